@@ -1,0 +1,16 @@
+#include <QApplication>
+
+#include "gadget/gadget.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Home"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral(DATEWICK_ORGANIZATION_DOMAIN));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.7"));
+
+    Gadget gadget;
+    gadget.show();
+    return application.exec();
+}

@@ -1,0 +1,35 @@
+// The process-wide objects that exist before main runs. They are defined in
+// one translation unit so that they are constructed in this order, and
+// destroyed in the reverse order at process exit.
+#include <QtGlobal>
+
+#include "gadget/desktoppinning.h"
+#include "settings/settings.h"
+
+QList<QWidget *> DesktopPinning::registry;
+
+Settings settings(QStringLiteral("Settings.ini"));
+
+// Q_INIT_RESOURCE declares the registration function in the enclosing
+// namespace, so it must be used at global scope.
+static void registerImages()
+{
+    Q_INIT_RESOURCE(images);
+}
+
+static void unregisterImages()
+{
+    Q_CLEANUP_RESOURCE(images);
+}
+
+namespace {
+
+struct ImageRegistration
+{
+    ImageRegistration() { registerImages(); }
+    ~ImageRegistration() { unregisterImages(); }
+};
+
+const ImageRegistration imageRegistration;
+
+} // namespace

@@ -1,0 +1,6 @@
+#include "gadget/gadget.h"
+
+Gadget::Gadget() : QWidget(nullptr)
+{
+    resize(200, 200);
+}

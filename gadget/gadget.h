@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+class Gadget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Gadget();
+};

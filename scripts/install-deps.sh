@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Datewick needs on Debian 12.
+# Runs apt-get as root, or through sudo. Packages already present are skipped.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-scxml-dev libgl-dev libqt6svg6
+    libxcb1-dev libx11-dev
+    # run
+    libssl3 fonts-dejavu-core locales
+    # tests: proxies, a window manager under a virtual X server, desktop entry check
+    openssl tinyproxy microsocks xvfb openbox x11-utils wmctrl xdotool desktop-file-utils
+    # Windows-only sources are compiled with mingw; the icon is assembled with icoutils
+    g++-mingw-w64-x86-64 icoutils
+    # fuzzing
+    clang-14 libfuzzer-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The tests pin English and German locales.
+for l in en_US.UTF-8 de_DE.UTF-8; do
+    if ! locale -a 2>/dev/null | grep -qi "^${l%%.*}.utf8$"; then
+        as_root sed -i "s/^# *${l} UTF-8/${l} UTF-8/" /etc/locale.gen
+        need_gen=1
+    fi
+done
+if [ "${need_gen:-0}" = 1 ]; then
+    as_root locale-gen
+fi

@@ -1,0 +1,22 @@
+#include "service/event.h"
+
+Event::Event()
+    : QObject(nullptr), m_date(QDate::currentDate()), m_title(QLatin1String(""))
+{
+}
+
+// QObject cannot be copied: a copy is a fresh, parentless object carrying the same values.
+Event::Event(const Event &other) : QObject(nullptr)
+{
+    m_title = other.m_title;
+    m_date = other.m_date;
+}
+
+Event &Event::operator=(const Event &other)
+{
+    if (this != &other) {
+        m_title = other.m_title;
+        m_date = other.m_date;
+    }
+    return *this;
+}

@@ -1,0 +1,103 @@
+#include "settings/settings.h"
+
+#include <QFile>
+
+#include "settings/passwordsealing.h"
+
+Settings::Settings(const QString &fileName) : QSettings(fileName, QSettings::IniFormat)
+{
+    if (!QFile::exists(fileName))
+        writeDefaults();
+}
+
+void Settings::writeDefaults()
+{
+    setValue(QStringLiteral("Calendar/Position"), QPoint(10, 10));
+    setValue(QStringLiteral("Calendar/Size"), QSize(350, 250));
+    setValue(QStringLiteral("Google/Username"), QString());
+    setValue(QStringLiteral("Google/Password"), QString());
+    setValue(QStringLiteral("Google/IsRemembered"), false);
+    setValue(QStringLiteral("Connection/ProxyType"), 2);
+    setValue(QStringLiteral("Connection/ProxyAddress"), QString());
+    setValue(QStringLiteral("Connection/ProxyPort"), 0);
+}
+
+QPoint Settings::calendarPosition()
+{
+    return settings.value(QStringLiteral("Calendar/Position")).toPoint();
+}
+
+void Settings::setCalendarPosition(const QPoint &position)
+{
+    settings.setValue(QStringLiteral("Calendar/Position"), position);
+}
+
+QSize Settings::calendarSize()
+{
+    return settings.value(QStringLiteral("Calendar/Size")).toSize();
+}
+
+void Settings::setCalendarSize(const QSize &size)
+{
+    settings.setValue(QStringLiteral("Calendar/Size"), size);
+}
+
+QString Settings::username()
+{
+    return settings.value(QStringLiteral("Google/Username")).toString();
+}
+
+void Settings::setUsername(const QString &username)
+{
+    settings.setValue(QStringLiteral("Google/Username"), username);
+}
+
+QString Settings::password()
+{
+    return unsealPassword(settings.value(QStringLiteral("Google/Password")).toString());
+}
+
+void Settings::setPassword(const QString &password)
+{
+    settings.setValue(QStringLiteral("Google/Password"), sealPassword(password));
+}
+
+bool Settings::isRemembered()
+{
+    return settings.value(QStringLiteral("Google/IsRemembered")).toBool();
+}
+
+void Settings::setRemembered(bool remembered)
+{
+    settings.setValue(QStringLiteral("Google/IsRemembered"), remembered);
+}
+
+unsigned int Settings::proxyType()
+{
+    return settings.value(QStringLiteral("Connection/ProxyType")).toUInt();
+}
+
+void Settings::setProxyType(int type)
+{
+    settings.setValue(QStringLiteral("Connection/ProxyType"), type);
+}
+
+QString Settings::proxyAddress()
+{
+    return settings.value(QStringLiteral("Connection/ProxyAddress")).toString();
+}
+
+void Settings::setProxyAddress(const QString &address)
+{
+    settings.setValue(QStringLiteral("Connection/ProxyAddress"), address);
+}
+
+quint16 Settings::proxyPort()
+{
+    return static_cast<quint16>(settings.value(QStringLiteral("Connection/ProxyPort")).toUInt());
+}
+
+void Settings::setProxyPort(quint16 port)
+{
+    settings.setValue(QStringLiteral("Connection/ProxyPort"), int(port));
+}

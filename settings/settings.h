@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPoint>
+#include <QSettings>
+#include <QSize>
+#include <QString>
+
+// The one store of everything the program keeps between runs ("Settings.ini" in
+// the working directory). Every value is read and written through the static
+// accessors, which work on the process-wide instance `settings`.
+class Settings : public QSettings
+{
+    Q_OBJECT
+
+public:
+    explicit Settings(const QString &fileName);
+
+    static QPoint calendarPosition();
+    static void setCalendarPosition(const QPoint &position);
+    static QSize calendarSize();
+    static void setCalendarSize(const QSize &size);
+    static QString username();
+    static void setUsername(const QString &username);
+    static QString password();
+    static void setPassword(const QString &password);
+    static bool isRemembered();
+    static void setRemembered(bool remembered);
+    static unsigned int proxyType();
+    static void setProxyType(int type);
+    static QString proxyAddress();
+    static void setProxyAddress(const QString &address);
+    static quint16 proxyPort();
+    static void setProxyPort(quint16 port);
+
+private:
+    void writeDefaults();
+};
+
+extern Settings settings;
