@@ -11,8 +11,8 @@
 
 namespace {
 
-const QLatin1String headerLook(
-    "<b><font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color></b>");
+const QLatin1String
+    headerLook("<b><font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color></b>");
 
 QString headerText(const QString &value)
 {
