@@ -91,6 +91,10 @@ void DaysTable::buildTransition()
 
 void DaysTable::displayDate(QDate date)
 {
+    // Nothing sensible to show, and nothing worth asking the service for.
+    if (!date.isValid())
+        return;
+
     const QDate first(date.year(), date.month(), 1);
     const QDate firstDay = first.addDays(1 - first.dayOfWeek());
 

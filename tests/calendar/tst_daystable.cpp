@@ -119,6 +119,7 @@ private slots:
     void header();
     void months_data();
     void months();
+    void invalidDateKeepsMonth();
     void slides_data();
     void slides();
     void marks_data();
@@ -206,6 +207,17 @@ void TestDaysTable::months()
         QCOMPARE(cell->text(), plainLook(start.addDays(i), date.month()));
         QCOMPARE(cell->toolTip(), QString());
     }
+}
+
+void TestDaysTable::invalidDateKeepsMonth()
+{
+    DaysTable table(nullptr);
+    table.displayDate(QDate(2010, 5, 1));
+    QSignalSpy spy(&table, &DaysTable::requestEvents);
+    table.displayDate(QDate());
+    QCOMPARE(spy.size(), 0);
+    QCOMPARE(dayCell(table, 0)->text(), plainLook(QDate(2010, 4, 26), 5));
+    QCOMPARE(cellAt(table, 1, 0)->text(), look(QStringLiteral("17"), "black", true));
 }
 
 void TestDaysTable::slides_data()
