@@ -78,6 +78,7 @@ private slots:
     void dragSnapsToScreenEdges();
     void pressChoosesResizeOrMove_data();
     void pressChoosesResizeOrMove();
+    void sideButtonsStack_data();
     void sideButtonsStack();
     void opacityFollowsPointer_data();
     void opacityFollowsPointer();
@@ -178,22 +179,33 @@ void TestGadgetWindow::pressChoosesResizeOrMove()
     QCOMPARE(gadget.pos(), moved ? QPoint(310, 306) : QPoint(300, 300));
 }
 
+void TestGadgetWindow::sideButtonsStack_data()
+{
+    QTest::addColumn<QList<int>>("heights");
+    QTest::addColumn<QList<int>>("expectedY");
+
+    // Heights of the buttons added below the 20-pixel close button.
+    QTest::newRow("close only") << QList<int>() << QList<int>{8};
+    QTest::newRow("calendar's three") << QList<int>{20, 20} << QList<int>{8, 30, 52};
+    QTest::newRow("tall last") << QList<int>{20, 20, 30} << QList<int>{8, 30, 52, 74};
+    QTest::newRow("tall in between") << QList<int>{30, 20} << QList<int>{8, 30, 62};
+}
+
 void TestGadgetWindow::sideButtonsStack()
 {
+    QFETCH(QList<int>, heights);
+    QFETCH(QList<int>, expectedY);
+
     TestGadget gadget;
-    const QList<int> heights{20, 30, 20};
     for (int height : heights) {
         auto *button = new Button(&gadget);
         button->setSize(20, height);
         gadget.buttons.append(button);
     }
-    // The close button is first; the others go below it, in list order.
-    gadget.buttons.swapItemsAt(2, 3);
     gadget.show();
     gadget.resize(320, 240);
     QVERIFY(QTest::qWaitForWindowExposed(&gadget));
 
-    const QList<int> expectedY{8, 30, 52, 74};
     QCOMPARE(gadget.buttons.size(), expectedY.size());
     QCOMPARE(gadget.buttons.first(), gadget.closeButton());
     for (int i = 0; i < expectedY.size(); ++i)
