@@ -2,6 +2,7 @@
 #include "gadget/desktoppinning.h"
 #include "gadget/gadget.h"
 
+#include <QDir>
 #include <QEnterEvent>
 #include <QImage>
 #include <QPropertyAnimation>
@@ -82,6 +83,8 @@ private slots:
     void sideButtonsStack();
     void opacityFollowsPointer_data();
     void opacityFollowsPointer();
+    void menuHideFadesWhenPointerLeft_data();
+    void menuHideFadesWhenPointerLeft();
     void closeWaitsForFade_data();
     void closeWaitsForFade();
     void registersForPinning();
@@ -240,6 +243,38 @@ void TestGadgetWindow::opacityFollowsPointer()
              qPrintable(QString::number(gadget.windowOpacity())));
 }
 
+void TestGadgetWindow::menuHideFadesWhenPointerLeft_data()
+{
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<double>("opacity");
+
+    // The gadget covers (300, 300) to (499, 499) on the screen.
+    QTest::newRow("pointer inside") << QPoint(400, 400) << 1.0;
+    QTest::newRow("pointer on the last pixel") << QPoint(499, 499) << 1.0;
+    QTest::newRow("pointer just outside") << QPoint(500, 400) << 0.1;
+    QTest::newRow("pointer far away") << QPoint(10, 10) << 0.1;
+}
+
+void TestGadgetWindow::menuHideFadesWhenPointerLeft()
+{
+    QFETCH(QPoint, cursor);
+    QFETCH(double, opacity);
+
+    TestGadget gadget;
+    gadget.move(300, 300);
+    gadget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+    sendHover(&gadget, QEvent::HoverEnter);
+    QVERIFY(waitForFade(gadget));
+
+    QCursor::setPos(cursor);
+    QCOMPARE(QCursor::pos(), cursor);
+    QVERIFY(QMetaObject::invokeMethod(&gadget, "aboutToHideMenu"));
+    QVERIFY(waitForFade(gadget));
+    QVERIFY2(qAbs(gadget.windowOpacity() - opacity) <= opacityStep,
+             qPrintable(QString::number(gadget.windowOpacity())));
+}
+
 void TestGadgetWindow::closeWaitsForFade_data()
 {
     QTest::addColumn<bool>("hoverDuringFade");
@@ -317,7 +352,10 @@ void TestGadgetWindow::paintsFrameAndCloseButton()
     QCOMPARE(int(closeButton->getState()), state);
 
     const QImage shot = gadget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    shot.save(QStringLiteral("gadget-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+    // Kept beside the test program, in the build tree, for a look by eye.
+    shot.save(QDir(QCoreApplication::applicationDirPath())
+                  .filePath(QStringLiteral("gadget-%1.png")
+                                .arg(QString::fromLatin1(QTest::currentDataTag()))));
     const int w = 350;
     const int h = 250;
     const QColor black(Qt::black);
