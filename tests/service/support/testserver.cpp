@@ -6,6 +6,7 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
 
 QByteArray RecordedRequest::header(const QByteArray &name) const
 {
@@ -29,6 +30,12 @@ ScriptedReply ScriptedReply::silence()
 {
     ScriptedReply reply;
     reply.silent = true;
+    return reply;
+}
+
+ScriptedReply ScriptedReply::delayed(ScriptedReply reply, int ms)
+{
+    reply.delayMs = ms;
     return reply;
 }
 
@@ -168,10 +175,17 @@ void TestServer::readRequests(QSslSocket *socket)
     socket->setProperty("buffer", QByteArray());
     received.append(request);
 
-    const ScriptedReply reply = queue.isEmpty()
-                                    ? ScriptedReply{500, "Nothing scripted", {}, {}, false}
-                                    : queue.takeFirst();
-    if (!reply.silent) {
+    ScriptedReply reply;
+    if (queue.isEmpty()) {
+        reply.status = 500;
+        reply.reason = "Nothing scripted";
+    } else {
+        reply = queue.takeFirst();
+    }
+    emit requestReceived();
+    if (reply.silent)
+        return;
+    QTimer::singleShot(reply.delayMs, socket, [socket, reply] {
         QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason
                             + "\r\n";
         for (const auto &h : reply.headers)
@@ -180,6 +194,5 @@ void TestServer::readRequests(QSslSocket *socket)
         answer += "Connection: close\r\n\r\n" + reply.body;
         socket->write(answer);
         socket->disconnectFromHost();
-    }
-    emit requestReceived();
+    });
 }
