@@ -281,6 +281,8 @@ void TestCalendarService::failedQueryKeepsSession_data()
 
     QTest::newRow("error status") << reply(500);
     QTest::newRow("silent server") << ScriptedReply::silence();
+    QTest::newRow("malformed feed")
+        << reply(200, {{"Content-Type", "application/atom+xml"}}, "<feed><entry><title>x</feed>");
 }
 
 void TestCalendarService::failedQueryKeepsSession()
@@ -316,10 +318,11 @@ void TestCalendarService::recordedFeedBecomesEvents()
 
     service.getEvents(QDate(2006, 10, 30), QDate(2006, 12, 10));
     QTRY_COMPARE(spy.count(), 1);
-    const EventList events = spy.at(0).at(0).value<EventList>();
-    QVERIFY(!events.isEmpty());
-    for (const Event &event : events)
-        QVERIFY(event.date().isValid());
+    QStringList received;
+    for (const Event &event : spy.at(0).at(0).value<EventList>())
+        received << event.date().toString(Qt::ISODate) + QLatin1Char('|') + event.title();
+    QCOMPARE(received, (QStringList{QStringLiteral("2006-11-13|3 days"),
+                                    QStringLiteral("2006-11-20|Daily for 5 days")}));
 
     service.getEvents(QDate(2013, 7, 29), QDate(2013, 9, 8));
     QTRY_COMPARE(spy.count(), 2);
