@@ -53,8 +53,8 @@ ScriptedReply feedReply(const char *fixtureName)
 
 QByteArray queryTarget(const QByteArray &session, const char *start, const char *end)
 {
-    return feedPath + "?gsessionid=" + session + "&start-min=" + start + "T00:00:00&start-max="
-           + end + "T23:59:59";
+    return feedPath + "?gsessionid=" + session + "&start-min=" + start +
+           "T00:00:00&start-max=" + end + "T23:59:59";
 }
 
 } // namespace
@@ -163,8 +163,8 @@ void TestCalendarService::sessionReplies_data()
     QTest::newRow("recorded 302 with X-Redirect-Location")
         << withHeader << true << QByteArray("zX87lcTPkns-ErdX3socLw");
     QTest::newRow("recorded 302 alone: not followed, empty id") << recorded << true << QByteArray();
-    QTest::newRow("error status with the header") << sessionReply("abc") << true
-                                                  << QByteArray("abc");
+    QTest::newRow("error status with the header")
+        << sessionReply("abc") << true << QByteArray("abc");
     QTest::newRow("everything after the first =")
         << reply(412, {{"X-Redirect-Location", "https://h/f?a=b&gsessionid=xyz"}}) << true
         << QByteArray("b%26gsessionid%3Dxyz");
@@ -194,7 +194,8 @@ void TestCalendarService::sessionReplies()
     server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
     service.getEvents(QDate(2013, 7, 29), QDate(2013, 9, 8));
     QTRY_COMPARE(server->requests().size(), 3);
-    QCOMPARE(server->requests().at(2).target, queryTarget(sentSessionId, "2013-07-29", "2013-09-08"));
+    QCOMPARE(server->requests().at(2).target,
+             queryTarget(sentSessionId, "2013-07-29", "2013-09-08"));
 }
 
 void TestCalendarService::queryRange_data()

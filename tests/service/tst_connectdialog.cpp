@@ -151,7 +151,8 @@ void TestConnectDialog::portField_data()
 
     QTest::newRow("in range") << QStringLiteral("8080") << QStringLiteral("8080") << quint16(8080);
     QTest::newRow("top") << QStringLiteral("65535") << QStringLiteral("65535") << quint16(65535);
-    QTest::newRow("letters refused") << QStringLiteral("8a0") << QStringLiteral("80") << quint16(80);
+    QTest::newRow("letters refused")
+        << QStringLiteral("8a0") << QStringLiteral("80") << quint16(80);
     QTest::newRow("above the top refused")
         << QStringLiteral("655359") << QStringLiteral("65535") << quint16(65535);
     QTest::newRow("minus refused") << QStringLiteral("-1") << QStringLiteral("1") << quint16(1);

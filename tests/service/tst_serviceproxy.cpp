@@ -157,10 +157,10 @@ void TestServiceProxy::loginAndQueryGoThroughProxy_data()
     QTest::addColumn<QByteArray>("logLine");
 
     // What each proxy logs for one tunnelled connection to the test server.
-    QTest::newRow("HTTP CONNECT (tinyproxy)") << QStringLiteral("http") << 3
-                                              << QByteArray("CONNECT 127.0.0.1:%1 ");
-    QTest::newRow("SOCKS 5 (microsocks)") << QStringLiteral("socks5") << 1
-                                          << QByteArray("connected to 127.0.0.1:%1\n");
+    QTest::newRow("HTTP CONNECT (tinyproxy)")
+        << QStringLiteral("http") << 3 << QByteArray("CONNECT 127.0.0.1:%1 ");
+    QTest::newRow("SOCKS 5 (microsocks)")
+        << QStringLiteral("socks5") << 1 << QByteArray("connected to 127.0.0.1:%1\n");
 }
 
 void TestServiceProxy::loginAndQueryGoThroughProxy()
@@ -185,8 +185,8 @@ void TestServiceProxy::loginAndQueryGoThroughProxy()
     service.setProxy(QNetworkProxy::ProxyType(type), QStringLiteral("127.0.0.1"), proxy.port,
                      QString(), QString());
     server.enqueue(reply("text/plain", "Auth=tok\n"));
-    server.enqueue(reply("text/plain", {}, 412,
-                         {{"X-Redirect-Location", "https://h/f?gsessionid=sid"}}));
+    server.enqueue(
+        reply("text/plain", {}, 412, {{"X-Redirect-Location", "https://h/f?gsessionid=sid"}}));
     server.enqueue(reply("application/atom+xml",
                          "<feed xmlns='http://www.w3.org/2005/Atom' "
                          "xmlns:gd='http://schemas.google.com/g/2005'><entry><title>Trip</title>"

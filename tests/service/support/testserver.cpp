@@ -46,7 +46,12 @@ ScriptedReply ScriptedReply::fromTrace(const QString &path, int index)
         qFatal("cannot read trace %s", qPrintable(path));
 
     ScriptedReply reply;
-    enum { Outside, Headers, Body } part = Outside;
+    enum
+    {
+        Outside,
+        Headers,
+        Body
+    } part = Outside;
     int seen = -1;
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (const QByteArray &line : lines) {
@@ -74,7 +79,7 @@ ScriptedReply ScriptedReply::fromTrace(const QString &path, int index)
             const qsizetype colon = text.indexOf(':');
             const QByteArray name = text.left(colon);
             static const QList<QByteArray> framing = {"Content-Length", "Transfer-Encoding",
-                                                       "Connection"};
+                                                      "Connection"};
             if (!framing.contains(name) && !name.startsWith("Soup-Debug"))
                 reply.headers.append({name, text.mid(colon + 1).trimmed()});
         } else if (part == Body) {
@@ -186,8 +191,8 @@ void TestServer::readRequests(QSslSocket *socket)
     if (reply.silent)
         return;
     QTimer::singleShot(reply.delayMs, socket, [socket, reply] {
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason
-                            + "\r\n";
+        QByteArray answer =
+            "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
         for (const auto &h : reply.headers)
             answer += h.first + ": " + h.second + "\r\n";
         answer += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";

@@ -49,8 +49,7 @@ class TestServer : public QObject
     Q_OBJECT
 
 public:
-    TestServer(const QString &certificatePath, const QString &keyPath,
-               QObject *parent = nullptr);
+    TestServer(const QString &certificatePath, const QString &keyPath, QObject *parent = nullptr);
     ~TestServer() override;
 
     bool listen();
