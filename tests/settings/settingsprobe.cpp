@@ -1,7 +1,9 @@
 // Sets the values named on the command line ("position=5,7 remembered=true"),
 // then prints every value as the settings store reads it, one "name=value" a
-// line, and ends without running an event loop.
+// line, and ends without running an event loop. With "--file" it prints
+// instead what "Settings.ini" holds when main starts.
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 #include "settings/settings.h"
@@ -41,6 +43,14 @@ bool set(const QString &name, const QString &value)
 
 int main(int argc, char *argv[])
 {
+    if (argc == 2 && qstrcmp(argv[1], "--file") == 0) {
+        QFile file(QStringLiteral("Settings.ini"));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        QTextStream(stdout) << file.readAll();
+        return 0;
+    }
+
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
     QCoreApplication::setOrganizationName(QStringLiteral("Home"));

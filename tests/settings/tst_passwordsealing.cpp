@@ -11,16 +11,21 @@ const QByteArray vectorKey = QByteArrayLiteral("0102030405060708090a0b0c0d0e0f10
 const QByteArray otherKey = QByteArrayLiteral("ffeeddccbbaa99887766554433221100");
 const char keyVariable[] = "DATEWICK_PASSWORD_KEY";
 
-const QFile::Permissions permissionBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                          | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                          | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+const QFile::Permissions permissionBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
 QFile::Permissions modeOf(const QString &path)
 {
     return QFileInfo(path).permissions() & permissionBits;
 }
 
-enum class KeySource { KeyFile, Configured, Off };
+enum class KeySource
+{
+    KeyFile,
+    Configured,
+    Off
+};
 
 } // namespace
 
@@ -121,10 +126,12 @@ void TestPasswordSealing::seal_data()
     QTest::newRow("empty") << QString() << QString() << QString();
     QTest::newRow("ASCII") << QStringLiteral("secret") << QStringLiteral("233 162 175 232 5 233")
                            << QStringLiteral("secret");
-    QTest::newRow("Latin-1") << QStringLiteral("M\u00fcller") << QStringLiteral("215 59 160 246 5 239")
+    QTest::newRow("Latin-1") << QStringLiteral("M\u00fcller")
+                             << QStringLiteral("215 59 160 246 5 239")
                              << QStringLiteral("M\u00fcller");
     QTest::newRow("above U+00FF becomes byte 0")
-        << QStringLiteral("a\u20acb") << QStringLiteral("251 199 174") << QStringLiteral("a\u0000b");
+        << QStringLiteral("a\u20acb") << QStringLiteral("251 199 174")
+        << QStringLiteral("a\u0000b");
     QTest::newRow("blanks are characters")
         << QStringLiteral(" pass word ")
         << QStringLiteral("186 183 173 233 19 189 105 152 192 247 8")
@@ -154,8 +161,8 @@ void TestPasswordSealing::unseal_data()
     QTest::newRow("not a number") << QStringLiteral("233 x 175") << QStringLiteral("s\u00c7c");
     QTest::newRow("256") << QStringLiteral("233 256 175") << QStringLiteral("s\u00c7c");
     QTest::newRow("low 8 bits") << QStringLiteral("233 418 175") << QStringLiteral("sec");
-    QTest::newRow("tab is no separator") << QStringLiteral("233\t162 175")
-                                         << QStringLiteral("\u009ah");
+    QTest::newRow("tab is no separator")
+        << QStringLiteral("233\t162 175") << QStringLiteral("\u009ah");
     QTest::newRow("blanks only") << QStringLiteral("   ") << QString();
 }
 
@@ -180,10 +187,10 @@ void TestPasswordSealing::configuredKey_data()
     QTest::newRow("build") << none << otherKey << KeySource::Configured << otherKey;
     QTest::newRow("environment before build")
         << vectorKey << otherKey << KeySource::Configured << vectorKey;
-    QTest::newRow("blank environment") << QByteArray("  ") << otherKey << KeySource::Configured
-                                       << otherKey;
-    QTest::newRow("upper case, blanks around") << (" " + vectorKey.toUpper() + "\n") << none
-                                               << KeySource::Configured << vectorKey;
+    QTest::newRow("blank environment")
+        << QByteArray("  ") << otherKey << KeySource::Configured << otherKey;
+    QTest::newRow("upper case, blanks around")
+        << (" " + vectorKey.toUpper() + "\n") << none << KeySource::Configured << vectorKey;
     QTest::newRow("too short") << vectorKey.left(30) << otherKey << KeySource::Off << none;
     QTest::newRow("too long") << (vectorKey + "00") << otherKey << KeySource::Off << none;
     QTest::newRow("not hex") << ("0x" + vectorKey.mid(2)) << otherKey << KeySource::Off << none;

@@ -19,9 +19,9 @@ const QByteArray defaultFile = QByteArrayLiteral("[Calendar]\n"
                                                  "Password=\n"
                                                  "Username=\n");
 
-const QFile::Permissions permissionBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                          | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                          | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+const QFile::Permissions permissionBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 using Values = QList<QPair<QString, QString>>;
@@ -108,14 +108,16 @@ QString TestSettings::runProbe(const QStringList &arguments)
     probe.setProcessEnvironment(environment);
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     probe.start(QStringLiteral(SETTINGS_PROBE), arguments);
-    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit
-        || probe.exitCode() != 0)
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
         return QString();
     return QString::fromUtf8(probe.readAllStandardOutput());
 }
 
 void TestSettings::freshDirectoryGetsDefaults()
 {
+    // Written before main starts, not left to the first event-loop pass.
+    QCOMPARE(runProbe({QStringLiteral("--file")}), QString::fromUtf8(defaultFile));
     QCOMPARE(runProbe(), probeOutput(defaultValues));
     QCOMPARE(readFile(filePath()), defaultFile);
     QCOMPARE(QFileInfo(filePath()).permissions() & permissionBits, ownerOnly);
