@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/terminationhandler.h"
 #include "gadget/gadget.h"
 
 int main(int argc, char *argv[])
@@ -12,5 +13,8 @@ int main(int argc, char *argv[])
 
     Gadget gadget;
     gadget.show();
+    // Installed once the window is up, so that a termination request always
+    // finds a window to close.
+    const TerminationHandler termination;
     return application.exec();
 }
