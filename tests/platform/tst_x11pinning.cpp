@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "gadget/desktoppinning.h"
+#include "gadget/gadget.h"
 
 namespace {
 
@@ -71,6 +72,15 @@ WindowInfo windowInfo(const QWidget &window)
                    field(QStringLiteral("Absolute upper-left Y")).toInt())};
 }
 
+// The opacity the compositor is told, 0 to 1.
+double windowOpacity(const QWidget &window)
+{
+    const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId(window),
+                                                       QStringLiteral("_NET_WM_WINDOW_OPACITY")});
+    const QRegularExpression value(QStringLiteral("= (\\d+)"));
+    return value.match(text).captured(1).toDouble() / 0xFFFFFFFFu;
+}
+
 bool showingDesktop()
 {
     return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SHOWING_DESKTOP")})
@@ -97,6 +107,7 @@ private slots:
     void showingTheDesktopKeepsTheGadget();
     void laterWindowsCoverTheGadget();
     void releasedGadgetIsNotRaised();
+    void gadgetWindowStaysOnShownDesktop();
 
 private:
     bool withWindowManager() const { return qgetenv("DATEWICK_TEST_WM") != "none"; }
@@ -288,6 +299,33 @@ void TestX11Pinning::releasedGadgetIsNotRaised()
     DesktopPinning::raiseGadgets();
     QTest::qWait(100);
     QVERIFY(stackPosition(other) > stackPosition(released));
+}
+
+void TestX11Pinning::gadgetWindowStaysOnShownDesktop()
+{
+    Gadget gadget;
+    gadget.move(300, 200);
+    gadget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+    QCOMPARE(DesktopPinning::shownGadgets(), QList<QWidget *>({&gadget}));
+    QTRY_COMPARE(qRound(gadget.windowOpacity() * 100), 10);
+    QTRY_VERIFY(wmState(gadget).contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")));
+    QTRY_COMPARE(qRound(windowOpacity(gadget) * 100), 10);
+    QTRY_COMPARE(windowInfo(gadget).position, QPoint(300, 200));
+
+    QWidget other;
+    other.setGeometry(250, 150, 500, 400);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QTRY_VERIFY(stackPosition(other) > stackPosition(gadget));
+
+    setShowingDesktop(true);
+    QTRY_VERIFY(stackPosition(gadget) > stackPosition(other));
+    QTest::qWait(200);
+    QCOMPARE(windowInfo(gadget).mapState, QStringLiteral("IsViewable"));
+    QCOMPARE(windowInfo(gadget).position, QPoint(300, 200));
+    QVERIFY(!wmState(gadget).contains(QLatin1String("_NET_WM_STATE_HIDDEN")));
+    QCOMPARE(qRound(windowOpacity(gadget) * 100), 10);
 }
 
 QTEST_MAIN(TestX11Pinning)
