@@ -61,7 +61,8 @@ Button::~Button()
 void Button::setImage(QPixmap image)
 {
     this->image = image;
-    setSize(this->image.size());
+    // A HiDPI picture has more pixels than its size on screen.
+    setSize(this->image.deviceIndependentSize().toSize());
 }
 
 void Button::setSize(int width, int height)
@@ -140,7 +141,9 @@ void Button::paintEvent(QPaintEvent *event)
         painter.setBrush(QBrush(gradient));
         painter.drawRoundedRect(0, 0, w - 1, h - 1, 2, 2, Qt::AbsoluteSize);
         // Halved in floating point and truncated toward zero: -2.5 becomes -2.
-        painter.drawPixmap(int((w - image.width()) / 2.0), int((h - image.height()) / 2.0), image);
+        const QSize imageSize = image.deviceIndependentSize().toSize();
+        painter.drawPixmap(int((w - imageSize.width()) / 2.0), int((h - imageSize.height()) / 2.0),
+                           image);
     }
     // The label opens its own painter, so ours must be closed first.
     QLabel::paintEvent(event);

@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include "gadget/button.h"
+#include "gadget/imageloader.h"
 
 Gadget::Gadget()
     : QWidget(nullptr),
@@ -26,7 +27,7 @@ Gadget::Gadget()
 {
     closeButton = new Button(this);
     closeButton->setToolTip(tr("Close"));
-    closeButton->setImage(QPixmap(QStringLiteral(":/Close.png")));
+    closeButton->setImage(ImageLoader::pixmap(QStringLiteral(":/Close.png")));
     closeButton->setColors(Qt::transparent, Qt::transparent,
                            QColor::fromRgb(255, 100, 100, 255), QColor::fromRgb(200, 0, 0, 255),
                            QColor::fromRgb(255, 130, 130, 255), QColor::fromRgb(180, 0, 0, 255));

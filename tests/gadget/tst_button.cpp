@@ -183,6 +183,13 @@ void TestButton::sizeHintFollowsPicture()
     button.setSize(25, 30);
     QCOMPARE(button.sizeHint(), QSize(25, 30));
     QCOMPARE(button.size(), QSize(25, 30));
+
+    // A HiDPI picture takes the size it has on screen, not its pixel count.
+    QPixmap sharp(40, 32);
+    sharp.setDevicePixelRatio(2);
+    sharp.fill(Qt::blue);
+    button.setImage(sharp);
+    QCOMPARE(button.size(), QSize(20, 16));
 }
 
 void TestButton::equalStateDoesNotRepaint()
