@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "gadget/gadget.h"
+#include "calendar/calendar.h"
 
 int main(int argc, char *argv[])
 {
@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationDomain(QStringLiteral(DATEWICK_ORGANIZATION_DOMAIN));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.7"));
 
-    Gadget gadget;
-    gadget.show();
+    Calendar calendar;
+    calendar.show();
     return application.exec();
 }
