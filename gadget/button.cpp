@@ -1,0 +1,147 @@
+#include "gadget/button.h"
+
+#include <QEventTransition>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <QState>
+#include <QStateMachine>
+
+Button::Button(QWidget *parent) : QLabel(parent)
+{
+    auto *machine = new QStateMachine(this);
+
+    auto *outside = new QState();
+    outside->assignProperty(this, "state", int(Outside));
+    auto *inside = new QState();
+    inside->assignProperty(this, "state", int(Inside));
+
+    auto *enter = new QEventTransition(this, QEvent::Enter);
+    enter->setTargetState(inside);
+    outside->addTransition(enter);
+    auto *leave = new QEventTransition(this, QEvent::Leave);
+    leave->setTargetState(outside);
+    inside->addTransition(leave);
+
+    auto *pressed = new QState();
+    pressed->assignProperty(this, "state", int(Pressed));
+
+    // Any mouse button moves the machine; a double click's second press
+    // arrives as MouseButtonDblClick and matches nothing.
+    auto *press = new QEventTransition(this, QEvent::MouseButtonPress);
+    press->setTargetState(pressed);
+    inside->addTransition(press);
+    auto *release = new QEventTransition(this, QEvent::MouseButtonRelease);
+    release->setTargetState(inside);
+    pressed->addTransition(release);
+
+    machine->addState(outside);
+    machine->addState(inside);
+    machine->addState(pressed);
+    machine->setInitialState(outside);
+    machine->start();
+
+    state = Outside;
+    outsideTopColor = QColor(Qt::transparent);
+    outsideBottomColor = QColor(Qt::transparent);
+    insideTopColor = QColor::fromRgb(255, 255, 180, 255);
+    insideBottomColor = QColor::fromRgb(255, 128, 0, 255);
+    pressedTopColor = QColor::fromRgb(255, 255, 180, 255);
+    pressedBottomColor = QColor::fromRgb(255, 128, 0, 255);
+    preferredSize = QSize(100, 100);
+    setAttribute(Qt::WA_Hover);
+}
+
+Button::~Button()
+{
+    image = QPixmap();
+}
+
+void Button::setImage(QPixmap image)
+{
+    this->image = image;
+    setSize(this->image.size());
+}
+
+void Button::setSize(int width, int height)
+{
+    setSize(QSize(width, height));
+}
+
+void Button::setSize(const QSize &size)
+{
+    preferredSize = size;
+    resize(size);
+}
+
+void Button::setColors(QColor outsideTop, QColor outsideBottom, QColor insideTop, QColor insideBottom,
+                       QColor pressedTop, QColor pressedBottom)
+{
+    outsideTopColor = outsideTop;
+    outsideBottomColor = outsideBottom;
+    insideTopColor = insideTop;
+    insideBottomColor = insideBottom;
+    pressedTopColor = pressedTop;
+    pressedBottomColor = pressedBottom;
+}
+
+Button::ButtonState Button::getState() const
+{
+    return state;
+}
+
+void Button::setState(ButtonState state)
+{
+    if (this->state == state)
+        return;
+    this->state = state;
+    update();
+}
+
+QSize Button::sizeHint() const
+{
+    return preferredSize;
+}
+
+void Button::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void Button::paintEvent(QPaintEvent *event)
+{
+    const int w = width();
+    const int h = height();
+    {
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, 0, h + 1);
+        QPen pen;
+        switch (state) {
+        case Outside:
+            gradient.setColorAt(0, outsideTopColor);
+            gradient.setColorAt(1, outsideBottomColor);
+            pen = QPen(QBrush(Qt::transparent), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+            break;
+        case Inside:
+            gradient.setColorAt(0, insideTopColor);
+            gradient.setColorAt(1, insideBottomColor);
+            pen = QPen(QBrush(Qt::gray), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+            break;
+        case Pressed:
+            gradient.setColorAt(0, pressedTopColor);
+            gradient.setColorAt(0.8, pressedBottomColor);
+            pen = QPen(QBrush(Qt::gray), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+            break;
+        }
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(pen);
+        painter.setBrush(QBrush(gradient));
+        painter.drawRoundedRect(0, 0, w - 1, h - 1, 2, 2, Qt::AbsoluteSize);
+        // Halved in floating point and truncated toward zero: -2.5 becomes -2.
+        painter.drawPixmap(int((w - image.width()) / 2.0), int((h - image.height()) / 2.0), image);
+    }
+    // The label opens its own painter, so ours must be closed first.
+    QLabel::paintEvent(event);
+}

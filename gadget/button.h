@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QPixmap>
+#include <QSize>
+
+// A label with a centred picture over a rounded two-colour gradient whose
+// colours follow the pointer: outside, over the button, or pressing it.
+class Button : public QLabel
+{
+    Q_OBJECT
+    Q_PROPERTY(ButtonState state READ getState WRITE setState STORED true SCRIPTABLE true DESIGNABLE true)
+
+public:
+    enum ButtonState { Outside = 0, Inside = 1, Pressed = 2 };
+    Q_ENUM(ButtonState)
+
+    explicit Button(QWidget *parent);
+    ~Button() override;
+
+    void setImage(QPixmap image);
+    virtual void setSize(int width, int height);
+    virtual void setSize(const QSize &size);
+    void setColors(QColor outsideTop, QColor outsideBottom, QColor insideTop, QColor insideBottom,
+                   QColor pressedTop, QColor pressedBottom);
+
+    ButtonState getState() const;
+    void setState(ButtonState state);
+
+    QSize sizeHint() const override;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Q_DISABLE_COPY_MOVE(Button)
+
+    ButtonState state;
+    QPixmap image;
+    QColor outsideTopColor;
+    QColor outsideBottomColor;
+    QColor insideTopColor;
+    QColor insideBottomColor;
+    QColor pressedTopColor;
+    QColor pressedBottomColor;
+    QSize preferredSize;
+};
+
+using ButtonState = Button::ButtonState;
