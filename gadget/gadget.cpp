@@ -1,6 +1,200 @@
 #include "gadget/gadget.h"
 
-Gadget::Gadget() : QWidget(nullptr)
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <QPropertyAnimation>
+#include <QScreen>
+
+#include "gadget/button.h"
+
+Gadget::Gadget()
+    : QWidget(nullptr),
+      animation(nullptr),
+      closeButton(nullptr),
+      pressPosition(0, 0),
+      pressSize(),
+      dragging(false),
+      resizing(false),
+      closing(false),
+      hook(nullptr)
 {
+    closeButton = new Button(this);
+    closeButton->setToolTip(tr("Close"));
+    closeButton->setImage(QPixmap(QStringLiteral(":/Close.png")));
+    closeButton->setColors(Qt::transparent, Qt::transparent,
+                           QColor::fromRgb(255, 100, 100, 255), QColor::fromRgb(200, 0, 0, 255),
+                           QColor::fromRgb(255, 130, 130, 255), QColor::fromRgb(180, 0, 0, 255));
+    connect(closeButton, &Button::clicked, this, &QWidget::close);
+    buttons.append(closeButton);
+
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_Hover);
+    setWindowOpacity(0.0);
     resize(200, 200);
+
+    backgroundColor = QColor::fromRgb(255, 255, 180, 255);
+
+    animation = new QPropertyAnimation(this, "windowOpacity", this);
+}
+
+Gadget::~Gadget()
+{
+    DesktopPinning::releaseGadget(this, hook);
+}
+
+void Gadget::setGadgetLayout(QLayout *layout)
+{
+    layout->setContentsMargins(13, 13, 34, 13);
+    setLayout(layout);
+}
+
+void Gadget::animate(int time, double desiredOpacity)
+{
+    // A running fade keeps its clock and just takes the new values.
+    animation->setDuration(time);
+    animation->setStartValue(windowOpacity());
+    animation->setEndValue(desiredOpacity);
+    animation->start(QAbstractAnimation::KeepWhenStopped);
+}
+
+void Gadget::closeGadget()
+{
+    closing = true;
+    close();
+}
+
+void Gadget::aboutToHideMenu()
+{
+    // An open popup keeps hover leave events from us, so catch a pointer
+    // that went away while the menu was up.
+    if (!rect().contains(mapFromGlobal(QCursor::pos())))
+        animate(300, 0.1);
+}
+
+bool Gadget::event(QEvent *event)
+{
+    if (event->type() == QEvent::HoverEnter)
+        animate(300, 1.0);
+    else if (event->type() == QEvent::HoverLeave)
+        animate(300, 0.1);
+    return QWidget::event(event);
+}
+
+void Gadget::closeEvent(QCloseEvent *event)
+{
+    if (closing)
+        return;
+    // Unique, so repeated close requests during the fade close only once.
+    connect(animation, &QAbstractAnimation::finished, this, &Gadget::closeGadget,
+            Qt::UniqueConnection);
+    animate(300, 0.0);
+    event->ignore();
+}
+
+void Gadget::showEvent(QShowEvent *event)
+{
+    Q_UNUSED(event);
+    DesktopPinning::registerGadget(this, hook);
+    animate(300, 0.1);
+}
+
+void Gadget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QPoint position = event->position().toPoint();
+        if (position.x() > width() - 26 && position.y() > height() - 26) {
+            pressSize = size();
+            resizing = true;
+        } else {
+            dragging = true;
+        }
+        pressPosition = position;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void Gadget::mouseReleaseEvent(QMouseEvent *event)
+{
+    dragging = false;
+    resizing = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void Gadget::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint position = event->position().toPoint();
+    if (dragging) {
+        QPoint p = pos() + position - pressPosition;
+        // Only the work area's extent counts: the left and top edges are 0.
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect();
+        const int maxX = area.width() - width();
+        const int maxY = area.height() - height();
+        if (p.x() >= -19 && p.x() <= 19)
+            p.setX(0);
+        if (p.y() >= -19 && p.y() <= 19)
+            p.setY(0);
+        if (p.x() >= maxX - 19 && p.x() <= maxX + 19)
+            p.setX(maxX);
+        if (p.y() >= maxY - 19 && p.y() <= maxY + 19)
+            p.setY(maxY);
+        move(p);
+    } else if (resizing) {
+        const QPoint delta = position - pressPosition;
+        resize(pressSize + QSize(delta.x(), delta.y()));
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void Gadget::resizeEvent(QResizeEvent *event)
+{
+    int y = 8;
+    for (QWidget *button : std::as_const(buttons)) {
+        button->move(width() - 25, y);
+        y += button->height() + 2;
+    }
+    QWidget::resizeEvent(event);
+}
+
+void Gadget::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event);
+    const int w = width();
+    const int h = height();
+
+    QLinearGradient gradient(0, 0, 0, h / 3);
+    gradient.setColorAt(0, QColor::fromRgb(200, 200, 200, 120));
+    gradient.setColorAt(0.3, QColor::fromRgb(255, 255, 255, 120));
+    gradient.setColorAt(1, QColor::fromRgb(60, 60, 60, 60));
+
+    QPainter painter(this);
+    const QPen glow(QBrush(Qt::lightGray), 2);
+    const QPen outline(QBrush(Qt::black), 1);
+
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(glow);
+    painter.setBrush(Qt::transparent);
+    painter.drawRoundedRect(1, 1, w - 2, h - 2, 8, 8, Qt::AbsoluteSize);
+
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(outline);
+    painter.setBrush(QBrush(gradient));
+    painter.drawRoundedRect(0, 0, w - 1, h - 1, 8, 8, Qt::AbsoluteSize);
+
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(glow);
+    painter.setBrush(Qt::transparent);
+    painter.drawRoundedRect(8, 8, w - 37, h - 16, 8, 8, Qt::AbsoluteSize);
+
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(outline);
+    painter.setBrush(QBrush(backgroundColor));
+    painter.drawRoundedRect(8, 8, w - 38, h - 17, 8, 8, Qt::AbsoluteSize);
 }

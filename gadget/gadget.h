@@ -1,11 +1,66 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
+#include <QPoint>
+#include <QSize>
 #include <QWidget>
 
+#include "gadget/desktoppinning.h"
+
+class QLayout;
+class QPropertyAnimation;
+class Button;
+
+// A frameless translucent desktop window that paints its own frame, fades
+// its opacity with the pointer, can be dragged and resized, and carries a
+// column of side buttons at its right edge, the close button first.
 class Gadget : public QWidget
 {
     Q_OBJECT
 
 public:
     Gadget();
+    ~Gadget() override;
+
+protected:
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    void setGadgetLayout(QLayout *layout);
+
+protected slots:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    virtual void animate(int time, double desiredOpacity);
+    virtual void closeGadget();
+    virtual void aboutToHideMenu();
+
+private:
+    Q_DISABLE_COPY_MOVE(Gadget)
+
+    QPropertyAnimation *animation;
+
+protected:
+    // Side buttons, top to bottom; children of the gadget, not owned here.
+    QList<QWidget *> buttons;
+
+private:
+    QColor backgroundColor;
+    Button *closeButton;
+    QPoint pressPosition;
+    QSize pressSize;
+    bool dragging;
+    bool resizing;
+
+protected:
+    // Set once the fade-out has finished: the next close is let through.
+    bool closing;
+
+private:
+    DesktopPinning::Hook hook;
 };

@@ -1,0 +1,351 @@
+#include "gadget/button.h"
+#include "gadget/desktoppinning.h"
+#include "gadget/gadget.h"
+
+#include <QEnterEvent>
+#include <QImage>
+#include <QPropertyAnimation>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+constexpr double opacityStep = 1.0 / 255;
+
+QtMessageHandler previousHandler = nullptr;
+
+// Offscreen warns on every opacity step of every fade; keep the log readable.
+void quietOpacityWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(u"does not support setting window opacity"))
+        return;
+    previousHandler(type, context, message);
+}
+
+class TestGadget : public Gadget
+{
+public:
+    using Gadget::buttons;
+    using Gadget::closing;
+    using Gadget::event;
+
+    Button *closeButton() const { return findChild<Button *>(); }
+    QPropertyAnimation *fade() const { return findChild<QPropertyAnimation *>(); }
+};
+
+bool waitForFade(TestGadget &gadget)
+{
+    return QTest::qWaitFor([&] { return gadget.fade()->state() == QAbstractAnimation::Stopped; },
+                           2000);
+}
+
+void sendHover(QWidget *widget, QEvent::Type type)
+{
+    const QPointF local(20, 20);
+    QHoverEvent hover(type, local, widget->mapToGlobal(local), type == QEvent::HoverEnter ? QPointF(-1, -1) : local);
+    QCoreApplication::sendEvent(widget, &hover);
+}
+
+void sendEnter(QWidget *widget)
+{
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), widget->mapToGlobal(QPointF(1, 1)));
+    QCoreApplication::sendEvent(widget, &enter);
+}
+
+bool near(const QColor &actual, const QColor &expected, int tolerance)
+{
+    return qAbs(actual.red() - expected.red()) <= tolerance
+        && qAbs(actual.green() - expected.green()) <= tolerance
+        && qAbs(actual.blue() - expected.blue()) <= tolerance
+        && qAbs(actual.alpha() - expected.alpha()) <= tolerance;
+}
+
+QString describe(const QColor &color)
+{
+    return QStringLiteral("(%1, %2, %3, %4)")
+        .arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
+} // namespace
+
+class TestGadgetWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { previousHandler = qInstallMessageHandler(quietOpacityWarnings); }
+    void dragSnapsToScreenEdges_data();
+    void dragSnapsToScreenEdges();
+    void pressChoosesResizeOrMove_data();
+    void pressChoosesResizeOrMove();
+    void sideButtonsStack();
+    void opacityFollowsPointer_data();
+    void opacityFollowsPointer();
+    void closeWaitsForFade_data();
+    void closeWaitsForFade();
+    void registersForPinning();
+    void paintsFrameAndCloseButton_data();
+    void paintsFrameAndCloseButton();
+};
+
+void TestGadgetWindow::dragSnapsToScreenEdges_data()
+{
+    QTest::addColumn<QPoint>("target");
+    QTest::addColumn<QPoint>("expected");
+
+    // The offscreen work area is 800 x 800; a 200 x 200 gadget has
+    // maxX = maxY = 600.
+    QTest::newRow("left +19") << QPoint(19, 300) << QPoint(0, 300);
+    QTest::newRow("left -19") << QPoint(-19, 300) << QPoint(0, 300);
+    QTest::newRow("left +20") << QPoint(20, 300) << QPoint(20, 300);
+    QTest::newRow("left -20") << QPoint(-20, 300) << QPoint(-20, 300);
+    QTest::newRow("top +19") << QPoint(300, 19) << QPoint(300, 0);
+    QTest::newRow("top -19") << QPoint(300, -19) << QPoint(300, 0);
+    QTest::newRow("top +20") << QPoint(300, 20) << QPoint(300, 20);
+    QTest::newRow("top -20") << QPoint(300, -20) << QPoint(300, -20);
+    QTest::newRow("right -19") << QPoint(581, 300) << QPoint(600, 300);
+    QTest::newRow("right +19") << QPoint(619, 300) << QPoint(600, 300);
+    QTest::newRow("right -20") << QPoint(580, 300) << QPoint(580, 300);
+    QTest::newRow("right +20") << QPoint(620, 300) << QPoint(620, 300);
+    QTest::newRow("bottom -19") << QPoint(300, 581) << QPoint(300, 600);
+    QTest::newRow("bottom +19") << QPoint(300, 619) << QPoint(300, 600);
+    QTest::newRow("bottom -20") << QPoint(300, 580) << QPoint(300, 580);
+    QTest::newRow("bottom +20") << QPoint(300, 620) << QPoint(300, 620);
+    QTest::newRow("bottom left corner") << QPoint(-5, 590) << QPoint(0, 600);
+}
+
+void TestGadgetWindow::dragSnapsToScreenEdges()
+{
+    QFETCH(QPoint, target);
+    QFETCH(QPoint, expected);
+
+    TestGadget gadget;
+    gadget.move(300, 300);
+    gadget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+    QCOMPARE(gadget.pos(), QPoint(300, 300));
+
+    const QPoint press(100, 100);
+    QTest::mousePress(&gadget, Qt::LeftButton, {}, press);
+    QTest::mouseMove(&gadget, press + target - gadget.pos());
+    QCOMPARE(gadget.pos(), expected);
+    QTest::mouseRelease(&gadget, Qt::LeftButton, {}, press);
+    QCOMPARE(gadget.size(), QSize(200, 200));
+}
+
+void TestGadgetWindow::pressChoosesResizeOrMove_data()
+{
+    QTest::addColumn<Qt::MouseButton>("mouseButton");
+    QTest::addColumn<QPoint>("fromBottomRight");
+    QTest::addColumn<QString>("outcome");
+
+    // Offsets from (width, height): the resize corner is 25 x 25 pixels.
+    QTest::newRow("corner's top left") << Qt::LeftButton << QPoint(25, 25) << "resize";
+    QTest::newRow("last pixel") << Qt::LeftButton << QPoint(1, 1) << "resize";
+    QTest::newRow("left of the corner") << Qt::LeftButton << QPoint(26, 25) << "move";
+    QTest::newRow("above the corner") << Qt::LeftButton << QPoint(25, 26) << "move";
+    QTest::newRow("middle") << Qt::LeftButton << QPoint(100, 100) << "move";
+    QTest::newRow("right button in the corner") << Qt::RightButton << QPoint(10, 10) << "none";
+    QTest::newRow("right button in the middle") << Qt::RightButton << QPoint(100, 100) << "none";
+}
+
+void TestGadgetWindow::pressChoosesResizeOrMove()
+{
+    QFETCH(Qt::MouseButton, mouseButton);
+    QFETCH(QPoint, fromBottomRight);
+    QFETCH(QString, outcome);
+
+    TestGadget gadget;
+    gadget.move(300, 300);
+    gadget.resize(250, 220);
+    gadget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+
+    const QPoint press = QPoint(250, 220) - fromBottomRight;
+    const QPoint shift(10, 6);
+    QTest::mousePress(&gadget, mouseButton, {}, press);
+    QTest::mouseMove(&gadget, press + shift);
+    QTest::mouseRelease(&gadget, mouseButton, {}, press + shift);
+
+    const bool resized = outcome == u"resize";
+    const bool moved = outcome == u"move";
+    QCOMPARE(gadget.size(), resized ? QSize(260, 226) : QSize(250, 220));
+    QCOMPARE(gadget.pos(), moved ? QPoint(310, 306) : QPoint(300, 300));
+
+    // After the release, moving the pointer changes nothing.
+    QTest::mouseMove(&gadget, press + shift * 3);
+    QCOMPARE(gadget.size(), resized ? QSize(260, 226) : QSize(250, 220));
+    QCOMPARE(gadget.pos(), moved ? QPoint(310, 306) : QPoint(300, 300));
+}
+
+void TestGadgetWindow::sideButtonsStack()
+{
+    TestGadget gadget;
+    const QList<int> heights{20, 30, 20};
+    for (int height : heights) {
+        auto *button = new Button(&gadget);
+        button->setSize(20, height);
+        gadget.buttons.append(button);
+    }
+    // The close button is first; the others go below it, in list order.
+    gadget.buttons.swapItemsAt(2, 3);
+    gadget.show();
+    gadget.resize(320, 240);
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+
+    const QList<int> expectedY{8, 30, 52, 74};
+    QCOMPARE(gadget.buttons.size(), expectedY.size());
+    QCOMPARE(gadget.buttons.first(), gadget.closeButton());
+    for (int i = 0; i < expectedY.size(); ++i)
+        QCOMPARE(gadget.buttons.at(i)->pos(), QPoint(320 - 25, expectedY.at(i)));
+}
+
+void TestGadgetWindow::opacityFollowsPointer_data()
+{
+    QTest::addColumn<QList<int>>("hovers");
+    QTest::addColumn<double>("opacity");
+
+    QTest::newRow("shown") << QList<int>() << 0.1;
+    QTest::newRow("hovered") << QList<int>{QEvent::HoverEnter} << 1.0;
+    QTest::newRow("left again") << QList<int>{QEvent::HoverEnter, QEvent::HoverLeave} << 0.1;
+}
+
+void TestGadgetWindow::opacityFollowsPointer()
+{
+    QFETCH(QList<int>, hovers);
+    QFETCH(double, opacity);
+
+    TestGadget gadget;
+    QCOMPARE(gadget.windowOpacity(), 0.0);
+    gadget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+    QVERIFY(waitForFade(gadget));
+    for (int type : hovers) {
+        sendHover(&gadget, QEvent::Type(type));
+        QVERIFY(waitForFade(gadget));
+    }
+    QVERIFY2(qAbs(gadget.windowOpacity() - opacity) <= opacityStep,
+             qPrintable(QString::number(gadget.windowOpacity())));
+}
+
+void TestGadgetWindow::closeWaitsForFade_data()
+{
+    QTest::addColumn<bool>("hoverDuringFade");
+
+    QTest::newRow("plain") << false;
+    QTest::newRow("hovered during the fade") << true;
+}
+
+void TestGadgetWindow::closeWaitsForFade()
+{
+    QFETCH(bool, hoverDuringFade);
+
+    TestGadget gadget;
+    gadget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+    QVERIFY(waitForFade(gadget));
+
+    QTest::mouseClick(gadget.closeButton(), Qt::LeftButton);
+    QVERIFY(gadget.isVisible());
+    QVERIFY(!gadget.closing);
+
+    QTest::qWait(150);
+    QVERIFY(gadget.isVisible());
+    if (hoverDuringFade)
+        sendHover(&gadget, QEvent::HoverEnter);
+    // A second request during the fade must not close early or twice.
+    QVERIFY(!gadget.close());
+    QVERIFY(gadget.isVisible());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!gadget.isVisible(), 2000);
+    QVERIFY(gadget.closing);
+    if (!hoverDuringFade)
+        QVERIFY(gadget.windowOpacity() <= opacityStep);
+}
+
+void TestGadgetWindow::registersForPinning()
+{
+    auto *gadget = new TestGadget;
+    QVERIFY(!DesktopPinning::shownGadgets().contains(gadget));
+    gadget->show();
+    QVERIFY(DesktopPinning::shownGadgets().contains(gadget));
+    delete gadget;
+    QVERIFY(!DesktopPinning::shownGadgets().contains(gadget));
+}
+
+void TestGadgetWindow::paintsFrameAndCloseButton_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QColor>("top");
+    QTest::addColumn<QColor>("bottom");
+
+    // Rows 1 and 18 of the 20-pixel close button; its gradient runs over 21.
+    QTest::newRow("hovered") << int(Button::Inside) << QColor(251, 93, 93) << QColor(206, 12, 12);
+    QTest::newRow("pressed") << int(Button::Pressed) << QColor(248, 118, 118) << QColor(180, 0, 0);
+}
+
+void TestGadgetWindow::paintsFrameAndCloseButton()
+{
+    QFETCH(int, state);
+    QFETCH(QColor, top);
+    QFETCH(QColor, bottom);
+
+    TestGadget gadget;
+    gadget.resize(350, 250);
+    gadget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+
+    // Without its picture the close button shows only its gradient.
+    Button *closeButton = gadget.closeButton();
+    closeButton->setImage(QPixmap());
+    closeButton->setSize(20, 20);
+    sendEnter(closeButton);
+    if (state == Button::Pressed)
+        QTest::mousePress(closeButton, Qt::LeftButton);
+    QCOMPARE(int(closeButton->getState()), state);
+
+    const QImage shot = gadget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    shot.save(QStringLiteral("gadget-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+    const int w = 350;
+    const int h = 250;
+    const QColor black(Qt::black);
+    const QColor panel(255, 255, 180);
+    const QColor wash(60, 60, 60, 60);
+
+    const struct
+    {
+        QPoint at;
+        QColor expected;
+        int tolerance;
+    } probes[] = {
+        {{0, 0}, QColor(0, 0, 0, 0), 0},            // outside the rounded corner
+        {{w / 2, 0}, black, 0},                     // body outline
+        {{w / 2, h - 1}, black, 0},
+        {{4, 24}, QColor(255, 255, 255, 120), 6},   // body gradient's 0.3 stop
+        {{4, h / 2}, wash, 3},                      // below a third of the height
+        {{w - 26, h / 2}, wash, 3},                 // the side-button strip
+        {{8, h / 2}, black, 0},                     // inner panel outline
+        {{w - 30, h / 2}, black, 0},
+        {{w / 2, h - 9}, black, 0},
+        {{w - 31, h / 2}, panel, 0},                // inner panel
+        {{w / 2, 16}, panel, 0},
+        {{w / 2, h - 10}, panel, 0},
+    };
+    for (const auto &probe : probes) {
+        const QColor actual = shot.pixelColor(probe.at);
+        QVERIFY2(near(actual, probe.expected, probe.tolerance),
+                 qPrintable(QStringLiteral("(%1, %2) is %3").arg(probe.at.x()).arg(probe.at.y())
+                                .arg(describe(actual))));
+    }
+
+    QCOMPARE(closeButton->geometry(), QRect(w - 25, 8, 20, 20));
+    const QPoint origin = closeButton->pos();
+    QCOMPARE(shot.pixelColor(origin + QPoint(10, 0)), QColor(Qt::gray));
+    for (const auto &[row, expected] : {std::pair{1, top}, std::pair{18, bottom}}) {
+        const QColor actual = shot.pixelColor(origin + QPoint(10, row));
+        QVERIFY2(near(actual, expected, 3), qPrintable(describe(actual)));
+    }
+}
+
+QTEST_MAIN(TestGadgetWindow)
+#include "tst_gadget.moc"
