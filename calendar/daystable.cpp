@@ -1,0 +1,152 @@
+#include "calendar/daystable.h"
+
+#include <QEasingCurve>
+#include <QGridLayout>
+#include <QLocale>
+#include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
+#include <QVBoxLayout>
+
+#include "calendar/token.h"
+
+namespace {
+
+const QLatin1String headerLook(
+    "<b><font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color></b>");
+
+QString headerText(const QString &value)
+{
+    return QString(headerLook).arg(value, 0, QLatin1Char(' '));
+}
+
+} // namespace
+
+DaysTable::DaysTable(QWidget *parent) : QWidget(parent)
+{
+    buildGrid();
+    buildTransition();
+}
+
+DaysTable::~DaysTable()
+{
+    // The cells belong to gridWidget; the lists only point at them.
+    weekTokens.clear();
+    dayTokens.clear();
+}
+
+void DaysTable::buildGrid()
+{
+    auto *vertical = new QVBoxLayout;
+    auto *grid = new QGridLayout;
+    gridWidget = new QWidget;
+    vertical->addWidget(gridWidget, 0);
+
+    const QLocale locale = QLocale::system();
+    for (int w = 1; w <= 7; ++w) {
+        auto *header = new Token(this);
+        header->setAlignment(Qt::AlignCenter);
+        header->setText(headerText(locale.dayName(w, QLocale::ShortFormat)));
+        grid->addWidget(header, 0, w);
+    }
+    for (int r = 1; r <= 6; ++r) {
+        auto *week = new Token(this);
+        week->setAlignment(Qt::AlignCenter);
+        weekTokens.append(week);
+        grid->addWidget(week, r, 0);
+    }
+    for (int r = 1; r <= 6; ++r) {
+        for (int k = 1; k <= 7; ++k) {
+            auto *day = new Token(this);
+            day->setAlignment(Qt::AlignCenter);
+            dayTokens.append(day);
+            grid->addWidget(day, r, k);
+        }
+    }
+
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setAlignment(Qt::AlignCenter);
+    gridWidget->setLayout(grid);
+
+    vertical->setSpacing(0);
+    vertical->setContentsMargins(0, 0, 0, 0);
+    vertical->setAlignment(Qt::AlignCenter);
+    setLayout(vertical);
+}
+
+void DaysTable::buildTransition()
+{
+    transition = new QSequentialAnimationGroup(this);
+
+    auto *out = new QPropertyAnimation(gridWidget, "geometry");
+    out->setDuration(400);
+    out->setEasingCurve(QEasingCurve::InQuad);
+    transition->addAnimation(out);
+
+    auto *in = new QPropertyAnimation(gridWidget, "geometry");
+    in->setDuration(400);
+    in->setEasingCurve(QEasingCurve::OutQuad);
+    transition->addAnimation(in);
+}
+
+void DaysTable::displayDate(QDate date)
+{
+    const QDate first(date.year(), date.month(), 1);
+    const QDate firstDay = first.addDays(1 - first.dayOfWeek());
+
+    for (int r = 1; r <= 6; ++r) {
+        const int week = firstDay.addDays(7 * (r - 1)).weekNumber();
+        weekTokens.at(r - 1)->setText(headerText(QString::number(week)));
+    }
+    for (int i = 0; i < dayTokens.size(); ++i)
+        dayTokens.at(i)->setDay(firstDay.addDays(i), date.month());
+
+    emit requestEvents(firstDay, firstDay.addDays(42));
+}
+
+void DaysTable::displayEvents(EventList events)
+{
+    for (Token *day : std::as_const(dayTokens))
+        day->setEvents(events);
+}
+
+void DaysTable::slideLeft()
+{
+    const int w = gridWidget->width();
+    slide(QPoint(-w, 0), QPoint(w, 0));
+}
+
+void DaysTable::slideRight()
+{
+    const int w = gridWidget->width();
+    slide(QPoint(w, 0), QPoint(-w, 0));
+}
+
+void DaysTable::slideUp()
+{
+    const int h = gridWidget->height();
+    slide(QPoint(0, -h), QPoint(0, h));
+}
+
+void DaysTable::slideDown()
+{
+    const int h = gridWidget->height();
+    slide(QPoint(0, h), QPoint(0, -h));
+}
+
+// A slide asked for while another runs is dropped: taking the grid's geometry
+// mid-flight would leave it off its place when the slide ends.
+void DaysTable::slide(const QPoint &outOffset, const QPoint &inOffset)
+{
+    if (transition->state() == QAbstractAnimation::Running)
+        return;
+
+    const QRect start = gridWidget->geometry();
+    auto *out = static_cast<QPropertyAnimation *>(transition->animationAt(0));
+    auto *in = static_cast<QPropertyAnimation *>(transition->animationAt(1));
+    out->setStartValue(start);
+    out->setEndValue(start.translated(outOffset));
+    in->setStartValue(start.translated(inOffset));
+    in->setEndValue(start);
+    transition->start(QAbstractAnimation::KeepWhenStopped);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QWidget>
+
+#include "service/event.h"
+
+class QPoint;
+class QSequentialAnimationGroup;
+class Token;
+
+// The month grid: short day names on top, ISO week numbers on the left and six
+// weeks of days from the Monday on or before the first of the month. It asks for
+// the events of the 42 days it shows and marks the days that hold some.
+class DaysTable : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DaysTable(QWidget *parent);
+    ~DaysTable() override;
+
+    void slideLeft();
+    void slideRight();
+    void slideUp();
+    void slideDown();
+
+public slots:
+    void displayDate(QDate date);
+    void displayEvents(EventList events);
+
+signals:
+    void requestEvents(const QDate &newStartDate, const QDate &newEndDate);
+
+private:
+    void buildGrid();
+    void buildTransition();
+    void slide(const QPoint &outOffset, const QPoint &inOffset);
+
+    QWidget *gridWidget = nullptr;
+    QList<Token *> weekTokens;
+    QList<Token *> dayTokens;
+    QSequentialAnimationGroup *transition = nullptr;
+};

@@ -1,0 +1,117 @@
+#include "calendar/token.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPen>
+
+namespace {
+
+const QLatin1String todayLook(
+    "<b><font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color></b>");
+const QLatin1String plainLook("<font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color>");
+const QLatin1String otherMonthLook(
+    "<font size=\"4\" color=\"gray\" face=\"Verdana\">%1</font></color>");
+const QLatin1String eventsLook(
+    "<b><font size=\"4\" color=\"maroon\" face=\"Verdana\">%1</font></color></b>");
+const QLatin1String otherMonthEventsLook(
+    "<font size=\"4\" color=\"maroon\" face=\"Verdana\">%1</font></color>");
+
+const QLatin1String tipHead(
+    "<font size=\"3\" color=\"black\" face=\"Verdana\"><b>Events:</b></font><ul><li><font "
+    "size=\"3\" color=\"black\" face=\"Verdana\">%1</font></color></li>");
+const QLatin1String tipItem(
+    "<li><font size=\"3\" color=\"black\" face=\"Verdana\">%1</font></color></li>");
+const QLatin1String tipEnd("</ul>");
+
+} // namespace
+
+Token::Token(QWidget *parent) : QLabel(parent)
+{
+    setAttribute(Qt::WA_Hover);
+    resize(200, 200);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+Token::~Token() = default;
+
+void Token::setDay(const QDate &date, int month)
+{
+    this->date = date;
+    this->month = month;
+    updateText(false);
+    setToolTip(QLatin1String(""));
+}
+
+void Token::updateText(bool hasEvents)
+{
+    const bool inMonth = date.month() == month;
+    QLatin1String look = otherMonthLook;
+    if (hasEvents)
+        look = inMonth ? eventsLook : otherMonthEventsLook;
+    else if (inMonth)
+        look = date == QDate::currentDate() ? todayLook : plainLook;
+    setText(QString(look).arg(date.day(), 0, 10, QLatin1Char(' ')));
+}
+
+void Token::setEvents(EventList events)
+{
+    QString tip;
+    bool marked = false;
+    for (const Event &event : events) {
+        if (event.date() != date)
+            continue;
+        // Titles are plain text from the feed; escape them so they show as written.
+        const QString title = event.title().toHtmlEscaped();
+        if (tip.isEmpty()) {
+            tip = QString(tipHead).arg(title, 0, QLatin1Char(' '));
+            marked = true;
+        } else {
+            tip += QString(tipItem).arg(title, 0, QLatin1Char(' '));
+        }
+    }
+    if (marked) {
+        setToolTip(tip + tipEnd);
+        updateText(true);
+    } else {
+        setToolTip(QLatin1String(""));
+    }
+}
+
+// QLabel sees the event first; QWidget's handler then marks it ignored, so Qt
+// hands it on to the parents and the window can be dragged from any cell.
+void Token::mousePressEvent(QMouseEvent *event)
+{
+    QLabel::mousePressEvent(event);
+    QWidget::mousePressEvent(event);
+}
+
+void Token::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    QWidget::mouseReleaseEvent(event);
+}
+
+void Token::mouseMoveEvent(QMouseEvent *event)
+{
+    QLabel::mouseMoveEvent(event);
+    QWidget::mouseMoveEvent(event);
+}
+
+void Token::paintEvent(QPaintEvent *event)
+{
+    if (date.isValid() && date == QDate::currentDate()) {
+        const QRect r = rect();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        // The gradient ends one pixel below the cell, so the bottom row is not yet full grey.
+        QLinearGradient gradient(0, 0, 0, r.height() + 1);
+        gradient.setColorAt(0, QColor(255, 255, 180));
+        gradient.setColorAt(1, Qt::gray);
+        painter.setBrush(gradient);
+        painter.setPen(QPen(QBrush(Qt::gray), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.drawRoundedRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1), 2.0, 2.0,
+                                Qt::AbsoluteSize);
+        painter.end();
+    }
+    QLabel::paintEvent(event);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDate>
+#include <QLabel>
+
+#include "service/event.h"
+
+// One cell of the month grid: a centred rich-text label. Day cells know their
+// date and the month on display and pick their look from that; the cell showing
+// today paints a small box behind its text. Mouse input always passes on to the
+// parent, so the window can be dragged by any cell.
+class Token : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit Token(QWidget *parent);
+    ~Token() override;
+
+    void setDay(const QDate &date, int month);
+    void updateText(bool hasEvents);
+    void setEvents(EventList events);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QDate date;
+    int month = 0;
+};

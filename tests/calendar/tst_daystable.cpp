@@ -1,0 +1,379 @@
+#include <QGridLayout>
+#include <QLocale>
+#include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+
+#include "calendar/daystable.h"
+#include "calendar/token.h"
+
+using Marks = QList<QPair<QDate, QString>>;
+using Expected = QMap<QDate, QStringList>;
+
+namespace {
+
+QWidget *gridWidgetOf(DaysTable &table)
+{
+    return table.layout()->itemAt(0)->widget();
+}
+
+Token *cellAt(DaysTable &table, int row, int column)
+{
+    auto *grid = qobject_cast<QGridLayout *>(gridWidgetOf(table)->layout());
+    QLayoutItem *item = grid->itemAtPosition(row, column);
+    return item ? qobject_cast<Token *>(item->widget()) : nullptr;
+}
+
+Token *dayCell(DaysTable &table, int i)
+{
+    return cellAt(table, 1 + i / 7, 1 + i % 7);
+}
+
+QString look(const QString &text, const char *color, bool bold)
+{
+    const QString font = QStringLiteral("<font size=\"4\" color=\"%1\" face=\"Verdana\">%2</font></color>")
+                             .arg(QLatin1String(color), text);
+    return bold ? QStringLiteral("<b>") + font + QStringLiteral("</b>") : font;
+}
+
+// The look a day cell has right after its month is shown.
+QString plainLook(const QDate &date, int month)
+{
+    if (date.month() != month)
+        return look(QString::number(date.day()), "gray", false);
+    return look(QString::number(date.day()), "black", date == QDate::currentDate());
+}
+
+QString tooltipFor(const QStringList &titles)
+{
+    QString tip = QStringLiteral("<font size=\"3\" color=\"black\" face=\"Verdana\"><b>Events:</b>"
+                                 "</font><ul>");
+    for (const QString &title : titles) {
+        tip += QStringLiteral("<li><font size=\"3\" color=\"black\" face=\"Verdana\">%1</font>"
+                              "</color></li>")
+                   .arg(title.toHtmlEscaped());
+    }
+    return tip + QStringLiteral("</ul>");
+}
+
+EventList eventList(const Marks &marks)
+{
+    EventList events;
+    for (const auto &mark : marks) {
+        Event event;
+        event.setDate(mark.first);
+        event.setTitle(mark.second);
+        events.append(event);
+    }
+    return events;
+}
+
+QDate shownStart(QSignalSpy &spy)
+{
+    return spy.isEmpty() ? QDate() : spy.last().at(0).toDate();
+}
+
+// Where the grid has been, one entry per move.
+class MoveRecorder : public QObject
+{
+public:
+    QList<QPoint> positions;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move)
+            positions.append(static_cast<QWidget *>(watched)->pos());
+        return false;
+    }
+};
+
+void runSlide(DaysTable &table, const QString &name)
+{
+    if (name == QLatin1String("left"))
+        table.slideLeft();
+    else if (name == QLatin1String("right"))
+        table.slideRight();
+    else if (name == QLatin1String("up"))
+        table.slideUp();
+    else
+        table.slideDown();
+}
+
+int along(const QPoint &offset, const QPoint &direction)
+{
+    return offset.x() * direction.x() + offset.y() * direction.y();
+}
+
+} // namespace
+
+class TestDaysTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void header_data();
+    void header();
+    void months_data();
+    void months();
+    void slides_data();
+    void slides();
+    void marks_data();
+    void marks();
+};
+
+// Expectations exist per locale; the suite runs once under each of them.
+void TestDaysTable::header_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("English") << QStringLiteral("en_US")
+                             << QStringList{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    QTest::newRow("German") << QStringLiteral("de_DE")
+                            << QStringList{"Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."};
+}
+
+void TestDaysTable::header()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, names);
+    if (QLocale::system().name() != locale)
+        QSKIP("checked in the run under this locale");
+
+    DaysTable table(nullptr);
+    QCOMPARE(cellAt(table, 0, 0), nullptr);
+    for (int w = 1; w <= 7; ++w)
+        QCOMPARE(cellAt(table, 0, w)->text(), look(names.at(w - 1), "black", true));
+    QCOMPARE(gridWidgetOf(table)->findChildren<Token *>().size(), 55);
+}
+
+void TestDaysTable::months_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<QList<int>>("weeks");
+
+    QTest::newRow("January 2010, week 53 first")
+        << QDate(2010, 1, 15) << QDate(2009, 12, 28) << QDate(2010, 2, 8)
+        << QList<int>{53, 1, 2, 3, 4, 5};
+    QTest::newRow("February 2010, starts on a Monday")
+        << QDate(2010, 2, 1) << QDate(2010, 2, 1) << QDate(2010, 3, 15)
+        << QList<int>{5, 6, 7, 8, 9, 10};
+    QTest::newRow("May 2010, 31st in row 6")
+        << QDate(2010, 5, 31) << QDate(2010, 4, 26) << QDate(2010, 6, 7)
+        << QList<int>{17, 18, 19, 20, 21, 22};
+    QTest::newRow("December 2020, weeks 53 and 1")
+        << QDate(2020, 12, 1) << QDate(2020, 11, 30) << QDate(2021, 1, 11)
+        << QList<int>{49, 50, 51, 52, 53, 1};
+    QTest::newRow("January 2021, week 53 of 2020 first")
+        << QDate(2021, 1, 1) << QDate(2020, 12, 28) << QDate(2021, 2, 8)
+        << QList<int>{53, 1, 2, 3, 4, 5};
+    QTest::newRow("March 2010 from the 1st")
+        << QDate(2010, 3, 1) << QDate(2010, 3, 1) << QDate(2010, 4, 12)
+        << QList<int>{9, 10, 11, 12, 13, 14};
+    QTest::newRow("March 2010 from the 31st")
+        << QDate(2010, 3, 31) << QDate(2010, 3, 1) << QDate(2010, 4, 12)
+        << QList<int>{9, 10, 11, 12, 13, 14};
+}
+
+void TestDaysTable::months()
+{
+    QFETCH(QDate, date);
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(QList<int>, weeks);
+
+    DaysTable table(nullptr);
+    // A month shown before must leave nothing behind.
+    table.displayDate(QDate(2016, 8, 10));
+    dayCell(table, 3)->setToolTip(QStringLiteral("stale"));
+
+    QSignalSpy spy(&table, &DaysTable::requestEvents);
+    table.displayDate(date);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).toDate(), start);
+    QCOMPARE(spy.at(0).at(1).toDate(), end);
+
+    for (int r = 1; r <= 6; ++r)
+        QCOMPARE(cellAt(table, r, 0)->text(), look(QString::number(weeks.at(r - 1)), "black", true));
+    for (int i = 0; i < 42; ++i) {
+        const Token *cell = dayCell(table, i);
+        QCOMPARE(cell->text(), plainLook(start.addDays(i), date.month()));
+        QCOMPARE(cell->toolTip(), QString());
+    }
+}
+
+void TestDaysTable::slides_data()
+{
+    QTest::addColumn<QString>("slide");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QPoint>("out");
+
+    QTest::newRow("left") << QStringLiteral("left") << QStringLiteral("right") << QPoint(-1, 0);
+    QTest::newRow("right") << QStringLiteral("right") << QStringLiteral("left") << QPoint(1, 0);
+    QTest::newRow("up") << QStringLiteral("up") << QStringLiteral("down") << QPoint(0, -1);
+    QTest::newRow("down") << QStringLiteral("down") << QStringLiteral("up") << QPoint(0, 1);
+}
+
+// The grid leaves by one side, comes back from the opposite one and ends where it
+// began; a second slide asked for meanwhile changes nothing.
+void TestDaysTable::slides()
+{
+    QFETCH(QString, slide);
+    QFETCH(QString, other);
+    QFETCH(QPoint, out);
+
+    DaysTable table(nullptr);
+    table.resize(299, 158);
+    table.displayDate(QDate(2010, 5, 1));
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+
+    QWidget *grid = gridWidgetOf(table);
+    const QRect start = grid->geometry();
+    QCOMPARE(start, table.rect());
+    const QPoint outOffset(out.x() * start.width(), out.y() * start.height());
+
+    auto *transition = table.findChild<QSequentialAnimationGroup *>();
+    QVERIFY(transition);
+    QCOMPARE(transition->animationCount(), 2);
+    const QEasingCurve::Type easing[] = {QEasingCurve::InQuad, QEasingCurve::OutQuad};
+    for (int i = 0; i < 2; ++i) {
+        auto *step = qobject_cast<QPropertyAnimation *>(transition->animationAt(i));
+        QVERIFY(step);
+        QCOMPARE(step->targetObject(), grid);
+        QCOMPARE(step->propertyName(), QByteArray("geometry"));
+        QCOMPARE(step->duration(), 400);
+        QCOMPARE(step->easingCurve().type(), easing[i]);
+    }
+
+    MoveRecorder recorder;
+    grid->installEventFilter(&recorder);
+
+    runSlide(table, slide);
+    QCOMPARE(transition->state(), QAbstractAnimation::Running);
+    QTest::qWait(200);
+    runSlide(table, other);
+    QTest::qWait(900);
+    QCOMPARE(transition->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(grid->geometry(), start);
+
+    const QList<QPoint> &seen = recorder.positions;
+    const qsizetype farthest = seen.indexOf(start.topLeft() + outOffset);
+    QVERIFY2(farthest >= 0, "the grid never got wholly out of view");
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        const int side = along(seen.at(i) - start.topLeft(), out);
+        QVERIFY2(i <= farthest ? side >= 0 : side <= 0,
+                 qPrintable(QStringLiteral("move %1 to (%2, %3) on the wrong side")
+                                .arg(i)
+                                .arg(seen.at(i).x())
+                                .arg(seen.at(i).y())));
+    }
+    QCOMPARE(seen.last(), start.topLeft());
+
+    // The animations are kept for every later slide.
+    recorder.positions.clear();
+    runSlide(table, other);
+    QCOMPARE(transition->state(), QAbstractAnimation::Running);
+    QTest::qWait(900);
+    QCOMPARE(transition->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(grid->geometry(), start);
+    QVERIFY(recorder.positions.contains(start.topLeft() - outOffset));
+}
+
+void TestDaysTable::marks_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<Marks>("events");
+    QTest::addColumn<Expected>("expected");
+
+    const QDate may(2010, 5, 1); // shows 26 April to 6 June
+    QTest::newRow("empty list") << may << Marks{} << Expected{};
+    QTest::newRow("two on one day, in list order")
+        << may
+        << Marks{{QDate(2010, 5, 12), "Dentist"}, {QDate(2010, 5, 13), "Gym"},
+                 {QDate(2010, 5, 12), "Meeting"}}
+        << Expected{{QDate(2010, 5, 12), {"Dentist", "Meeting"}}, {QDate(2010, 5, 13), {"Gym"}}};
+    QTest::newRow("duplicates kept")
+        << may << Marks{{QDate(2010, 5, 3), "Call"}, {QDate(2010, 5, 3), "Call"}}
+        << Expected{{QDate(2010, 5, 3), {"Call", "Call"}}};
+    QTest::newRow("neighbouring months")
+        << may << Marks{{QDate(2010, 4, 26), "Trip"}, {QDate(2010, 6, 6), "Fair"}}
+        << Expected{{QDate(2010, 4, 26), {"Trip"}}, {QDate(2010, 6, 6), {"Fair"}}};
+    QTest::newRow("outside the display, end date included")
+        << may << Marks{{QDate(2010, 6, 7), "After"}, {QDate(2010, 4, 25), "Before"}}
+        << Expected{};
+    QTest::newRow("same day of another year")
+        << may << Marks{{QDate(2011, 5, 12), "Later"}} << Expected{};
+    QTest::newRow("null date") << may << Marks{{QDate(), "Nowhere"}} << Expected{};
+    QTest::newRow("titles shown as written")
+        << may << Marks{{QDate(2010, 5, 20), "R&D <review>"}, {QDate(2010, 5, 20), "<b>x</b>"}}
+        << Expected{{QDate(2010, 5, 20), {"R&D <review>", "<b>x</b>"}}};
+    const QDate today = QDate::currentDate();
+    QTest::newRow("today") << today << Marks{{today, "Standup"}}
+                           << Expected{{today, {"Standup"}}};
+}
+
+void TestDaysTable::marks()
+{
+    QFETCH(QDate, date);
+    QFETCH(Marks, events);
+    QFETCH(Expected, expected);
+
+    DaysTable table(nullptr);
+    table.resize(299, 158);
+    QSignalSpy spy(&table, &DaysTable::requestEvents);
+    table.displayDate(date);
+    const QDate start = shownStart(spy);
+    QVERIFY(start.isValid());
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+
+    const EventList list = eventList(events);
+    table.displayEvents(list);
+
+    QStringList texts;
+    QStringList tips;
+    for (int i = 0; i < 42; ++i) {
+        const QDate day = start.addDays(i);
+        Token *cell = dayCell(table, i);
+        if (expected.contains(day)) {
+            const bool inMonth = day.month() == date.month();
+            QCOMPARE(cell->text(), look(QString::number(day.day()), "maroon", inMonth));
+            QCOMPARE(cell->toolTip(), tooltipFor(expected.value(day)));
+            QTextDocument shown;
+            shown.setHtml(cell->toolTip());
+            QCOMPARE(shown.toPlainText(),
+                     QStringLiteral("Events:\n") + expected.value(day).join(QLatin1Char('\n')));
+        } else {
+            QCOMPARE(cell->text(), plainLook(day, date.month()));
+            QCOMPARE(cell->toolTip(), QString());
+        }
+        if (day == QDate::currentDate()) {
+            const QImage image = cell->grab().toImage();
+            QCOMPARE(image.pixelColor(image.width() / 2, 0), QColor(Qt::gray));
+        }
+        texts << cell->text();
+        tips << cell->toolTip();
+    }
+
+    // The same answer delivered again changes nothing.
+    table.displayEvents(list);
+    for (int i = 0; i < 42; ++i) {
+        QCOMPARE(dayCell(table, i)->text(), texts.at(i));
+        QCOMPARE(dayCell(table, i)->toolTip(), tips.at(i));
+    }
+
+    // Showing the month again drops every mark.
+    table.displayDate(date);
+    for (int i = 0; i < 42; ++i) {
+        QCOMPARE(dayCell(table, i)->text(), plainLook(start.addDays(i), date.month()));
+        QCOMPARE(dayCell(table, i)->toolTip(), QString());
+    }
+}
+
+QTEST_MAIN(TestDaysTable)
+#include "tst_daystable.moc"

@@ -1,0 +1,206 @@
+#include <QMouseEvent>
+#include <QTest>
+
+#include "calendar/token.h"
+
+namespace {
+
+const QColor boxGray(Qt::gray);
+
+// A cell alone in a window of the given size, laid out and painted once.
+struct Cell
+{
+    QWidget window;
+    Token *token;
+
+    explicit Cell(QSize size) : token(new Token(&window))
+    {
+        window.resize(size);
+        token->setGeometry(QRect(QPoint(0, 0), size));
+        token->setAlignment(Qt::AlignCenter);
+    }
+    QImage grab() { return token->grab().toImage(); }
+};
+
+bool near(QColor a, QColor b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+           && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The box outline is grey along the whole top edge of the cell, away from its rounded corners.
+bool hasBoxOutline(const QImage &image)
+{
+    for (int x = 3; x < image.width() - 3; ++x) {
+        if (image.pixelColor(x, 0) != boxGray || image.pixelColor(x, image.height() - 1) != boxGray)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestToken : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void looks_data();
+    void looks();
+    void todayBoxPixels();
+    void noBoxWithoutToday_data();
+    void noBoxWithoutToday();
+    void mousePassesToParent();
+};
+
+void TestToken::looks_data()
+{
+    QTest::addColumn<bool>("hasEvents");
+    QTest::addColumn<bool>("inMonth");
+    QTest::addColumn<bool>("today");
+    QTest::addColumn<QString>("format");
+
+    const QString todayBold("<b><font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color></b>");
+    const QString plain("<font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color>");
+    const QString grey("<font size=\"4\" color=\"gray\" face=\"Verdana\">%1</font></color>");
+    const QString boldMaroon(
+        "<b><font size=\"4\" color=\"maroon\" face=\"Verdana\">%1</font></color></b>");
+    const QString maroon("<font size=\"4\" color=\"maroon\" face=\"Verdana\">%1</font></color>");
+
+    QTest::newRow("today in month") << false << true << true << todayBold;
+    QTest::newRow("other day in month") << false << true << false << plain;
+    QTest::newRow("today among neighbour days") << false << false << true << grey;
+    QTest::newRow("neighbour day") << false << false << false << grey;
+    QTest::newRow("events, today in month") << true << true << true << boldMaroon;
+    QTest::newRow("events in month") << true << true << false << boldMaroon;
+    QTest::newRow("events, today among neighbour days") << true << false << true << maroon;
+    QTest::newRow("events on neighbour day") << true << false << false << maroon;
+}
+
+// The look follows events, then the month, then today; the box follows only the date.
+void TestToken::looks()
+{
+    QFETCH(bool, hasEvents);
+    QFETCH(bool, inMonth);
+    QFETCH(bool, today);
+    QFETCH(QString, format);
+
+    // The first of a month also shows that day numbers carry no leading zero.
+    const QDate date = today ? QDate::currentDate() : QDate(2010, 3, 1);
+    const int month = inMonth ? date.month() : date.month() % 12 + 1;
+
+    Cell cell(QSize(40, 20));
+    cell.token->setToolTip(QStringLiteral("stale"));
+    cell.token->setDay(date, month);
+    QCOMPARE(cell.token->toolTip(), QString());
+    cell.token->updateText(hasEvents);
+
+    QCOMPARE(cell.token->text(), format.arg(date.day()));
+    QCOMPARE(hasBoxOutline(cell.grab()), today);
+}
+
+void TestToken::todayBoxPixels()
+{
+    Cell cell(QSize(40, 20));
+    cell.token->setDay(QDate::currentDate(), QDate::currentDate().month());
+    cell.token->setText(QString()); // nothing drawn over the box
+    const QImage image = cell.grab();
+    const QColor background = cell.token->palette().color(QPalette::Window);
+
+    // Outline of the rectangle (0, 0, 39, 19): the last column and row of the cell.
+    for (int x = 2; x <= 37; ++x) {
+        QCOMPARE(image.pixelColor(x, 0), boxGray);
+        QCOMPARE(image.pixelColor(x, 19), boxGray);
+    }
+    for (int y = 2; y <= 17; ++y) {
+        QCOMPARE(image.pixelColor(0, y), boxGray);
+        QCOMPARE(image.pixelColor(39, y), boxGray);
+    }
+    QCOMPARE(image.pixelColor(0, 0), background);
+    QCOMPARE(image.pixelColor(39, 19), background);
+
+    // Inside, pale yellow at the top fading to grey, which it would reach only at y = 21.
+    const QColor top(255, 255, 180);
+    for (int y = 1; y <= 18; ++y) {
+        const qreal t = (y + 0.5) / 21.0;
+        const QColor expected(qRound(top.red() + t * (boxGray.red() - top.red())),
+                              qRound(top.green() + t * (boxGray.green() - top.green())),
+                              qRound(top.blue() + t * (boxGray.blue() - top.blue())));
+        const QColor actual = image.pixelColor(20, y);
+        QVERIFY2(near(actual, expected, 2),
+                 qPrintable(QStringLiteral("y=%1: %2 instead of %3")
+                                .arg(y)
+                                .arg(actual.name(), expected.name())));
+    }
+}
+
+void TestToken::noBoxWithoutToday_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("null date, header text") << QDate();
+    QTest::newRow("yesterday") << QDate::currentDate().addDays(-1);
+    QTest::newRow("tomorrow") << QDate::currentDate().addDays(1);
+}
+
+void TestToken::noBoxWithoutToday()
+{
+    QFETCH(QDate, date);
+
+    Cell cell(QSize(40, 20));
+    if (date.isNull())
+        cell.token->setText(QStringLiteral("Mon"));
+    else
+        cell.token->setDay(date, date.month());
+    const QImage image = cell.grab();
+    const QColor background = cell.token->palette().color(QPalette::Window);
+    for (int x = 0; x < 40; ++x) {
+        QCOMPARE(image.pixelColor(x, 0), background);
+        QCOMPARE(image.pixelColor(x, 19), background);
+    }
+}
+
+namespace {
+
+class Recorder : public QWidget
+{
+public:
+    QList<QEvent::Type> seen;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { record(event); }
+    void mouseMoveEvent(QMouseEvent *event) override { record(event); }
+    void mouseReleaseEvent(QMouseEvent *event) override { record(event); }
+
+private:
+    void record(QMouseEvent *event)
+    {
+        seen.append(event->type());
+        event->accept();
+    }
+};
+
+} // namespace
+
+// Presses, drags and releases on a cell reach the window beneath, which moves the gadget.
+void TestToken::mousePassesToParent()
+{
+    Recorder parent;
+    parent.resize(100, 100);
+    auto *token = new Token(&parent);
+    token->setGeometry(10, 10, 40, 20);
+    token->setAlignment(Qt::AlignCenter);
+    token->setDay(QDate::currentDate(), QDate::currentDate().month());
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+    QTest::mousePress(token, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(token, QPoint(20, 10));
+    QTest::mouseRelease(token, Qt::LeftButton, {}, QPoint(20, 10));
+
+    const QList<QEvent::Type> expected{QEvent::MouseButtonPress, QEvent::MouseMove,
+                                       QEvent::MouseButtonRelease};
+    QCOMPARE(parent.seen, expected);
+}
+
+QTEST_MAIN(TestToken)
+#include "tst_token.moc"
