@@ -1,0 +1,105 @@
+#include "service/authservice.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include "service/serviceconfig.h"
+
+namespace {
+
+QByteArray formValue(const QString &value)
+{
+    return QUrl::toPercentEncoding(value);
+}
+
+} // namespace
+
+AuthService::AuthService(QNetworkAccessManager *manager, const QString &service)
+    : service(service), error(QLatin1String("")), token(QLatin1String("")),
+      lsid(QLatin1String("")), sid(QLatin1String("")), manager(manager), loop(new QEventLoop)
+{
+}
+
+AuthService::~AuthService()
+{
+    delete loop;
+}
+
+int AuthService::transferTimeout()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("DATEWICK_TRANSFER_TIMEOUT_MS", &ok);
+    return ok && ms > 0 ? ms : 30000;
+}
+
+bool AuthService::login(const QString &email, const QString &password)
+{
+    // The wait below delivers user input, so a second login can arrive here;
+    // it would share the reply and the loop of the first one.
+    if (reply) {
+        error = tr("A login is already under way.");
+        return false;
+    }
+
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setAuthority(ServiceConfig::serviceHost());
+    url.setPath(QStringLiteral("/accounts/ClientLogin"));
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setTransferTimeout(transferTimeout());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+
+    const QString source = QCoreApplication::organizationName() + QLatin1Char('-')
+                           + QCoreApplication::applicationName() + QLatin1Char('-')
+                           + QCoreApplication::applicationVersion();
+    QByteArray body = QByteArrayLiteral("accountType=HOSTED_OR_GOOGLE");
+    body += "&Email=" + formValue(email);
+    body += "&Passwd=" + formValue(password);
+    body += "&service=" + formValue(service);
+    body += "&source=" + formValue(source);
+
+    reply = manager->post(request, body);
+    connect(reply, &QNetworkReply::finished, this, &AuthService::loginFinished);
+    loop->exec();
+    return error.isEmpty();
+}
+
+void AuthService::loginFinished()
+{
+    auto *finished = qobject_cast<QNetworkReply *>(sender());
+    if (!finished)
+        return;
+
+    if (finished->error() == QNetworkReply::NoError) {
+        const QList<QByteArray> lines = finished->readAll().split('\n');
+        error = QLatin1String("");
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("SID="))
+                sid = QString::fromLatin1(line.mid(4));
+            else if (line.startsWith("LSID="))
+                lsid = QString::fromLatin1(line.mid(5));
+            else if (line.startsWith("Auth="))
+                token = QString::fromLatin1(line.mid(5));
+            else if (line.startsWith("Error="))
+                error = QString::fromLatin1(line.mid(6));
+        }
+    } else {
+        error = finished->errorString();
+        sid = QLatin1String("");
+        lsid = QLatin1String("");
+        token = QLatin1String("");
+    }
+
+    finished->deleteLater();
+    if (reply == finished)
+        reply = nullptr;
+    loop->exit(0);
+}

@@ -1,0 +1,188 @@
+#include "service/calendarservice.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "service/authservice.h"
+#include "service/feedparser.h"
+#include "service/serviceconfig.h"
+
+namespace {
+
+QUrl feedUrl()
+{
+    // The token travels in every request, so the feed is read over TLS too.
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setAuthority(ServiceConfig::serviceHost());
+    url.setPath(QStringLiteral("/calendar/feeds/default/private/full"));
+    return url;
+}
+
+} // namespace
+
+CalendarService::CalendarService()
+    : manager(new QNetworkAccessManager), loop(nullptr), auth(nullptr)
+{
+    auth = new AuthService(manager, QStringLiteral("cl"));
+    loop = new QEventLoop;
+}
+
+CalendarService::~CalendarService()
+{
+    // Replies still running die with the manager; their end must not reach
+    // this half-destroyed object.
+    for (QNetworkReply *running : manager->findChildren<QNetworkReply *>())
+        running->disconnect(this);
+    delete auth;
+    delete loop;
+    delete manager;
+}
+
+void CalendarService::setProxy(QNetworkProxy::ProxyType type, const QString &host, quint16 port,
+                               const QString &user, const QString &password)
+{
+    manager->setProxy(QNetworkProxy(type, host, port, user, password));
+}
+
+bool CalendarService::login(QString email, QString password)
+{
+    if (loggingIn) {
+        error = tr("A login is already under way.");
+        return false;
+    }
+
+    loggingIn = true;
+    ready = false;
+    sessionOpen = false;
+    pendingStartDate = QDate();
+    pendingEndDate = QDate();
+    // A query sent before this login may belong to another account: its answer
+    // is dropped when it arrives.
+    eventsReply = nullptr;
+
+    if (auth->login(email, password)) {
+        error = QLatin1String("");
+        sessionOpen = requestSession();
+    } else {
+        error = auth->errorString();
+        sessionOpen = false;
+    }
+
+    loggingIn = false;
+    ready = sessionOpen;
+    return ready;
+}
+
+QNetworkRequest CalendarService::feedRequest(const QUrl &url) const
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setRawHeader(QByteArrayLiteral("Authorization"),
+                         QStringLiteral("GoogleLogin auth=%1").arg(auth->authToken()).toLatin1());
+    request.setRawHeader(QByteArrayLiteral("GData-Version"), QByteArrayLiteral("2.0"));
+    request.setTransferTimeout(AuthService::transferTimeout());
+    // A redirect would carry the token to wherever the answer points.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+bool CalendarService::requestSession()
+{
+    QNetworkRequest request = feedRequest(feedUrl());
+    request.setRawHeader(QByteArrayLiteral("X-If-No-Redirect"), QByteArrayLiteral("1"));
+
+    reply = manager->get(request);
+    connect(reply, &QNetworkReply::finished, this, &CalendarService::getSessionDone);
+    loop->exec();
+    return error.isEmpty();
+}
+
+void CalendarService::getSessionDone()
+{
+    auto *finished = qobject_cast<QNetworkReply *>(sender());
+    if (!finished)
+        return;
+
+    static const QByteArray redirectHeader = QByteArrayLiteral("X-Redirect-Location");
+    if (finished->hasRawHeader(redirectHeader)) {
+        sessionId = QString::fromLatin1(finished->rawHeader(redirectHeader));
+        const qsizetype equals = sessionId.indexOf(QLatin1Char('='));
+        if (equals >= 0)
+            sessionId = sessionId.mid(equals + 1);
+    } else if (finished->error() != QNetworkReply::NoError) {
+        error = finished->errorString();
+    }
+
+    finished->deleteLater();
+    if (reply == finished)
+        reply = nullptr;
+    loop->exit(0);
+}
+
+void CalendarService::getEvents(const QDate &newStartDate, const QDate &newEndDate)
+{
+    if (!sessionOpen || loggingIn)
+        return;
+    if (eventsReply) {
+        pendingStartDate = newStartDate;
+        pendingEndDate = newEndDate;
+        return;
+    }
+    sendQuery(newStartDate, newEndDate);
+}
+
+void CalendarService::sendQuery(const QDate &newStartDate, const QDate &newEndDate)
+{
+    const QString dateFormat = QStringLiteral("yyyy-MM-dd");
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("gsessionid"), sessionId);
+    query.addQueryItem(QStringLiteral("start-min"),
+                       QStringLiteral("%1T00:00:00").arg(newStartDate.toString(dateFormat)));
+    query.addQueryItem(QStringLiteral("start-max"),
+                       QStringLiteral("%1T23:59:59").arg(newEndDate.toString(dateFormat)));
+    QUrl url = feedUrl();
+    url.setQuery(query);
+
+    ready = false;
+    eventsReply = manager->get(feedRequest(url));
+    connect(eventsReply, &QNetworkReply::finished, this, &CalendarService::getEventsDone);
+}
+
+void CalendarService::getEventsDone()
+{
+    auto *finished = qobject_cast<QNetworkReply *>(sender());
+    if (!finished)
+        return;
+    finished->deleteLater();
+    if (finished != eventsReply)
+        return;
+    eventsReply = nullptr;
+
+    QString queryError;
+    EventList events;
+    if (finished->error() != QNetworkReply::NoError)
+        queryError = finished->errorString();
+    else
+        events = FeedParser::parse(finished->readAll(), queryError);
+    error = queryError;
+
+    if (queryError.isEmpty())
+        emit eventsAvailable(events);
+
+    // The receivers of the signal may have asked for events or logged in again.
+    if (sessionOpen && !loggingIn && !eventsReply && pendingStartDate.isValid()) {
+        const QDate start = pendingStartDate;
+        const QDate end = pendingEndDate;
+        pendingStartDate = QDate();
+        pendingEndDate = QDate();
+        sendQuery(start, end);
+    }
+    ready = sessionOpen && !loggingIn && !eventsReply;
+}

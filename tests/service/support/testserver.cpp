@@ -1,0 +1,185 @@
+#include "testserver.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+
+QByteArray RecordedRequest::header(const QByteArray &name) const
+{
+    for (const auto &h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    }
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray &name) const
+{
+    for (const auto &h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+ScriptedReply ScriptedReply::silence()
+{
+    ScriptedReply reply;
+    reply.silent = true;
+    return reply;
+}
+
+ScriptedReply ScriptedReply::fromTrace(const QString &path, int index)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read trace %s", qPrintable(path));
+
+    ScriptedReply reply;
+    enum { Outside, Headers, Body } part = Outside;
+    int seen = -1;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (!line.startsWith("< ")) {
+            if (part == Body && seen == index)
+                break;
+            part = Outside;
+            continue;
+        }
+        const QByteArray text = line.mid(2);
+        if (text.startsWith("HTTP/1.")) {
+            if (++seen > index)
+                break;
+            if (seen == index) {
+                const QList<QByteArray> words = text.split(' ');
+                reply.status = words.value(1).toInt();
+                reply.reason = text.mid(words.value(0).size() + words.value(1).size() + 2);
+            }
+            part = Headers;
+        } else if (seen != index) {
+            continue;
+        } else if (part == Headers && text.isEmpty()) {
+            part = Body;
+        } else if (part == Headers) {
+            const qsizetype colon = text.indexOf(':');
+            const QByteArray name = text.left(colon);
+            static const QList<QByteArray> framing = {"Content-Length", "Transfer-Encoding",
+                                                       "Connection"};
+            if (!framing.contains(name) && !name.startsWith("Soup-Debug"))
+                reply.headers.append({name, text.mid(colon + 1).trimmed()});
+        } else if (part == Body) {
+            reply.body += text + '\n';
+        }
+    }
+    if (seen < index)
+        qFatal("trace %s holds no response %d", qPrintable(path), index);
+    return reply;
+}
+
+TestServer::TestServer(const QString &certificatePath, const QString &keyPath, QObject *parent)
+    : QObject(parent)
+{
+    QFile certificateFile(certificatePath);
+    QFile keyFile(keyPath);
+    if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s or %s", qPrintable(certificatePath), qPrintable(keyPath));
+
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(&certificateFile, QSsl::Pem));
+    config.setPrivateKey(QSslKey(&keyFile, QSsl::Ec, QSsl::Pem));
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server.setSslConfiguration(config);
+
+    connect(&server, &QSslServer::startedEncryptionHandshake, this, [this] { ++connections; });
+    connect(&server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (server.hasPendingConnections())
+            serve(qobject_cast<QSslSocket *>(server.nextPendingConnection()));
+    });
+}
+
+TestServer::~TestServer() = default;
+
+bool TestServer::listen()
+{
+    return server.listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 TestServer::port() const
+{
+    return server.serverPort();
+}
+
+QString TestServer::authority() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(port());
+}
+
+void TestServer::enqueue(const ScriptedReply &reply)
+{
+    queue.append(reply);
+}
+
+void TestServer::trustCertificate(const QString &caPath)
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(caPath);
+    if (certificates.isEmpty())
+        qFatal("no certificate in %s", qPrintable(caPath));
+    config.addCaCertificates(certificates);
+    QSslConfiguration::setDefaultConfiguration(config);
+}
+
+void TestServer::serve(QSslSocket *socket)
+{
+    if (!socket)
+        return;
+    socket->setParent(this);
+    connect(socket, &QIODevice::readyRead, this, [this, socket] { readRequests(socket); });
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    readRequests(socket);
+}
+
+void TestServer::readRequests(QSslSocket *socket)
+{
+    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    socket->setProperty("buffer", buffer);
+
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    RecordedRequest request;
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
+    qsizetype length = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        request.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
+    }
+    length = request.header("Content-Length").toLongLong();
+    if (buffer.size() < headerEnd + 4 + length)
+        return;
+    request.body = buffer.mid(headerEnd + 4, length);
+    socket->setProperty("buffer", QByteArray());
+    received.append(request);
+
+    const ScriptedReply reply = queue.isEmpty()
+                                    ? ScriptedReply{500, "Nothing scripted", {}, {}, false}
+                                    : queue.takeFirst();
+    if (!reply.silent) {
+        QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason
+                            + "\r\n";
+        for (const auto &h : reply.headers)
+            answer += h.first + ": " + h.second + "\r\n";
+        answer += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        answer += "Connection: close\r\n\r\n" + reply.body;
+        socket->write(answer);
+        socket->disconnectFromHost();
+    }
+    emit requestReceived();
+}
