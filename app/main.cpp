@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/terminationhandler.h"
 #include "calendar/calendar.h"
 
 int main(int argc, char *argv[])
@@ -12,5 +13,8 @@ int main(int argc, char *argv[])
 
     Calendar calendar;
     calendar.show();
+    // Installed once the window is up, so that a termination request always
+    // finds a window to close.
+    const TerminationHandler termination;
     return application.exec();
 }

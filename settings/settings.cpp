@@ -4,10 +4,26 @@
 
 #include "settings/passwordsealing.h"
 
+namespace {
+
+// The file will hold the sealed password: it is made readable by its owner
+// alone before anything is written to it. QSettings keeps the permissions of
+// a file that exists.
+void createPrivateFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+        file.close();
+}
+
+} // namespace
+
 Settings::Settings(const QString &fileName) : QSettings(fileName, QSettings::IniFormat)
 {
-    if (!QFile::exists(fileName))
+    if (!QFile::exists(fileName)) {
+        createPrivateFile(fileName);
         writeDefaults();
+    }
 }
 
 void Settings::writeDefaults()
@@ -20,6 +36,9 @@ void Settings::writeDefaults()
     setValue(QStringLiteral("Connection/ProxyType"), 2);
     setValue(QStringLiteral("Connection/ProxyAddress"), QString());
     setValue(QStringLiteral("Connection/ProxyPort"), 0);
+    // No event loop runs yet to write them, so a first run would otherwise
+    // find its defaults on disk only at exit.
+    sync();
 }
 
 QPoint Settings::calendarPosition()

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Finds the 16-byte key that seals the stored password. The key is never part
+// of the program: it comes from the environment (DATEWICK_PASSWORD_KEY), else
+// from the build (the DATEWICK_PASSWORD_KEY cache variable), both as 32 hex
+// digits; else from a key file of the user's own, made on the first seal.
+// An empty result means sealing is off.
+class PasswordKey
+{
+public:
+    enum class Use { Seal, Unseal };
+
+    static constexpr int size = 16;
+
+    // Only sealing creates the key file; unsealing without one has nothing to read.
+    static QByteArray key(Use use);
+
+    // The deployment's choice: nullopt when neither value is given (the key file
+    // serves then); an empty key when the value given is malformed, so a typo
+    // turns sealing off rather than switching silently to another key.
+    static std::optional<QByteArray> configured(const QByteArray &environmentValue,
+                                                const QByteArray &buildValue);
+    // 32 hex digits, blanks around them allowed; anything else gives an empty key.
+    static QByteArray fromHex(const QByteArray &text);
+    // Empty while the application has no name, so no key lands in a shared folder.
+    static QString keyFilePath();
+
+private:
+    static QByteArray readKeyFile(const QString &path);
+    static QByteArray createKeyFile(const QString &path);
+};
