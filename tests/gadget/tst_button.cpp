@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -145,6 +146,7 @@ void TestButton::clickOnlyOnLeftReleaseInside_data()
     QTest::newRow("bottom right corner") << QPoint(39, 29) << Qt::LeftButton << true;
     QTest::newRow("right of the edge") << QPoint(40, 10) << Qt::LeftButton << false;
     QTest::newRow("below the edge") << QPoint(10, 30) << Qt::LeftButton << false;
+    QTest::newRow("top right corner") << QPoint(39, 0) << Qt::LeftButton << true;
     QTest::newRow("left of the edge") << QPoint(-1, 10) << Qt::LeftButton << false;
     QTest::newRow("middle button") << QPoint(10, 10) << Qt::MiddleButton << false;
     QTest::newRow("right button") << QPoint(10, 10) << Qt::RightButton << false;
@@ -160,7 +162,10 @@ void TestButton::clickOnlyOnLeftReleaseInside()
     button.setSize(40, 30);
     QSignalSpy clicked(&button, &Button::clicked);
     QTest::mousePress(&button, mouseButton, {}, QPoint(10, 10));
-    QTest::mouseRelease(&button, mouseButton, {}, position);
+    // Sent by hand: QTest would move a release at (0, 0) to the centre.
+    QMouseEvent release(QEvent::MouseButtonRelease, position, button.mapToGlobal(position),
+                        mouseButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&button, &release);
     QCOMPARE(clicked.count(), clicks ? 1 : 0);
 }
 

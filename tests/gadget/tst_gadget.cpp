@@ -2,6 +2,7 @@
 #include "gadget/desktoppinning.h"
 #include "gadget/gadget.h"
 
+#include <QDir>
 #include <QEnterEvent>
 #include <QImage>
 #include <QPropertyAnimation>
@@ -78,9 +79,12 @@ private slots:
     void dragSnapsToScreenEdges();
     void pressChoosesResizeOrMove_data();
     void pressChoosesResizeOrMove();
+    void sideButtonsStack_data();
     void sideButtonsStack();
     void opacityFollowsPointer_data();
     void opacityFollowsPointer();
+    void menuHideFadesWhenPointerLeft_data();
+    void menuHideFadesWhenPointerLeft();
     void closeWaitsForFade_data();
     void closeWaitsForFade();
     void registersForPinning();
@@ -178,22 +182,33 @@ void TestGadgetWindow::pressChoosesResizeOrMove()
     QCOMPARE(gadget.pos(), moved ? QPoint(310, 306) : QPoint(300, 300));
 }
 
+void TestGadgetWindow::sideButtonsStack_data()
+{
+    QTest::addColumn<QList<int>>("heights");
+    QTest::addColumn<QList<int>>("expectedY");
+
+    // Heights of the buttons added below the 20-pixel close button.
+    QTest::newRow("close only") << QList<int>() << QList<int>{8};
+    QTest::newRow("calendar's three") << QList<int>{20, 20} << QList<int>{8, 30, 52};
+    QTest::newRow("tall last") << QList<int>{20, 20, 30} << QList<int>{8, 30, 52, 74};
+    QTest::newRow("tall in between") << QList<int>{30, 20} << QList<int>{8, 30, 62};
+}
+
 void TestGadgetWindow::sideButtonsStack()
 {
+    QFETCH(QList<int>, heights);
+    QFETCH(QList<int>, expectedY);
+
     TestGadget gadget;
-    const QList<int> heights{20, 30, 20};
     for (int height : heights) {
         auto *button = new Button(&gadget);
         button->setSize(20, height);
         gadget.buttons.append(button);
     }
-    // The close button is first; the others go below it, in list order.
-    gadget.buttons.swapItemsAt(2, 3);
     gadget.show();
     gadget.resize(320, 240);
     QVERIFY(QTest::qWaitForWindowExposed(&gadget));
 
-    const QList<int> expectedY{8, 30, 52, 74};
     QCOMPARE(gadget.buttons.size(), expectedY.size());
     QCOMPARE(gadget.buttons.first(), gadget.closeButton());
     for (int i = 0; i < expectedY.size(); ++i)
@@ -224,6 +239,38 @@ void TestGadgetWindow::opacityFollowsPointer()
         sendHover(&gadget, QEvent::Type(type));
         QVERIFY(waitForFade(gadget));
     }
+    QVERIFY2(qAbs(gadget.windowOpacity() - opacity) <= opacityStep,
+             qPrintable(QString::number(gadget.windowOpacity())));
+}
+
+void TestGadgetWindow::menuHideFadesWhenPointerLeft_data()
+{
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<double>("opacity");
+
+    // The gadget covers (300, 300) to (499, 499) on the screen.
+    QTest::newRow("pointer inside") << QPoint(400, 400) << 1.0;
+    QTest::newRow("pointer on the last pixel") << QPoint(499, 499) << 1.0;
+    QTest::newRow("pointer just outside") << QPoint(500, 400) << 0.1;
+    QTest::newRow("pointer far away") << QPoint(10, 10) << 0.1;
+}
+
+void TestGadgetWindow::menuHideFadesWhenPointerLeft()
+{
+    QFETCH(QPoint, cursor);
+    QFETCH(double, opacity);
+
+    TestGadget gadget;
+    gadget.move(300, 300);
+    gadget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+    sendHover(&gadget, QEvent::HoverEnter);
+    QVERIFY(waitForFade(gadget));
+
+    QCursor::setPos(cursor);
+    QCOMPARE(QCursor::pos(), cursor);
+    QVERIFY(QMetaObject::invokeMethod(&gadget, "aboutToHideMenu"));
+    QVERIFY(waitForFade(gadget));
     QVERIFY2(qAbs(gadget.windowOpacity() - opacity) <= opacityStep,
              qPrintable(QString::number(gadget.windowOpacity())));
 }
@@ -305,7 +352,10 @@ void TestGadgetWindow::paintsFrameAndCloseButton()
     QCOMPARE(int(closeButton->getState()), state);
 
     const QImage shot = gadget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    shot.save(QStringLiteral("gadget-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+    // Kept beside the test program, in the build tree, for a look by eye.
+    shot.save(QDir(QCoreApplication::applicationDirPath())
+                  .filePath(QStringLiteral("gadget-%1.png")
+                                .arg(QString::fromLatin1(QTest::currentDataTag()))));
     const int w = 350;
     const int h = 250;
     const QColor black(Qt::black);
