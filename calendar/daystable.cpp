@@ -11,8 +11,8 @@
 
 namespace {
 
-const QLatin1String headerLook(
-    "<b><font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color></b>");
+const QLatin1String
+    headerLook("<b><font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color></b>");
 
 QString headerText(const QString &value)
 {
@@ -91,6 +91,10 @@ void DaysTable::buildTransition()
 
 void DaysTable::displayDate(QDate date)
 {
+    // Nothing sensible to show, and nothing worth asking the service for.
+    if (!date.isValid())
+        return;
+
     const QDate first(date.year(), date.month(), 1);
     const QDate firstDay = first.addDays(1 - first.dayOfWeek());
 

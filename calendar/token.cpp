@@ -6,21 +6,22 @@
 
 namespace {
 
-const QLatin1String todayLook(
-    "<b><font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color></b>");
-const QLatin1String plainLook("<font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color>");
-const QLatin1String otherMonthLook(
-    "<font size=\"4\" color=\"gray\" face=\"Verdana\">%1</font></color>");
-const QLatin1String eventsLook(
-    "<b><font size=\"4\" color=\"maroon\" face=\"Verdana\">%1</font></color></b>");
-const QLatin1String otherMonthEventsLook(
-    "<font size=\"4\" color=\"maroon\" face=\"Verdana\">%1</font></color>");
+const QLatin1String
+    todayLook("<b><font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color></b>");
+const QLatin1String
+    plainLook("<font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color>");
+const QLatin1String
+    otherMonthLook("<font size=\"4\" color=\"gray\" face=\"Verdana\">%1</font></color>");
+const QLatin1String
+    eventsLook("<b><font size=\"4\" color=\"maroon\" face=\"Verdana\">%1</font></color></b>");
+const QLatin1String
+    otherMonthEventsLook("<font size=\"4\" color=\"maroon\" face=\"Verdana\">%1</font></color>");
 
-const QLatin1String tipHead(
-    "<font size=\"3\" color=\"black\" face=\"Verdana\"><b>Events:</b></font><ul><li><font "
-    "size=\"3\" color=\"black\" face=\"Verdana\">%1</font></color></li>");
-const QLatin1String tipItem(
-    "<li><font size=\"3\" color=\"black\" face=\"Verdana\">%1</font></color></li>");
+const QLatin1String
+    tipHead("<font size=\"3\" color=\"black\" face=\"Verdana\"><b>Events:</b></font><ul><li><font "
+            "size=\"3\" color=\"black\" face=\"Verdana\">%1</font></color></li>");
+const QLatin1String
+    tipItem("<li><font size=\"3\" color=\"black\" face=\"Verdana\">%1</font></color></li>");
 const QLatin1String tipEnd("</ul>");
 
 } // namespace
@@ -57,7 +58,8 @@ void Token::setEvents(EventList events)
 {
     QString tip;
     bool marked = false;
-    for (const Event &event : events) {
+    // as_const: a non-const walk would detach the shared list and copy every event.
+    for (const Event &event : std::as_const(events)) {
         if (event.date() != date)
             continue;
         // Titles are plain text from the feed; escape them so they show as written.

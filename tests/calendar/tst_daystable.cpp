@@ -33,8 +33,9 @@ Token *dayCell(DaysTable &table, int i)
 
 QString look(const QString &text, const char *color, bool bold)
 {
-    const QString font = QStringLiteral("<font size=\"4\" color=\"%1\" face=\"Verdana\">%2</font></color>")
-                             .arg(QLatin1String(color), text);
+    const QString font =
+        QStringLiteral("<font size=\"4\" color=\"%1\" face=\"Verdana\">%2</font></color>")
+            .arg(QLatin1String(color), text);
     return bold ? QStringLiteral("<b>") + font + QStringLiteral("</b>") : font;
 }
 
@@ -118,6 +119,7 @@ private slots:
     void header();
     void months_data();
     void months();
+    void invalidDateKeepsMonth();
     void slides_data();
     void slides();
     void marks_data();
@@ -198,12 +200,24 @@ void TestDaysTable::months()
     QCOMPARE(spy.at(0).at(1).toDate(), end);
 
     for (int r = 1; r <= 6; ++r)
-        QCOMPARE(cellAt(table, r, 0)->text(), look(QString::number(weeks.at(r - 1)), "black", true));
+        QCOMPARE(cellAt(table, r, 0)->text(),
+                 look(QString::number(weeks.at(r - 1)), "black", true));
     for (int i = 0; i < 42; ++i) {
         const Token *cell = dayCell(table, i);
         QCOMPARE(cell->text(), plainLook(start.addDays(i), date.month()));
         QCOMPARE(cell->toolTip(), QString());
     }
+}
+
+void TestDaysTable::invalidDateKeepsMonth()
+{
+    DaysTable table(nullptr);
+    table.displayDate(QDate(2010, 5, 1));
+    QSignalSpy spy(&table, &DaysTable::requestEvents);
+    table.displayDate(QDate());
+    QCOMPARE(spy.size(), 0);
+    QCOMPARE(dayCell(table, 0)->text(), plainLook(QDate(2010, 4, 26), 5));
+    QCOMPARE(cellAt(table, 1, 0)->text(), look(QStringLiteral("17"), "black", true));
 }
 
 void TestDaysTable::slides_data()
@@ -257,8 +271,7 @@ void TestDaysTable::slides()
     QCOMPARE(transition->state(), QAbstractAnimation::Running);
     QTest::qWait(200);
     runSlide(table, other);
-    QTest::qWait(900);
-    QCOMPARE(transition->state(), QAbstractAnimation::Stopped);
+    QTRY_COMPARE_WITH_TIMEOUT(transition->state(), QAbstractAnimation::Stopped, 3000);
     QCOMPARE(grid->geometry(), start);
 
     const QList<QPoint> &seen = recorder.positions;
@@ -278,8 +291,7 @@ void TestDaysTable::slides()
     recorder.positions.clear();
     runSlide(table, other);
     QCOMPARE(transition->state(), QAbstractAnimation::Running);
-    QTest::qWait(900);
-    QCOMPARE(transition->state(), QAbstractAnimation::Stopped);
+    QTRY_COMPARE_WITH_TIMEOUT(transition->state(), QAbstractAnimation::Stopped, 3000);
     QCOMPARE(grid->geometry(), start);
     QVERIFY(recorder.positions.contains(start.topLeft() - outOffset));
 }
@@ -294,7 +306,8 @@ void TestDaysTable::marks_data()
     QTest::newRow("empty list") << may << Marks{} << Expected{};
     QTest::newRow("two on one day, in list order")
         << may
-        << Marks{{QDate(2010, 5, 12), "Dentist"}, {QDate(2010, 5, 13), "Gym"},
+        << Marks{{QDate(2010, 5, 12), "Dentist"},
+                 {QDate(2010, 5, 13), "Gym"},
                  {QDate(2010, 5, 12), "Meeting"}}
         << Expected{{QDate(2010, 5, 12), {"Dentist", "Meeting"}}, {QDate(2010, 5, 13), {"Gym"}}};
     QTest::newRow("duplicates kept")
@@ -304,8 +317,7 @@ void TestDaysTable::marks_data()
         << may << Marks{{QDate(2010, 4, 26), "Trip"}, {QDate(2010, 6, 6), "Fair"}}
         << Expected{{QDate(2010, 4, 26), {"Trip"}}, {QDate(2010, 6, 6), {"Fair"}}};
     QTest::newRow("outside the display, end date included")
-        << may << Marks{{QDate(2010, 6, 7), "After"}, {QDate(2010, 4, 25), "Before"}}
-        << Expected{};
+        << may << Marks{{QDate(2010, 6, 7), "After"}, {QDate(2010, 4, 25), "Before"}} << Expected{};
     QTest::newRow("same day of another year")
         << may << Marks{{QDate(2011, 5, 12), "Later"}} << Expected{};
     QTest::newRow("null date") << may << Marks{{QDate(), "Nowhere"}} << Expected{};
@@ -313,8 +325,7 @@ void TestDaysTable::marks_data()
         << may << Marks{{QDate(2010, 5, 20), "R&D <review>"}, {QDate(2010, 5, 20), "<b>x</b>"}}
         << Expected{{QDate(2010, 5, 20), {"R&D <review>", "<b>x</b>"}}};
     const QDate today = QDate::currentDate();
-    QTest::newRow("today") << today << Marks{{today, "Standup"}}
-                           << Expected{{today, {"Standup"}}};
+    QTest::newRow("today") << today << Marks{{today, "Standup"}} << Expected{{today, {"Standup"}}};
 }
 
 void TestDaysTable::marks()

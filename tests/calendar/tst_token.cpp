@@ -24,8 +24,8 @@ struct Cell
 
 bool near(QColor a, QColor b, int tolerance)
 {
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-           && qAbs(a.blue() - b.blue()) <= tolerance;
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
 // The box outline is grey along the whole top edge of the cell, away from its rounded corners.
@@ -60,7 +60,8 @@ void TestToken::looks_data()
     QTest::addColumn<bool>("today");
     QTest::addColumn<QString>("format");
 
-    const QString todayBold("<b><font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color></b>");
+    const QString todayBold(
+        "<b><font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color></b>");
     const QString plain("<font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color>");
     const QString grey("<font size=\"4\" color=\"gray\" face=\"Verdana\">%1</font></color>");
     const QString boldMaroon(
@@ -127,10 +128,9 @@ void TestToken::todayBoxPixels()
                               qRound(top.green() + t * (boxGray.green() - top.green())),
                               qRound(top.blue() + t * (boxGray.blue() - top.blue())));
         const QColor actual = image.pixelColor(20, y);
-        QVERIFY2(near(actual, expected, 2),
-                 qPrintable(QStringLiteral("y=%1: %2 instead of %3")
-                                .arg(y)
-                                .arg(actual.name(), expected.name())));
+        QVERIFY2(near(actual, expected, 2), qPrintable(QStringLiteral("y=%1: %2 instead of %3")
+                                                           .arg(y)
+                                                           .arg(actual.name(), expected.name())));
     }
 }
 
