@@ -19,10 +19,9 @@ QByteArray formValue(const QString &value)
 } // namespace
 
 AuthService::AuthService(QNetworkAccessManager *manager, const QString &service)
-    : service(service), error(QLatin1String("")), token(QLatin1String("")),
-      lsid(QLatin1String("")), sid(QLatin1String("")), manager(manager), loop(new QEventLoop)
-{
-}
+    : service(service), error(QLatin1String("")), token(QLatin1String("")), lsid(QLatin1String("")),
+      sid(QLatin1String("")), manager(manager), loop(new QEventLoop)
+{}
 
 AuthService::~AuthService()
 {
@@ -57,9 +56,9 @@ bool AuthService::login(const QString &email, const QString &password)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
 
-    const QString source = QCoreApplication::organizationName() + QLatin1Char('-')
-                           + QCoreApplication::applicationName() + QLatin1Char('-')
-                           + QCoreApplication::applicationVersion();
+    const QString source = QCoreApplication::organizationName() + QLatin1Char('-') +
+                           QCoreApplication::applicationName() + QLatin1Char('-') +
+                           QCoreApplication::applicationVersion();
     QByteArray body = QByteArrayLiteral("accountType=HOSTED_OR_GOOGLE");
     body += "&Email=" + formValue(email);
     body += "&Passwd=" + formValue(password);

@@ -110,6 +110,9 @@ void CalendarService::getSessionDone()
     if (!finished)
         return;
 
+    // The outcome is set in every case: a refused second login may have left
+    // its text in error during the wait.
+    error = QLatin1String("");
     static const QByteArray redirectHeader = QByteArrayLiteral("X-Redirect-Location");
     if (finished->hasRawHeader(redirectHeader)) {
         sessionId = QString::fromLatin1(finished->rawHeader(redirectHeader));
@@ -142,7 +145,10 @@ void CalendarService::sendQuery(const QDate &newStartDate, const QDate &newEndDa
 {
     const QString dateFormat = QStringLiteral("yyyy-MM-dd");
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("gsessionid"), sessionId);
+    // Without a session id the item is still sent as "gsessionid=" (a null value
+    // would drop the "=").
+    query.addQueryItem(QStringLiteral("gsessionid"),
+                       sessionId.isNull() ? QLatin1String("") : sessionId);
     query.addQueryItem(QStringLiteral("start-min"),
                        QStringLiteral("%1T00:00:00").arg(newStartDate.toString(dateFormat)));
     query.addQueryItem(QStringLiteral("start-max"),

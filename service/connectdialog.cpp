@@ -57,8 +57,8 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     proxyBox->setLayout(proxyLayout);
     mainLayout->addWidget(proxyBox);
 
-    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
-                                     Qt::Horizontal);
+    buttonBox =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal);
     connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

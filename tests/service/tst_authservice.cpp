@@ -129,12 +129,12 @@ void TestAuthService::replies_data()
     QTest::newRow("Error= line keeps Auth=")
         << textReply("Auth=kept\nError=BadAuthentication\n") << false << QStringLiteral("kept")
         << QStringLiteral("BadAuthentication");
-    QTest::newRow("later line wins") << textReply("Auth=first\nAuth=second\n") << true
-                                     << QStringLiteral("second") << QString();
-    QTest::newRow("CRLF stays in values") << textReply("SID=s\r\nAuth=t\r\n") << true
-                                          << QStringLiteral("t\r") << QString();
-    QTest::newRow("no Auth= line still succeeds") << textReply("Something=else\n") << true
-                                                  << QString() << QString();
+    QTest::newRow("later line wins")
+        << textReply("Auth=first\nAuth=second\n") << true << QStringLiteral("second") << QString();
+    QTest::newRow("CRLF stays in values")
+        << textReply("SID=s\r\nAuth=t\r\n") << true << QStringLiteral("t\r") << QString();
+    QTest::newRow("no Auth= line still succeeds")
+        << textReply("Something=else\n") << true << QString() << QString();
 }
 
 void TestAuthService::replies()
@@ -167,7 +167,8 @@ void TestAuthService::errorStatusClearsEarlierToken()
     QVERIFY(!auth.login(QStringLiteral("u@example.org"), QStringLiteral("wrong")));
     QCOMPARE(auth.authToken(), QString());
     // The network layer's wording, not the body sent with the error status.
-    QVERIFY2(auth.errorString().contains(QLatin1String("Forbidden")), qPrintable(auth.errorString()));
+    QVERIFY2(auth.errorString().contains(QLatin1String("Forbidden")),
+             qPrintable(auth.errorString()));
     QVERIFY(!auth.errorString().contains(QLatin1String("BadAuthentication")));
 }
 
@@ -221,11 +222,14 @@ void TestAuthService::secondLoginWhileWaitingIsRefused()
     bool secondResult = true;
     QString secondError;
     // Runs inside the first login's wait, as a click on the window would.
-    connect(server, &TestServer::requestReceived, this, [&] {
-        QVERIFY(auth.isLoggingIn());
-        secondResult = auth.login(QStringLiteral("other@example.org"), QStringLiteral("q"));
-        secondError = auth.errorString();
-    }, Qt::SingleShotConnection);
+    connect(
+        server, &TestServer::requestReceived, this,
+        [&] {
+            QVERIFY(auth.isLoggingIn());
+            secondResult = auth.login(QStringLiteral("other@example.org"), QStringLiteral("q"));
+            secondError = auth.errorString();
+        },
+        Qt::SingleShotConnection);
 
     QVERIFY(auth.login(QStringLiteral("u@example.org"), QStringLiteral("p")));
     QVERIFY(!secondResult);

@@ -6,6 +6,7 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
 
 QByteArray RecordedRequest::header(const QByteArray &name) const
 {
@@ -32,6 +33,12 @@ ScriptedReply ScriptedReply::silence()
     return reply;
 }
 
+ScriptedReply ScriptedReply::delayed(ScriptedReply reply, int ms)
+{
+    reply.delayMs = ms;
+    return reply;
+}
+
 ScriptedReply ScriptedReply::fromTrace(const QString &path, int index)
 {
     QFile file(path);
@@ -39,7 +46,12 @@ ScriptedReply ScriptedReply::fromTrace(const QString &path, int index)
         qFatal("cannot read trace %s", qPrintable(path));
 
     ScriptedReply reply;
-    enum { Outside, Headers, Body } part = Outside;
+    enum
+    {
+        Outside,
+        Headers,
+        Body
+    } part = Outside;
     int seen = -1;
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (const QByteArray &line : lines) {
@@ -67,7 +79,7 @@ ScriptedReply ScriptedReply::fromTrace(const QString &path, int index)
             const qsizetype colon = text.indexOf(':');
             const QByteArray name = text.left(colon);
             static const QList<QByteArray> framing = {"Content-Length", "Transfer-Encoding",
-                                                       "Connection"};
+                                                      "Connection"};
             if (!framing.contains(name) && !name.startsWith("Soup-Debug"))
                 reply.headers.append({name, text.mid(colon + 1).trimmed()});
         } else if (part == Body) {
@@ -168,18 +180,24 @@ void TestServer::readRequests(QSslSocket *socket)
     socket->setProperty("buffer", QByteArray());
     received.append(request);
 
-    const ScriptedReply reply = queue.isEmpty()
-                                    ? ScriptedReply{500, "Nothing scripted", {}, {}, false}
-                                    : queue.takeFirst();
-    if (!reply.silent) {
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason
-                            + "\r\n";
+    ScriptedReply reply;
+    if (queue.isEmpty()) {
+        reply.status = 500;
+        reply.reason = "Nothing scripted";
+    } else {
+        reply = queue.takeFirst();
+    }
+    emit requestReceived();
+    if (reply.silent)
+        return;
+    QTimer::singleShot(reply.delayMs, socket, [socket, reply] {
+        QByteArray answer =
+            "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
         for (const auto &h : reply.headers)
             answer += h.first + ": " + h.second + "\r\n";
         answer += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         answer += "Connection: close\r\n\r\n" + reply.body;
         socket->write(answer);
         socket->disconnectFromHost();
-    }
-    emit requestReceived();
+    });
 }

@@ -32,8 +32,10 @@ struct ScriptedReply
     HeaderList headers;
     QByteArray body;
     bool silent = false; // accept the request and never answer
+    int delayMs = 0;     // answer this long after the request arrived
 
     static ScriptedReply silence();
+    static ScriptedReply delayed(ScriptedReply reply, int ms);
     // The index-th response recorded in a libsoup debug trace ("< " lines).
     // Framing headers are dropped; the server adds its own.
     static ScriptedReply fromTrace(const QString &path, int index = 0);
@@ -47,8 +49,7 @@ class TestServer : public QObject
     Q_OBJECT
 
 public:
-    TestServer(const QString &certificatePath, const QString &keyPath,
-               QObject *parent = nullptr);
+    TestServer(const QString &certificatePath, const QString &keyPath, QObject *parent = nullptr);
     ~TestServer() override;
 
     bool listen();

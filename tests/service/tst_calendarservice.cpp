@@ -1,0 +1,397 @@
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "service/calendarservice.h"
+#include "support/testserver.h"
+
+Q_DECLARE_METATYPE(EventList)
+
+namespace {
+
+const QByteArray feedPath = "/calendar/feeds/default/private/full";
+
+QString dataFile(const char *name)
+{
+    return QStringLiteral(DATEWICK_TEST_DATA_DIR "/") + QLatin1String(name);
+}
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(DATEWICK_FIXTURES_DIR "/gdata/") + QLatin1String(name);
+}
+
+ScriptedReply reply(int status, const HeaderList &headers = {}, const QByteArray &body = {})
+{
+    ScriptedReply r;
+    r.status = status;
+    r.reason = status < 400 ? "OK" : status == 403 ? "Forbidden" : "Failed";
+    r.headers = headers;
+    r.body = body;
+    return r;
+}
+
+ScriptedReply loginReply()
+{
+    return reply(200, {{"Content-Type", "text/plain"}}, "SID=s\nLSID=l\nAuth=tok\n");
+}
+
+ScriptedReply sessionReply(const QByteArray &id)
+{
+    return reply(412, {{"X-Redirect-Location", "https://h" + feedPath + "?gsessionid=" + id}});
+}
+
+ScriptedReply feedReply(const char *fixtureName)
+{
+    QFile file(fixture(fixtureName));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", fixtureName);
+    return reply(200, {{"Content-Type", "application/atom+xml; charset=UTF-8; type=feed"}},
+                 file.readAll());
+}
+
+QByteArray queryTarget(const QByteArray &session, const char *start, const char *end)
+{
+    return feedPath + "?gsessionid=" + session + "&start-min=" + start +
+           "T00:00:00&start-max=" + end + "T23:59:59";
+}
+
+} // namespace
+
+class TestCalendarService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void sessionAndQueryHeaders();
+    void sessionReplies_data();
+    void sessionReplies();
+    void queryRange_data();
+    void queryRange();
+    void nothingSentWithoutLogin_data();
+    void nothingSentWithoutLogin();
+    void rangeAskedDuringQueryIsSentAfterIt();
+    void failedQueryKeepsSession_data();
+    void failedQueryKeepsSession();
+    void recordedFeedBecomesEvents();
+    void loginDuringQuery_data();
+    void loginDuringQuery();
+    void secondLoginWhileWaitingIsRefused();
+
+private:
+    // Logs in against the test server with a session id of "sid".
+    bool connectService(CalendarService &service);
+
+    TestServer *server = nullptr;
+};
+
+void TestCalendarService::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Home"));
+    QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.7"));
+    TestServer::trustCertificate(dataFile("ca.pem"));
+    qputenv("DATEWICK_TRANSFER_TIMEOUT_MS", "1000");
+}
+
+void TestCalendarService::init()
+{
+    server = new TestServer(dataFile("server.pem"), dataFile("server.key"), this);
+    QVERIFY(server->listen());
+    qputenv("DATEWICK_SERVICE_HOST", server->authority().toLatin1());
+}
+
+void TestCalendarService::cleanup()
+{
+    delete server;
+    server = nullptr;
+    qunsetenv("DATEWICK_SERVICE_HOST");
+}
+
+bool TestCalendarService::connectService(CalendarService &service)
+{
+    server->enqueue(loginReply());
+    server->enqueue(sessionReply("sid"));
+    return service.login(QStringLiteral("u@example.org"), QStringLiteral("p"));
+}
+
+void TestCalendarService::sessionAndQueryHeaders()
+{
+    CalendarService service;
+    QVERIFY(connectService(service));
+    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    service.getEvents(QDate(2024, 2, 26), QDate(2024, 4, 7));
+    QTRY_COMPARE(server->requests().size(), 3);
+
+    const RecordedRequest session = server->requests().at(1);
+    const RecordedRequest query = server->requests().at(2);
+    QCOMPARE(session.target, feedPath);
+    QCOMPARE(session.header("X-If-No-Redirect"), QByteArray("1"));
+    QVERIFY(!query.hasHeader("X-If-No-Redirect"));
+    for (const RecordedRequest &request : {session, query}) {
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(request.header("Authorization"), QByteArray("GoogleLogin auth=tok"));
+        QCOMPARE(request.header("GData-Version"), QByteArray("2.0"));
+    }
+}
+
+void TestCalendarService::sessionReplies_data()
+{
+    QTest::addColumn<ScriptedReply>("session");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QByteArray>("sentSessionId");
+
+    // The recorded redirect, as the service answers when told not to redirect.
+    ScriptedReply recorded =
+        ScriptedReply::fromTrace(fixture("libgdata-v2-event-query-302-gsessionid.http.txt"));
+    QByteArray location;
+    for (auto &header : recorded.headers) {
+        if (header.first == "Location") {
+            // Points back at the test server: a redirect followed would show up there.
+            header.second.replace("https://www.google.com", "https://127.0.0.1");
+            location = header.second;
+        }
+    }
+    ScriptedReply withHeader = recorded;
+    withHeader.headers.append({"X-Redirect-Location", location});
+
+    QTest::newRow("recorded 302 with X-Redirect-Location")
+        << withHeader << true << QByteArray("zX87lcTPkns-ErdX3socLw");
+    QTest::newRow("recorded 302 alone: not followed, empty id") << recorded << true << QByteArray();
+    QTest::newRow("error status with the header")
+        << sessionReply("abc") << true << QByteArray("abc");
+    QTest::newRow("everything after the first =")
+        << reply(412, {{"X-Redirect-Location", "https://h/f?a=b&gsessionid=xyz"}}) << true
+        << QByteArray("b%26gsessionid%3Dxyz");
+    QTest::newRow("no header, no error") << reply(200) << true << QByteArray();
+    QTest::newRow("no header, error status") << reply(403) << false << QByteArray();
+}
+
+void TestCalendarService::sessionReplies()
+{
+    QFETCH(ScriptedReply, session);
+    QFETCH(bool, ok);
+    QFETCH(QByteArray, sentSessionId);
+
+    CalendarService service;
+    server->enqueue(loginReply());
+    server->enqueue(session);
+    QCOMPARE(service.login(QStringLiteral("u@example.org"), QStringLiteral("p")), ok);
+    QCOMPARE(server->requests().size(), 2);
+    QCOMPARE(service.isReady(), ok);
+    if (!ok) {
+        QVERIFY2(service.errorString().contains(QLatin1String("Forbidden")),
+                 qPrintable(service.errorString()));
+        return;
+    }
+    QCOMPARE(service.errorString(), QString());
+
+    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    service.getEvents(QDate(2013, 7, 29), QDate(2013, 9, 8));
+    QTRY_COMPARE(server->requests().size(), 3);
+    QCOMPARE(server->requests().at(2).target,
+             queryTarget(sentSessionId, "2013-07-29", "2013-09-08"));
+}
+
+void TestCalendarService::queryRange_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<QByteArray>("target");
+
+    QTest::newRow("six weeks") << QDate(2024, 2, 26) << QDate(2024, 4, 7)
+                               << queryTarget("sid", "2024-02-26", "2024-04-07");
+    QTest::newRow("padded digits, across a year") << QDate(2025, 12, 29) << QDate(2026, 2, 8)
+                                                  << queryTarget("sid", "2025-12-29", "2026-02-08");
+    QTest::newRow("one day") << QDate(987, 1, 5) << QDate(987, 1, 5)
+                             << queryTarget("sid", "0987-01-05", "0987-01-05");
+}
+
+void TestCalendarService::queryRange()
+{
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(QByteArray, target);
+
+    CalendarService service;
+    QVERIFY(connectService(service));
+    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    service.getEvents(start, end);
+    QTRY_COMPARE(server->requests().size(), 3);
+    QCOMPARE(server->requests().at(2).target, target);
+}
+
+void TestCalendarService::nothingSentWithoutLogin_data()
+{
+    QTest::addColumn<QList<ScriptedReply>>("loginReplies");
+
+    QTest::newRow("never logged in") << QList<ScriptedReply>();
+    QTest::newRow("refused login")
+        << QList<ScriptedReply>{reply(200, {}, "Error=BadAuthentication\n")};
+    QTest::newRow("failed session") << QList<ScriptedReply>{loginReply(), reply(403)};
+}
+
+void TestCalendarService::nothingSentWithoutLogin()
+{
+    QFETCH(QList<ScriptedReply>, loginReplies);
+
+    CalendarService service;
+    if (!loginReplies.isEmpty()) {
+        for (const ScriptedReply &r : loginReplies)
+            server->enqueue(r);
+        QVERIFY(!service.login(QStringLiteral("u@example.org"), QStringLiteral("p")));
+        QVERIFY(!service.errorString().isEmpty());
+    }
+    const qsizetype before = server->requests().size();
+    QSignalSpy spy(&service, &CalendarService::eventsAvailable);
+    service.getEvents(QDate(2024, 1, 1), QDate(2024, 2, 11));
+    QTest::qWait(100);
+    QCOMPARE(server->requests().size(), before);
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(!service.isReady());
+}
+
+void TestCalendarService::rangeAskedDuringQueryIsSentAfterIt()
+{
+    CalendarService service;
+    QVERIFY(connectService(service));
+    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    QSignalSpy spy(&service, &CalendarService::eventsAvailable);
+
+    service.getEvents(QDate(2024, 1, 29), QDate(2024, 3, 10));
+    QVERIFY(!service.isReady());
+    service.getEvents(QDate(2024, 2, 26), QDate(2024, 4, 7));
+    service.getEvents(QDate(2024, 4, 1), QDate(2024, 5, 12));
+
+    QTRY_COMPARE(spy.count(), 2);
+    QCOMPARE(server->requests().size(), 4);
+    QCOMPARE(server->requests().at(2).target, queryTarget("sid", "2024-01-29", "2024-03-10"));
+    QCOMPARE(server->requests().at(3).target, queryTarget("sid", "2024-04-01", "2024-05-12"));
+    QTRY_VERIFY(service.isReady());
+}
+
+void TestCalendarService::failedQueryKeepsSession_data()
+{
+    QTest::addColumn<ScriptedReply>("failure");
+
+    QTest::newRow("error status") << reply(500);
+    QTest::newRow("silent server") << ScriptedReply::silence();
+    QTest::newRow("malformed feed")
+        << reply(200, {{"Content-Type", "application/atom+xml"}}, "<feed><entry><title>x</feed>");
+}
+
+void TestCalendarService::failedQueryKeepsSession()
+{
+    QFETCH(ScriptedReply, failure);
+
+    CalendarService service;
+    QVERIFY(connectService(service));
+    server->enqueue(failure);
+    QSignalSpy spy(&service, &CalendarService::eventsAvailable);
+    service.getEvents(QDate(2024, 1, 1), QDate(2024, 2, 11));
+    QTRY_VERIFY_WITH_TIMEOUT(service.isReady(), 10000);
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(!service.errorString().isEmpty());
+
+    // Same token and session id, no new login.
+    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    service.getEvents(QDate(2024, 1, 1), QDate(2024, 2, 11));
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(server->requests().size(), 4);
+    QCOMPARE(server->requests().at(3).target, server->requests().at(2).target);
+    QCOMPARE(server->requests().at(3).header("Authorization"), QByteArray("GoogleLogin auth=tok"));
+    QCOMPARE(service.errorString(), QString());
+}
+
+void TestCalendarService::recordedFeedBecomesEvents()
+{
+    CalendarService service;
+    QVERIFY(connectService(service));
+    server->enqueue(feedReply("objc-calendar-event-feed.xml"));
+    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    QSignalSpy spy(&service, &CalendarService::eventsAvailable);
+
+    service.getEvents(QDate(2006, 10, 30), QDate(2006, 12, 10));
+    QTRY_COMPARE(spy.count(), 1);
+    QStringList received;
+    for (const Event &event : spy.at(0).at(0).value<EventList>())
+        received << event.date().toString(Qt::ISODate) + QLatin1Char('|') + event.title();
+    QCOMPARE(received, (QStringList{QStringLiteral("2006-11-13|3 days"),
+                                    QStringLiteral("2006-11-20|Daily for 5 days")}));
+
+    service.getEvents(QDate(2013, 7, 29), QDate(2013, 9, 8));
+    QTRY_COMPARE(spy.count(), 2);
+    QVERIFY(spy.at(1).at(0).value<EventList>().isEmpty());
+}
+
+void TestCalendarService::loginDuringQuery_data()
+{
+    QTest::addColumn<int>("queryDelay");
+    QTest::addColumn<int>("sessionDelay");
+
+    QTest::newRow("query ends while the session is opened") << 100 << 400;
+    QTest::newRow("query ends after the new login") << 400 << 0;
+}
+
+void TestCalendarService::loginDuringQuery()
+{
+    QFETCH(int, queryDelay);
+    QFETCH(int, sessionDelay);
+
+    CalendarService service;
+    QVERIFY(connectService(service));
+    server->enqueue(ScriptedReply::delayed(feedReply("objc-calendar-event-feed.xml"), queryDelay));
+    server->enqueue(loginReply());
+    server->enqueue(ScriptedReply::delayed(sessionReply("second"), sessionDelay));
+    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    QSignalSpy spy(&service, &CalendarService::eventsAvailable);
+
+    service.getEvents(QDate(2006, 10, 30), QDate(2006, 12, 10));
+    QTRY_COMPARE(server->requests().size(), 3);
+    QVERIFY(service.login(QStringLiteral("other@example.org"), QStringLiteral("q")));
+    QCOMPARE(service.errorString(), QString());
+    QVERIFY(service.isReady());
+
+    // The old query's events may belong to the previous account: never shown.
+    service.getEvents(QDate(2013, 7, 29), QDate(2013, 9, 8));
+    QTRY_COMPARE(server->requests().size(), 6);
+    QCOMPARE(server->requests().at(5).target, queryTarget("second", "2013-07-29", "2013-09-08"));
+    QTRY_COMPARE(spy.count(), 1);
+    QTest::qWait(queryDelay + 100);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(spy.at(0).at(0).value<EventList>().isEmpty());
+    QVERIFY(service.isReady());
+}
+
+void TestCalendarService::secondLoginWhileWaitingIsRefused()
+{
+    CalendarService service;
+    server->enqueue(loginReply());
+    server->enqueue(ScriptedReply::delayed(sessionReply("sid"), 100));
+
+    bool secondResult = true;
+    // The second request the server sees is the session request: the first
+    // login is then between its two steps.
+    connect(server, &TestServer::requestReceived, this, [&] {
+        if (server->requests().size() != 2)
+            return;
+        QVERIFY(service.isLoggingIn());
+        secondResult = service.login(QStringLiteral("x@example.org"), QStringLiteral("y"));
+        QVERIFY(!service.errorString().isEmpty());
+    });
+
+    QVERIFY(service.login(QStringLiteral("u@example.org"), QStringLiteral("p")));
+    QVERIFY(!secondResult);
+    QVERIFY(!service.isLoggingIn());
+    QCOMPARE(service.errorString(), QString());
+    QCOMPARE(server->requests().size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestCalendarService)
+#include "tst_calendarservice.moc"

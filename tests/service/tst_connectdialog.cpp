@@ -1,0 +1,238 @@
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QValidator>
+
+#include "service/connectdialog.h"
+
+namespace {
+
+QRadioButton *radio(ConnectDialog &dialog, const char *text)
+{
+    for (QRadioButton *button : dialog.findChildren<QRadioButton *>()) {
+        if (button->text() == QLatin1String(text))
+            return button;
+    }
+    return nullptr;
+}
+
+// The line edits from top to bottom; the dialog must be shown.
+QList<QLineEdit *> edits(ConnectDialog &dialog)
+{
+    QList<QLineEdit *> found = dialog.findChildren<QLineEdit *>();
+    std::sort(found.begin(), found.end(), [](QLineEdit *a, QLineEdit *b) {
+        return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+    });
+    return found;
+}
+
+QLineEdit *portEdit(ConnectDialog &dialog)
+{
+    for (QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
+        if (edit->validator())
+            return edit;
+    }
+    return nullptr;
+}
+
+QLineEdit *passwordEdit(ConnectDialog &dialog)
+{
+    for (QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
+        if (edit->echoMode() == QLineEdit::Password)
+            return edit;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestConnectDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void freshDialog();
+    void proxyTypeSetter_data();
+    void proxyTypeSetter();
+    void portField_data();
+    void portField();
+    void portRoundTrip_data();
+    void portRoundTrip();
+    void passwordIsMasked();
+    void okWithEmptyFieldsAccepts();
+    void cancelRejects();
+};
+
+void TestConnectDialog::freshDialog()
+{
+    QWidget parent;
+    ConnectDialog dialog(&parent);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Connect to Google"));
+    QCOMPARE(dialog.parentWidget(), &parent);
+    QCOMPARE(dialog.proxyType(), 2);
+    QVERIFY(radio(dialog, "No Proxy")->isChecked());
+    QVERIFY(!radio(dialog, "Socks5 Proxy")->isChecked());
+    QVERIFY(!radio(dialog, "Http Proxy")->isChecked());
+    QCOMPARE(dialog.username(), QString());
+    QCOMPARE(dialog.password(), QString());
+    QCOMPARE(dialog.proxyAddress(), QString());
+    QCOMPARE(dialog.proxyPort(), quint16(0));
+    QVERIFY(!dialog.isRemembered());
+    QCOMPARE(dialog.findChild<QCheckBox *>()->text(), QStringLiteral("Remember me"));
+    QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+    QCOMPARE(dialog.minimumWidth(), 250);
+    QVERIFY(dialog.width() >= 250);
+
+    QStringList labels;
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        labels << label->text();
+    labels.sort();
+    QCOMPARE(labels, (QStringList{QStringLiteral("Address:"), QStringLiteral("Password:"),
+                                  QStringLiteral("Port:"), QStringLiteral("Username:")}));
+    QCOMPARE(dialog.findChild<QGroupBox *>()->title(), QStringLiteral("Proxy settings"));
+    QCOMPARE(dialog.findChild<QDialogButtonBox *>()->standardButtons(),
+             QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+
+    QList<QLineEdit *> fields = edits(dialog);
+    QCOMPARE(fields.size(), 4);
+    QCOMPARE(fields.at(3), portEdit(dialog));
+    const QList<QPair<QLineEdit *, QString>> labelled = {
+        {fields.at(0), QStringLiteral("jane")},
+        {fields.at(1), QStringLiteral("pw")},
+        {fields.at(2), QStringLiteral("proxy.local")},
+    };
+    for (const auto &field : labelled)
+        QTest::keyClicks(field.first, field.second);
+    QCOMPARE(dialog.username(), QStringLiteral("jane"));
+    QCOMPARE(dialog.password(), QStringLiteral("pw"));
+    QCOMPARE(dialog.proxyAddress(), QStringLiteral("proxy.local"));
+}
+
+void TestConnectDialog::proxyTypeSetter_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("checked");
+    QTest::addColumn<QString>("button");
+
+    QTest::newRow("SOCKS 5") << 1 << 1 << QStringLiteral("Socks5 Proxy");
+    QTest::newRow("HTTP") << 3 << 3 << QStringLiteral("Http Proxy");
+    QTest::newRow("no proxy") << 2 << 2 << QStringLiteral("No Proxy");
+    QTest::newRow("unknown id 0 keeps the default") << 0 << 2 << QStringLiteral("No Proxy");
+    QTest::newRow("unknown id 4 keeps the default") << 4 << 2 << QStringLiteral("No Proxy");
+}
+
+void TestConnectDialog::proxyTypeSetter()
+{
+    QFETCH(int, type);
+    QFETCH(int, checked);
+    QFETCH(QString, button);
+
+    ConnectDialog dialog(nullptr);
+    dialog.setProxyType(type);
+    QCOMPARE(dialog.proxyType(), checked);
+    for (QRadioButton *radioButton : dialog.findChildren<QRadioButton *>())
+        QCOMPARE(radioButton->isChecked(), radioButton->text() == button);
+}
+
+void TestConnectDialog::portField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<quint16>("port");
+
+    QTest::newRow("in range") << QStringLiteral("8080") << QStringLiteral("8080") << quint16(8080);
+    QTest::newRow("top") << QStringLiteral("65535") << QStringLiteral("65535") << quint16(65535);
+    QTest::newRow("letters refused")
+        << QStringLiteral("8a0") << QStringLiteral("80") << quint16(80);
+    QTest::newRow("above the top refused")
+        << QStringLiteral("655359") << QStringLiteral("65535") << quint16(65535);
+    QTest::newRow("minus refused") << QStringLiteral("-1") << QStringLiteral("1") << quint16(1);
+    QTest::newRow("empty") << QString() << QString() << quint16(0);
+}
+
+void TestConnectDialog::portField()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(quint16, port);
+
+    ConnectDialog dialog(nullptr);
+    dialog.setProxyPort(1);
+    QLineEdit *port_ = portEdit(dialog);
+    QVERIFY(port_);
+    port_->clear();
+    QTest::keyClicks(port_, typed);
+    QCOMPARE(port_->text(), shown);
+    QCOMPARE(dialog.proxyPort(), port);
+}
+
+void TestConnectDialog::portRoundTrip_data()
+{
+    QTest::addColumn<quint16>("port");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("zero shows 0") << quint16(0) << QStringLiteral("0");
+    QTest::newRow("443") << quint16(443) << QStringLiteral("443");
+    QTest::newRow("top") << quint16(65535) << QStringLiteral("65535");
+}
+
+void TestConnectDialog::portRoundTrip()
+{
+    QFETCH(quint16, port);
+    QFETCH(QString, shown);
+
+    ConnectDialog dialog(nullptr);
+    dialog.setProxyPort(port);
+    QCOMPARE(portEdit(dialog)->text(), shown);
+    QCOMPARE(dialog.proxyPort(), port);
+}
+
+void TestConnectDialog::passwordIsMasked()
+{
+    ConnectDialog dialog(nullptr);
+    dialog.setPassword(QStringLiteral("s3cret&"));
+    QLineEdit *edit = passwordEdit(dialog);
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), QStringLiteral("s3cret&"));
+    QVERIFY(!edit->displayText().contains(QLatin1String("s3cret")));
+    QCOMPARE(edit->displayText().size(), 7);
+    QCOMPARE(dialog.password(), QStringLiteral("s3cret&"));
+}
+
+void TestConnectDialog::okWithEmptyFieldsAccepts()
+{
+    ConnectDialog dialog(nullptr);
+    dialog.setProxyType(3);
+    dialog.setRemembered(true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.proxyType(), 3);
+    QVERIFY(dialog.isRemembered());
+}
+
+void TestConnectDialog::cancelRejects()
+{
+    ConnectDialog dialog(nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.setResult(QDialog::Accepted);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(dialog.isHidden());
+}
+
+QTEST_MAIN(TestConnectDialog)
+#include "tst_connectdialog.moc"
