@@ -39,8 +39,8 @@ bool makeFolder(const QString &path)
 
 QByteArray PasswordKey::key(Use use)
 {
-    const std::optional<QByteArray> deployed =
-        configured(qgetenv("DATEWICK_PASSWORD_KEY"), QByteArrayLiteral(DATEWICK_DEFAULT_PASSWORD_KEY));
+    const std::optional<QByteArray> deployed = configured(
+        qgetenv("DATEWICK_PASSWORD_KEY"), QByteArrayLiteral(DATEWICK_DEFAULT_PASSWORD_KEY));
     if (deployed)
         return *deployed;
 

@@ -13,7 +13,11 @@
 class PasswordKey
 {
 public:
-    enum class Use { Seal, Unseal };
+    enum class Use
+    {
+        Seal,
+        Unseal
+    };
 
     static constexpr int size = 16;
 

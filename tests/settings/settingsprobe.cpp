@@ -1,0 +1,77 @@
+// Sets the values named on the command line ("position=5,7 remembered=true"),
+// then prints every value as the settings store reads it, one "name=value" a
+// line, and ends without running an event loop. With "--file" it prints
+// instead what "Settings.ini" holds when main starts.
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include "settings/settings.h"
+
+namespace {
+
+QPoint toPoint(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    return parts.size() == 2 ? QPoint(parts.at(0).toInt(), parts.at(1).toInt()) : QPoint();
+}
+
+bool set(const QString &name, const QString &value)
+{
+    if (name == QLatin1String("position"))
+        Settings::setCalendarPosition(toPoint(value));
+    else if (name == QLatin1String("size"))
+        Settings::setCalendarSize(QSize(toPoint(value).x(), toPoint(value).y()));
+    else if (name == QLatin1String("username"))
+        Settings::setUsername(value);
+    else if (name == QLatin1String("password"))
+        Settings::setPassword(value);
+    else if (name == QLatin1String("remembered"))
+        Settings::setRemembered(value == QLatin1String("true"));
+    else if (name == QLatin1String("proxyType"))
+        Settings::setProxyType(value.toInt());
+    else if (name == QLatin1String("proxyAddress"))
+        Settings::setProxyAddress(value);
+    else if (name == QLatin1String("proxyPort"))
+        Settings::setProxyPort(value.toUShort());
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && qstrcmp(argv[1], "--file") == 0) {
+        QFile file(QStringLiteral("Settings.ini"));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        QTextStream(stdout) << file.readAll();
+        return 0;
+    }
+
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Home"));
+
+    const QStringList arguments = application.arguments().mid(1);
+    for (const QString &argument : arguments) {
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        if (equals < 0 || !set(argument.left(equals), argument.mid(equals + 1)))
+            return 2;
+    }
+
+    const QPoint position = Settings::calendarPosition();
+    const QSize size = Settings::calendarSize();
+    QTextStream out(stdout);
+    out << "position=" << position.x() << ',' << position.y() << '\n'
+        << "size=" << size.width() << ',' << size.height() << '\n'
+        << "username=" << Settings::username() << '\n'
+        << "password=" << Settings::password() << '\n'
+        << "remembered=" << (Settings::isRemembered() ? "true" : "false") << '\n'
+        << "proxyType=" << Settings::proxyType() << '\n'
+        << "proxyAddress=" << Settings::proxyAddress() << '\n'
+        << "proxyPort=" << Settings::proxyPort() << '\n';
+    return 0;
+}

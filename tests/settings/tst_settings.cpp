@@ -1,0 +1,217 @@
+#include <QtTest>
+
+namespace {
+
+const QString fileName = QStringLiteral("Settings.ini");
+
+// As QSettings lays the file out: sections and keys in alphabetical order.
+const QByteArray defaultFile = QByteArrayLiteral("[Calendar]\n"
+                                                 "Position=@Point(10 10)\n"
+                                                 "Size=@Size(350 250)\n"
+                                                 "\n"
+                                                 "[Connection]\n"
+                                                 "ProxyAddress=\n"
+                                                 "ProxyPort=0\n"
+                                                 "ProxyType=2\n"
+                                                 "\n"
+                                                 "[Google]\n"
+                                                 "IsRemembered=false\n"
+                                                 "Password=\n"
+                                                 "Username=\n");
+
+const QFile::Permissions permissionBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+using Values = QList<QPair<QString, QString>>;
+
+// What the probe prints, in its order: the values read from a file without
+// any keys, with `changes` applied.
+QString probeOutput(const Values &changes = {})
+{
+    Values values = {{QStringLiteral("position"), QStringLiteral("0,0")},
+                     {QStringLiteral("size"), QStringLiteral("-1,-1")},
+                     {QStringLiteral("username"), QString()},
+                     {QStringLiteral("password"), QString()},
+                     {QStringLiteral("remembered"), QStringLiteral("false")},
+                     {QStringLiteral("proxyType"), QStringLiteral("0")},
+                     {QStringLiteral("proxyAddress"), QString()},
+                     {QStringLiteral("proxyPort"), QStringLiteral("0")}};
+    for (const auto &change : changes) {
+        for (auto &value : values) {
+            if (value.first == change.first)
+                value.second = change.second;
+        }
+    }
+    QString text;
+    for (const auto &value : std::as_const(values))
+        text += value.first + QLatin1Char('=') + value.second + QLatin1Char('\n');
+    return text;
+}
+
+const Values defaultValues = {{QStringLiteral("position"), QStringLiteral("10,10")},
+                              {QStringLiteral("size"), QStringLiteral("350,250")},
+                              {QStringLiteral("proxyType"), QStringLiteral("2")}};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+bool writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QFile::Permissions)
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void freshDirectoryGetsDefaults();
+    void existingFileIsRead_data();
+    void existingFileIsRead();
+    void valuesSetBeforeExitReachFile();
+    void filePermissions_data();
+    void filePermissions();
+
+private:
+    // Runs the probe in the test's directory; empty when it fails.
+    QString runProbe(const QStringList &arguments = {});
+    QString filePath() const { return directory->filePath(fileName); }
+
+    std::unique_ptr<QTemporaryDir> directory;
+};
+
+void TestSettings::init()
+{
+    directory = std::make_unique<QTemporaryDir>();
+    QVERIFY(directory->isValid());
+}
+
+QString TestSettings::runProbe(const QStringList &arguments)
+{
+    QProcess probe;
+    probe.setWorkingDirectory(directory->path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DATEWICK_PASSWORD_KEY"),
+                       QStringLiteral("0102030405060708090a0b0c0d0e0f10"));
+    probe.setProcessEnvironment(environment);
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QStringLiteral(SETTINGS_PROBE), arguments);
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(probe.readAllStandardOutput());
+}
+
+void TestSettings::freshDirectoryGetsDefaults()
+{
+    // Written before main starts, not left to the first event-loop pass.
+    QCOMPARE(runProbe({QStringLiteral("--file")}), QString::fromUtf8(defaultFile));
+    QCOMPARE(runProbe(), probeOutput(defaultValues));
+    QCOMPARE(readFile(filePath()), defaultFile);
+    QCOMPARE(QFileInfo(filePath()).permissions() & permissionBits, ownerOnly);
+}
+
+void TestSettings::existingFileIsRead_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("empty file, not completed") << QByteArray() << probeOutput();
+    QTest::newRow("stored values")
+        << QByteArray("[Calendar]\nPosition=@Point(-5 7)\nSize=@Size(400 300)\n"
+                      "[Google]\nUsername=ann\nIsRemembered=true\n"
+                      "[Connection]\nProxyType=3\nProxyAddress=proxy.local\nProxyPort=8080\n")
+        << probeOutput({{QStringLiteral("position"), QStringLiteral("-5,7")},
+                        {QStringLiteral("size"), QStringLiteral("400,300")},
+                        {QStringLiteral("username"), QStringLiteral("ann")},
+                        {QStringLiteral("remembered"), QStringLiteral("true")},
+                        {QStringLiteral("proxyType"), QStringLiteral("3")},
+                        {QStringLiteral("proxyAddress"), QStringLiteral("proxy.local")},
+                        {QStringLiteral("proxyPort"), QStringLiteral("8080")}});
+    QTest::newRow("port above 65535 keeps its low 16 bits")
+        << QByteArray("[Connection]\nProxyPort=70000\n")
+        << probeOutput({{QStringLiteral("proxyPort"), QStringLiteral("4464")}});
+    QTest::newRow("numbers that are none read 0")
+        << QByteArray("[Connection]\nProxyPort=abc\nProxyType=socks\n") << probeOutput();
+    QTest::newRow("negative port reads 0")
+        << QByteArray("[Connection]\nProxyPort=-1\n") << probeOutput();
+}
+
+void TestSettings::existingFileIsRead()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, output);
+
+    QVERIFY(writeFile(filePath(), contents));
+    QCOMPARE(runProbe(), output);
+    QCOMPARE(readFile(filePath()), contents);
+}
+
+void TestSettings::valuesSetBeforeExitReachFile()
+{
+    const Values changes = {{QStringLiteral("position"), QStringLiteral("5,7")},
+                            {QStringLiteral("size"), QStringLiteral("400,300")},
+                            {QStringLiteral("username"), QStringLiteral("ann")},
+                            {QStringLiteral("password"), QStringLiteral("secret")},
+                            {QStringLiteral("remembered"), QStringLiteral("true")},
+                            {QStringLiteral("proxyType"), QStringLiteral("1")},
+                            {QStringLiteral("proxyAddress"), QStringLiteral("127.0.0.1")},
+                            {QStringLiteral("proxyPort"), QStringLiteral("1080")}};
+    QStringList arguments;
+    for (const auto &change : changes)
+        arguments.append(change.first + QLatin1Char('=') + change.second);
+
+    // The probe sets the values and returns from main without an event loop.
+    QCOMPARE(runProbe(arguments), probeOutput(changes));
+
+    const QByteArray contents = readFile(filePath());
+    for (const char *line : {"Position=@Point(5 7)\n", "Size=@Size(400 300)\n", "Username=ann\n",
+                             "Password=233 162 175 232 5 233\n", "IsRemembered=true\n",
+                             "ProxyType=1\n", "ProxyAddress=127.0.0.1\n", "ProxyPort=1080\n"}) {
+        QVERIFY2(contents.contains(line), line);
+    }
+    QCOMPARE(runProbe(), probeOutput(changes));
+}
+
+void TestSettings::filePermissions_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QFile::Permissions>("before");
+    QTest::addColumn<QFile::Permissions>("after");
+
+    const QFile::Permissions none;
+    QTest::newRow("new file") << false << none << ownerOnly;
+    QTest::newRow("owner only stays") << true << ownerOnly << ownerOnly;
+    QTest::newRow("existing file keeps its mode")
+        << true << (ownerOnly | QFile::ReadGroup) << (ownerOnly | QFile::ReadGroup);
+}
+
+void TestSettings::filePermissions()
+{
+    QFETCH(bool, exists);
+    QFETCH(QFile::Permissions, before);
+    QFETCH(QFile::Permissions, after);
+
+    if (exists) {
+        QVERIFY(writeFile(filePath(), defaultFile));
+        QVERIFY(QFile::setPermissions(filePath(), before));
+    }
+    QVERIFY(!runProbe({QStringLiteral("password=secret")}).isEmpty());
+    QVERIFY(readFile(filePath()).contains("Password=233 162 175 232 5 233\n"));
+    QCOMPARE(QFileInfo(filePath()).permissions() & permissionBits, after);
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
