@@ -1,10 +1,12 @@
 #include <QApplication>
 
+#include "app/displayplatform.h"
 #include "app/terminationhandler.h"
 #include "calendar/calendar.h"
 
 int main(int argc, char *argv[])
 {
+    DisplayPlatform::apply();
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
     QCoreApplication::setOrganizationName(QStringLiteral("Home"));

@@ -1,13 +1,37 @@
 #include "gadget/desktoppinning.h"
 
+#include <QWidget>
+
+#if defined(Q_OS_WIN)
+#include "gadget/win32pinning.h"
+#elif defined(DATEWICK_X11_PINNING)
+#include "gadget/x11pinning.h"
+#endif
+
 void DesktopPinning::registerGadget(QWidget *gadget, Hook &hook)
 {
-    Q_UNUSED(hook);
     registry.append(gadget);
+#if defined(Q_OS_WIN)
+    if (!hook)
+        hook = Win32Pinning::installForegroundHook(&DesktopPinning::raiseGadgets);
+#elif defined(DATEWICK_X11_PINNING)
+    if (!hook)
+        hook = X11Pinning::install(gadget, &DesktopPinning::raiseGadgets);
+    // A window manager drops these states whenever the window is hidden, so
+    // they are asked for at every show.
+    X11Pinning::applyDesktopStates(gadget);
+#else
+    Q_UNUSED(hook);
+#endif
 }
 
 void DesktopPinning::releaseGadget(QWidget *gadget, Hook &hook)
 {
+#if defined(Q_OS_WIN)
+    Win32Pinning::removeForegroundHook(hook);
+#elif defined(DATEWICK_X11_PINNING)
+    delete static_cast<X11Pinning *>(hook);
+#endif
     hook = nullptr;
     registry.removeAll(gadget);
 }
@@ -19,4 +43,15 @@ const QList<QWidget *> &DesktopPinning::shownGadgets()
 
 void DesktopPinning::raiseGadgets()
 {
+    // A copy: raising delivers window messages, which must not disturb the walk.
+    const QList<QWidget *> gadgets = registry;
+    for (QWidget *gadget : gadgets) {
+#if defined(Q_OS_WIN)
+        Win32Pinning::raiseWindow(std::uintptr_t(gadget->winId()));
+#elif defined(DATEWICK_X11_PINNING)
+        X11Pinning::raiseWindow(gadget);
+#else
+        Q_UNUSED(gadget);
+#endif
+    }
 }
