@@ -46,8 +46,8 @@ EventList FeedParser::parse(const QByteArray &body, QString &error)
         }
 
         if (reader.isEndElement() && reader.name() == u"entry") {
-            const bool timed = entry.startTime.contains(QLatin1Char('T'))
-                               && entry.endTime.contains(QLatin1Char('T'));
+            const bool timed = entry.startTime.contains(QLatin1Char('T')) &&
+                               entry.endTime.contains(QLatin1Char('T'));
             // Without a gd:when the entry has no day at all.
             if (entry.hasWhen && !timed) {
                 Event event;

@@ -26,24 +26,34 @@ QByteArray generatedFeed()
     for (int i = 0; i < entryCount; ++i) {
         const QByteArray n = QByteArray::number(i);
         const QByteArray day = QByteArray::number(1 + i % 28).rightJustified(2, '0');
-        const QByteArray when = i % 4 == 0
-            ? "<gd:when startTime='2011-05-" + day + "' endTime='2011-05-" + day + "'>"
-            : "<gd:when startTime='2011-05-" + day + "T10:00:00.000+02:00' endTime='2011-05-" + day
-                  + "T11:30:00.000+02:00'>";
-        body += "<entry><id>http://www.google.com/calendar/feeds/default/private/full/e" + n
-                + "</id><published>2011-04-01T10:00:00.000Z</published>"
-                  "<updated>2011-04-02T10:00:00.000Z</updated>"
-                  "<category scheme='http://schemas.google.com/g/2005#kind' "
-                  "term='http://schemas.google.com/g/2005#event'/>"
-                  "<title type='text'>Event number " + n + " \xc3\xa9t\xc3\xa9</title>"
-                  "<content type='text'>Some description of the event</content>"
-                  "<link rel='alternate' type='text/html' href='http://www.google.com/calendar/event?eid=e" + n + "' title='alternate'/>"
-                  "<link rel='self' type='application/atom+xml' href='http://www.google.com/calendar/feeds/default/private/full/e" + n + "'/>"
-                  "<author><name>Fred Flintstone</name><email>fred@example.com</email></author>"
-                  "<gd:eventStatus value='http://schemas.google.com/g/2005#event.confirmed'/>"
-                  "<gd:visibility value='http://schemas.google.com/g/2005#event.default'/>"
-                  "<gCal:sequence value='0'/>"
-                + when + "<gd:reminder minutes='10'/></gd:when><gd:where valueString='Home'/></entry>\n";
+        const QByteArray when =
+            i % 4 == 0
+                ? "<gd:when startTime='2011-05-" + day + "' endTime='2011-05-" + day + "'>"
+                : "<gd:when startTime='2011-05-" + day + "T10:00:00.000+02:00' endTime='2011-05-" +
+                      day + "T11:30:00.000+02:00'>";
+        body += "<entry><id>http://www.google.com/calendar/feeds/default/private/full/e" + n +
+                "</id><published>2011-04-01T10:00:00.000Z</published>"
+                "<updated>2011-04-02T10:00:00.000Z</updated>"
+                "<category scheme='http://schemas.google.com/g/2005#kind' "
+                "term='http://schemas.google.com/g/2005#event'/>"
+                "<title type='text'>Event number " +
+                n +
+                " \xc3\xa9t\xc3\xa9</title>"
+                "<content type='text'>Some description of the event</content>"
+                "<link rel='alternate' type='text/html' "
+                "href='http://www.google.com/calendar/event?eid=e" +
+                n +
+                "' title='alternate'/>"
+                "<link rel='self' type='application/atom+xml' "
+                "href='http://www.google.com/calendar/feeds/default/private/full/e" +
+                n +
+                "'/>"
+                "<author><name>Fred Flintstone</name><email>fred@example.com</email></author>"
+                "<gd:eventStatus value='http://schemas.google.com/g/2005#event.confirmed'/>"
+                "<gd:visibility value='http://schemas.google.com/g/2005#event.default'/>"
+                "<gCal:sequence value='0'/>" +
+                when +
+                "<gd:reminder minutes='10'/></gd:when><gd:where valueString='Home'/></entry>\n";
     }
     body += "</feed>\n";
     return body;

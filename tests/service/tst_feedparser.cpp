@@ -18,14 +18,14 @@ QByteArray feed(const QByteArray &entries)
 {
     return "<?xml version='1.0' encoding='UTF-8'?>"
            "<feed xmlns='http://www.w3.org/2005/Atom' xmlns:gd='http://schemas.google.com/g/2005'>"
-           "<title type='text'>Feed title</title>"
-           + entries + "</feed>";
+           "<title type='text'>Feed title</title>" +
+           entries + "</feed>";
 }
 
 QByteArray entry(const QByteArray &title, const QByteArray &startTime, const QByteArray &endTime)
 {
-    return "<entry><title type='text'>" + title + "</title><gd:when startTime='" + startTime
-           + "' endTime='" + endTime + "'/></entry>";
+    return "<entry><title type='text'>" + title + "</title><gd:when startTime='" + startTime +
+           "' endTime='" + endTime + "'/></entry>";
 }
 
 QString readerError(const QByteArray &body)
@@ -65,14 +65,15 @@ void TestFeedParser::recordedFeeds_data()
     QTest::newRow("objc feed") << "objc-calendar-event-feed.xml"
                                << QStringList{QStringLiteral("2006-11-13|3 days"),
                                               QStringLiteral("2006-11-20|Daily for 5 days")};
-    QTest::newRow("zero-length timed event") << "libgdata-v2-batch-response-feed.xml"
-                                             << QStringList{};
+    QTest::newRow("zero-length timed event")
+        << "libgdata-v2-batch-response-feed.xml" << QStringList{};
     QTest::newRow("no entries") << "libgdata-v2-empty-event-feed.xml" << QStringList{};
     // Timed master with a nested, timed exception entry that itself holds a comments feed.
-    QTest::newRow("recurrence exception") << "python-recurrence-exception-entry.xml"
-                                          << QStringList{};
+    QTest::newRow("recurrence exception")
+        << "python-recurrence-exception-entry.xml" << QStringList{};
     QTest::newRow("several gd:when, last counts")
-        << "libgdata-multiple-when-entry.xml" << QStringList{QStringLiteral("2009-04-27|Tennis with Beth")};
+        << "libgdata-multiple-when-entry.xml"
+        << QStringList{QStringLiteral("2009-04-27|Tennis with Beth")};
 }
 
 void TestFeedParser::recordedFeeds()
@@ -99,31 +100,36 @@ void TestFeedParser::rules_data()
 
     QTest::newRow("all-day") << feed(holiday) << QStringList{QStringLiteral("2011-05-03|Holiday")};
     QTest::newRow("multi-day keeps the start day")
-        << feed(entry("Trip", "2011-05-30", "2011-06-04")) << QStringList{QStringLiteral("2011-05-30|Trip")};
-    QTest::newRow("timed")
-        << feed(entry("Meeting", "2011-05-03T10:00:00.000+02:00", "2011-05-03T11:00:00.000+02:00"))
-        << QStringList{};
+        << feed(entry("Trip", "2011-05-30", "2011-06-04"))
+        << QStringList{QStringLiteral("2011-05-30|Trip")};
+    QTest::newRow("timed") << feed(entry("Meeting", "2011-05-03T10:00:00.000+02:00",
+                                         "2011-05-03T11:00:00.000+02:00"))
+                           << QStringList{};
     QTest::newRow("timed start, bare end: invalid date")
-        << feed(entry("Odd", "2011-05-03T10:00:00.000+02:00", "2011-05-04")) << QStringList{QStringLiteral("|Odd")};
+        << feed(entry("Odd", "2011-05-03T10:00:00.000+02:00", "2011-05-04"))
+        << QStringList{QStringLiteral("|Odd")};
     QTest::newRow("bare start, timed end")
         << feed(entry("Odd", "2011-05-03", "2011-05-04T10:00:00.000+02:00"))
         << QStringList{QStringLiteral("2011-05-03|Odd")};
     QTest::newRow("white space around the start")
-        << feed(entry("Padded", " \t2011-05-03  ", "2011-05-04")) << QStringList{QStringLiteral("2011-05-03|Padded")};
+        << feed(entry("Padded", " \t2011-05-03  ", "2011-05-04"))
+        << QStringList{QStringLiteral("2011-05-03|Padded")};
     QTest::newRow("document order")
-        << feed(entry("B", "2011-05-09", "2011-05-10") + holiday + entry("B", "2011-05-09", "2011-05-10"))
+        << feed(entry("B", "2011-05-09", "2011-05-10") + holiday +
+                entry("B", "2011-05-09", "2011-05-10"))
         << QStringList{QStringLiteral("2011-05-09|B"), QStringLiteral("2011-05-03|Holiday"),
                        QStringLiteral("2011-05-09|B")};
 
-    // Several gd:when in one entry: the last one alone decides, attribute by attribute.
+    // Several gd:when in one entry: the last one decides alone, with both of its attributes.
     QTest::newRow("timed then all-day when")
         << feed("<entry><title>R</title>"
                 "<gd:when startTime='2011-05-01T10:00:00Z' endTime='2011-05-01T11:00:00Z'/>"
                 "<gd:when startTime='2011-05-07' endTime='2011-05-08'/></entry>")
         << QStringList{QStringLiteral("2011-05-07|R")};
     QTest::newRow("all-day then timed when")
-        << feed("<entry><title>R</title><gd:when startTime='2011-05-07' endTime='2011-05-08'/>"
-                "<gd:when startTime='2011-05-01T10:00:00Z' endTime='2011-05-01T11:00:00Z'/></entry>")
+        << feed(
+               "<entry><title>R</title><gd:when startTime='2011-05-07' endTime='2011-05-08'/>"
+               "<gd:when startTime='2011-05-01T10:00:00Z' endTime='2011-05-01T11:00:00Z'/></entry>")
         << QStringList{};
     QTest::newRow("last when lacks endTime")
         << feed("<entry><title>R</title>"
@@ -147,8 +153,8 @@ void TestFeedParser::rules_data()
         << feed(holiday + "<entry><title>Recurring</title></entry>")
         << QStringList{QStringLiteral("2011-05-03|Holiday")};
     QTest::newRow("no when after timed")
-        << feed(entry("Meeting", "2011-05-03T10:00:00Z", "2011-05-03T11:00:00Z")
-                + "<entry><title>Recurring</title></entry>")
+        << feed(entry("Meeting", "2011-05-03T10:00:00Z", "2011-05-03T11:00:00Z") +
+                "<entry><title>Recurring</title></entry>")
         << QStringList{};
     QTest::newRow("no when in first entry")
         << feed("<entry><title>Recurring</title></entry>") << QStringList{};
@@ -175,9 +181,11 @@ void TestFeedParser::rules_data()
 
     // entry and title by local name in any namespace, gd:when only by its literal prefix.
     QTest::newRow("prefixed atom")
-        << QByteArray("<a:feed xmlns:a='http://www.w3.org/2005/Atom' xmlns:gd='http://schemas.google.com/g/2005'>"
-                      "<a:entry><a:title>P</a:title><gd:when startTime='2011-05-03' endTime='2011-05-04'/>"
-                      "</a:entry></a:feed>")
+        << QByteArray(
+               "<a:feed xmlns:a='http://www.w3.org/2005/Atom' "
+               "xmlns:gd='http://schemas.google.com/g/2005'>"
+               "<a:entry><a:title>P</a:title><gd:when startTime='2011-05-03' endTime='2011-05-04'/>"
+               "</a:entry></a:feed>")
         << QStringList{QStringLiteral("2011-05-03|P")};
     QTest::newRow("entry in another namespace")
         << feed("<x:entry xmlns:x='urn:example:other'><x:title>X</x:title>"
@@ -192,30 +200,37 @@ void TestFeedParser::rules_data()
                 "startTime='2011-05-03' endTime='2011-05-04'/></entry>")
         << QStringList{};
     QTest::newRow("gd prefix bound elsewhere")
-        << QByteArray("<feed xmlns='http://www.w3.org/2005/Atom' xmlns:gd='urn:example:other'>")
-               + holiday + "</feed>"
+        << QByteArray("<feed xmlns='http://www.w3.org/2005/Atom' xmlns:gd='urn:example:other'>") +
+               holiday + "</feed>"
         << QStringList{QStringLiteral("2011-05-03|Holiday")};
     QTest::newRow("names are case-sensitive")
-        << feed("<Entry><title>Up</title><gd:when startTime='2011-05-03' endTime='2011-05-04'/></Entry>"
-                "<entry><title>Up</title><gd:When startTime='2011-05-03' endTime='2011-05-04'/></entry>")
+        << feed("<Entry><title>Up</title><gd:when startTime='2011-05-03' "
+                "endTime='2011-05-04'/></Entry>"
+                "<entry><title>Up</title><gd:When startTime='2011-05-03' "
+                "endTime='2011-05-04'/></entry>")
         << QStringList{};
     QTest::newRow("prefixed attributes unused")
-        << feed("<entry><title>A</title><gd:when gd:startTime='2011-05-03' endTime='2011-05-04'/></entry>")
+        << feed("<entry><title>A</title><gd:when gd:startTime='2011-05-03' "
+                "endTime='2011-05-04'/></entry>")
         << QStringList{QStringLiteral("|A")};
 
     // Encodings.
     QTest::newRow("UTF-8 title")
-        << feed(entry("Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\x89",
+        << feed(entry("Gr\xc3\xbc\xc3\x9f"
+                      "e \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\x89",
                       "2011-05-03", "2011-05-04"))
         << QStringList{QStringLiteral("2011-05-03|Grüße – 日本 \U0001F389")};
     QTest::newRow("UTF-8 without declaration")
-        << QByteArray("<feed xmlns:gd='http://schemas.google.com/g/2005'>")
-               + entry("Caf\xc3\xa9", "2011-05-03", "2011-05-04") + "</feed>"
+        << QByteArray("<feed xmlns:gd='http://schemas.google.com/g/2005'>") +
+               entry("Caf\xc3\xa9", "2011-05-03", "2011-05-04") + "</feed>"
         << QStringList{QStringLiteral("2011-05-03|Café")};
     QTest::newRow("ISO-8859-1 declaration")
         << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?>"
-                      "<feed xmlns:gd='http://schemas.google.com/g/2005'>")
-               + entry("Gr\xfc\xdf" "e", "2011-05-03", "2011-05-04") + "</feed>"
+                      "<feed xmlns:gd='http://schemas.google.com/g/2005'>") +
+               entry("Gr\xfc\xdf"
+                     "e",
+                     "2011-05-03", "2011-05-04") +
+               "</feed>"
         << QStringList{QStringLiteral("2011-05-03|Grüße")};
 }
 
@@ -243,17 +258,22 @@ void TestFeedParser::errors_data()
     QTest::newRow("empty body") << QByteArray() << QStringList{} << QString();
     QTest::newRow("not XML") << QByteArray("HTTP/1.1 200 OK\r\n") << QStringList{} << QString();
     QTest::newRow("truncated after a complete entry")
-        << feed(holiday + holiday).chopped(40) << QStringList{QStringLiteral("2011-05-03|Holiday")} << QString();
+        << feed(holiday + holiday).chopped(40) << QStringList{QStringLiteral("2011-05-03|Holiday")}
+        << QString();
     QTest::newRow("truncated after the last entry")
-        << feed(holiday).chopped(7) << QStringList{QStringLiteral("2011-05-03|Holiday")} << QString();
+        << feed(holiday).chopped(7) << QStringList{QStringLiteral("2011-05-03|Holiday")}
+        << QString();
     QTest::newRow("mismatched tags")
-        << feed(holiday + "<entry><title>Bad</entry>") << QStringList{QStringLiteral("2011-05-03|Holiday")} << QString();
+        << feed(holiday + "<entry><title>Bad</entry>")
+        << QStringList{QStringLiteral("2011-05-03|Holiday")} << QString();
     QTest::newRow("title with a child element")
         << feed("<entry><title>Big <b>news</b></title>"
                 "<gd:when startTime='2011-05-03' endTime='2011-05-04'/></entry>")
         << QStringList{} << QStringLiteral("Expected character data.");
-    QTest::newRow("undeclared prefix") << feed("<entry><x:title>T</x:title></entry>") << QStringList{} << QString();
-    QTest::newRow("second root") << feed(holiday) + "<feed/>" << QStringList{QStringLiteral("2011-05-03|Holiday")} << QString();
+    QTest::newRow("undeclared prefix")
+        << feed("<entry><x:title>T</x:title></entry>") << QStringList{} << QString();
+    QTest::newRow("second root") << feed(holiday) + "<feed/>"
+                                 << QStringList{QStringLiteral("2011-05-03|Holiday")} << QString();
 }
 
 // The caller drops the events whenever error is set, so only the error text matters to it;
