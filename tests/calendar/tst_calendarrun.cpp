@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include "settings/passwordsealing.h"
 #include "support/testserver.h"
 
@@ -36,6 +38,19 @@ QString serviceData(const char *name)
     return QDir::cleanPath(QStringLiteral(DATEWICK_TEST_DATA_DIR "/../../service/data/") + QLatin1String(name));
 }
 
+// Whether the process has a handler for SIGTERM (the SigCgt mask of /proc/PID/status).
+bool catchesTerminate(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1));
+    }
+    return false;
+}
+
 } // namespace
 
 void TestCalendarRun::initTestCase()
@@ -57,8 +72,10 @@ void TestCalendarRun::runOnce(const QString &folder, QStringList command)
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(command.first(), command.mid(1));
     QVERIFY(program.waitForStarted());
-    // Long enough for the window to be up and the termination handler installed.
-    QTest::qWait(2000);
+    // The program catches SIGTERM once its window is up; before that the signal
+    // would simply kill it.
+    QTRY_VERIFY_WITH_TIMEOUT(catchesTerminate(program.processId()), 20000);
+    QTest::qWait(300);
     QCOMPARE(program.state(), QProcess::Running);
     program.terminate();
     QVERIFY(program.waitForFinished(10000));
