@@ -2,7 +2,7 @@
 
 #include "app/displayplatform.h"
 #include "app/terminationhandler.h"
-#include "gadget/gadget.h"
+#include "calendar/calendar.h"
 
 int main(int argc, char *argv[])
 {
@@ -13,8 +13,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationDomain(QStringLiteral(DATEWICK_ORGANIZATION_DOMAIN));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.7"));
 
-    Gadget gadget;
-    gadget.show();
+    Calendar calendar;
+    calendar.show();
     // Installed once the window is up, so that a termination request always
     // finds a window to close.
     const TerminationHandler termination;

@@ -1,0 +1,322 @@
+#include "calendar/calendar.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QNetworkProxy>
+#include <QPixmap>
+#include <QScopedValueRollback>
+#include <QSslSocket>
+
+#include "calendar/daystable.h"
+#include "gadget/button.h"
+#include "service/calendarservice.h"
+#include "service/connectdialog.h"
+#include "service/serviceconfig.h"
+#include "settings/settings.h"
+
+namespace {
+
+const QString captionFormat =
+    QStringLiteral("<font size=\"5\" color=\"black\" face=\"Verdana\">%1</font></color>");
+const QString clockFormat =
+    QStringLiteral("<font size=\"4\" color=\"black\" face=\"Verdana\">%1, %2 %3, %4 %5</font></color>");
+
+QString accountAddress(const QString &username)
+{
+    return username + QLatin1Char('@') + ServiceConfig::mailDomain();
+}
+
+// A month entry carries its month only as the locale's name. Languages with a
+// separate nominative form (Russian, Polish) may show either, so both count.
+int monthFromName(const QString &name)
+{
+    const QLocale locale = QLocale::system();
+    for (int month = 1; month <= 12; ++month) {
+        if (name == locale.monthName(month) || name == locale.standaloneMonthName(month))
+            return month;
+    }
+    return 0;
+}
+
+// The same day in another month or year, or that month's last day when it is shorter.
+QDate clampedDate(int year, int month, int day)
+{
+    const QDate first(year, month, 1);
+    return QDate(year, month, qMin(day, first.daysInMonth()));
+}
+
+} // namespace
+
+Calendar::Calendar()
+{
+    calendarService = new CalendarService;
+
+    calendarService->setProxy(static_cast<QNetworkProxy::ProxyType>(Settings::proxyType()),
+                              Settings::proxyAddress(), Settings::proxyPort(), QString(), QString());
+    if (Settings::isRemembered())
+        calendarService->login(accountAddress(Settings::username()), Settings::password());
+
+    auto *mainLayout = new QVBoxLayout;
+    auto *headerLayout = new QHBoxLayout;
+
+    prevMonthButton = new Button(this);
+    prevMonthButton->setObjectName(QStringLiteral("prevMonthButton"));
+    prevMonthButton->setImage(QPixmap(QStringLiteral(":/PrevMonth.png")));
+    prevMonthButton->setSize(25, 25);
+    prevMonthButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    monthButton = new Button(this);
+    monthButton->setObjectName(QStringLiteral("monthButton"));
+    monthButton->setAlignment(Qt::AlignCenter);
+    monthButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    monthButton->setSize(0, 25);
+
+    yearButton = new Button(this);
+    yearButton->setObjectName(QStringLiteral("yearButton"));
+    yearButton->setAlignment(Qt::AlignCenter);
+    yearButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    yearButton->setSize(70, 25);
+
+    nextMonthButton = new Button(this);
+    nextMonthButton->setObjectName(QStringLiteral("nextMonthButton"));
+    nextMonthButton->setImage(QPixmap(QStringLiteral(":/NextMonth.png")));
+    nextMonthButton->setSize(25, 25);
+    nextMonthButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    daysTable = new DaysTable(this);
+    daysTable->setObjectName(QStringLiteral("daysTable"));
+    daysTable->resize(299, 158);
+    daysTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(daysTable, &DaysTable::requestEvents, calendarService, &CalendarService::getEvents);
+    connect(calendarService, &CalendarService::eventsAvailable, daysTable, &DaysTable::displayEvents);
+
+    currentButton = new Button(this);
+    currentButton->setObjectName(QStringLiteral("currentButton"));
+    currentButton->setAlignment(Qt::AlignCenter);
+    currentButton->setSize(299, 25);
+    currentButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    connectButton = new Button(this);
+    connectButton->setObjectName(QStringLiteral("connectButton"));
+    connectButton->setToolTip(tr("Connect to Google Calendar service"));
+    connectButton->setImage(QPixmap(QStringLiteral(":/Google.png")));
+    connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
+
+    aboutButton = new Button(this);
+    aboutButton->setObjectName(QStringLiteral("aboutButton"));
+    aboutButton->setToolTip(tr("About"));
+    aboutButton->setImage(QPixmap(QStringLiteral(":/About.png")));
+    connect(aboutButton, &Button::clicked, this, &Calendar::showAbout);
+    buttons.append(connectButton);
+    buttons.append(aboutButton);
+
+    monthsMenu = new QMenu(this);
+    monthsMenu->setObjectName(QStringLiteral("monthsMenu"));
+    yearsMenu = new QMenu(this);
+    yearsMenu->setObjectName(QStringLiteral("yearsMenu"));
+    connect(monthsMenu, &QMenu::aboutToHide, this, &Calendar::aboutToHideMenu);
+    connect(yearsMenu, &QMenu::aboutToHide, this, &Calendar::aboutToHideMenu);
+    const QLocale locale = QLocale::system();
+    for (int month = 1; month <= 12; ++month) {
+        QAction *action = monthsMenu->addAction(locale.monthName(month));
+        connect(action, &QAction::triggered, this, &Calendar::goToMonth);
+    }
+
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->setSpacing(2);
+    mainLayout->setSpacing(6);
+    headerLayout->addWidget(prevMonthButton);
+    headerLayout->addWidget(monthButton);
+    headerLayout->addWidget(yearButton);
+    headerLayout->addWidget(nextMonthButton);
+    mainLayout->addLayout(headerLayout);
+    mainLayout->addWidget(daysTable);
+    mainLayout->addWidget(currentButton);
+    setGadgetLayout(mainLayout);
+
+    connect(prevMonthButton, &Button::clicked, this, &Calendar::goToPrevMonth);
+    connect(nextMonthButton, &Button::clicked, this, &Calendar::goToNextMonth);
+    connect(monthButton, &Button::clicked, this, &Calendar::showMonths);
+    connect(yearButton, &Button::clicked, this, &Calendar::showYears);
+    connect(currentButton, &Button::clicked, this, &Calendar::goToToday);
+
+    setWindowTitle(QStringLiteral("Calendar"));
+    setWindowIcon(QIcon(QStringLiteral(":/AppIcon.png")));
+
+    move(Settings::calendarPosition());
+    resize(Settings::calendarSize());
+
+    currentDate = QDate::currentDate();
+    displayedDate = currentDate;
+    currentTime = QTime::currentTime();
+
+    timer.setInterval(10000);
+    timer.start();
+    connect(&timer, &QTimer::timeout, this, &Calendar::updateCurrent);
+
+    updateCurrent();
+    updateDisplay();
+}
+
+Calendar::~Calendar()
+{
+    delete calendarService;
+}
+
+void Calendar::closeEvent(QCloseEvent *event)
+{
+    if (closing) {
+        Settings::setCalendarPosition(pos());
+        Settings::setCalendarSize(size());
+        QCoreApplication::quit();
+    }
+    Gadget::closeEvent(event);
+}
+
+void Calendar::updateCurrent()
+{
+    const QDate previousDate = currentDate;
+    currentDate = QDate::currentDate();
+    currentTime = QTime::currentTime();
+
+    const QLocale locale = QLocale::system();
+    currentButton->setText(clockFormat.arg(locale.dayName(currentDate.dayOfWeek()),
+                                           locale.monthName(currentDate.month()),
+                                           QString::number(currentDate.day()),
+                                           QString::number(currentDate.year()),
+                                           locale.toString(currentTime, QStringLiteral("h:mm AP"))));
+
+    // The whole date counts, not the day number: after a suspend of exactly a
+    // month the grid must still move its today look.
+    if (currentDate != previousDate)
+        updateDisplay();
+}
+
+void Calendar::updateDisplay()
+{
+    monthButton->setText(captionFormat.arg(QLocale::system().monthName(displayedDate.month())));
+    yearButton->setText(captionFormat.arg(QStringLiteral("%1").arg(displayedDate.year())));
+    daysTable->displayDate(displayedDate);
+}
+
+void Calendar::goToPrevMonth()
+{
+    daysTable->slideRight();
+    displayedDate = displayedDate.addMonths(-1);
+    updateDisplay();
+}
+
+void Calendar::goToNextMonth()
+{
+    daysTable->slideLeft();
+    displayedDate = displayedDate.addMonths(1);
+    updateDisplay();
+}
+
+void Calendar::showMonths()
+{
+    monthsMenu->popup(mapToGlobal(monthButton->pos()));
+}
+
+void Calendar::showYears()
+{
+    yearsMenu->clear();
+    const int year = displayedDate.year();
+    for (const int offset : {-20, -10, -3, -2, -1, 0, 1, 2, 3, 10, 20}) {
+        QAction *action = yearsMenu->addAction(QStringLiteral("%1").arg(year + offset));
+        connect(action, &QAction::triggered, this, &Calendar::goToYear);
+    }
+    yearsMenu->popup(mapToGlobal(yearButton->pos()));
+}
+
+void Calendar::goToMonth()
+{
+    const auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    const int month = monthFromName(action->text());
+    if (month == 0)
+        return;
+    daysTable->slideDown();
+    displayedDate = clampedDate(displayedDate.year(), month, displayedDate.day());
+    updateDisplay();
+}
+
+void Calendar::goToYear()
+{
+    const auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    bool ok = false;
+    const int year = action->text().toInt(&ok, 10);
+    if (!ok)
+        return;
+    daysTable->slideDown();
+    displayedDate = clampedDate(year, displayedDate.month(), displayedDate.day());
+    updateDisplay();
+}
+
+void Calendar::goToToday()
+{
+    daysTable->slideUp();
+    displayedDate = currentDate;
+    updateDisplay();
+}
+
+void Calendar::showConnect()
+{
+    if (connecting)
+        return;
+    const QScopedValueRollback<bool> guard(connecting, true);
+
+    if (!QSslSocket::supportsSsl()) {
+        QMessageBox::information(this, tr("Datewick"),
+                                 tr("<b>Datewick</b> requires SSL support \r\n") + tr("to connect with Google!"),
+                                 QMessageBox::Ok, QMessageBox::NoButton);
+    } else {
+        ConnectDialog dialog(this);
+        dialog.setRemembered(Settings::isRemembered());
+        dialog.setUsername(Settings::username());
+        dialog.setPassword(Settings::password());
+        dialog.setProxyType(int(Settings::proxyType()));
+        dialog.setProxyAddress(Settings::proxyAddress());
+        dialog.setProxyPort(Settings::proxyPort());
+
+        if (dialog.exec() == QDialog::Accepted) {
+            const bool remembered = dialog.isRemembered();
+            Settings::setRemembered(remembered);
+            Settings::setUsername(remembered ? dialog.username() : QString());
+            Settings::setPassword(remembered ? dialog.password() : QString());
+            Settings::setProxyType(dialog.proxyType());
+            Settings::setProxyAddress(dialog.proxyAddress());
+            Settings::setProxyPort(dialog.proxyPort());
+
+            calendarService->setProxy(static_cast<QNetworkProxy::ProxyType>(dialog.proxyType()),
+                                      dialog.proxyAddress(), dialog.proxyPort(), QString(), QString());
+            if (!calendarService->login(accountAddress(dialog.username()), dialog.password())) {
+                QMessageBox::information(this, tr("Datewick"),
+                                         tr("<b>Google connection error: </b>")
+                                             + calendarService->errorString(),
+                                         QMessageBox::Ok, QMessageBox::NoButton);
+            }
+        }
+    }
+
+    daysTable->displayDate(displayedDate);
+}
+
+void Calendar::showAbout()
+{
+    const QString contact = QStringLiteral("contact@" DATEWICK_ORGANIZATION_DOMAIN);
+    QMessageBox::about(this, tr("About Datewick"),
+                       tr("<b>Datewick</b> version ") + QStringLiteral("1.0.7")
+                           + tr("<p>Developed using <a href=\"https://www.qt.io/\">Qt ")
+                           + QString::fromLatin1(qVersion())
+                           + tr(" framework</a>.</p><p>Email : <a href=\"mailto:%1\">%1</a></p>").arg(contact));
+}

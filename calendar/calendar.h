@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDate>
+#include <QTime>
+#include <QTimer>
+
+#include "gadget/gadget.h"
+
+class Button;
+class CalendarService;
+class DaysTable;
+class QCloseEvent;
+class QMenu;
+
+// The program's one window: the displayed month between its paging buttons, the
+// month grid and a clock line, with the connect and about buttons at the side.
+class Calendar : public Gadget
+{
+    Q_OBJECT
+
+public:
+    Calendar();
+    ~Calendar() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+protected slots:
+    void updateCurrent();
+    void updateDisplay();
+    void goToPrevMonth();
+    void goToNextMonth();
+    void showMonths();
+    void showYears();
+    void goToMonth();
+    void goToYear();
+    void goToToday();
+    void showConnect();
+    void showAbout();
+
+protected:
+    DaysTable *daysTable = nullptr;
+    Button *currentButton = nullptr;
+    Button *nextMonthButton = nullptr;
+    Button *prevMonthButton = nullptr;
+    Button *monthButton = nullptr;
+    Button *yearButton = nullptr;
+    Button *connectButton = nullptr;
+    Button *aboutButton = nullptr;
+    QMenu *monthsMenu = nullptr;
+    QMenu *yearsMenu = nullptr;
+    QTimer timer;
+    QDate currentDate;
+    QTime currentTime;
+    QDate displayedDate;
+    CalendarService *calendarService = nullptr;
+
+private:
+    Q_DISABLE_COPY_MOVE(Calendar)
+
+    void showDate(const QDate &date);
+
+    // Set while showConnect waits for a login: a second click must not start
+    // another login on the one client.
+    bool connecting = false;
+};

@@ -1,0 +1,420 @@
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPropertyAnimation>
+#include <QRegularExpression>
+#include <QSequentialAnimationGroup>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "calendar/calendar.h"
+#include "calendar/daystable.h"
+#include "gadget/button.h"
+#include "settings/settings.h"
+
+// Opens the window's fields to the test; everything else is driven from outside.
+class CalendarProbe : public Calendar
+{
+public:
+    using Calendar::currentDate;
+    using Calendar::daysTable;
+    using Calendar::displayedDate;
+    using Calendar::monthsMenu;
+    using Calendar::timer;
+    using Calendar::yearsMenu;
+
+    void showMonth(const QDate &date)
+    {
+        displayedDate = date;
+        updateDisplay();
+    }
+};
+
+class TestCalendar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void navigation_data();
+    void navigation();
+    void quickClicksDropTheSecondSlide();
+    void menuSlotsNeedAMenuEntry_data();
+    void menuSlotsNeedAMenuEntry();
+    void yearsMenuEntries_data();
+    void yearsMenuEntries();
+    void menusPopUpOverTheirButtons_data();
+    void menusPopUpOverTheirButtons();
+    void todayFromTheClockLine();
+    void clockLine();
+    void namesFollowTheLocale_data();
+    void namesFollowTheLocale();
+    void dateChangeRedrawsTheGrid_data();
+    void dateChangeRedrawsTheGrid();
+    void aboutBox();
+    void geometryRestoredAndStoredAtTheFinalClose();
+
+private:
+    template<typename T>
+    T *child(const char *name) const
+    {
+        T *found = calendar->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no child %s", name);
+        return found;
+    }
+    QSequentialAnimationGroup *transition() const
+    {
+        return calendar->daysTable->findChild<QSequentialAnimationGroup *>();
+    }
+    void waitForSlide() const
+    {
+        QTRY_COMPARE(transition()->state(), QAbstractAnimation::Stopped);
+    }
+    void pickFromMenu(const char *button, QMenu *menu, const QString &text) const;
+
+    CalendarProbe *calendar = nullptr;
+};
+
+void TestCalendar::initTestCase()
+{
+    // Every run must see the locale it names: an uninstalled locale would fall back
+    // to C and the names below would prove nothing.
+    const QString expected = qEnvironmentVariable("DATEWICK_EXPECTED_LOCALE", QStringLiteral("en_US"));
+    QCOMPARE(QLocale::system().name(), expected);
+}
+
+void TestCalendar::init()
+{
+    Settings::setCalendarPosition(QPoint(10, 10));
+    Settings::setCalendarSize(QSize(350, 250));
+    calendar = new CalendarProbe;
+    calendar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(calendar));
+}
+
+void TestCalendar::cleanup()
+{
+    delete calendar;
+    calendar = nullptr;
+}
+
+void TestCalendar::pickFromMenu(const char *button, QMenu *menu, const QString &text) const
+{
+    QTest::mouseClick(child<Button>(button), Qt::LeftButton);
+    QVERIFY(menu->isVisible());
+    const QList<QAction *> actions = menu->actions();
+    const auto entry = std::find_if(actions.cbegin(), actions.cend(),
+                                    [&](const QAction *action) { return action->text() == text; });
+    QVERIFY2(entry != actions.cend(), qPrintable(text));
+    (*entry)->trigger();
+    menu->hide();
+}
+
+void TestCalendar::navigation_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QDate>("expected");
+
+    const QStringList next{QStringLiteral("next")};
+    QTest::newRow("31 March, next") << QDate(2011, 3, 31) << next << QDate(2011, 4, 30);
+    QTest::newRow("31 March, next, previous")
+        << QDate(2011, 3, 31) << QStringList{QStringLiteral("next"), QStringLiteral("prev")} << QDate(2011, 3, 30);
+    QTest::newRow("1 January, previous") << QDate(2011, 1, 1) << QStringList{QStringLiteral("prev")}
+                                         << QDate(2010, 12, 1);
+    QTest::newRow("31 January, February") << QDate(2011, 1, 31) << QStringList{QStringLiteral("month 2")}
+                                          << QDate(2011, 2, 28);
+    QTest::newRow("31 January, February of a leap year")
+        << QDate(2012, 1, 31) << QStringList{QStringLiteral("month 2")} << QDate(2012, 2, 29);
+    QTest::newRow("31 January, February, next")
+        << QDate(2011, 1, 31) << QStringList{QStringLiteral("month 2"), QStringLiteral("next")} << QDate(2011, 3, 28);
+    QTest::newRow("same month again") << QDate(2011, 5, 17) << QStringList{QStringLiteral("month 5")}
+                                      << QDate(2011, 5, 17);
+    QTest::newRow("29 February, year not leap") << QDate(2012, 2, 29) << QStringList{QStringLiteral("year 2013")}
+                                                << QDate(2013, 2, 28);
+    QTest::newRow("29 February, leap year") << QDate(2012, 2, 29) << QStringList{QStringLiteral("year 2032")}
+                                            << QDate(2032, 2, 29);
+    QTest::newRow("31 December, ten years back") << QDate(2011, 12, 31) << QStringList{QStringLiteral("year 2001")}
+                                                 << QDate(2001, 12, 31);
+}
+
+void TestCalendar::navigation()
+{
+    QFETCH(QDate, start);
+    QFETCH(QStringList, steps);
+    QFETCH(QDate, expected);
+
+    calendar->showMonth(start);
+    QSignalSpy requests(calendar->daysTable, &DaysTable::requestEvents);
+    for (const QString &step : steps) {
+        waitForSlide();
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (step == QLatin1String("next")) {
+            QTest::mouseClick(child<Button>("nextMonthButton"), Qt::LeftButton);
+        } else if (step == QLatin1String("prev")) {
+            QTest::mouseClick(child<Button>("prevMonthButton"), Qt::LeftButton);
+        } else if (words.first() == QLatin1String("month")) {
+            pickFromMenu("monthButton", calendar->monthsMenu, QLocale::system().monthName(words.last().toInt()));
+        } else {
+            pickFromMenu("yearButton", calendar->yearsMenu, words.last());
+        }
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(transition()->state(), QAbstractAnimation::Running);
+    }
+
+    QCOMPARE(calendar->displayedDate, expected);
+    QCOMPARE(requests.count(), steps.count());
+    // The grid asks for the six weeks starting with the Monday on or before the 1st.
+    const QDate first(expected.year(), expected.month(), 1);
+    QCOMPARE(requests.last().at(0).toDate(), first.addDays(1 - first.dayOfWeek()));
+    QVERIFY(child<Button>("monthButton")->text().contains(QLocale::system().monthName(expected.month())));
+    QVERIFY(child<Button>("yearButton")->text().contains(QString::number(expected.year())));
+}
+
+void TestCalendar::quickClicksDropTheSecondSlide()
+{
+    calendar->showMonth(QDate(2011, 11, 15));
+    auto *slide = qobject_cast<QPropertyAnimation *>(transition()->animationAt(0));
+    QVERIFY(slide);
+    auto *grid = qobject_cast<QWidget *>(slide->targetObject());
+    QVERIFY(grid);
+    const QRect home = grid->geometry();
+
+    Button *next = child<Button>("nextMonthButton");
+    QTest::mouseClick(next, Qt::LeftButton);
+    QTest::qWait(200);
+    const int elapsed = transition()->currentTime();
+    QVERIFY(elapsed > 0);
+    QTest::mouseClick(next, Qt::LeftButton);
+
+    // Both clicks page; the first slide runs on instead of starting again.
+    QCOMPARE(calendar->displayedDate, QDate(2012, 1, 15));
+    QCOMPARE(transition()->state(), QAbstractAnimation::Running);
+    QVERIFY(transition()->currentTime() >= elapsed);
+    waitForSlide();
+    QCOMPARE(grid->geometry(), home);
+}
+
+void TestCalendar::menuSlotsNeedAMenuEntry_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::newRow("goToMonth") << QByteArray("goToMonth");
+    QTest::newRow("goToYear") << QByteArray("goToYear");
+}
+
+void TestCalendar::menuSlotsNeedAMenuEntry()
+{
+    QFETCH(QByteArray, slot);
+    calendar->showMonth(QDate(2011, 7, 4));
+    waitForSlide();
+    QSignalSpy requests(calendar->daysTable, &DaysTable::requestEvents);
+
+    QVERIFY(QMetaObject::invokeMethod(calendar, slot.constData()));
+
+    QCOMPARE(calendar->displayedDate, QDate(2011, 7, 4));
+    QCOMPARE(requests.count(), 0);
+    QCOMPARE(transition()->state(), QAbstractAnimation::Stopped);
+}
+
+void TestCalendar::yearsMenuEntries_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<bool>("pageOn");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("2011") << QDate(2011, 6, 15) << false
+                          << QStringList{"1991", "2001", "2008", "2009", "2010", "2011", "2012", "2013", "2014",
+                                         "2021", "2031"};
+    QTest::newRow("paged from December into 2012")
+        << QDate(2011, 12, 10) << true
+        << QStringList{"1992", "2002", "2009", "2010", "2011", "2012", "2013", "2014", "2015", "2022", "2032"};
+}
+
+void TestCalendar::yearsMenuEntries()
+{
+    QFETCH(QDate, start);
+    QFETCH(bool, pageOn);
+    QFETCH(QStringList, expected);
+
+    calendar->showMonth(start);
+    QTest::mouseClick(child<Button>("yearButton"), Qt::LeftButton);
+    calendar->yearsMenu->hide();
+    if (pageOn)
+        QTest::mouseClick(child<Button>("nextMonthButton"), Qt::LeftButton);
+    // Opened twice: the menu is rebuilt, not added to.
+    QTest::mouseClick(child<Button>("yearButton"), Qt::LeftButton);
+
+    QStringList texts;
+    for (const QAction *action : calendar->yearsMenu->actions())
+        texts << action->text();
+    QCOMPARE(texts, expected);
+}
+
+void TestCalendar::menusPopUpOverTheirButtons_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<bool>("years");
+    QTest::newRow("months") << QByteArray("monthButton") << false;
+    QTest::newRow("years") << QByteArray("yearButton") << true;
+}
+
+void TestCalendar::menusPopUpOverTheirButtons()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(bool, years);
+    calendar->move(120, 90);
+    QMenu *menu = years ? calendar->yearsMenu : calendar->monthsMenu;
+    Button *opener = child<Button>(button.constData());
+
+    QTest::mouseClick(opener, Qt::LeftButton);
+
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(), calendar->mapToGlobal(opener->pos()));
+    QCOMPARE(menu->activeAction(), nullptr);
+    menu->hide();
+}
+
+void TestCalendar::todayFromTheClockLine()
+{
+    calendar->showMonth(calendar->currentDate.addYears(-3).addMonths(5));
+    QTest::mouseClick(child<Button>("currentButton"), Qt::LeftButton);
+    QCOMPARE(calendar->displayedDate, calendar->currentDate);
+    QCOMPARE(transition()->state(), QAbstractAnimation::Running);
+}
+
+void TestCalendar::clockLine()
+{
+    if (QLocale::system().name() != QLatin1String("en_US"))
+        QSKIP("The clock line's shape is checked in English");
+    QCOMPARE(calendar->timer.interval(), 10000);
+    QVERIFY(calendar->timer.isActive());
+
+    Button *clock = child<Button>("currentButton");
+    clock->clear();
+    QVERIFY(QMetaObject::invokeMethod(calendar, "updateCurrent"));
+
+    const QDate today = QDate::currentDate();
+    // QDate::toString uses English names whatever the locale: an independent spelling.
+    const QString date = today.toString(QStringLiteral("dddd, MMMM d, yyyy"));
+    const QRegularExpression shape(
+        QStringLiteral("^<font size=\"4\" color=\"black\" face=\"Verdana\">%1 ([1-9]|1[0-2]):[0-5][0-9] (AM|PM)"
+                       "</font></color>$")
+            .arg(QRegularExpression::escape(date)));
+    QVERIFY2(shape.match(clock->text()).hasMatch(), qPrintable(clock->text()));
+    QCOMPARE(calendar->currentDate, today);
+}
+
+void TestCalendar::namesFollowTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("december");
+    QTest::addColumn<QString>("march");
+    QTest::newRow("en_US") << QStringLiteral("en_US") << QStringLiteral("December") << QStringLiteral("March");
+    QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral("Dezember") << QStringLiteral("März");
+}
+
+void TestCalendar::namesFollowTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, december);
+    QFETCH(QString, march);
+    if (QLocale::system().name() != locale)
+        QSKIP("runs in its own locale");
+
+    calendar->showMonth(QDate(2010, 12, 24));
+    const QString caption = QStringLiteral("<font size=\"5\" color=\"black\" face=\"Verdana\">%1</font></color>");
+    QCOMPARE(child<Button>("monthButton")->text(), caption.arg(december));
+    QCOMPARE(child<Button>("yearButton")->text(), caption.arg(QStringLiteral("2010")));
+    QCOMPARE(calendar->monthsMenu->actions().at(11)->text(), december);
+
+    pickFromMenu("monthButton", calendar->monthsMenu, march);
+    QCOMPARE(calendar->displayedDate, QDate(2010, 3, 24));
+    QCOMPARE(child<Button>("monthButton")->text(), caption.arg(march));
+}
+
+void TestCalendar::dateChangeRedrawsTheGrid_data()
+{
+    QTest::addColumn<int>("monthsBack");
+    QTest::addColumn<int>("daysBack");
+    QTest::addColumn<bool>("redrawn");
+
+    QTest::newRow("same day") << 0 << 0 << false;
+    QTest::newRow("midnight passed") << 0 << 1 << true;
+    QTest::newRow("same day number a year back") << 12 << 0 << true;
+}
+
+void TestCalendar::dateChangeRedrawsTheGrid()
+{
+    QFETCH(int, monthsBack);
+    QFETCH(int, daysBack);
+    QFETCH(bool, redrawn);
+
+    const QDate today = QDate::currentDate();
+    if (today.month() == 2 && today.day() == 29 && monthsBack)
+        QSKIP("no 29 February a year back");
+    const QDate shown(2011, 8, 9);
+    calendar->showMonth(shown);
+    calendar->currentDate = today.addMonths(-monthsBack).addDays(-daysBack);
+    QSignalSpy requests(calendar->daysTable, &DaysTable::requestEvents);
+
+    QVERIFY(QMetaObject::invokeMethod(calendar, "updateCurrent"));
+
+    QCOMPARE(requests.count(), redrawn ? 1 : 0);
+    // A redraw keeps the month the user chose.
+    QCOMPARE(calendar->displayedDate, shown);
+}
+
+void TestCalendar::aboutBox()
+{
+    QString title;
+    QString text;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    QVERIFY(QMetaObject::invokeMethod(calendar, "showAbout"));
+
+    QCOMPARE(title, QStringLiteral("About Datewick"));
+    QVERIFY2(text.startsWith(QStringLiteral("<b>Datewick</b> version 1.0.7<p>Developed using ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("<a href=\"https://www.qt.io/\">Qt %1 framework</a>.</p>")
+                               .arg(QString::fromLatin1(qVersion()))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(
+                 "Email : <a href=\"mailto:contact@datewick.example\">contact@datewick.example</a>")),
+             qPrintable(text));
+}
+
+void TestCalendar::geometryRestoredAndStoredAtTheFinalClose()
+{
+    delete calendar;
+    Settings::setCalendarPosition(QPoint(40, 60));
+    Settings::setCalendarSize(QSize(420, 300));
+    calendar = new CalendarProbe;
+    calendar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(calendar));
+    QCOMPARE(calendar->pos(), QPoint(40, 60));
+    QCOMPARE(calendar->size(), QSize(420, 300));
+
+    calendar->move(70, 80);
+    calendar->resize(380, 270);
+    calendar->close();
+    // Only the close after the fade stores anything.
+    QVERIFY(calendar->isVisible());
+    QCOMPARE(Settings::calendarPosition(), QPoint(40, 60));
+    QTRY_VERIFY(!calendar->isVisible());
+    QCOMPARE(Settings::calendarPosition(), QPoint(70, 80));
+    QCOMPARE(Settings::calendarSize(), QSize(380, 270));
+}
+
+QTEST_MAIN(TestCalendar)
+#include "tst_calendar.moc"

@@ -1,0 +1,390 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+#include "calendar/calendar.h"
+#include "calendar/daystable.h"
+#include "calendar/token.h"
+#include "gadget/button.h"
+#include "service/connectdialog.h"
+#include "settings/settings.h"
+#include "support/testserver.h"
+
+namespace {
+
+const char mailDomain[] = "example.org";
+
+QString dataFile(const char *name)
+{
+    // The service suites' test certificates.
+    return QDir::cleanPath(QStringLiteral(DATEWICK_TEST_DATA_DIR "/../../service/data/") + QLatin1String(name));
+}
+
+ScriptedReply loginAccepted()
+{
+    ScriptedReply reply;
+    reply.body = "SID=s\nLSID=l\nAuth=token\n";
+    return reply;
+}
+
+ScriptedReply loginRefused()
+{
+    ScriptedReply reply;
+    reply.body = "Error=BadAuthentication\n";
+    return reply;
+}
+
+ScriptedReply sessionOpened()
+{
+    ScriptedReply reply;
+    reply.headers = {{"X-Redirect-Location",
+                      "https://host/calendar/feeds/default/private/full?gsessionid=session"}};
+    return reply;
+}
+
+ScriptedReply feedWith(const QDate &day, const QByteArray &title)
+{
+    const QByteArray date = day.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    const QByteArray next = day.addDays(1).toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    ScriptedReply reply;
+    reply.headers = {{"Content-Type", "application/atom+xml"}};
+    reply.body = "<?xml version='1.0' encoding='UTF-8'?>"
+                 "<feed xmlns='http://www.w3.org/2005/Atom' xmlns:gd='http://schemas.google.com/g/2005'>"
+                 "<entry><title type='text'>" + title + "</title>"
+                 "<gd:when startTime='" + date + "' endTime='" + next + "'/></entry></feed>";
+    return reply;
+}
+
+// Runs showConnect as the user does; returns once the workflow has ended.
+void connectThroughButton(Calendar &calendar)
+{
+    QTest::mouseClick(calendar.findChild<Button *>(QStringLiteral("connectButton")), Qt::LeftButton);
+}
+
+QByteArray formField(const RecordedRequest &request, const QByteArray &name)
+{
+    for (const QByteArray &field : request.body.split('&')) {
+        if (field.startsWith(name + '='))
+            return QByteArray::fromPercentEncoding(field.mid(name.size() + 1));
+    }
+    return {};
+}
+
+// What the user types into the connect dialog.
+struct Entry
+{
+    QString username;
+    QString password;
+    bool remembered = false;
+    int proxyType = 2;
+    QString proxyAddress;
+    quint16 proxyPort = 0;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Entry)
+
+// Answers the modal windows that showConnect opens, as a user would: fills the
+// connect dialog and presses Ok (or Cancel), and acknowledges message boxes.
+class ModalAnswerer : public QObject
+{
+public:
+    ModalAnswerer(const Entry &entry, bool accept) : entry(entry), accept(accept)
+    {
+        connect(&poll, &QTimer::timeout, this, &ModalAnswerer::answer);
+        poll.start(20);
+    }
+
+    int dialogs = 0;
+    QStringList messages;
+    // Values the dialog showed when it opened.
+    Entry shown;
+
+private:
+    void answer()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<ConnectDialog *>(modal)) {
+            ++dialogs;
+            shown = {dialog->username(), dialog->password(), dialog->isRemembered(), dialog->proxyType(),
+                     dialog->proxyAddress(), dialog->proxyPort()};
+            dialog->setUsername(entry.username);
+            dialog->setPassword(entry.password);
+            dialog->findChild<QCheckBox *>()->setChecked(entry.remembered);
+            dialog->setProxyType(entry.proxyType);
+            dialog->setProxyAddress(entry.proxyAddress);
+            dialog->setProxyPort(entry.proxyPort);
+            auto *box = dialog->findChild<QDialogButtonBox *>();
+            QTest::mouseClick(box->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                              Qt::LeftButton);
+        } else if (auto *message = qobject_cast<QMessageBox *>(modal)) {
+            messages << message->text();
+            message->accept();
+        }
+    }
+
+    Entry entry;
+    bool accept;
+    QTimer poll;
+};
+
+class TestConnectWorkflow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startUpLogin_data();
+    void startUpLogin();
+    void cancelledDialogChangesNothing();
+    void acceptedDialog_data();
+    void acceptedDialog();
+    void refusedLoginIsShown();
+    void acceptedProxyCarriesTheLogin();
+    void clickDuringLoginIsIgnored();
+
+private:
+    void storeAccount(const Entry &entry);
+
+    TestServer *server = nullptr;
+};
+
+void TestConnectWorkflow::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Home"));
+    QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.7"));
+    TestServer::trustCertificate(dataFile("ca.pem"));
+    qputenv("DATEWICK_MAIL_DOMAIN", mailDomain);
+    qputenv("DATEWICK_TRANSFER_TIMEOUT_MS", "1500");
+}
+
+void TestConnectWorkflow::init()
+{
+    server = new TestServer(dataFile("server.pem"), dataFile("server.key"), this);
+    QVERIFY(server->listen());
+    qputenv("DATEWICK_SERVICE_HOST", server->authority().toLatin1());
+    storeAccount(Entry());
+}
+
+void TestConnectWorkflow::cleanup()
+{
+    delete server;
+    server = nullptr;
+}
+
+void TestConnectWorkflow::storeAccount(const Entry &entry)
+{
+    Settings::setRemembered(entry.remembered);
+    Settings::setUsername(entry.username);
+    Settings::setPassword(entry.password);
+    Settings::setProxyType(entry.proxyType);
+    Settings::setProxyAddress(entry.proxyAddress);
+    Settings::setProxyPort(entry.proxyPort);
+}
+
+void TestConnectWorkflow::startUpLogin_data()
+{
+    QTest::addColumn<bool>("remembered");
+    QTest::newRow("remembered account") << true;
+    QTest::newRow("account not remembered") << false;
+}
+
+void TestConnectWorkflow::startUpLogin()
+{
+    QFETCH(bool, remembered);
+    storeAccount({QStringLiteral("alice"), QStringLiteral("s3cret"), remembered, 2, QString(), 0});
+    const QDate today = QDate::currentDate();
+    server->enqueue(loginAccepted());
+    server->enqueue(sessionOpened());
+    server->enqueue(feedWith(today, "Dentist"));
+
+    Calendar calendar;
+
+    if (!remembered) {
+        QTest::qWait(200);
+        QCOMPARE(server->requests().size(), 0);
+        return;
+    }
+    // The login and the session are done before the constructor returns.
+    QVERIFY(server->requests().size() >= 2);
+    const RecordedRequest login = server->requests().at(0);
+    QCOMPARE(login.target, QByteArray("/accounts/ClientLogin"));
+    QCOMPARE(formField(login, "Email"), QByteArray("alice@example.org"));
+    QCOMPARE(formField(login, "Passwd"), QByteArray("s3cret"));
+    QVERIFY(server->requests().at(1).hasHeader("X-If-No-Redirect"));
+
+    // The month on display asks for its events, and today's cell is marked.
+    QTRY_COMPARE(server->requests().size(), 3);
+    QVERIFY(server->requests().at(2).target.contains("gsessionid=session"));
+    QTRY_VERIFY([&] {
+        for (const Token *token : calendar.findChildren<Token *>()) {
+            if (token->toolTip().contains(QLatin1String("Dentist")))
+                return true;
+        }
+        return false;
+    }());
+}
+
+void TestConnectWorkflow::cancelledDialogChangesNothing()
+{
+    const Entry stored{QStringLiteral("bob"), QStringLiteral("kept"), false, 3, QStringLiteral("proxy.lan"), 3128};
+    storeAccount(stored);
+    Calendar calendar;
+    QSignalSpy redraws(calendar.findChild<DaysTable *>(), &DaysTable::requestEvents);
+    ModalAnswerer answerer({QStringLiteral("eve"), QStringLiteral("other"), true, 1, QStringLiteral("x"), 1}, false);
+
+    connectThroughButton(calendar);
+
+    QCOMPARE(answerer.dialogs, 1);
+    // The dialog opened with the stored values, the password unsealed.
+    QCOMPARE(answerer.shown.username, stored.username);
+    QCOMPARE(answerer.shown.password, stored.password);
+    QCOMPARE(answerer.shown.proxyType, stored.proxyType);
+    QCOMPARE(answerer.shown.proxyAddress, stored.proxyAddress);
+    QCOMPARE(answerer.shown.proxyPort, stored.proxyPort);
+    QCOMPARE(Settings::username(), stored.username);
+    QCOMPARE(Settings::password(), stored.password);
+    QCOMPARE(Settings::isRemembered(), false);
+    QCOMPARE(Settings::proxyType(), 3u);
+    QCOMPARE(Settings::proxyPort(), quint16(3128));
+    QCOMPARE(server->requests().size(), 0);
+    QCOMPARE(redraws.count(), 1);
+}
+
+void TestConnectWorkflow::acceptedDialog_data()
+{
+    QTest::addColumn<Entry>("stored");
+    QTest::addColumn<Entry>("typed");
+    QTest::addColumn<QString>("storedUsername");
+    QTest::addColumn<QString>("storedPassword");
+    QTest::addColumn<uint>("storedProxyType");
+    QTest::addColumn<QByteArray>("email");
+
+    const Entry nothing;
+    QTest::newRow("remember me ticked")
+        << nothing << Entry{QStringLiteral("carol"), QStringLiteral("pw"), true, 2, QString(), 0}
+        << QStringLiteral("carol") << QStringLiteral("pw") << 2u << QByteArray("carol@example.org");
+    QTest::newRow("remember me not ticked")
+        << Entry{QStringLiteral("old"), QStringLiteral("oldpw"), true, 2, QString(), 0}
+        << Entry{QStringLiteral("dave"), QStringLiteral("pw"), false, 2, QString(), 0} << QString() << QString()
+        << 2u << QByteArray("dave@example.org");
+    QTest::newRow("user name with its own domain")
+        << nothing << Entry{QStringLiteral("erin@work.example"), QStringLiteral("pw"), true, 2, QString(), 0}
+        << QStringLiteral("erin@work.example") << QStringLiteral("pw") << 2u
+        << QByteArray("erin@work.example@example.org");
+    // No radio button has id 0: the dialog keeps "No Proxy", and 2 is stored.
+    QTest::newRow("stored proxy type matches no button")
+        << Entry{QString(), QString(), false, 0, QString(), 0}
+        << Entry{QStringLiteral("frank"), QStringLiteral("pw"), true, 0, QString(), 0}
+        << QStringLiteral("frank") << QStringLiteral("pw") << 2u << QByteArray("frank@example.org");
+}
+
+void TestConnectWorkflow::acceptedDialog()
+{
+    QFETCH(Entry, stored);
+    QFETCH(Entry, typed);
+    QFETCH(QString, storedUsername);
+    QFETCH(QString, storedPassword);
+    QFETCH(uint, storedProxyType);
+    QFETCH(QByteArray, email);
+
+    storeAccount(stored);
+    Calendar calendar;
+    server->enqueue(loginAccepted());
+    server->enqueue(sessionOpened());
+    ModalAnswerer answerer(typed, true);
+
+    connectThroughButton(calendar);
+
+    QCOMPARE(answerer.dialogs, 1);
+    QCOMPARE(answerer.messages, QStringList());
+    QCOMPARE(Settings::isRemembered(), typed.remembered);
+    QCOMPARE(Settings::username(), storedUsername);
+    QCOMPARE(Settings::password(), storedPassword);
+    QCOMPARE(Settings::proxyType(), storedProxyType);
+    if (!storedPassword.isEmpty())
+        QVERIFY(settings.value(QStringLiteral("Google/Password")).toString() != storedPassword);
+    // The typed account logs in, remembered or not (after the start-up login of a
+    // remembered one).
+    const QList<RecordedRequest> requests = server->requests();
+    const auto login = std::find_if(requests.crbegin(), requests.crend(), [](const RecordedRequest &request) {
+        return request.target == "/accounts/ClientLogin";
+    });
+    QVERIFY(login != requests.crend());
+    QCOMPARE(formField(*login, "Email"), email);
+    QCOMPARE(formField(*login, "Passwd"), typed.password.toUtf8());
+}
+
+void TestConnectWorkflow::refusedLoginIsShown()
+{
+    Calendar calendar;
+    server->enqueue(loginRefused());
+    ModalAnswerer answerer({QStringLiteral("gina"), QStringLiteral("wrong"), true, 2, QString(), 0}, true);
+
+    connectThroughButton(calendar);
+
+    QCOMPARE(answerer.messages, QStringList{QStringLiteral("<b>Google connection error: </b>BadAuthentication")});
+    // Entered values are stored all the same.
+    QCOMPARE(Settings::username(), QStringLiteral("gina"));
+}
+
+void TestConnectWorkflow::acceptedProxyCarriesTheLogin()
+{
+    QTcpServer proxy;
+    QVERIFY(proxy.listen(QHostAddress::LocalHost, 0));
+    QByteArray proxied;
+    connect(&proxy, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *socket = proxy.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+            proxied += socket->readAll();
+            socket->disconnectFromHost();
+        });
+    });
+    Calendar calendar;
+    ModalAnswerer answerer(
+        {QStringLiteral("hank"), QStringLiteral("pw"), false, 3, QStringLiteral("127.0.0.1"), proxy.serverPort()},
+        true);
+
+    connectThroughButton(calendar);
+
+    QVERIFY2(proxied.startsWith("CONNECT " + server->authority().toLatin1()), proxied.constData());
+    QCOMPARE(server->requests().size(), 0);
+    QCOMPARE(answerer.messages.size(), 1);
+    QCOMPARE(Settings::proxyType(), 3u);
+    QCOMPARE(Settings::proxyPort(), proxy.serverPort());
+}
+
+void TestConnectWorkflow::clickDuringLoginIsIgnored()
+{
+    Calendar calendar;
+    server->enqueue(ScriptedReply::silence());
+    auto *button = calendar.findChild<Button *>(QStringLiteral("connectButton"));
+    ModalAnswerer answerer({QStringLiteral("ivan"), QStringLiteral("pw"), false, 2, QString(), 0}, true);
+    // A second click while the first login waits for its answer.
+    connect(server, &TestServer::requestReceived, this,
+            [button] { QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); }); });
+
+    connectThroughButton(calendar);
+
+    QCOMPARE(answerer.dialogs, 1);
+    QCOMPARE(server->requests().size(), 1);
+    // The first login timed out and says so; the second click left no trace.
+    QCOMPARE(answerer.messages.size(), 1);
+    QVERIFY(answerer.messages.constFirst().startsWith(QLatin1String("<b>Google connection error: </b>")));
+}
+
+QTEST_MAIN(TestConnectWorkflow)
+#include "tst_connectworkflow.moc"
