@@ -290,14 +290,19 @@ void TestCalendar::todayFromTheClockLine()
 
 void TestCalendar::clockLine()
 {
-    if (QLocale::system().name() != QLatin1String("en_US"))
-        QSKIP("The clock line's shape is checked in English");
     QCOMPARE(calendar->timer.interval(), 10000);
     QVERIFY(calendar->timer.isActive());
 
     Button *clock = child<Button>("currentButton");
     clock->clear();
     QVERIFY(QMetaObject::invokeMethod(calendar, "updateCurrent"));
+
+    // The time reads the same in every locale, even where the locale has its own
+    // words for morning and afternoon.
+    const QRegularExpression time(QStringLiteral(" ([1-9]|1[0-2]):[0-5][0-9] (AM|PM)</font></color>$"));
+    QVERIFY2(time.match(clock->text()).hasMatch(), qPrintable(clock->text()));
+    if (QLocale::system().name() != QLatin1String("en_US"))
+        return;
 
     const QDate today = QDate::currentDate();
     // QDate::toString uses English names whatever the locale: an independent spelling.
