@@ -239,9 +239,9 @@ void TestCalendar::quickClicksDropTheSecondSlide()
 
     Button *next = child<Button>("nextMonthButton");
     QTest::mouseClick(next, Qt::LeftButton);
-    QTest::qWait(200);
+    // Only as long as it takes the slide to get going, well inside its 800 ms.
+    QTRY_VERIFY(transition()->currentTime() > 0);
     const int elapsed = transition()->currentTime();
-    QVERIFY(elapsed > 0);
     QTest::mouseClick(next, Qt::LeftButton);
 
     // Both clicks page; the first slide runs on instead of starting again.
