@@ -190,7 +190,8 @@ void Calendar::updateCurrent()
                                            locale.monthName(currentDate.month()),
                                            QString::number(currentDate.day()),
                                            QString::number(currentDate.year()),
-                                           locale.toString(currentTime, QStringLiteral("h:mm AP"))));
+                                           // "AM"/"PM" and Latin digits in every locale, like the day and year.
+                                           currentTime.toString(QStringLiteral("h:mm AP"))));
 
     // The whole date counts, not the day number: after a suspend of exactly a
     // month the grid must still move its today look.

@@ -58,8 +58,6 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Calendar)
 
-    void showDate(const QDate &date);
-
     // Set while showConnect waits for a login: a second click must not start
     // another login on the one client.
     bool connecting = false;

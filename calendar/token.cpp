@@ -60,7 +60,9 @@ void Token::setEvents(EventList events)
     bool marked = false;
     // as_const: a non-const walk would detach the shared list and copy every event.
     for (const Event &event : std::as_const(events)) {
-        if (event.date() != date)
+        // A cell without a day (a header, or before the first month is shown)
+        // would otherwise match the events that carry no date.
+        if (!date.isValid() || event.date() != date)
             continue;
         // Titles are plain text from the feed; escape them so they show as written.
         const QString title = event.title().toHtmlEscaped();

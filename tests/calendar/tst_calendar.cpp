@@ -13,6 +13,8 @@
 #include "gadget/button.h"
 #include "settings/settings.h"
 
+using Geometries = QMap<QString, QRect>;
+
 // Opens the window's fields to the test; everything else is driven from outside.
 class CalendarProbe : public Calendar
 {
@@ -39,6 +41,9 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+
+    void layout_data();
+    void layout();
 
     void navigation_data();
     void navigation();
@@ -115,6 +120,52 @@ void TestCalendar::pickFromMenu(const char *button, QMenu *menu, const QString &
     menu->hide();
 }
 
+void TestCalendar::layout_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<Geometries>("expected");
+
+    // Inside margins 13, 13, 34, 13: the header row spaced by 2, then the grid and
+    // the clock line spaced by 6; the side buttons stacked at the right edge.
+    QTest::newRow("350 x 250") << QSize(350, 250)
+                               << Geometries{{"prevMonthButton", QRect(13, 13, 25, 25)},
+                                                       {"monthButton", QRect(40, 13, 177, 25)},
+                                                       {"yearButton", QRect(219, 13, 70, 25)},
+                                                       {"nextMonthButton", QRect(291, 13, 25, 25)},
+                                                       {"daysTable", QRect(13, 44, 303, 162)},
+                                                       {"currentButton", QRect(13, 212, 303, 25)},
+                                                       {"connectButton", QRect(325, 30, 20, 20)},
+                                                       {"aboutButton", QRect(325, 52, 20, 20)}};
+    // Only the month name, the grid and the clock line's width take the extra room.
+    QTest::newRow("420 x 300") << QSize(420, 300)
+                               << Geometries{{"prevMonthButton", QRect(13, 13, 25, 25)},
+                                                       {"monthButton", QRect(40, 13, 247, 25)},
+                                                       {"yearButton", QRect(289, 13, 70, 25)},
+                                                       {"nextMonthButton", QRect(361, 13, 25, 25)},
+                                                       {"daysTable", QRect(13, 44, 373, 212)},
+                                                       {"currentButton", QRect(13, 262, 373, 25)},
+                                                       {"connectButton", QRect(395, 30, 20, 20)},
+                                                       {"aboutButton", QRect(395, 52, 20, 20)}};
+}
+
+void TestCalendar::layout()
+{
+    QFETCH(QSize, size);
+    QFETCH(Geometries, expected);
+
+    calendar->resize(size);
+    QTRY_COMPARE(calendar->size(), size);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QRect actual = child<QWidget>(qPrintable(it.key()))->geometry();
+        QVERIFY2(actual == it.value(), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                                      .arg(it.key())
+                                                      .arg(actual.x())
+                                                      .arg(actual.y())
+                                                      .arg(actual.width())
+                                                      .arg(actual.height())));
+    }
+}
+
 void TestCalendar::navigation_data()
 {
     QTest::addColumn<QDate>("start");
@@ -188,9 +239,9 @@ void TestCalendar::quickClicksDropTheSecondSlide()
 
     Button *next = child<Button>("nextMonthButton");
     QTest::mouseClick(next, Qt::LeftButton);
-    QTest::qWait(200);
+    // Only as long as it takes the slide to get going, well inside its 800 ms.
+    QTRY_VERIFY(transition()->currentTime() > 0);
     const int elapsed = transition()->currentTime();
-    QVERIFY(elapsed > 0);
     QTest::mouseClick(next, Qt::LeftButton);
 
     // Both clicks page; the first slide runs on instead of starting again.
@@ -290,14 +341,19 @@ void TestCalendar::todayFromTheClockLine()
 
 void TestCalendar::clockLine()
 {
-    if (QLocale::system().name() != QLatin1String("en_US"))
-        QSKIP("The clock line's shape is checked in English");
     QCOMPARE(calendar->timer.interval(), 10000);
     QVERIFY(calendar->timer.isActive());
 
     Button *clock = child<Button>("currentButton");
     clock->clear();
     QVERIFY(QMetaObject::invokeMethod(calendar, "updateCurrent"));
+
+    // The time reads the same in every locale, even where the locale has its own
+    // words for morning and afternoon.
+    const QRegularExpression time(QStringLiteral(" ([1-9]|1[0-2]):[0-5][0-9] (AM|PM)</font></color>$"));
+    QVERIFY2(time.match(clock->text()).hasMatch(), qPrintable(clock->text()));
+    if (QLocale::system().name() != QLatin1String("en_US"))
+        return;
 
     const QDate today = QDate::currentDate();
     // QDate::toString uses English names whatever the locale: an independent spelling.

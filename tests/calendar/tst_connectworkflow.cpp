@@ -89,6 +89,24 @@ struct Entry
     quint16 proxyPort = 0;
 };
 
+// An HTTP proxy that records what it is sent and then hangs up.
+class RecordingProxy : public QTcpServer
+{
+public:
+    RecordingProxy()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                received += socket->readAll();
+                socket->disconnectFromHost();
+            });
+        });
+    }
+
+    QByteArray received;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Entry)
@@ -148,6 +166,7 @@ private slots:
 
     void startUpLogin_data();
     void startUpLogin();
+    void startUpLoginUsesTheStoredProxy();
     void cancelledDialogChangesNothing();
     void acceptedDialog_data();
     void acceptedDialog();
@@ -236,6 +255,20 @@ void TestConnectWorkflow::startUpLogin()
         }
         return false;
     }());
+}
+
+void TestConnectWorkflow::startUpLoginUsesTheStoredProxy()
+{
+    RecordingProxy proxy;
+    QVERIFY(proxy.listen(QHostAddress::LocalHost, 0));
+    storeAccount({QStringLiteral("alice"), QStringLiteral("s3cret"), true, 3, QStringLiteral("127.0.0.1"),
+                  proxy.serverPort()});
+
+    Calendar calendar;
+
+    // The silent login went to the proxy, not straight to the service.
+    QVERIFY2(proxy.received.startsWith("CONNECT " + server->authority().toLatin1()), proxy.received.constData());
+    QCOMPARE(server->requests().size(), 0);
 }
 
 void TestConnectWorkflow::cancelledDialogChangesNothing()
@@ -343,16 +376,8 @@ void TestConnectWorkflow::refusedLoginIsShown()
 
 void TestConnectWorkflow::acceptedProxyCarriesTheLogin()
 {
-    QTcpServer proxy;
+    RecordingProxy proxy;
     QVERIFY(proxy.listen(QHostAddress::LocalHost, 0));
-    QByteArray proxied;
-    connect(&proxy, &QTcpServer::newConnection, this, [&] {
-        QTcpSocket *socket = proxy.nextPendingConnection();
-        connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
-            proxied += socket->readAll();
-            socket->disconnectFromHost();
-        });
-    });
     Calendar calendar;
     ModalAnswerer answerer(
         {QStringLiteral("hank"), QStringLiteral("pw"), false, 3, QStringLiteral("127.0.0.1"), proxy.serverPort()},
@@ -360,7 +385,7 @@ void TestConnectWorkflow::acceptedProxyCarriesTheLogin()
 
     connectThroughButton(calendar);
 
-    QVERIFY2(proxied.startsWith("CONNECT " + server->authority().toLatin1()), proxied.constData());
+    QVERIFY2(proxy.received.startsWith("CONNECT " + server->authority().toLatin1()), proxy.received.constData());
     QCOMPARE(server->requests().size(), 0);
     QCOMPARE(answerer.messages.size(), 1);
     QCOMPARE(Settings::proxyType(), 3u);

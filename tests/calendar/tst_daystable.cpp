@@ -269,7 +269,8 @@ void TestDaysTable::slides()
 
     runSlide(table, slide);
     QCOMPARE(transition->state(), QAbstractAnimation::Running);
-    QTest::qWait(200);
+    // Asked for again as soon as the first slide is under way, well inside its 800 ms.
+    QTRY_VERIFY(transition->currentTime() > 0);
     runSlide(table, other);
     QTRY_COMPARE_WITH_TIMEOUT(transition->state(), QAbstractAnimation::Stopped, 3000);
     QCOMPARE(grid->geometry(), start);

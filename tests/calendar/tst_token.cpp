@@ -50,6 +50,8 @@ private slots:
     void todayBoxPixels();
     void noBoxWithoutToday_data();
     void noBoxWithoutToday();
+    void undatedEventsMarkNothing_data();
+    void undatedEventsMarkNothing();
     void mousePassesToParent();
 };
 
@@ -157,6 +159,31 @@ void TestToken::noBoxWithoutToday()
         QCOMPARE(image.pixelColor(x, 0), background);
         QCOMPARE(image.pixelColor(x, 19), background);
     }
+}
+
+void TestToken::undatedEventsMarkNothing_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("cell without a day") << QDate();
+    QTest::newRow("day cell") << QDate(2010, 5, 12);
+}
+
+void TestToken::undatedEventsMarkNothing()
+{
+    QFETCH(QDate, day);
+    Token token(nullptr);
+    token.setText(QStringLiteral("Mon"));
+    if (day.isValid())
+        token.setDay(day, day.month());
+    const QString text = token.text();
+    Event undated;
+    undated.setDate(QDate());
+    undated.setTitle(QStringLiteral("Nowhere"));
+
+    token.setEvents(EventList{undated});
+
+    QCOMPARE(token.text(), text);
+    QCOMPARE(token.toolTip(), QString());
 }
 
 namespace {
