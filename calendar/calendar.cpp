@@ -9,12 +9,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QNetworkProxy>
-#include <QPixmap>
 #include <QScopedValueRollback>
 #include <QSslSocket>
 
 #include "calendar/daystable.h"
 #include "gadget/button.h"
+#include "gadget/imageloader.h"
 #include "service/calendarservice.h"
 #include "service/connectdialog.h"
 #include "service/serviceconfig.h"
@@ -67,7 +67,7 @@ Calendar::Calendar()
 
     prevMonthButton = new Button(this);
     prevMonthButton->setObjectName(QStringLiteral("prevMonthButton"));
-    prevMonthButton->setImage(QPixmap(QStringLiteral(":/PrevMonth.png")));
+    prevMonthButton->setImage(ImageLoader::pixmap(QStringLiteral(":/PrevMonth.png")));
     prevMonthButton->setSize(25, 25);
     prevMonthButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
@@ -85,7 +85,7 @@ Calendar::Calendar()
 
     nextMonthButton = new Button(this);
     nextMonthButton->setObjectName(QStringLiteral("nextMonthButton"));
-    nextMonthButton->setImage(QPixmap(QStringLiteral(":/NextMonth.png")));
+    nextMonthButton->setImage(ImageLoader::pixmap(QStringLiteral(":/NextMonth.png")));
     nextMonthButton->setSize(25, 25);
     nextMonthButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
@@ -105,13 +105,13 @@ Calendar::Calendar()
     connectButton = new Button(this);
     connectButton->setObjectName(QStringLiteral("connectButton"));
     connectButton->setToolTip(tr("Connect to Google Calendar service"));
-    connectButton->setImage(QPixmap(QStringLiteral(":/Google.png")));
+    connectButton->setImage(ImageLoader::pixmap(QStringLiteral(":/Google.png")));
     connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
 
     aboutButton = new Button(this);
     aboutButton->setObjectName(QStringLiteral("aboutButton"));
     aboutButton->setToolTip(tr("About"));
-    aboutButton->setImage(QPixmap(QStringLiteral(":/About.png")));
+    aboutButton->setImage(ImageLoader::pixmap(QStringLiteral(":/About.png")));
     connect(aboutButton, &Button::clicked, this, &Calendar::showAbout);
     buttons.append(connectButton);
     buttons.append(aboutButton);
