@@ -7,7 +7,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-#include "service/serviceconfig.h"
+#include "service/servicerequest.h"
 
 namespace {
 
@@ -28,13 +28,6 @@ AuthService::~AuthService()
     delete loop;
 }
 
-int AuthService::transferTimeout()
-{
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("DATEWICK_TRANSFER_TIMEOUT_MS", &ok);
-    return ok && ms > 0 ? ms : 30000;
-}
-
 bool AuthService::login(const QString &email, const QString &password)
 {
     // The wait below delivers user input, so a second login can arrive here;
@@ -44,17 +37,8 @@ bool AuthService::login(const QString &email, const QString &password)
         return false;
     }
 
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setAuthority(ServiceConfig::serviceHost());
-    url.setPath(QStringLiteral("/accounts/ClientLogin"));
-
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setTransferTimeout(transferTimeout());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
+    const QNetworkRequest request =
+        ServiceRequest::request(ServiceRequest::url(QStringLiteral("/accounts/ClientLogin")));
 
     const QString source = QCoreApplication::organizationName() + QLatin1Char('-') +
                            QCoreApplication::applicationName() + QLatin1Char('-') +

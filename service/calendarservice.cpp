@@ -9,18 +9,13 @@
 
 #include "service/authservice.h"
 #include "service/feedparser.h"
-#include "service/serviceconfig.h"
+#include "service/servicerequest.h"
 
 namespace {
 
 QUrl feedUrl()
 {
-    // The token travels in every request, so the feed is read over TLS too.
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setAuthority(ServiceConfig::serviceHost());
-    url.setPath(QStringLiteral("/calendar/feeds/default/private/full"));
-    return url;
+    return ServiceRequest::url(QStringLiteral("/calendar/feeds/default/private/full"));
 }
 
 } // namespace
@@ -80,16 +75,10 @@ bool CalendarService::login(QString email, QString password)
 
 QNetworkRequest CalendarService::feedRequest(const QUrl &url) const
 {
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkRequest request = ServiceRequest::request(url);
     request.setRawHeader(QByteArrayLiteral("Authorization"),
                          QStringLiteral("GoogleLogin auth=%1").arg(auth->authToken()).toLatin1());
     request.setRawHeader(QByteArrayLiteral("GData-Version"), QByteArrayLiteral("2.0"));
-    request.setTransferTimeout(AuthService::transferTimeout());
-    // A redirect would carry the token to wherever the answer points.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
     return request;
 }
 
