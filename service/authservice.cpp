@@ -25,7 +25,14 @@ AuthService::AuthService(QNetworkAccessManager *manager, const QString &service)
 
 AuthService::~AuthService()
 {
-    delete loop;
+    if (reply) {
+        // Deleted by an event that login()'s wait delivered: the wait ends once
+        // control is back in it, and login() deletes the loop then.
+        ServiceRequest::discard(reply, this);
+        loop->exit(0);
+    } else {
+        delete loop;
+    }
 }
 
 bool AuthService::login(const QString &email, const QString &password)
@@ -51,7 +58,17 @@ bool AuthService::login(const QString &email, const QString &password)
 
     reply = manager->post(request, body);
     connect(reply, &QNetworkReply::finished, this, &AuthService::loginFinished);
-    loop->exec();
+    if (!ServiceRequest::wait(this, loop))
+        return false;
+    if (reply) {
+        // The wait ended without the answer: the application is quitting.
+        ServiceRequest::discard(reply, this);
+        reply = nullptr;
+        error = tr("The login was interrupted.");
+        sid = QLatin1String("");
+        lsid = QLatin1String("");
+        token = QLatin1String("");
+    }
     return error.isEmpty();
 }
 

@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -34,7 +35,13 @@ CalendarService::~CalendarService()
     for (QNetworkReply *running : manager->findChildren<QNetworkReply *>())
         running->disconnect(this);
     delete auth;
-    delete loop;
+    if (reply) {
+        // Deleted during the session request: requestSession() deletes the
+        // loop once its wait is over.
+        loop->exit(0);
+    } else {
+        delete loop;
+    }
     delete manager;
 }
 
@@ -60,9 +67,17 @@ bool CalendarService::login(QString email, QString password)
     // is dropped when it arrives.
     eventsReply = nullptr;
 
-    if (auth->login(email, password)) {
+    // Both waits deliver events, and one of them may delete this object.
+    const QPointer<CalendarService> alive(this);
+    const bool granted = auth->login(email, password);
+    if (!alive)
+        return false;
+    if (granted) {
         error = QLatin1String("");
-        sessionOpen = requestSession();
+        const bool opened = requestSession();
+        if (!alive)
+            return false;
+        sessionOpen = opened;
     } else {
         error = auth->errorString();
         sessionOpen = false;
@@ -89,7 +104,14 @@ bool CalendarService::requestSession()
 
     reply = manager->get(request);
     connect(reply, &QNetworkReply::finished, this, &CalendarService::getSessionDone);
-    loop->exec();
+    if (!ServiceRequest::wait(this, loop))
+        return false;
+    if (reply) {
+        // The wait ended without the answer: the application is quitting.
+        ServiceRequest::discard(reply, this);
+        reply = nullptr;
+        error = tr("The session request was interrupted.");
+    }
     return error.isEmpty();
 }
 
