@@ -152,7 +152,7 @@ void CalendarService::getEvents(const QDate &newStartDate, const QDate &newEndDa
     sendQuery(newStartDate, newEndDate);
 }
 
-void CalendarService::sendQuery(const QDate &newStartDate, const QDate &newEndDate)
+void CalendarService::sendQuery(QDate newStartDate, QDate newEndDate)
 {
     const QString dateFormat = QStringLiteral("yyyy-MM-dd");
     QUrlQuery query;
@@ -166,6 +166,9 @@ void CalendarService::sendQuery(const QDate &newStartDate, const QDate &newEndDa
                        QStringLiteral("%1T23:59:59").arg(newEndDate.toString(dateFormat)));
     QUrl url = feedUrl();
     url.setQuery(query);
+    // A range kept from before is older than this one.
+    pendingStartDate = QDate();
+    pendingEndDate = QDate();
 
     ready = false;
     eventsReply = manager->get(feedRequest(url));
@@ -194,12 +197,7 @@ void CalendarService::getEventsDone()
         emit eventsAvailable(events);
 
     // The receivers of the signal may have asked for events or logged in again.
-    if (sessionOpen && !loggingIn && !eventsReply && pendingStartDate.isValid()) {
-        const QDate start = pendingStartDate;
-        const QDate end = pendingEndDate;
-        pendingStartDate = QDate();
-        pendingEndDate = QDate();
-        sendQuery(start, end);
-    }
+    if (sessionOpen && !loggingIn && !eventsReply && pendingStartDate.isValid())
+        sendQuery(pendingStartDate, pendingEndDate);
     ready = sessionOpen && !loggingIn && !eventsReply;
 }

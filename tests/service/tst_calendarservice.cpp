@@ -77,6 +77,7 @@ private slots:
     void nothingSentWithoutLogin_data();
     void nothingSentWithoutLogin();
     void rangeAskedDuringQueryIsSentAfterIt();
+    void rangeAskedOnDeliverySupersedesKeptOne();
     void failedQueryKeepsSession_data();
     void failedQueryKeepsSession();
     void recordedFeedBecomesEvents();
@@ -280,6 +281,29 @@ void TestCalendarService::rangeAskedDuringQueryIsSentAfterIt()
     QCOMPARE(server->requests().at(2).target, queryTarget("sid", "2024-01-29", "2024-03-10"));
     QCOMPARE(server->requests().at(3).target, queryTarget("sid", "2024-04-01", "2024-05-12"));
     QTRY_VERIFY(service.isReady());
+}
+
+void TestCalendarService::rangeAskedOnDeliverySupersedesKeptOne()
+{
+    CalendarService service;
+    QVERIFY(connectService(service));
+    for (int n = 0; n < 3; ++n)
+        server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    QSignalSpy spy(&service, &CalendarService::eventsAvailable);
+    // The receiver of the first events moves on to another month at once.
+    connect(
+        &service, &CalendarService::eventsAvailable, this,
+        [&] { service.getEvents(QDate(2024, 4, 1), QDate(2024, 5, 12)); },
+        Qt::SingleShotConnection);
+
+    service.getEvents(QDate(2024, 1, 29), QDate(2024, 3, 10));
+    service.getEvents(QDate(2024, 2, 26), QDate(2024, 4, 7));
+
+    QTRY_COMPARE(spy.count(), 2);
+    QTest::qWait(200);
+    QCOMPARE(server->requests().size(), 4);
+    QCOMPARE(server->requests().at(3).target, queryTarget("sid", "2024-04-01", "2024-05-12"));
+    QVERIFY(service.isReady());
 }
 
 void TestCalendarService::failedQueryKeepsSession_data()
