@@ -58,12 +58,10 @@ bool AuthService::login(const QString &email, const QString &password)
 
     reply = manager->post(request, body);
     connect(reply, &QNetworkReply::finished, this, &AuthService::loginFinished);
-    if (!ServiceRequest::wait(this, loop))
+    const ServiceRequest::Wait outcome = ServiceRequest::wait(this, loop, reply);
+    if (outcome == ServiceRequest::Wait::OwnerDeleted)
         return false;
-    if (reply) {
-        // The wait ended without the answer: the application is quitting.
-        ServiceRequest::discard(reply, this);
-        reply = nullptr;
+    if (outcome == ServiceRequest::Wait::Interrupted) {
         error = tr("The login was interrupted.");
         sid = QLatin1String("");
         lsid = QLatin1String("");

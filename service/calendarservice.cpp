@@ -104,14 +104,11 @@ bool CalendarService::requestSession()
 
     reply = manager->get(request);
     connect(reply, &QNetworkReply::finished, this, &CalendarService::getSessionDone);
-    if (!ServiceRequest::wait(this, loop))
+    const ServiceRequest::Wait outcome = ServiceRequest::wait(this, loop, reply);
+    if (outcome == ServiceRequest::Wait::OwnerDeleted)
         return false;
-    if (reply) {
-        // The wait ended without the answer: the application is quitting.
-        ServiceRequest::discard(reply, this);
-        reply = nullptr;
+    if (outcome == ServiceRequest::Wait::Interrupted)
         error = tr("The session request was interrupted.");
-    }
     return error.isEmpty();
 }
 

@@ -35,14 +35,19 @@ int ServiceRequest::transferTimeout()
     return ok && ms > 0 ? ms : 30000;
 }
 
-bool ServiceRequest::wait(QObject *owner, QEventLoop *loop)
+ServiceRequest::Wait ServiceRequest::wait(QObject *owner, QEventLoop *loop, QNetworkReply *&reply)
 {
     const QPointer<QObject> alive(owner);
     loop->exec();
-    if (alive)
-        return true;
-    delete loop;
-    return false;
+    if (!alive) {
+        delete loop;
+        return Wait::OwnerDeleted;
+    }
+    if (!reply)
+        return Wait::Answered;
+    discard(reply, owner);
+    reply = nullptr;
+    return Wait::Interrupted;
 }
 
 void ServiceRequest::discard(QNetworkReply *reply, QObject *receiver)

@@ -24,10 +24,19 @@ public:
     // DATEWICK_TRANSFER_TIMEOUT_MS when that holds a positive number.
     static int transferTimeout();
 
-    // Runs `loop` until it is told to exit. Returns false when `owner` was
-    // deleted during the wait: its destructor leaves the running loop alone,
-    // and this deletes it.
-    static bool wait(QObject *owner, QEventLoop *loop);
+    enum class Wait
+    {
+        Answered,
+        // The loop ended before `reply` did, as every loop does when the
+        // application quits; the reply has been dropped.
+        Interrupted,
+        // `owner` was deleted during the wait. Its destructor leaves the
+        // running loop alone, and this deletes it.
+        OwnerDeleted
+    };
+    // Runs `loop` until the completion slot of `reply` ends it and clears the
+    // pointer.
+    static Wait wait(QObject *owner, QEventLoop *loop, QNetworkReply *&reply);
     // Drops a reply whose answer nobody wants any more; `receiver` hears
     // nothing more from it.
     static void discard(QNetworkReply *reply, QObject *receiver);
