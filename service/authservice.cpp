@@ -7,7 +7,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-#include "service/serviceconfig.h"
+#include "service/servicerequest.h"
 
 namespace {
 
@@ -25,14 +25,14 @@ AuthService::AuthService(QNetworkAccessManager *manager, const QString &service)
 
 AuthService::~AuthService()
 {
-    delete loop;
-}
-
-int AuthService::transferTimeout()
-{
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("DATEWICK_TRANSFER_TIMEOUT_MS", &ok);
-    return ok && ms > 0 ? ms : 30000;
+    if (reply) {
+        // Deleted by an event that login()'s wait delivered: the wait ends once
+        // control is back in it, and login() deletes the loop then.
+        ServiceRequest::discard(reply, this);
+        loop->exit(0);
+    } else {
+        delete loop;
+    }
 }
 
 bool AuthService::login(const QString &email, const QString &password)
@@ -44,17 +44,8 @@ bool AuthService::login(const QString &email, const QString &password)
         return false;
     }
 
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setAuthority(ServiceConfig::serviceHost());
-    url.setPath(QStringLiteral("/accounts/ClientLogin"));
-
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setTransferTimeout(transferTimeout());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
+    const QNetworkRequest request =
+        ServiceRequest::request(ServiceRequest::url(QStringLiteral("/accounts/ClientLogin")));
 
     const QString source = QCoreApplication::organizationName() + QLatin1Char('-') +
                            QCoreApplication::applicationName() + QLatin1Char('-') +
@@ -67,7 +58,15 @@ bool AuthService::login(const QString &email, const QString &password)
 
     reply = manager->post(request, body);
     connect(reply, &QNetworkReply::finished, this, &AuthService::loginFinished);
-    loop->exec();
+    const ServiceRequest::Wait outcome = ServiceRequest::wait(this, loop, reply);
+    if (outcome == ServiceRequest::Wait::OwnerDeleted)
+        return false;
+    if (outcome == ServiceRequest::Wait::Interrupted) {
+        error = tr("The login was interrupted.");
+        sid = QLatin1String("");
+        lsid = QLatin1String("");
+        token = QLatin1String("");
+    }
     return error.isEmpty();
 }
 

@@ -26,10 +26,6 @@ public:
     QString authToken() const { return token; }
     QString errorString() const { return error; }
 
-    // Inactivity limit of every request to the service: 30 s, or the value of
-    // DATEWICK_TRANSFER_TIMEOUT_MS when that holds a positive number.
-    static int transferTimeout();
-
 private slots:
     void loginFinished();
 

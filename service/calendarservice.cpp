@@ -4,23 +4,19 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include "service/authservice.h"
 #include "service/feedparser.h"
-#include "service/serviceconfig.h"
+#include "service/servicerequest.h"
 
 namespace {
 
 QUrl feedUrl()
 {
-    // The token travels in every request, so the feed is read over TLS too.
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setAuthority(ServiceConfig::serviceHost());
-    url.setPath(QStringLiteral("/calendar/feeds/default/private/full"));
-    return url;
+    return ServiceRequest::url(QStringLiteral("/calendar/feeds/default/private/full"));
 }
 
 } // namespace
@@ -39,7 +35,13 @@ CalendarService::~CalendarService()
     for (QNetworkReply *running : manager->findChildren<QNetworkReply *>())
         running->disconnect(this);
     delete auth;
-    delete loop;
+    if (reply) {
+        // Deleted during the session request: requestSession() deletes the
+        // loop once its wait is over.
+        loop->exit(0);
+    } else {
+        delete loop;
+    }
     delete manager;
 }
 
@@ -65,9 +67,17 @@ bool CalendarService::login(QString email, QString password)
     // is dropped when it arrives.
     eventsReply = nullptr;
 
-    if (auth->login(email, password)) {
+    // Both waits deliver events, and one of them may delete this object.
+    const QPointer<CalendarService> alive(this);
+    const bool granted = auth->login(email, password);
+    if (!alive)
+        return false;
+    if (granted) {
         error = QLatin1String("");
-        sessionOpen = requestSession();
+        const bool opened = requestSession();
+        if (!alive)
+            return false;
+        sessionOpen = opened;
     } else {
         error = auth->errorString();
         sessionOpen = false;
@@ -80,16 +90,10 @@ bool CalendarService::login(QString email, QString password)
 
 QNetworkRequest CalendarService::feedRequest(const QUrl &url) const
 {
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkRequest request = ServiceRequest::request(url);
     request.setRawHeader(QByteArrayLiteral("Authorization"),
                          QStringLiteral("GoogleLogin auth=%1").arg(auth->authToken()).toLatin1());
     request.setRawHeader(QByteArrayLiteral("GData-Version"), QByteArrayLiteral("2.0"));
-    request.setTransferTimeout(AuthService::transferTimeout());
-    // A redirect would carry the token to wherever the answer points.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
     return request;
 }
 
@@ -100,7 +104,11 @@ bool CalendarService::requestSession()
 
     reply = manager->get(request);
     connect(reply, &QNetworkReply::finished, this, &CalendarService::getSessionDone);
-    loop->exec();
+    const ServiceRequest::Wait outcome = ServiceRequest::wait(this, loop, reply);
+    if (outcome == ServiceRequest::Wait::OwnerDeleted)
+        return false;
+    if (outcome == ServiceRequest::Wait::Interrupted)
+        error = tr("The session request was interrupted.");
     return error.isEmpty();
 }
 
@@ -141,7 +149,7 @@ void CalendarService::getEvents(const QDate &newStartDate, const QDate &newEndDa
     sendQuery(newStartDate, newEndDate);
 }
 
-void CalendarService::sendQuery(const QDate &newStartDate, const QDate &newEndDate)
+void CalendarService::sendQuery(QDate newStartDate, QDate newEndDate)
 {
     const QString dateFormat = QStringLiteral("yyyy-MM-dd");
     QUrlQuery query;
@@ -155,6 +163,9 @@ void CalendarService::sendQuery(const QDate &newStartDate, const QDate &newEndDa
                        QStringLiteral("%1T23:59:59").arg(newEndDate.toString(dateFormat)));
     QUrl url = feedUrl();
     url.setQuery(query);
+    // A range kept from before is older than this one.
+    pendingStartDate = QDate();
+    pendingEndDate = QDate();
 
     ready = false;
     eventsReply = manager->get(feedRequest(url));
@@ -183,12 +194,7 @@ void CalendarService::getEventsDone()
         emit eventsAvailable(events);
 
     // The receivers of the signal may have asked for events or logged in again.
-    if (sessionOpen && !loggingIn && !eventsReply && pendingStartDate.isValid()) {
-        const QDate start = pendingStartDate;
-        const QDate end = pendingEndDate;
-        pendingStartDate = QDate();
-        pendingEndDate = QDate();
-        sendQuery(start, end);
-    }
+    if (sessionOpen && !loggingIn && !eventsReply && pendingStartDate.isValid())
+        sendQuery(pendingStartDate, pendingEndDate);
     ready = sessionOpen && !loggingIn && !eventsReply;
 }

@@ -51,7 +51,7 @@ protected slots:
 private:
     bool requestSession();
     QNetworkRequest feedRequest(const QUrl &url) const;
-    void sendQuery(const QDate &newStartDate, const QDate &newEndDate);
+    void sendQuery(QDate newStartDate, QDate newEndDate);
 
     bool ready = false;
     QString error;

@@ -10,6 +10,10 @@
 #include <array>
 #include <cctype>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
@@ -33,6 +37,22 @@ bool makeFolder(const QString &path)
             return false;
     }
     return QFileInfo(path).isDir();
+}
+
+// Anyone else who may write to the key file or to its folder could put a key of
+// their own in place and read every password sealed with it later. On Windows
+// the folder lies in the user's profile, whose access rights Qt does not read
+// (it reports every file as writable by all).
+bool isPrivate(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo info(path);
+    return info.ownerId() == ::geteuid() &&
+           !(info.permissions() & (QFile::WriteGroup | QFile::WriteOther));
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
 }
 
 } // namespace
@@ -87,6 +107,8 @@ QString PasswordKey::keyFilePath()
 
 QByteArray PasswordKey::readKeyFile(const QString &path)
 {
+    if (!isPrivate(QFileInfo(path).absolutePath()) || !isPrivate(path))
+        return QByteArray();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
@@ -100,8 +122,7 @@ QByteArray PasswordKey::createKeyFile(const QString &path)
     const QString folder = QFileInfo(path).absolutePath();
     if (!makeFolder(folder))
         return QByteArray();
-    // Anyone who may write to the folder could put a key of their own in place.
-    if (QFileInfo(folder).permissions() & QFile::WriteOther)
+    if (!isPrivate(folder))
         return QByteArray();
 
     std::array<quint32, size / sizeof(quint32)> words;

@@ -1,7 +1,9 @@
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "service/calendarservice.h"
 #include "support/testserver.h"
@@ -75,12 +77,17 @@ private slots:
     void nothingSentWithoutLogin_data();
     void nothingSentWithoutLogin();
     void rangeAskedDuringQueryIsSentAfterIt();
+    void rangeAskedOnDeliverySupersedesKeptOne();
     void failedQueryKeepsSession_data();
     void failedQueryKeepsSession();
     void recordedFeedBecomesEvents();
     void loginDuringQuery_data();
     void loginDuringQuery();
     void secondLoginWhileWaitingIsRefused();
+    void waitEndedByQuit_data();
+    void waitEndedByQuit();
+    void deletedWhileLoggingIn_data();
+    void deletedWhileLoggingIn();
 
 private:
     // Logs in against the test server with a session id of "sid".
@@ -276,6 +283,29 @@ void TestCalendarService::rangeAskedDuringQueryIsSentAfterIt()
     QTRY_VERIFY(service.isReady());
 }
 
+void TestCalendarService::rangeAskedOnDeliverySupersedesKeptOne()
+{
+    CalendarService service;
+    QVERIFY(connectService(service));
+    for (int n = 0; n < 3; ++n)
+        server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    QSignalSpy spy(&service, &CalendarService::eventsAvailable);
+    // The receiver of the first events moves on to another month at once.
+    connect(
+        &service, &CalendarService::eventsAvailable, this,
+        [&] { service.getEvents(QDate(2024, 4, 1), QDate(2024, 5, 12)); },
+        Qt::SingleShotConnection);
+
+    service.getEvents(QDate(2024, 1, 29), QDate(2024, 3, 10));
+    service.getEvents(QDate(2024, 2, 26), QDate(2024, 4, 7));
+
+    QTRY_COMPARE(spy.count(), 2);
+    QTest::qWait(200);
+    QCOMPARE(server->requests().size(), 4);
+    QCOMPARE(server->requests().at(3).target, queryTarget("sid", "2024-04-01", "2024-05-12"));
+    QVERIFY(service.isReady());
+}
+
 void TestCalendarService::failedQueryKeepsSession_data()
 {
     QTest::addColumn<ScriptedReply>("failure");
@@ -391,6 +421,67 @@ void TestCalendarService::secondLoginWhileWaitingIsRefused()
     QVERIFY(!service.isLoggingIn());
     QCOMPARE(service.errorString(), QString());
     QCOMPARE(server->requests().size(), 2);
+}
+
+void TestCalendarService::waitEndedByQuit_data()
+{
+    QTest::addColumn<QList<ScriptedReply>>("replies");
+
+    QTest::newRow("during the login request") << QList<ScriptedReply>{ScriptedReply::silence()};
+    QTest::newRow("during the session request")
+        << QList<ScriptedReply>{loginReply(), ScriptedReply::silence()};
+}
+
+void TestCalendarService::waitEndedByQuit()
+{
+    QFETCH(QList<ScriptedReply>, replies);
+
+    CalendarService service;
+    for (const ScriptedReply &r : replies)
+        server->enqueue(r);
+    // Quitting the application (the window closed during the login) ends
+    // every running event loop, the login's included.
+    connect(server, &TestServer::requestReceived, this, [&] {
+        if (server->requests().size() == replies.size())
+            QCoreApplication::exit(0);
+    });
+    const bool ok = service.login(QStringLiteral("u@example.org"), QStringLiteral("p"));
+    disconnect(server, &TestServer::requestReceived, this, nullptr);
+    // Waits run again once an application loop has started and ended anew.
+    QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+
+    QVERIFY(!ok);
+    QVERIFY(!service.isReady());
+    QVERIFY(!service.isLoggingIn());
+    QVERIFY(!service.errorString().isEmpty());
+
+    const qsizetype before = server->requests().size();
+    server->enqueue(loginReply());
+    server->enqueue(sessionReply("sid"));
+    QVERIFY2(service.login(QStringLiteral("u@example.org"), QStringLiteral("p")),
+             qPrintable(service.errorString()));
+    QCOMPARE(server->requests().size(), before + 2);
+}
+
+void TestCalendarService::deletedWhileLoggingIn_data()
+{
+    waitEndedByQuit_data();
+}
+
+void TestCalendarService::deletedWhileLoggingIn()
+{
+    QFETCH(QList<ScriptedReply>, replies);
+
+    QPointer<CalendarService> service = new CalendarService;
+    for (const ScriptedReply &r : replies)
+        server->enqueue(r);
+    connect(server, &TestServer::requestReceived, this, [&] {
+        if (server->requests().size() == replies.size())
+            delete service.data();
+    });
+    QVERIFY(!service->login(QStringLiteral("u@example.org"), QStringLiteral("p")));
+    QVERIFY(service.isNull());
 }
 
 QTEST_GUILESS_MAIN(TestCalendarService)

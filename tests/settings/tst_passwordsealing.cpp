@@ -30,6 +30,7 @@ enum class KeySource
 } // namespace
 
 Q_DECLARE_METATYPE(KeySource)
+Q_DECLARE_METATYPE(QFile::Permissions)
 
 class TestPasswordSealing : public QObject
 {
@@ -259,31 +260,44 @@ void TestPasswordSealing::keyFileMadeOnFirstSealAndReused()
 void TestPasswordSealing::keyFileRefused_data()
 {
     QTest::addColumn<QByteArray>("keyFileContents");
-    QTest::addColumn<bool>("sharedFolder");
+    QTest::addColumn<QFile::Permissions>("folderMode");
+    QTest::addColumn<QFile::Permissions>("keyFileMode");
 
-    QTest::newRow("folder writable by anyone") << QByteArray() << true;
-    QTest::newRow("damaged key file") << QByteArray("not a key\n") << false;
-    QTest::newRow("short key file") << vectorKey.left(30) << false;
+    const QFile::Permissions privateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions groupFolder =
+        privateFolder | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup;
+    const QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions groupFile = privateFile | QFile::ReadGroup | QFile::WriteGroup;
+
+    QTest::newRow("folder writable by anyone") << QByteArray() << permissionBits << privateFile;
+    QTest::newRow("folder writable by its group") << QByteArray() << groupFolder << privateFile;
+    QTest::newRow("key in a folder writable by anyone")
+        << vectorKey << permissionBits << privateFile;
+    QTest::newRow("key file writable by its group") << vectorKey << privateFolder << groupFile;
+    QTest::newRow("damaged key file") << QByteArray("not a key\n") << privateFolder << privateFile;
+    QTest::newRow("short key file") << vectorKey.left(30) << privateFolder << privateFile;
 }
 
 void TestPasswordSealing::keyFileRefused()
 {
     QFETCH(QByteArray, keyFileContents);
-    QFETCH(bool, sharedFolder);
+    QFETCH(QFile::Permissions, folderMode);
+    QFETCH(QFile::Permissions, keyFileMode);
 
     QTemporaryDir configHome;
     QVERIFY(configHome.isValid());
     useKeyFileIn(configHome.path());
     const QString folder = configHome.filePath(QStringLiteral("Home/Datewick"));
     QVERIFY(QDir().mkpath(folder));
-    if (sharedFolder)
-        QVERIFY(QFile::setPermissions(folder, permissionBits));
     const QString keyFile = PasswordKey::keyFilePath();
     if (!keyFileContents.isEmpty()) {
         QFile file(keyFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(keyFileContents);
+        file.close();
+        QVERIFY(QFile::setPermissions(keyFile, keyFileMode));
     }
+    QVERIFY(QFile::setPermissions(folder, folderMode));
 
     QCOMPARE(sealPassword(QStringLiteral("secret")), QString());
     QCOMPARE(unsealPassword(QStringLiteral("233 162 175")), QString());
