@@ -2,44 +2,7 @@
 
 #include <csignal>
 
-namespace {
-
-const QByteArray defaultFile = QByteArrayLiteral("[Calendar]\n"
-                                                 "Position=@Point(10 10)\n"
-                                                 "Size=@Size(350 250)\n"
-                                                 "\n"
-                                                 "[Connection]\n"
-                                                 "ProxyAddress=\n"
-                                                 "ProxyPort=0\n"
-                                                 "ProxyType=2\n"
-                                                 "\n"
-                                                 "[Google]\n"
-                                                 "IsRemembered=false\n"
-                                                 "Password=\n"
-                                                 "Username=\n");
-
-// Whether the process has a handler of its own for `signal`, as the kernel
-// reports it; the program installs its handlers once its window is shown.
-bool catches(qint64 pid, int signal)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    const QList<QByteArray> lines = status.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
-    }
-    return false;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
+#include "tests/support/realprogram.h"
 
 class TestDatewick : public QObject
 {
@@ -78,9 +41,9 @@ void TestDatewick::endsCleanlyOnSignal()
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(DATEWICK_EXECUTABLE), arguments);
     QVERIFY(program.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return catches(program.processId(), signal); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return RealProgram::catchesSignal(program.processId(), signal); }, 30000));
 
-    QCOMPARE(readFile(settingsFile), defaultFile);
+    QCOMPARE(RealProgram::readFile(settingsFile), RealProgram::defaultSettingsFile);
     QCOMPARE(QFileInfo(settingsFile).permissions() & (QFile::ReadOther | QFile::ReadGroup),
              QFile::Permissions());
 
@@ -88,7 +51,7 @@ void TestDatewick::endsCleanlyOnSignal()
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    QVERIFY(readFile(settingsFile).startsWith("[Calendar]\nPosition=@Point("));
+    QVERIFY(RealProgram::readFile(settingsFile).startsWith("[Calendar]\nPosition=@Point("));
 }
 
 QTEST_GUILESS_MAIN(TestDatewick)

@@ -9,6 +9,7 @@
 
 #include "settings/passwordsealing.h"
 #include "support/testserver.h"
+#include "tests/support/realprogram.h"
 
 // The real program, started and ended as a user's session does: it must come up
 // where it was left, and a remembered account must connect without being asked.
@@ -38,19 +39,6 @@ QString serviceData(const char *name)
     return QDir::cleanPath(QStringLiteral(DATEWICK_TEST_DATA_DIR "/../../service/data/") + QLatin1String(name));
 }
 
-// Whether the process has a handler for SIGTERM (the SigCgt mask of /proc/PID/status).
-bool catchesTerminate(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1));
-    }
-    return false;
-}
-
 } // namespace
 
 void TestCalendarRun::initTestCase()
@@ -74,7 +62,7 @@ void TestCalendarRun::runOnce(const QString &folder, QStringList command)
     QVERIFY(program.waitForStarted());
     // The program catches SIGTERM once its window is up; before that the signal
     // would simply kill it.
-    QTRY_VERIFY_WITH_TIMEOUT(catchesTerminate(program.processId()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(RealProgram::catchesSignal(program.processId(), SIGTERM), 20000);
     QTest::qWait(300);
     QCOMPARE(program.state(), QProcess::Running);
     program.terminate();

@@ -1,23 +1,10 @@
 #include <QtTest>
 
+#include "tests/support/realprogram.h"
+
 namespace {
 
 const QString fileName = QStringLiteral("Settings.ini");
-
-// As QSettings lays the file out: sections and keys in alphabetical order.
-const QByteArray defaultFile = QByteArrayLiteral("[Calendar]\n"
-                                                 "Position=@Point(10 10)\n"
-                                                 "Size=@Size(350 250)\n"
-                                                 "\n"
-                                                 "[Connection]\n"
-                                                 "ProxyAddress=\n"
-                                                 "ProxyPort=0\n"
-                                                 "ProxyType=2\n"
-                                                 "\n"
-                                                 "[Google]\n"
-                                                 "IsRemembered=false\n"
-                                                 "Password=\n"
-                                                 "Username=\n");
 
 const QFile::Permissions permissionBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                           QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
@@ -54,11 +41,6 @@ const Values defaultValues = {{QStringLiteral("position"), QStringLiteral("10,10
                               {QStringLiteral("size"), QStringLiteral("350,250")},
                               {QStringLiteral("proxyType"), QStringLiteral("2")}};
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
 
 bool writeFile(const QString &path, const QByteArray &contents)
 {
@@ -117,9 +99,9 @@ QString TestSettings::runProbe(const QStringList &arguments)
 void TestSettings::freshDirectoryGetsDefaults()
 {
     // Written before main starts, not left to the first event-loop pass.
-    QCOMPARE(runProbe({QStringLiteral("--file")}), QString::fromUtf8(defaultFile));
+    QCOMPARE(runProbe({QStringLiteral("--file")}), QString::fromUtf8(RealProgram::defaultSettingsFile));
     QCOMPARE(runProbe(), probeOutput(defaultValues));
-    QCOMPARE(readFile(filePath()), defaultFile);
+    QCOMPARE(RealProgram::readFile(filePath()), RealProgram::defaultSettingsFile);
     QCOMPARE(QFileInfo(filePath()).permissions() & permissionBits, ownerOnly);
 }
 
@@ -156,7 +138,7 @@ void TestSettings::existingFileIsRead()
 
     QVERIFY(writeFile(filePath(), contents));
     QCOMPARE(runProbe(), output);
-    QCOMPARE(readFile(filePath()), contents);
+    QCOMPARE(RealProgram::readFile(filePath()), contents);
 }
 
 void TestSettings::valuesSetBeforeExitReachFile()
@@ -176,7 +158,7 @@ void TestSettings::valuesSetBeforeExitReachFile()
     // The probe sets the values and returns from main without an event loop.
     QCOMPARE(runProbe(arguments), probeOutput(changes));
 
-    const QByteArray contents = readFile(filePath());
+    const QByteArray contents = RealProgram::readFile(filePath());
     for (const char *line : {"Position=@Point(5 7)\n", "Size=@Size(400 300)\n", "Username=ann\n",
                              "Password=233 162 175 232 5 233\n", "IsRemembered=true\n",
                              "ProxyType=1\n", "ProxyAddress=127.0.0.1\n", "ProxyPort=1080\n"}) {
@@ -205,11 +187,11 @@ void TestSettings::filePermissions()
     QFETCH(QFile::Permissions, after);
 
     if (exists) {
-        QVERIFY(writeFile(filePath(), defaultFile));
+        QVERIFY(writeFile(filePath(), RealProgram::defaultSettingsFile));
         QVERIFY(QFile::setPermissions(filePath(), before));
     }
     QVERIFY(!runProbe({QStringLiteral("password=secret")}).isEmpty());
-    QVERIFY(readFile(filePath()).contains("Password=233 162 175 232 5 233\n"));
+    QVERIFY(RealProgram::readFile(filePath()).contains("Password=233 162 175 232 5 233\n"));
     QCOMPARE(QFileInfo(filePath()).permissions() & permissionBits, after);
 }
 
