@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include "gadget/button.h"
+#include "gadget/displayconnection.h"
 #include "gadget/imageloader.h"
 
 Gadget::Gadget()
@@ -43,6 +44,8 @@ Gadget::Gadget()
     backgroundColor = QColor::fromRgb(255, 255, 180, 255);
 
     animation = new QPropertyAnimation(this, "windowOpacity", this);
+    // Each step of a fade goes out to the compositor as it is made.
+    connect(animation, &QVariantAnimation::valueChanged, this, [] { DisplayConnection::flush(); });
 }
 
 Gadget::~Gadget()
