@@ -6,12 +6,21 @@
 #include <xcb/xcb.h>
 #endif
 
-void DisplayConnection::flush()
+xcb_connection_t *DisplayConnection::x11()
 {
 #if defined(DATEWICK_X11_PINNING)
     const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
                               : nullptr;
-    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr)
+    return x11 ? x11->connection() : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+void DisplayConnection::flush()
+{
+#if defined(DATEWICK_X11_PINNING)
+    if (xcb_connection_t *connection = x11())
         xcb_flush(connection);
 #endif
 }
