@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include "gadget/button.h"
+#include "gadget/displayconnection.h"
 #include "gadget/imageloader.h"
 
 Gadget::Gadget()
@@ -43,6 +44,8 @@ Gadget::Gadget()
     backgroundColor = QColor::fromRgb(255, 255, 180, 255);
 
     animation = new QPropertyAnimation(this, "windowOpacity", this);
+    // Each step of a fade goes out to the compositor as it is made.
+    connect(animation, &QVariantAnimation::valueChanged, this, [] { DisplayConnection::flush(); });
 }
 
 Gadget::~Gadget()
@@ -110,12 +113,12 @@ void Gadget::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         const QPoint position = event->position().toPoint();
-        if (position.x() > width() - 26 && position.y() > height() - 26) {
+        // Both flags are set afresh: a child button that took the release of
+        // an earlier press left one of them standing.
+        resizing = position.x() > width() - 26 && position.y() > height() - 26;
+        dragging = !resizing;
+        if (resizing)
             pressSize = size();
-            resizing = true;
-        } else {
-            dragging = true;
-        }
         pressPosition = position;
     }
     QWidget::mousePressEvent(event);
@@ -130,6 +133,12 @@ void Gadget::mouseReleaseEvent(QMouseEvent *event)
 
 void Gadget::mouseMoveEvent(QMouseEvent *event)
 {
+    // Without the left button the press has ended, even if its release went
+    // to a child.
+    if (!(event->buttons() & Qt::LeftButton)) {
+        dragging = false;
+        resizing = false;
+    }
     const QPoint position = event->position().toPoint();
     if (dragging) {
         QPoint p = pos() + position - pressPosition;

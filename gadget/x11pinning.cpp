@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "gadget/displayconnection.h"
+
 namespace {
 
 constexpr quint32 allDesktops = 0xFFFFFFFF;
@@ -18,9 +20,7 @@ constexpr quint32 sourceApplication = 1;
 
 xcb_connection_t *connection()
 {
-    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                              : nullptr;
-    return x11 ? x11->connection() : nullptr;
+    return DisplayConnection::x11();
 }
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)

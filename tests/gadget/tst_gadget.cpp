@@ -141,29 +141,45 @@ void TestGadgetWindow::pressChoosesResizeOrMove_data()
 {
     QTest::addColumn<Qt::MouseButton>("mouseButton");
     QTest::addColumn<QPoint>("fromBottomRight");
+    QTest::addColumn<bool>("childClickedFirst");
     QTest::addColumn<QString>("outcome");
 
     // Offsets from (width, height): the resize corner is 25 x 25 pixels.
-    QTest::newRow("corner's top left") << Qt::LeftButton << QPoint(25, 25) << "resize";
-    QTest::newRow("last pixel") << Qt::LeftButton << QPoint(1, 1) << "resize";
-    QTest::newRow("left of the corner") << Qt::LeftButton << QPoint(26, 25) << "move";
-    QTest::newRow("above the corner") << Qt::LeftButton << QPoint(25, 26) << "move";
-    QTest::newRow("middle") << Qt::LeftButton << QPoint(100, 100) << "move";
-    QTest::newRow("right button in the corner") << Qt::RightButton << QPoint(10, 10) << "none";
-    QTest::newRow("right button in the middle") << Qt::RightButton << QPoint(100, 100) << "none";
+    QTest::newRow("corner's top left") << Qt::LeftButton << QPoint(25, 25) << false << "resize";
+    QTest::newRow("last pixel") << Qt::LeftButton << QPoint(1, 1) << false << "resize";
+    QTest::newRow("left of the corner") << Qt::LeftButton << QPoint(26, 25) << false << "move";
+    QTest::newRow("above the corner") << Qt::LeftButton << QPoint(25, 26) << false << "move";
+    QTest::newRow("middle") << Qt::LeftButton << QPoint(100, 100) << false << "move";
+    QTest::newRow("right button in the corner") << Qt::RightButton << QPoint(10, 10) << false << "none";
+    QTest::newRow("right button in the middle") << Qt::RightButton << QPoint(100, 100) << false << "none";
+    // A child button passes its press on to the gadget but keeps the
+    // release, so the gadget never sees that press end.
+    QTest::newRow("corner after a child's click") << Qt::LeftButton << QPoint(10, 10) << true << "resize";
+    QTest::newRow("middle after a child's click") << Qt::LeftButton << QPoint(100, 100) << true << "move";
+    QTest::newRow("right button after a child's click") << Qt::RightButton << QPoint(100, 100) << true << "none";
 }
 
 void TestGadgetWindow::pressChoosesResizeOrMove()
 {
     QFETCH(Qt::MouseButton, mouseButton);
     QFETCH(QPoint, fromBottomRight);
+    QFETCH(bool, childClickedFirst);
     QFETCH(QString, outcome);
 
     TestGadget gadget;
+    auto *child = new Button(&gadget);
+    child->setSize(20, 20);
+    child->move(20, 20);
+    QSignalSpy childClicked(child, &Button::clicked);
     gadget.move(300, 300);
     gadget.resize(250, 220);
     gadget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+    if (childClickedFirst) {
+        QTest::mouseClick(child, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(childClicked.count(), 1);
+        QCOMPARE(gadget.pos(), QPoint(300, 300));
+    }
 
     const QPoint press = QPoint(250, 220) - fromBottomRight;
     const QPoint shift(10, 6);

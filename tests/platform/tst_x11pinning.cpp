@@ -1,3 +1,4 @@
+#include <QCursor>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -31,6 +32,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *) override { DesktopPinning::registerGadget(this, hook); }
+};
+
+// The real gadget, with its fade at hand.
+class FadingGadget : public Gadget
+{
+public:
+    using Gadget::animate;
 };
 
 QString run(const QString &program, const QStringList &arguments)
@@ -108,6 +116,7 @@ private slots:
     void laterWindowsCoverTheGadget();
     void releasedGadgetIsNotRaised();
     void gadgetWindowStaysOnShownDesktop();
+    void fadeStepsReachTheServer();
 
 private:
     bool withWindowManager() const { return qgetenv("DATEWICK_TEST_WM") != "none"; }
@@ -326,6 +335,28 @@ void TestX11Pinning::gadgetWindowStaysOnShownDesktop()
     QCOMPARE(windowInfo(gadget).position, QPoint(300, 200));
     QVERIFY(!wmState(gadget).contains(QLatin1String("_NET_WM_STATE_HIDDEN")));
     QCOMPARE(qRound(windowOpacity(gadget) * 100), 10);
+}
+
+void TestX11Pinning::fadeStepsReachTheServer()
+{
+    // Away from the pointer, which would make the gadget opaque.
+    QCursor::setPos(5, 5);
+    FadingGadget gadget;
+    gadget.move(300, 200);
+    gadget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+    QTRY_COMPARE(qRound(windowOpacity(gadget) * 100), 10);
+
+    // A slow fade, so that the steps on its way can be seen from outside:
+    // the compositor must not get the whole fade at its end.
+    gadget.animate(2000, 1.0);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const double opacity = windowOpacity(gadget);
+            return opacity > 0.2 && opacity < 0.9;
+        },
+        1800));
+    QTRY_COMPARE(qRound(windowOpacity(gadget) * 100), 100);
 }
 
 QTEST_MAIN(TestX11Pinning)
