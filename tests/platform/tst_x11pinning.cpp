@@ -124,6 +124,9 @@ private:
     // Position of `window` from the bottom of the stack of top-level windows.
     int stackPosition(const QWidget &window) const;
     void setShowingDesktop(bool on);
+    // Covers the shown `gadget` with an ordinary window, shows the desktop and
+    // checks that the gadget comes back above that window where it was.
+    void showDesktopOverCoveredGadget(const QWidget &gadget, const QRect &otherGeometry);
 };
 
 xcb_connection_t *TestX11Pinning::connection() const
@@ -173,6 +176,25 @@ void TestX11Pinning::setShowingDesktop(bool on)
                  0);
     }
     QTRY_COMPARE(showingDesktop(), on);
+}
+
+void TestX11Pinning::showDesktopOverCoveredGadget(const QWidget &gadget,
+                                                  const QRect &otherGeometry)
+{
+    const QPoint position = windowInfo(gadget).position;
+    QWidget other;
+    other.setGeometry(otherGeometry);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QTRY_VERIFY(stackPosition(other) > stackPosition(gadget));
+
+    setShowingDesktop(true);
+    QTRY_VERIFY(stackPosition(gadget) > stackPosition(other));
+    QTest::qWait(200);
+    const WindowInfo info = windowInfo(gadget);
+    QCOMPARE(info.mapState, QStringLiteral("IsViewable"));
+    QCOMPARE(info.position, position);
+    QVERIFY(!wmState(gadget).contains(QLatin1String("_NET_WM_STATE_HIDDEN")));
 }
 
 void TestX11Pinning::initTestCase()
@@ -236,19 +258,9 @@ void TestX11Pinning::showingTheDesktopKeepsTheGadget()
     const QPoint position = windowInfo(gadget).position;
     QCOMPARE(position, QPoint(100, 120));
 
-    QWidget other;
-    other.setGeometry(50, 50, 500, 400);
-    other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
-    QTRY_VERIFY(stackPosition(other) > stackPosition(gadget));
-
-    setShowingDesktop(true);
-    QTRY_VERIFY(stackPosition(gadget) > stackPosition(other));
-    QTest::qWait(200);
-    const WindowInfo info = windowInfo(gadget);
-    QCOMPARE(info.mapState, QStringLiteral("IsViewable"));
-    QCOMPARE(info.position, position);
-    QVERIFY(!wmState(gadget).contains(QLatin1String("_NET_WM_STATE_HIDDEN")));
+    showDesktopOverCoveredGadget(gadget, QRect(50, 50, 500, 400));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(gadget.isVisible());
     QCOMPARE(qRound(gadget.windowOpacity() * 10), 1);
     QVERIFY(showingDesktop());
@@ -322,18 +334,9 @@ void TestX11Pinning::gadgetWindowStaysOnShownDesktop()
     QTRY_COMPARE(qRound(windowOpacity(gadget) * 100), 10);
     QTRY_COMPARE(windowInfo(gadget).position, QPoint(300, 200));
 
-    QWidget other;
-    other.setGeometry(250, 150, 500, 400);
-    other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
-    QTRY_VERIFY(stackPosition(other) > stackPosition(gadget));
-
-    setShowingDesktop(true);
-    QTRY_VERIFY(stackPosition(gadget) > stackPosition(other));
-    QTest::qWait(200);
-    QCOMPARE(windowInfo(gadget).mapState, QStringLiteral("IsViewable"));
-    QCOMPARE(windowInfo(gadget).position, QPoint(300, 200));
-    QVERIFY(!wmState(gadget).contains(QLatin1String("_NET_WM_STATE_HIDDEN")));
+    showDesktopOverCoveredGadget(gadget, QRect(250, 150, 500, 400));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(qRound(windowOpacity(gadget) * 100), 10);
 }
 
