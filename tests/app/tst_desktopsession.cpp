@@ -1,0 +1,486 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+
+#include "settings/passwordsealing.h"
+#include "support/testserver.h"
+#include "tests/support/realprogram.h"
+
+// The real program on a real X desktop, driven through the X server's test
+// extension as a user's mouse and keyboard drive it.
+class TestDesktopSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void moveResizeAndClose();
+    void pagingByClick();
+    void connectDialog_data();
+    void connectDialog();
+
+private:
+    // Starts the program in a fresh folder of the scratch directory, with
+    // `environment` added to its own, and waits for its calendar window.
+    void start(const QString &folder, const QStringList &command = {},
+               const QStringList &environment = {});
+    // Ends it as a logout does and checks that it ended cleanly.
+    void terminate();
+    void waitForExit();
+
+    QString folderFor(const QString &name) const { return scratch.filePath(name); }
+    QImage grab(const QRect &area) const;
+
+    QTemporaryDir scratch;
+    xcb_connection_t *display = nullptr;
+    std::unique_ptr<QProcess> program;
+    QString window;
+};
+
+namespace {
+
+constexpr int patience = 10000;
+
+// Runs a tool to its end while the event loop goes on, so that the in-process
+// server keeps answering; gives its output, or a null string when it failed.
+QString run(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(tool, arguments);
+    if (!process.waitForStarted() ||
+        !QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, patience)) {
+        process.kill();
+        process.waitForFinished();
+        return QString();
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QString xdotool(const QStringList &arguments)
+{
+    return run(QStringLiteral("xdotool"), arguments);
+}
+
+QString number(int value)
+{
+    return QString::number(value);
+}
+
+void moveMouse(const QPoint &to)
+{
+    xdotool({QStringLiteral("mousemove"), number(to.x()), number(to.y())});
+}
+
+void click(const QPoint &at)
+{
+    xdotool({QStringLiteral("mousemove"), number(at.x()), number(at.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
+}
+
+// The first shown window whose title matches `title` exactly, once it is
+// there; the program keeps hidden windows of the same name.
+QString waitForWindow(const QString &title)
+{
+    return xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+bool windowExists(const QString &title)
+{
+    return !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"),
+                     QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
+                .isNull();
+}
+
+bool hasFocus(const QString &window)
+{
+    return xdotool({QStringLiteral("getwindowfocus")}).trimmed() == window;
+}
+
+// The window's place on the screen and its size; empty once it is gone.
+QRect geometry(const QString &window)
+{
+    const QString text = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    const auto field = [&text](const char *name) {
+        const QRegularExpression line(QLatin1String(name) + QStringLiteral(":\\s*(-?\\d+)"));
+        return line.match(text).captured(1).toInt();
+    };
+    if (!text.contains(QLatin1String("IsViewable")))
+        return QRect();
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                 field("Height"));
+}
+
+// Presses at `grip` (window coordinates) and moves the pointer so that the
+// window's top-left corner, unsnapped, would land on `to`. Each step waits
+// for the window to follow, so no motion is measured against a stale place.
+void drag(const QString &window, const QPoint &grip, const QPoint &to)
+{
+    const QPoint from = geometry(window).topLeft();
+    const QPoint press = from + grip;
+    xdotool({QStringLiteral("mousemove"), number(press.x()), number(press.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1")});
+    constexpr int steps = 4;
+    for (int step = 1; step < steps; ++step) {
+        const QPoint corner = from + (to - from) * step / steps;
+        moveMouse(corner + grip);
+        QTRY_COMPARE_WITH_TIMEOUT(geometry(window).topLeft(), corner, patience);
+        if (QTest::currentTestFailed())
+            break;
+    }
+    moveMouse(to + grip);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+QSettings::SettingsMap readSettings(const QString &folder)
+{
+    QSettings ini(folder + QStringLiteral("/Settings.ini"), QSettings::IniFormat);
+    QSettings::SettingsMap values;
+    for (const QString &key : ini.allKeys())
+        values.insert(key, ini.value(key));
+    return values;
+}
+
+QString serviceData(const char *name)
+{
+    return QStringLiteral(DATEWICK_SERVICE_DATA_DIR "/") + QLatin1String(name);
+}
+
+} // namespace
+
+void TestDesktopSession::initTestCase()
+{
+    QVERIFY(scratch.isValid());
+    QVERIFY(QFile::exists(QStringLiteral(DATEWICK_EXECUTABLE)));
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server (run through x11-session.sh)");
+    display = xcb_connect(nullptr, nullptr);
+    QVERIFY(display && !xcb_connection_has_error(display));
+    QVERIFY2(!run(QStringLiteral("xdotool"), {QStringLiteral("version")}).isNull(),
+             "xdotool is missing");
+    // A fixed key, so that this process unseals what the program sealed.
+    qputenv("DATEWICK_PASSWORD_KEY", "00112233445566778899aabbccddeeff");
+}
+
+void TestDesktopSession::cleanupTestCase()
+{
+    if (display)
+        xcb_disconnect(display);
+}
+
+void TestDesktopSession::cleanup()
+{
+    // What the screen showed when a step failed is kept next to the suite.
+    if (QTest::currentTestFailed() && display) {
+        QString name = QString::fromLatin1(QTest::currentTestFunction());
+        if (QTest::currentDataTag())
+            name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
+        grab(QRect(0, 0, 1 << 15, 1 << 15))
+            .save(name.replace(QRegularExpression(QStringLiteral("\\W")), QStringLiteral("_")) +
+                  QStringLiteral(".png"));
+    }
+    // A step that failed midway may have left the button down.
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    if (program && program->state() != QProcess::NotRunning) {
+        program->kill();
+        program->waitForFinished();
+    }
+    program.reset();
+    window.clear();
+}
+
+QImage TestDesktopSession::grab(const QRect &area) const
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(display)).data;
+    const QRect visible = area & QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+        xcb_get_image_reply(display,
+                            xcb_get_image(display, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
+                                          qint16(visible.x()), qint16(visible.y()),
+                                          quint16(visible.width()), quint16(visible.height()), ~0u),
+                            nullptr),
+        &std::free);
+    if (!reply || reply->depth != 24)
+        return QImage();
+    const int bytesPerLine = xcb_get_image_data_length(reply.get()) / visible.height();
+    return QImage(xcb_get_image_data(reply.get()), visible.width(), visible.height(), bytesPerLine,
+                  QImage::Format_RGB32)
+        .copy();
+}
+
+void TestDesktopSession::start(const QString &folder, const QStringList &command,
+                               const QStringList &environment)
+{
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/home")));
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
+    variables.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/home/.config"));
+    for (const QString &variable : environment)
+        variables.insert(variable.section(QLatin1Char('='), 0, 0),
+                         variable.section(QLatin1Char('='), 1));
+
+    const QStringList line =
+        command.isEmpty() ? QStringList{QStringLiteral(DATEWICK_EXECUTABLE)} : command;
+    program = std::make_unique<QProcess>();
+    program->setWorkingDirectory(folder);
+    program->setProcessEnvironment(variables);
+    program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program->start(line.first(), line.mid(1));
+    QVERIFY(program->waitForStarted());
+    window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                      QStringLiteral("--onlyvisible"), QStringLiteral("--all"),
+                      QStringLiteral("--pid"), number(int(program->processId())),
+                      QStringLiteral("--name"), QStringLiteral("^Calendar$")})
+                 .section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(!window.isEmpty(), "the calendar window did not appear");
+    QTRY_VERIFY_WITH_TIMEOUT(geometry(window).isValid(), patience);
+}
+
+void TestDesktopSession::terminate()
+{
+    // The handler is in place once the window is up; before that SIGTERM kills.
+    QTRY_VERIFY_WITH_TIMEOUT(RealProgram::catchesSignal(program->processId(), SIGTERM), patience);
+    program->terminate();
+    waitForExit();
+}
+
+void TestDesktopSession::waitForExit()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(program->state(), QProcess::NotRunning, patience);
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+}
+
+void TestDesktopSession::moveResizeAndClose()
+{
+    const QString folder = folderFor(QStringLiteral("geometry"));
+    start(folder);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(geometry(window), QRect(10, 10, 350, 250), patience);
+
+    // Held by a day of the grid; the screen is 1024x768 with no panels.
+    const QPoint grip(100, 120);
+    const QPoint farCorner(1024 - 350, 768 - 250);
+    const struct
+    {
+        QPoint to;
+        QPoint expected;
+    } drags[] = {
+        {QPoint(210, 160), QPoint(210, 160)},     {QPoint(12, 7), QPoint(0, 0)},
+        {farCorner + QPoint(-15, 10), farCorner}, {QPoint(20, 30), QPoint(20, 30)},
+        {QPoint(300, 200), QPoint(300, 200)},     {QPoint(-19, 19), QPoint(0, 0)},
+        {QPoint(130, 95), QPoint(130, 95)},
+    };
+    for (const auto &step : drags) {
+        drag(window, grip, step.to);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(geometry(window).topLeft(), step.expected, patience);
+    }
+
+    // The bottom-right corner resizes; the window keeps its place.
+    const QPoint corner = geometry(window).bottomRight() - QPoint(9, 9);
+    xdotool({QStringLiteral("mousemove"), number(corner.x()), number(corner.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1")});
+    moveMouse(corner + QPoint(30, 20));
+    QTRY_COMPARE_WITH_TIMEOUT(geometry(window), QRect(130, 95, 380, 270), patience);
+    moveMouse(corner + QPoint(60, 40));
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTRY_COMPARE_WITH_TIMEOUT(geometry(window), QRect(130, 95, 410, 290), patience);
+
+    click(QPoint(130 + 410 - 15, 95 + 18));
+    waitForExit();
+    if (QTest::currentTestFailed())
+        return;
+    const QSettings::SettingsMap stored = readSettings(folder);
+    QCOMPARE(stored.value(QStringLiteral("Calendar/Position")).toPoint(), QPoint(130, 95));
+    QCOMPARE(stored.value(QStringLiteral("Calendar/Size")).toSize(), QSize(410, 290));
+
+    start(folder);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(geometry(window), QRect(130, 95, 410, 290), patience);
+    terminate();
+}
+
+void TestDesktopSession::pagingByClick()
+{
+    start(folderFor(QStringLiteral("paging")));
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(geometry(window), QRect(10, 10, 350, 250), patience);
+
+    // The header and the grid, without the clock line, which the minutes change.
+    const QRect view(10 + 13, 10 + 13, 350 - 13 - 34, 250 - 13 - 13 - 25 - 6);
+    const QPoint previous(10 + 13 + 12, 10 + 13 + 12);
+    const QPoint next(10 + 350 - 34 - 13, 10 + 13 + 12);
+    // The pointer waits off the window, so no button shows its hover look.
+    const QPoint away(1000, 750);
+    moveMouse(away);
+    const QImage thisMonth = grab(view);
+    QVERIFY(!thisMonth.isNull());
+
+    // Each button changes the view, and the other one brings it back exactly
+    // once its slide has settled.
+    const struct
+    {
+        QPoint away;
+        QPoint back;
+    } pages[] = {{next, previous}, {previous, next}};
+    for (const auto &page : pages) {
+        click(page.away);
+        moveMouse(away);
+        QTRY_VERIFY_WITH_TIMEOUT(grab(view) != thisMonth, patience);
+        click(page.back);
+        moveMouse(away);
+        QTRY_COMPARE_WITH_TIMEOUT(grab(view), thisMonth, patience);
+    }
+    terminate();
+}
+
+void TestDesktopSession::connectDialog_data()
+{
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<QString>("closingKey");
+    QTest::addColumn<int>("loginStatus");
+
+    QTest::newRow("cancelled") << true << QStringLiteral("Escape") << 200;
+    QTest::newRow("not remembered") << false << QStringLiteral("Return") << 200;
+    QTest::newRow("remembered") << true << QStringLiteral("Return") << 200;
+    QTest::newRow("refused") << false << QStringLiteral("Return") << 403;
+}
+
+void TestDesktopSession::connectDialog()
+{
+    QFETCH(bool, remember);
+    QFETCH(QString, closingKey);
+    QFETCH(int, loginStatus);
+
+    // The program trusts only the system's certificate folder: it runs in a
+    // private mount namespace whose /etc/ssl/certs holds the test CA.
+    if (QProcess::execute(QStringLiteral("unshare"),
+                          {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0)
+        QSKIP("user and mount namespaces are not available here");
+    const QString certificates = scratch.filePath(QStringLiteral("certs"));
+    if (!QFile::exists(certificates)) {
+        QVERIFY(QDir().mkpath(certificates));
+        QVERIFY(QFile::copy(serviceData("ca.pem"), certificates + QStringLiteral("/ca.pem")));
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("openssl"), {QStringLiteral("rehash"), certificates}),
+            0);
+    }
+
+    TestServer server(serviceData("server.pem"), serviceData("server.key"));
+    QVERIFY(server.listen());
+    ScriptedReply login;
+    if (loginStatus == 200) {
+        login.body = "SID=s\nLSID=l\nAuth=token\n";
+    } else {
+        login.status = loginStatus;
+        login.reason = "Forbidden";
+        login.body = "Error=BadAuthentication\n";
+    }
+    server.enqueue(login);
+    ScriptedReply session;
+    session.headers = {
+        {"X-Redirect-Location", "https://host/calendar/feeds/default/private/full?gsessionid=e2e"}};
+    server.enqueue(session);
+
+    const QString folder = folderFor(QString::fromLatin1(QTest::currentDataTag()));
+    start(folder,
+          {QStringLiteral("unshare"), QStringLiteral("-Urm"), QStringLiteral("sh"),
+           QStringLiteral("-c"),
+           QStringLiteral("mount --bind \"$1\" /etc/ssl/certs && exec \"$0\""),
+           QStringLiteral(DATEWICK_EXECUTABLE), certificates},
+          {QStringLiteral("DATEWICK_SERVICE_HOST=") + server.authority(),
+           QStringLiteral("DATEWICK_MAIL_DOMAIN=example.org"),
+           QStringLiteral("DATEWICK_TRANSFER_TIMEOUT_MS=3000")});
+    if (QTest::currentTestFailed())
+        return;
+    const QRect frame = geometry(window);
+
+    // The second button of the side column.
+    click(frame.topLeft() + QPoint(frame.width() - 15, 40));
+    const QString dialog = waitForWindow(QStringLiteral("Connect to Google"));
+    QVERIFY2(!dialog.isEmpty(), "the connect dialog did not appear");
+    // Keys go to the focused window; typing before the dialog has the focus
+    // would lose them.
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
+
+    const QString password = QStringLiteral("p&ss w+rd");
+    xdotool({QStringLiteral("type"), QStringLiteral("alice")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    xdotool({QStringLiteral("type"), password});
+    if (remember)
+        xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")});
+    xdotool({QStringLiteral("key"), closingKey});
+    QTRY_VERIFY_WITH_TIMEOUT(!windowExists(QStringLiteral("Connect to Google")), patience);
+
+    if (closingKey == QLatin1String("Return")) {
+        QTRY_VERIFY_WITH_TIMEOUT(!server.requests().isEmpty(), patience);
+        const RecordedRequest first = server.requests().constFirst();
+        QCOMPARE(first.target, QByteArray("/accounts/ClientLogin"));
+        QVERIFY2(first.body.contains("&Email=alice%40example.org&Passwd=p%26ss%20w%2Brd&"),
+                 first.body.constData());
+    }
+    if (loginStatus == 200 && closingKey == QLatin1String("Return")) {
+        // Connected: the month on display asks for its events over the new session.
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 3, patience);
+        QVERIFY2(server.requests().at(2).target.contains("gsessionid=e2e&"),
+                 server.requests().at(2).target.constData());
+    }
+    if (loginStatus != 200) {
+        const QString box = waitForWindow(QStringLiteral("Datewick"));
+        QVERIFY2(!box.isEmpty(), "the refusal was not shown");
+        QTRY_VERIFY_WITH_TIMEOUT(hasFocus(box), patience);
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QTRY_VERIFY_WITH_TIMEOUT(!windowExists(QStringLiteral("Datewick")), patience);
+        QCOMPARE(geometry(window), frame);
+        QCOMPARE(server.requests().size(), 1);
+    }
+
+    terminate();
+    if (QTest::currentTestFailed())
+        return;
+    if (closingKey == QLatin1String("Escape")) {
+        // By now a login started on the way out would have reached the server.
+        QCOMPARE(server.connectionCount(), 0);
+        QCOMPARE(RealProgram::readFile(folder + QStringLiteral("/Settings.ini")),
+                 RealProgram::defaultSettingsFile);
+        return;
+    }
+    const QSettings::SettingsMap stored = readSettings(folder);
+    QCOMPARE(stored.value(QStringLiteral("Google/IsRemembered")).toBool(), remember);
+    QCOMPARE(stored.value(QStringLiteral("Google/Username")).toString(),
+             remember ? QStringLiteral("alice") : QString());
+    const QString sealed = stored.value(QStringLiteral("Google/Password")).toString();
+    if (remember) {
+        QVERIFY(!sealed.contains(QLatin1String("p&ss")));
+        QCOMPARE(unsealPassword(sealed), password);
+    } else {
+        QCOMPARE(sealed, QString());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDesktopSession)
+#include "tst_desktopsession.moc"
