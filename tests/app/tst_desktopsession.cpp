@@ -93,22 +93,29 @@ void click(const QPoint &at)
              QStringLiteral("1")});
 }
 
-// The first shown window whose title matches `title` exactly, once it is
-// there; the program keeps hidden windows of the same name.
-QString waitForWindow(const QString &title)
+// The first shown window matching the search criteria; the program keeps
+// hidden windows of the same names.
+QString findWindow(const QStringList &criteria)
 {
-    return xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                    QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
+    return xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                               QStringLiteral("--all")} +
+                   criteria)
         .section(QLatin1Char('\n'), 0, 0);
 }
 
-bool windowExists(const QString &title)
+QStringList titled(const QString &title)
 {
-    return !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                     QStringLiteral("--name"),
-                     QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
-                .isNull();
+    return {QStringLiteral("--name"),
+            QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')};
+}
+
+// Polled here rather than by xdotool's own --sync, which looks only twice a second.
+QString waitForWindow(const QStringList &criteria)
+{
+    QString window;
+    if (!QTest::qWaitFor([&] { return !(window = findWindow(criteria)).isEmpty(); }, patience))
+        return QString();
+    return window;
 }
 
 bool hasFocus(const QString &window)
@@ -246,11 +253,8 @@ void TestDesktopSession::start(const QString &folder, const QStringList &command
     program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program->start(line.first(), line.mid(1));
     QVERIFY(program->waitForStarted());
-    window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                      QStringLiteral("--onlyvisible"), QStringLiteral("--all"),
-                      QStringLiteral("--pid"), number(int(program->processId())),
-                      QStringLiteral("--name"), QStringLiteral("^Calendar$")})
-                 .section(QLatin1Char('\n'), 0, 0);
+    window = waitForWindow(QStringList{QStringLiteral("--pid"), number(int(program->processId()))} +
+                           titled(QStringLiteral("Calendar")));
     QVERIFY2(!window.isEmpty(), "the calendar window did not appear");
     QTRY_VERIFY_WITH_TIMEOUT(geometry(window).isValid(), patience);
 }
@@ -421,7 +425,7 @@ void TestDesktopSession::connectDialog()
 
     // The second button of the side column.
     click(frame.topLeft() + QPoint(frame.width() - 15, 40));
-    const QString dialog = waitForWindow(QStringLiteral("Connect to Google"));
+    const QString dialog = waitForWindow(titled(QStringLiteral("Connect to Google")));
     QVERIFY2(!dialog.isEmpty(), "the connect dialog did not appear");
     // Keys go to the focused window; typing before the dialog has the focus
     // would lose them.
@@ -434,7 +438,8 @@ void TestDesktopSession::connectDialog()
     if (remember)
         xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")});
     xdotool({QStringLiteral("key"), closingKey});
-    QTRY_VERIFY_WITH_TIMEOUT(!windowExists(QStringLiteral("Connect to Google")), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Connect to Google"))).isEmpty(),
+                             patience);
 
     if (closingKey == QLatin1String("Return")) {
         QTRY_VERIFY_WITH_TIMEOUT(!server.requests().isEmpty(), patience);
@@ -450,11 +455,12 @@ void TestDesktopSession::connectDialog()
                  server.requests().at(2).target.constData());
     }
     if (loginStatus != 200) {
-        const QString box = waitForWindow(QStringLiteral("Datewick"));
+        const QString box = waitForWindow(titled(QStringLiteral("Datewick")));
         QVERIFY2(!box.isEmpty(), "the refusal was not shown");
         QTRY_VERIFY_WITH_TIMEOUT(hasFocus(box), patience);
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        QTRY_VERIFY_WITH_TIMEOUT(!windowExists(QStringLiteral("Datewick")), patience);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Datewick"))).isEmpty(),
+                                 patience);
         QCOMPARE(geometry(window), frame);
         QCOMPARE(server.requests().size(), 1);
     }
