@@ -29,6 +29,7 @@ private slots:
     void cleanup();
     void moveResizeAndClose();
     void pagingByClick();
+    void opacityFollowsThePointer();
     void connectDialog_data();
     void connectDialog();
 
@@ -135,6 +136,16 @@ QRect geometry(const QString &window)
         return QRect();
     return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
                  field("Height"));
+}
+
+// The opacity the window asks the compositor for, or -1 without one.
+double opacity(const QString &window)
+{
+    const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-id"), window,
+                                                       QStringLiteral("_NET_WM_WINDOW_OPACITY")});
+    const QRegularExpressionMatch value =
+        QRegularExpression(QStringLiteral("= (\\d+)")).match(text);
+    return value.hasMatch() ? value.captured(1).toDouble() / 0xffffffffu : -1.0;
 }
 
 // Presses at `grip` (window coordinates) and moves the pointer so that the
@@ -282,7 +293,8 @@ void TestDesktopSession::moveResizeAndClose()
         return;
     QTRY_COMPARE_WITH_TIMEOUT(geometry(window), QRect(10, 10, 350, 250), patience);
 
-    // Held by a day of the grid; the screen is 1024x768 with no panels.
+    // Held by a day of the grid; the screen is 1024x768 with no panels. Within
+    // 19 px of an edge of the work area the window snaps to it, at 20 it stays.
     const QPoint grip(100, 120);
     const QPoint farCorner(1024 - 350, 768 - 250);
     const struct
@@ -359,6 +371,22 @@ void TestDesktopSession::pagingByClick()
         moveMouse(away);
         QTRY_COMPARE_WITH_TIMEOUT(grab(view), thisMonth, patience);
     }
+    terminate();
+}
+
+void TestDesktopSession::opacityFollowsThePointer()
+{
+    const QPoint away(1000, 750);
+    moveMouse(away);
+    start(folderFor(QStringLiteral("opacity")));
+    if (QTest::currentTestFailed())
+        return;
+    const auto near = [this](double level) { return qAbs(opacity(window) - level) < 0.001; };
+    QTRY_VERIFY_WITH_TIMEOUT(near(0.1), patience);
+    moveMouse(QPoint(10 + 100, 10 + 120));
+    QTRY_VERIFY_WITH_TIMEOUT(near(1.0), patience);
+    moveMouse(away);
+    QTRY_VERIFY_WITH_TIMEOUT(near(0.1), patience);
     terminate();
 }
 
