@@ -10,6 +10,8 @@ Event::Event(const Event &other) : QObject(nullptr)
 {
     m_title = other.m_title;
     m_date = other.m_date;
+    m_time = other.m_time;
+    m_calendarName = other.m_calendarName;
 }
 
 Event &Event::operator=(const Event &other)
@@ -17,6 +19,8 @@ Event &Event::operator=(const Event &other)
     if (this != &other) {
         m_title = other.m_title;
         m_date = other.m_date;
+        m_time = other.m_time;
+        m_calendarName = other.m_calendarName;
     }
     return *this;
 }

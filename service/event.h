@@ -4,8 +4,12 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTime>
 
-// One calendar event as the feed delivers it: the day it falls on and its title.
+// One calendar event on one day: the day, its title, and for a timed event its
+// local start time (invalid for an all-day event). An event covering several
+// days is one Event for each day it marks. `calendarName` names the calendar it
+// comes from, where a source has several.
 class Event : public QObject
 {
 public:
@@ -17,10 +21,16 @@ public:
     void setDate(const QDate &date) { m_date = date; }
     QString title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
+    QTime time() const { return m_time; }
+    void setTime(const QTime &time) { m_time = time; }
+    QString calendarName() const { return m_calendarName; }
+    void setCalendarName(const QString &name) { m_calendarName = name; }
 
 private:
     QDate m_date;
     QString m_title;
+    QTime m_time;
+    QString m_calendarName;
 };
 
 using EventList = QList<Event>;

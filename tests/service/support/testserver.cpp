@@ -195,9 +195,25 @@ void TestServer::readRequests(QSslSocket *socket)
             "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
         for (const auto &h : reply.headers)
             answer += h.first + ": " + h.second + "\r\n";
-        answer += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-        answer += "Connection: close\r\n\r\n" + reply.body;
+        const qint64 announced = reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size();
+        answer += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+        answer += "Connection: close\r\n\r\n";
+        if (reply.trickleMs <= 0) {
+            socket->write(answer + reply.body);
+            socket->disconnectFromHost();
+            return;
+        }
         socket->write(answer);
-        socket->disconnectFromHost();
+        auto *drip = new QTimer(socket);
+        QObject::connect(drip, &QTimer::timeout, socket, [socket, drip, body = reply.body]() mutable {
+            if (body.isEmpty()) {
+                drip->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.left(1));
+            body.remove(0, 1);
+        });
+        drip->start(reply.trickleMs);
     });
 }

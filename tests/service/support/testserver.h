@@ -33,6 +33,8 @@ struct ScriptedReply
     QByteArray body;
     bool silent = false; // accept the request and never answer
     int delayMs = 0;     // answer this long after the request arrived
+    int trickleMs = 0;   // send the body one byte at a time, this far apart
+    qint64 announcedLength = -1; // Content-Length to send instead of the body's own
 
     static ScriptedReply silence();
     static ScriptedReply delayed(ScriptedReply reply, int ms);

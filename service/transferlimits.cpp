@@ -1,0 +1,75 @@
+#include "service/transferlimits.h"
+
+#include <QCoreApplication>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QVariant>
+
+namespace {
+
+const char *const limitProperty = "datewickLimitError";
+
+void stop(QNetworkReply *reply, const QString &why)
+{
+    if (reply->property(limitProperty).isValid() || reply->isFinished())
+        return;
+    reply->setProperty(limitProperty, why);
+    // Closes the socket as well; finished() follows with OperationCanceledError.
+    reply->abort();
+}
+
+QString tooLarge(qint64 maxBytes)
+{
+    return QCoreApplication::translate("TransferLimits",
+                                       "The answer is larger than %1 KiB and was abandoned.")
+        .arg(maxBytes / 1024);
+}
+
+} // namespace
+
+int TransferLimits::deadline()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("DATEWICK_TRANSFER_DEADLINE_MS", &ok);
+    return ok && ms > 0 ? ms : 120000;
+}
+
+void TransferLimits::apply(QNetworkReply *reply, qint64 maxBytes)
+{
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
+        stop(reply, QCoreApplication::translate("TransferLimits",
+                                                "The answer took longer than %1 s and was abandoned.")
+                        .arg(deadline() / 1000));
+    });
+    QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    timer->start(deadline());
+
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes] {
+        bool ok = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        if (ok && announced > maxBytes)
+            stop(reply, tooLarge(maxBytes));
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, maxBytes](qint64 received, qint64) {
+                         if (received > maxBytes)
+                             stop(reply, tooLarge(maxBytes));
+                     });
+}
+
+QString TransferLimits::errorString(const QNetworkReply *reply)
+{
+    const QVariant why = reply->property(limitProperty);
+    if (why.isValid())
+        return why.toString();
+    if (reply->error() == QNetworkReply::NoError)
+        return QString();
+    return reply->errorString();
+}
+
+bool TransferLimits::exceeded(const QNetworkReply *reply)
+{
+    return reply->property(limitProperty).isValid();
+}

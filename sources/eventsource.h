@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include "service/event.h"
+
+// Where the calendar window's events come from: the classic service, a
+// calendar address, a CalDAV account. The window talks to this interface
+// only. Nothing here blocks: start() and requestEvents() return at once and
+// the answers arrive as signals from the event loop.
+class EventSource : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(EventSource)
+
+public:
+    explicit EventSource(QObject *parent = nullptr);
+    ~EventSource() override;
+
+    // "google", "ical" or "caldav", as stored in the settings.
+    virtual QString kind() const = 0;
+    // What is connected, in plain words, for the connect button's tooltip.
+    // Never holds a password or a secret address.
+    virtual QString description() const = 0;
+
+    // When events last arrived from the source (invalid before that).
+    QDateTime lastUpdated() const { return updated; }
+    // The last failure in plain words; empty after a success.
+    QString lastError() const { return error; }
+
+public slots:
+    // Begins connecting (login, first fetch, cached copy). Returns at once.
+    virtual void start() = 0;
+    // Asks for the events of the days from `first` to `last`, both included.
+    // The answer, possibly from memory, comes as eventsAvailable(); a range
+    // asked for before the source is ready is kept and answered once it is.
+    virtual void requestEvents(const QDate &first, const QDate &last) = 0;
+    // Fetches anew now, whatever the refresh timer says.
+    virtual void refresh() = 0;
+
+signals:
+    // The events of the last range asked for, one Event per marked day.
+    void eventsAvailable(EventList events);
+    // lastUpdated(), lastError() or description() changed.
+    void statusChanged();
+
+protected:
+    void setUpdated(const QDateTime &when);
+    void setError(const QString &text);
+
+private:
+    QDateTime updated;
+    QString error;
+};
