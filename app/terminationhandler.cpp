@@ -90,6 +90,7 @@ void TerminationHandler::terminate()
     while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
     }
 #endif
+    requested = true;
     bool closing = false;
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
