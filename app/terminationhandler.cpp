@@ -99,6 +99,8 @@ void TerminationHandler::terminate()
             closing = true;
         }
     }
+    // exit() rather than quit(): during start-up only nested loops run (a
+    // login waiting for its reply), and quit() would leave them waiting.
     if (!closing)
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }

@@ -272,7 +272,7 @@ void TestDesktopSession::start(const QString &folder, const QStringList &command
 
 void TestDesktopSession::terminate()
 {
-    // The handler is in place once the window is up; before that SIGTERM kills.
+    // The handler is in place early in the start-up; before that SIGTERM kills.
     QTRY_VERIFY_WITH_TIMEOUT(RealProgram::catchesSignal(program->processId(), SIGTERM), patience);
     program->terminate();
     waitForExit();
