@@ -136,7 +136,8 @@ QString Settings::writeProblem()
     // folder must take new files even when Settings.ini exists.
     const QFileInfo folder(file.absolutePath());
     if (!folder.isWritable())
-        return tr("the folder %1 is read-only").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+        return tr("the folder %1 is read-only")
+            .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
     if (settings.status() == QSettings::AccessError)
         return tr("%1 could not be written").arg(path);
     return QString();

@@ -240,8 +240,9 @@ quint32 TestDesktopSession::createWindow(const QRect &geometry, const char *name
     const xcb_window_t id = xcb_generate_id(display);
     const quint32 values[] = {screen->white_pixel};
     xcb_create_window(display, XCB_COPY_FROM_PARENT, id, screen->root, qint16(geometry.x()),
-                      qint16(geometry.y()), quint16(geometry.width()), quint16(geometry.height()), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+                      qint16(geometry.y()), quint16(geometry.width()), quint16(geometry.height()),
+                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                      values);
     xcb_change_property(display, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         quint32(qstrlen(name)), name);
     const auto atom = [this](const char *atomName) {
@@ -257,8 +258,8 @@ quint32 TestDesktopSession::createWindow(const QRect &geometry, const char *name
         xcb_change_property(display, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_WINDOW_TYPE"),
                             XCB_ATOM_ATOM, 32, 1, &dock);
         // left, right, top, bottom, then the start and end of each along its edge
-        const quint32 strut[12] = {0, 0, quint32(strutTop), 0, 0, 0, 0, 0,
-                                   0, quint32(screen->width_in_pixels) - 1, 0, 0};
+        const quint32 strut[12] = {
+            0, 0, quint32(strutTop), 0, 0, 0, 0, 0, 0, quint32(screen->width_in_pixels) - 1, 0, 0};
         xcb_change_property(display, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_STRUT_PARTIAL"),
                             XCB_ATOM_CARDINAL, 32, 12, strut);
         xcb_change_property(display, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_STRUT"),
@@ -653,10 +654,10 @@ void TestDesktopSession::workAreaBelowAPanel()
     const auto cleanupPanel = qScopeGuard([&] {
         destroyWindow(panel);
         // The next tests expect the whole screen again.
-        QTRY_VERIFY_WITH_TIMEOUT(run(QStringLiteral("xprop"), {QStringLiteral("-root"),
-                                                                QStringLiteral("_NET_WORKAREA")})
-                                     .contains(QLatin1String("= 0, 0, 1024, 768")),
-                                 patience);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
+                .contains(QLatin1String("= 0, 0, 1024, 768")),
+            patience);
     });
     QTRY_VERIFY_WITH_TIMEOUT(
         run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
@@ -727,9 +728,9 @@ void TestDesktopSession::secondCopyInTheSameFolder()
     second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     second.start(QStringLiteral(DATEWICK_EXECUTABLE));
     QVERIFY(second.waitForStarted());
-    const QString box = waitForWindow(QStringList{QStringLiteral("--pid"),
-                                                  number(int(second.processId()))} +
-                                      titled(QStringLiteral("Datewick")));
+    const QString box =
+        waitForWindow(QStringList{QStringLiteral("--pid"), number(int(second.processId()))} +
+                      titled(QStringLiteral("Datewick")));
     QVERIFY2(!box.isEmpty(), "the second copy did not say that one is running");
     QVERIFY(findWindow(QStringList{QStringLiteral("--pid"), number(int(second.processId()))} +
                        titled(QStringLiteral("Calendar")))
