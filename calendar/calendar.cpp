@@ -29,7 +29,7 @@ const QString clockFormat =
 
 QString accountAddress(const QString &username)
 {
-    return username + QLatin1Char('@') + ServiceConfig::mailDomain();
+    return ServiceConfig::accountAddress(username);
 }
 
 // A month entry carries its month only as the locale's name. Languages with a

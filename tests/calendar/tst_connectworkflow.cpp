@@ -217,14 +217,21 @@ void TestConnectWorkflow::storeAccount(const Entry &entry)
 void TestConnectWorkflow::startUpLogin_data()
 {
     QTest::addColumn<bool>("remembered");
-    QTest::newRow("remembered account") << true;
-    QTest::newRow("account not remembered") << false;
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QByteArray>("email");
+    QTest::newRow("remembered account")
+        << true << QStringLiteral("alice") << QByteArray("alice@example.org");
+    QTest::newRow("remembered full address")
+        << true << QStringLiteral("alice@work.example") << QByteArray("alice@work.example");
+    QTest::newRow("account not remembered") << false << QStringLiteral("alice") << QByteArray();
 }
 
 void TestConnectWorkflow::startUpLogin()
 {
     QFETCH(bool, remembered);
-    storeAccount({QStringLiteral("alice"), QStringLiteral("s3cret"), remembered, 2, QString(), 0});
+    QFETCH(QString, username);
+    QFETCH(QByteArray, email);
+    storeAccount({username, QStringLiteral("s3cret"), remembered, 2, QString(), 0});
     const QDate today = QDate::currentDate();
     server->enqueue(loginAccepted());
     server->enqueue(sessionOpened());
@@ -241,7 +248,7 @@ void TestConnectWorkflow::startUpLogin()
     QVERIFY(server->requests().size() >= 2);
     const RecordedRequest login = server->requests().at(0);
     QCOMPARE(login.target, QByteArray("/accounts/ClientLogin"));
-    QCOMPARE(formField(login, "Email"), QByteArray("alice@example.org"));
+    QCOMPARE(formField(login, "Email"), email);
     QCOMPARE(formField(login, "Passwd"), QByteArray("s3cret"));
     QVERIFY(server->requests().at(1).hasHeader("X-If-No-Redirect"));
 
@@ -317,7 +324,7 @@ void TestConnectWorkflow::acceptedDialog_data()
     QTest::newRow("user name with its own domain")
         << nothing << Entry{QStringLiteral("erin@work.example"), QStringLiteral("pw"), true, 2, QString(), 0}
         << QStringLiteral("erin@work.example") << QStringLiteral("pw") << 2u
-        << QByteArray("erin@work.example@example.org");
+        << QByteArray("erin@work.example");
     // No radio button has id 0: the dialog keeps "No Proxy", and 2 is stored.
     QTest::newRow("stored proxy type matches no button")
         << Entry{QString(), QString(), false, 0, QString(), 0}
