@@ -102,9 +102,10 @@ void AuthService::loginFinished()
         error = TransferLimits::errorString(finished);
     } else if (status != 200) {
         // A redirect or another answer that is no error to the network layer.
-        error = tr("The service answered the login with \"%1 %2\" instead of a token.")
-                    .arg(status)
-                    .arg(finished->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+        error =
+            tr("The service answered the login with \"%1 %2\" instead of a token.")
+                .arg(status)
+                .arg(finished->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
     } else {
         error = QLatin1String("");
         const QList<QByteArray> lines = finished->readAll().split('\n');

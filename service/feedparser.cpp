@@ -77,8 +77,7 @@ EventList FeedParser::parse(const QByteArray &body, QString &error)
                 if (entry.hasWhen && !timed) {
                     Event event;
                     event.setTitle(entry.title);
-                    event.setDate(
-                        QDate::fromString(entry.startTime, QStringLiteral("yyyy-MM-dd")));
+                    event.setDate(QDate::fromString(entry.startTime, QStringLiteral("yyyy-MM-dd")));
                     events.insert(entry.position, event);
                 }
             }

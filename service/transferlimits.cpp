@@ -20,11 +20,10 @@ void stop(QNetworkReply *reply, const QString &why)
 
 QString tooLarge(qint64 maxBytes)
 {
-    const QString size = maxBytes >= 1024 * 1024
-                             ? QCoreApplication::translate("TransferLimits", "%1 MiB")
-                                   .arg(maxBytes / (1024 * 1024))
-                             : QCoreApplication::translate("TransferLimits", "%1 KiB")
-                                   .arg(maxBytes / 1024);
+    const QString size =
+        maxBytes >= 1024 * 1024
+            ? QCoreApplication::translate("TransferLimits", "%1 MiB").arg(maxBytes / (1024 * 1024))
+            : QCoreApplication::translate("TransferLimits", "%1 KiB").arg(maxBytes / 1024);
     return QCoreApplication::translate("TransferLimits",
                                        "The answer is larger than %1 and was abandoned.")
         .arg(size);
@@ -45,8 +44,8 @@ void TransferLimits::apply(QNetworkReply *reply, qint64 maxBytes)
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, reply, [reply, ms] {
-        stop(reply, QCoreApplication::translate("TransferLimits",
-                                                "The answer took longer than %1 s and was abandoned.")
+        stop(reply, QCoreApplication::translate(
+                        "TransferLimits", "The answer took longer than %1 s and was abandoned.")
                         .arg(QString::number(ms / 1000.0, 'g', 4)));
     });
     QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);

@@ -70,7 +70,8 @@ ScriptedReply ScriptedReply::htmlPage(int status)
     reply.reason = status == 200 ? "OK" : "Found";
     reply.headers = {{"Content-Type", "text/html; charset=UTF-8"}};
     if (status / 100 == 3)
-        reply.headers.append(qMakePair(QByteArray("Location"), QByteArray("https://127.0.0.1/login")));
+        reply.headers.append(
+            qMakePair(QByteArray("Location"), QByteArray("https://127.0.0.1/login")));
     reply.body = "<!DOCTYPE html>\n<html><head><title>Sign in</title></head>\n"
                  "<body><form method='post'><input name='Passwd' type='password'></form>"
                  "</body></html>\n";
@@ -261,8 +262,8 @@ void TestServer::readRequests(QSslSocket *socket)
             auto remaining = std::make_shared<qint64>(reply.streamedBytes);
             const auto pump = [socket, remaining, finish] {
                 static const QByteArray chunk(64 * 1024, 'x');
-                while (*remaining > 0 &&
-                       socket->bytesToWrite() + socket->encryptedBytesToWrite() < 4 * chunk.size()) {
+                while (*remaining > 0 && socket->bytesToWrite() + socket->encryptedBytesToWrite() <
+                                             4 * chunk.size()) {
                     const qint64 n = qMin<qint64>(*remaining, chunk.size());
                     socket->write(chunk.constData(), n);
                     *remaining -= n;
@@ -281,15 +282,16 @@ void TestServer::readRequests(QSslSocket *socket)
         }
         socket->write(answer);
         auto *drip = new QTimer(socket);
-        QObject::connect(drip, &QTimer::timeout, socket, [drip, finish, socket, body = reply.body]() mutable {
-            if (body.isEmpty()) {
-                drip->stop();
-                finish();
-                return;
-            }
-            socket->write(body.left(1));
-            body.remove(0, 1);
-        });
+        QObject::connect(drip, &QTimer::timeout, socket,
+                         [drip, finish, socket, body = reply.body]() mutable {
+                             if (body.isEmpty()) {
+                                 drip->stop();
+                                 finish();
+                                 return;
+                             }
+                             socket->write(body.left(1));
+                             body.remove(0, 1);
+                         });
         drip->start(reply.trickleMs);
     });
 }
