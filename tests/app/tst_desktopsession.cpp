@@ -611,8 +611,9 @@ void TestDesktopSession::dragByButtonsAndCaptions()
     QTRY_COMPARE_WITH_TIMEOUT(geometry(window), QRect(10, 10, 350, 250), patience);
     const QPoint away(1000, 750);
     moveMouse(away);
-    // The header and the grid, as in pagingByClick.
-    const QRect view(13, 13, 350 - 13 - 34, 250 - 13 - 13 - 25 - 6);
+    // The grid alone, which paging changes: a caption let go of right after a
+    // drag may keep its hover look until the pointer passes over it again.
+    const QRect view(13, 44, 303, 162);
     const QImage month = grab(view.translated(10, 10));
     QVERIFY(!month.isNull());
 
