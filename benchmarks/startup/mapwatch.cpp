@@ -58,8 +58,8 @@ bool ownWindow(xcb_connection_t *c, xcb_window_t w, xcb_atom_t pidAtom, pid_t pi
 {
     xcb_get_property_reply_t *p = xcb_get_property_reply(
         c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-    const bool result = p && xcb_get_property_value_length(p) == 4
-                  && *static_cast<uint32_t *>(xcb_get_property_value(p)) == uint32_t(pid);
+    const bool result = p && xcb_get_property_value_length(p) == 4 &&
+                        *static_cast<uint32_t *>(xcb_get_property_value(p)) == uint32_t(pid);
     free(p);
     return result;
 }
@@ -119,12 +119,14 @@ int main(int argc, char *argv[])
             // Inside a frame, the client's own map shows only through
             // the frame's substructure: watch the frames too.
             if (created != XCB_NONE) {
-                const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                const uint32_t mask =
+                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
                 xcb_change_window_attributes(c, created, XCB_CW_EVENT_MASK, &mask);
             }
             if (mapped != XCB_NONE) {
                 // A frame being mapped makes its client viewable; check both.
-                xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, mapped), nullptr);
+                xcb_query_tree_reply_t *tree =
+                    xcb_query_tree_reply(c, xcb_query_tree(c, mapped), nullptr);
                 bool found = ownWindow(c, mapped, pidAtom, pid) && viewable(c, mapped);
                 if (tree) {
                     const xcb_window_t *children = xcb_query_tree_children(tree);
