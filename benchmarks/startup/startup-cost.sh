@@ -43,7 +43,14 @@ for _ in $(seq 100); do
 done
 
 # A port on which nothing listens: the remembered account's login is refused.
-closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+closed_port=
+for port in 1 9 19 39; do
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        closed_port=$port
+        break
+    fi
+done
+[ -n "$closed_port" ] || { echo "no closed port found on 127.0.0.1" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=xcb LC_ALL=${LC_ALL:-C.UTF-8}
 export DATEWICK_PASSWORD_KEY=00112233445566778899aabbccddeeff
