@@ -61,7 +61,8 @@ run() {
     local name=$1 program=$2 dir pid line
     dir=$(mktemp -d "$work/run.XXXXXX")
     if [ "$name" = remembered ]; then
-        printf '[Google]\nIsRemembered=true\nUsername=someone\n' >"$dir/Settings.ini"
+        # "secret", sealed under the key above.
+        printf '[Google]\nIsRemembered=true\nUsername=someone\nPassword=246 62 207 37 247 83\n' >"$dir/Settings.ini"
     fi
     line=$(cd "$dir" && HOME="$dir" XDG_CONFIG_HOME="$dir/.config" "$mapwatch" "$program" 2>"$dir/mapwatch.log") || {
         cat "$dir/mapwatch.log" >&2
