@@ -165,7 +165,9 @@ Calendar::Calendar()
     connect(currentButton, &Button::clicked, this, &Calendar::goToToday);
 
     setWindowTitle(QStringLiteral("Calendar"));
-    setWindowIcon(QIcon(QStringLiteral(":/AppIcon.png")));
+    // From a picture already read: an icon given the path would probe the
+    // image format plugins for it.
+    setWindowIcon(QIcon(ImageLoader::pixmap(QStringLiteral(":/AppIcon.png"), 1.0)));
 
     move(Settings::calendarPosition());
     resize(Settings::calendarSize());

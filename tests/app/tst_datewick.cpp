@@ -20,6 +20,7 @@ private slots:
     void secondCopyInTheSameFolder();
     void unsaveableSettingsAreReported_data();
     void unsaveableSettingsAreReported();
+    void startsWithoutImagePlugins();
 
 private:
     QTemporaryDir scratch;
@@ -260,6 +261,29 @@ void TestDatewick::unsaveableSettingsAreReported()
         QVERIFY(!QFile::exists(settingsFile));
     else
         QCOMPARE(RealProgram::readFile(settingsFile), before);
+}
+
+void TestDatewick::startsWithoutImagePlugins()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    QProcess program;
+    program.setWorkingDirectory(directory.path());
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(DATEWICK_EXECUTABLE), QStringList());
+    QVERIFY(program.waitForStarted());
+    QVERIFY(QTest::qWaitFor(
+        [&] { return RealProgram::catchesSignal(program.processId(), SIGTERM); }, 30000));
+
+    const QByteArray maps =
+        RealProgram::readFile(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+    QVERIFY(maps.contains("libQt6Widgets"));
+    for (const char *library : {"/imageformats/", "libQt6Svg", "libjpeg"})
+        QVERIFY2(!maps.contains(library), library);
+
+    QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDatewick)
