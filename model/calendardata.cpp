@@ -16,8 +16,11 @@ namespace {
 constexpr int floatingZone = -2;
 constexpr int utcZone = -1;
 
-// No series is stepped further than this in one expansion.
+// No series is stepped further than this in one expansion, and none shows more
+// occurrences than this on one page (a rule repeating every minute would
+// otherwise flood it).
 constexpr int stepCap = 50000;
+constexpr size_t occurrenceCap = 2000;
 
 QString tr(const char *text)
 {
@@ -574,7 +577,7 @@ void CalendarData::Private::expand(const VEvent &event, const QDate &first, cons
             if (rule.hasUntil && isAfter(instantOf(t, event.start.zone), rule.until))
                 return false;
             starts.push_back(Stamp{t, event.start.zone});
-            return true;
+            return starts.size() < occurrenceCap;
         };
         if (rule.recur.count > 0) {
             // COUNT rules cannot be started mid-way, so the whole series is stepped once.

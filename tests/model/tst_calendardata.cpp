@@ -90,9 +90,11 @@ void TestCalendarData::marks_data()
                "2024-03-20|One week",   "2024-03-21|One week",   "2024-03-22|One week",
                "2024-03-23|One week",   "2024-03-24|One week",   "2024-03-25|One week",
                "2024-03-26|One week"};
-    QTest::newRow("weekly with COUNT") << "weekly-count.ics" << marchFirst << marchLast << false
-                                       << QStringList{"2024-03-05|Course", "2024-03-12|Course",
-                                                      "2024-03-19|Course", "2024-03-26|Course"};
+    // An RDATE adds a day; one naming a day the rule gives already adds nothing.
+    QTest::newRow("weekly with COUNT, RDATE")
+        << "weekly-count.ics" << marchFirst << marchLast << false
+        << QStringList{"2024-03-05|Course", "2024-03-12|Course", "2024-03-19|Course",
+                       "2024-03-26|Course", "2024-03-28|Course"};
     QTest::newRow("weekly with COUNT, after its end")
         << "weekly-count.ics" << aprilFirst << aprilLast << false << QStringList{};
     QTest::newRow("weekly with UNTIL")
@@ -158,6 +160,10 @@ void TestCalendarData::marks_data()
                    "2024-03-13|23:00|Night flight", "2024-03-13|23:30|Late show"},
                   {"2024-03-12|23:30|Late show", "2024-03-13|Holiday", "2024-03-13|23:30|Late show",
                    "2024-03-13|12:30|Call", "2024-03-13|19:00|Night flight"});
+    // Damaged events lose only what is damaged; the rest of the calendar shows.
+    QTest::newRow("damaged events")
+        << "damaged.ics" << marchFirst << marchLast << false
+        << QStringList{"2024-03-07|Unreadable rule", "2024-03-08|Stray line"};
     QTest::newRow("BOM, CRLF, folded line") << "bom.ics" << marchFirst << marchLast << false
                                             << QStringList{"2024-03-20|Spring equinox"};
     // The second calendar's own VTIMEZONE carries a name no zone database knows.
