@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include <libical/ical.h>
@@ -116,6 +117,27 @@ struct Rule
     mutable std::vector<icaltimetype> occurrences;
 };
 
+// One occurrence of a series as it shows: the local days it marks and its local start.
+struct Occurrence
+{
+    QDate wallDay; // the day it starts on as written, which files it under its month
+    QDate firstDay;
+    QDate lastDay;
+    QTime time;
+    qint64 key = 0;
+};
+
+int monthOf(const QDate &day)
+{
+    return day.year() * 12 + day.month() - 1;
+}
+
+QDate monthStart(int month)
+{
+    const int year = month >= 0 ? month / 12 : (month - 11) / 12;
+    return QDate(year, month - year * 12 + 1, 1);
+}
+
 struct VEvent
 {
     QString title;
@@ -139,6 +161,10 @@ struct VEvent
     QTime localTime;
     qint64 sortKey = 0;
 
+    // Series: resolved occurrences by the month they start in, dropped when an override
+    // of the series arrives.
+    mutable std::map<int, std::vector<Occurrence>> months;
+
     bool recurring() const { return !isOverride && (!rules.empty() || !rdates.empty()); }
 };
 
@@ -160,6 +186,7 @@ struct CalendarData::Private
     std::vector<Zone> zones;
     QStringList calendarNames;
     QHash<QString, std::vector<int>> overridesByUid;
+    QHash<QString, std::vector<int>> seriesByUid;
     QHash<QByteArray, int> namedZones; // IANA and Windows names, across bodies
     qint64 refreshHint = 0;
 
@@ -204,8 +231,9 @@ struct CalendarData::Private
     // Expansion.
     void expand(const VEvent &event, const QDate &first, const QDate &last,
                 std::vector<Mark> &marks) const;
-    void markOccurrence(const VEvent &event, const Stamp &start, const QDate &first,
-                        const QDate &last, std::vector<Mark> &marks) const;
+    Occurrence resolve(const VEvent &event, const Stamp &start) const;
+    void collect(const VEvent &event, const QDate &windowStart, const QDate &windowEnd,
+                 std::vector<Occurrence> &out) const;
 };
 
 namespace {
@@ -567,8 +595,16 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
         event.uid = QString::fromUtf8(uid);
     if (!event.recurring())
         finishSingle(event);
-    if (event.isOverride && !event.uid.isEmpty())
+    if (event.isOverride && !event.uid.isEmpty()) {
         overridesByUid[event.uid].push_back(event.order);
+        const auto series = seriesByUid.constFind(event.uid);
+        if (series != seriesByUid.constEnd()) {
+            for (int index : *series)
+                events[size_t(index)].months.clear();
+        }
+    }
+    if (event.recurring() && !event.uid.isEmpty())
+        seriesByUid[event.uid].push_back(event.order);
     events.push_back(std::move(event));
 }
 
@@ -587,33 +623,28 @@ void CalendarData::Private::finishSingle(VEvent &event) const
     event.sortKey = start.toMSecsSinceEpoch();
 }
 
-void CalendarData::Private::markOccurrence(const VEvent &event, const Stamp &start,
-                                           const QDate &first, const QDate &last,
-                                           std::vector<Mark> &marks) const
+Occurrence CalendarData::Private::resolve(const VEvent &event, const Stamp &start) const
 {
+    Occurrence occurrence;
+    occurrence.wallDay = dateOf(start.t);
     if (event.allDay) {
-        const QDate day = dateOf(start.t);
-        addMarks(event, day, day.addDays(event.days - 1), QTime(), day.toJulianDay(), first, last,
-                 marks);
-        return;
+        occurrence.firstDay = occurrence.wallDay;
+        occurrence.lastDay = occurrence.firstDay.addDays(event.days - 1);
+        occurrence.key = occurrence.firstDay.toJulianDay();
+        return occurrence;
     }
     const QDateTime local = toLocal(toDateTime(start.t, start.zone));
-    addMarks(event, local.date(), lastTouchedDay(local, local.addSecs(event.durationSecs)),
-             local.time(), local.toMSecsSinceEpoch(), first, last, marks);
+    occurrence.firstDay = local.date();
+    occurrence.lastDay = lastTouchedDay(local, local.addSecs(event.durationSecs));
+    occurrence.time = local.time();
+    occurrence.key = local.toMSecsSinceEpoch();
+    return occurrence;
 }
 
-void CalendarData::Private::expand(const VEvent &event, const QDate &first, const QDate &last,
-                                   std::vector<Mark> &marks) const
+void CalendarData::Private::collect(const VEvent &event, const QDate &windowStart,
+                                    const QDate &windowEnd, std::vector<Occurrence> &out) const
 {
-    // Wall-clock starts are looked for a little beyond the range: a zone shifts a day by
-    // at most one, and an occurrence that began earlier may still cover the first day.
-    const qint64 span = event.allDay ? event.days - 1 : event.durationSecs / 86400 + 1;
-    const QDate windowStart = first.addDays(-2 - span);
-    const QDate windowEnd = last.addDays(2);
     const QDate seriesStart = dateOf(event.start.t);
-    if (seriesStart > windowEnd)
-        return;
-
     std::vector<Stamp> starts;
     const auto inWindow = [&](const icaltimetype &t) {
         const QDate day = dateOf(t);
@@ -717,7 +748,48 @@ void CalendarData::Private::expand(const VEvent &event, const QDate &first, cons
                 }))
                 continue;
         }
-        markOccurrence(event, start, first, last, marks);
+        out.push_back(resolve(event, start));
+    }
+}
+
+void CalendarData::Private::expand(const VEvent &event, const QDate &first, const QDate &last,
+                                   std::vector<Mark> &marks) const
+{
+    // Wall-clock starts are looked for a little beyond the range: a zone shifts a day by
+    // at most one, and an occurrence that began earlier may still cover the first day.
+    const qint64 span = event.allDay ? event.days - 1 : event.durationSecs / 86400 + 1;
+    const QDate windowStart = std::max(first.addDays(-2 - span), dateOf(event.start.t));
+    const QDate windowEnd = last.addDays(2);
+    if (windowStart > windowEnd)
+        return;
+
+    // Occurrences are kept by the month they start in: stepping libical's iterator costs
+    // microseconds a step, and the same months are shown again and again.
+    const int firstMonth = monthOf(windowStart), lastMonth = monthOf(windowEnd);
+    int missingFirst = lastMonth + 1, missingLast = firstMonth - 1;
+    for (int month = firstMonth; month <= lastMonth; ++month) {
+        if (event.months.count(month) == 0) {
+            missingFirst = std::min(missingFirst, month);
+            missingLast = month;
+        }
+    }
+    if (missingFirst <= missingLast) {
+        std::vector<Occurrence> found;
+        collect(event, monthStart(missingFirst), monthStart(missingLast + 1).addDays(-1), found);
+        std::vector<bool> fresh(size_t(missingLast - missingFirst + 1));
+        for (int month = missingFirst; month <= missingLast; ++month)
+            fresh[size_t(month - missingFirst)] = event.months.try_emplace(month).second;
+        for (const Occurrence &occurrence : found) {
+            const int month = monthOf(occurrence.wallDay);
+            if (month >= missingFirst && month <= missingLast &&
+                fresh[size_t(month - missingFirst)])
+                event.months[month].push_back(occurrence);
+        }
+    }
+    for (int month = firstMonth; month <= lastMonth; ++month) {
+        for (const Occurrence &occurrence : event.months.at(month))
+            addMarks(event, occurrence.firstDay, occurrence.lastDay, occurrence.time,
+                     occurrence.key, first, last, marks);
     }
 }
 
@@ -792,6 +864,7 @@ void CalendarData::clear()
 {
     d->events.clear();
     d->overridesByUid.clear();
+    d->seriesByUid.clear();
     d->calendarNames.clear();
     d->freeZones();
     d->refreshHint = 0;
