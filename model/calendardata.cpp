@@ -225,7 +225,10 @@ struct CalendarData::Private
     // would have the C library look at the zone file again for every value.
     QTimeZone localZone = QTimeZone::systemTimeZone();
     QDateTime toDateTime(const icaltimetype &t, int zone) const;
-    QDateTime toLocal(const QDateTime &dateTime) const { return dateTime.toTimeZone(localZone); }
+    QDateTime toLocal(const QDateTime &dateTime) const
+    {
+        return localZone.isValid() ? dateTime.toTimeZone(localZone) : dateTime.toLocalTime();
+    }
     Instant instantOf(const icaltimetype &t, int zone) const;
 
     // Expansion.
@@ -331,12 +334,28 @@ Stamp CalendarData::Private::readStamp(icalproperty *property, const icaltimetyp
     return stamp;
 }
 
+namespace {
+
+QDateTime inZone(const QDate &date, const QTime &time, const QTimeZone &zone)
+{
+    if (!zone.isValid())
+        return QDateTime(date, time); // a process zone Qt does not know: the C library's
+    const QDateTime dateTime(date, time, zone);
+    if (dateTime.isValid())
+        return dateTime;
+    // A time skipped when the clocks go forward is read with the offset from before.
+    const QDateTime asUtc(date, time, Qt::UTC);
+    return asUtc.addSecs(-zone.offsetFromUtc(asUtc.addSecs(-86400)));
+}
+
+} // namespace
+
 QDateTime CalendarData::Private::toDateTime(const icaltimetype &t, int zone) const
 {
     const QDate date = dateOf(t);
     const QTime time = t.is_date ? QTime(0, 0) : timeOf(t);
     if (zone == floatingZone)
-        return QDateTime(date, time, localZone);
+        return inZone(date, time, localZone);
     if (zone == utcZone)
         return QDateTime(date, time, Qt::UTC);
     const Zone &z = zones[size_t(zone)];
@@ -347,7 +366,7 @@ QDateTime CalendarData::Private::toDateTime(const icaltimetype &t, int zone) con
         const icaltimetype utc = icaltime_convert_to_zone(local, icaltimezone_get_utc_timezone());
         return QDateTime(dateOf(utc), timeOf(utc), Qt::UTC);
     }
-    return QDateTime(date, time, z.qt);
+    return inZone(date, time, z.qt);
 }
 
 Instant CalendarData::Private::instantOf(const icaltimetype &t, int zone) const
