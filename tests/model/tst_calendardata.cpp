@@ -178,6 +178,12 @@ void TestCalendarData::marks_data()
                    "2024-09-29|02:30|Early swim"},
                   {"2024-03-10|02:30|Early run", "2024-03-31|14:30|Night shift",
                    "2024-09-29|03:30|Early swim"});
+    // The calendar's own VTIMEZONE wins over the zone database's rules for the same name
+    // (Brazil kept daylight saving time until 2019), even when it comes after the event.
+    QTest::newRow("own VTIMEZONE before the IANA zone")
+        << "own-zone.ics" << januaryFirst << januaryLast << true
+        << inZone({"2024-01-15|12:00|Carnival planning"}, {"2024-01-15|04:00|Carnival planning"},
+                  {"2024-01-16|01:00|Carnival planning"});
     QTest::newRow("BOM, CRLF, folded line") << "bom.ics" << marchFirst << marchLast << false
                                             << QStringList{"2024-03-20|Spring equinox"};
     // The second calendar's own VTIMEZONE carries a name no zone database knows.
