@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QTimeZone>
+#include <QUtf8StringView>
 
 #include <algorithm>
 #include <map>
@@ -369,8 +370,12 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
          p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY)) {
         switch (icalproperty_isa(p)) {
         case ICAL_SUMMARY_PROPERTY:
-            if (const char *summary = icalproperty_get_summary(p))
-                event.title = QString::fromUtf8(summary);
+            if (const char *summary = icalproperty_get_summary(p)) {
+                // Older producers write their code page; Latin-1 keeps such titles readable.
+                const QByteArrayView text(summary);
+                event.title = QUtf8StringView(text).isValidUtf8() ? QString::fromUtf8(text)
+                                                                  : QString::fromLatin1(text);
+            }
             break;
         case ICAL_UID_PROPERTY:
             uid = icalproperty_get_uid(p);

@@ -70,9 +70,11 @@ void TestCalendarData::marks_data()
     QTest::addColumn<bool>("timed");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("single all-day, one untitled")
+    // Titles: none, one in Latin-1, one with escapes to undo.
+    QTest::newRow("single all-day")
         << "single.ics" << marchFirst << marchLast << false
-        << QStringList{"2024-03-12|Dentist", "2024-03-15|"};
+        << QStringList{"2024-03-12|Dentist", "2024-03-15|", "2024-03-18|Café crème",
+                       "2024-03-19|Café , ; \\ \n done"};
     QTest::newRow("multi-day into the next month")
         << "multiday.ics" << januaryFirst << januaryLast << false
         << QStringList{"2024-01-26|Conference", "2024-01-27|Conference", "2024-01-28|Conference",
@@ -238,7 +240,8 @@ void TestCalendarData::rejectsWhatIsNotICalendar()
     QVERIFY(!error.isEmpty());
     // What was read before stays.
     QCOMPARE(describe(data.events(marchFirst, marchLast, false)),
-             QStringList({"2024-03-12|Dentist", "2024-03-15|"}));
+             QStringList({"2024-03-12|Dentist", "2024-03-15|", "2024-03-18|Café crème",
+                          "2024-03-19|Café , ; \\ \n done"}));
 }
 
 void TestCalendarData::overridesMeetTheirSeriesAcrossBodies()
