@@ -467,6 +467,9 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
         event.rdates.clear();
     } else {
         for (const icalrecurrencetype &recur : rrules) {
+            // A rule whose end cannot be read is left out rather than run on for ever.
+            if (!icaltime_is_null_time(recur.until) && !dateOf(recur.until).isValid())
+                continue;
             Rule rule;
             rule.recur = recur;
             if (!icaltime_is_null_time(recur.until)) {

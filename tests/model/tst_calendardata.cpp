@@ -170,7 +170,8 @@ void TestCalendarData::marks_data()
     // Damaged events lose only what is damaged; the rest of the calendar shows.
     QTest::newRow("damaged events")
         << "damaged.ics" << marchFirst << marchLast << false
-        << QStringList{"2024-03-07|Unreadable rule", "2024-03-08|Stray line"};
+        << QStringList{"2024-03-07|Unreadable rule", "2024-03-08|Stray line",
+                       "2024-03-12|Unreadable end"};
     // Times the clocks skip when they go forward read as the hour after.
     QTest::newRow("times skipped by daylight saving")
         << "gaps.ics" << QDate(2024, 3, 1) << QDate(2024, 9, 30) << true
