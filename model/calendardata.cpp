@@ -107,9 +107,9 @@ struct Rule
     icalrecurrencetype recur; // UNTIL cleared: it is checked here, against instants
     bool hasUntil = false;
     Instant until;
-    // A COUNT series is stepped from DTSTART once and kept.
-    mutable bool expanded = false;
+    // A COUNT series is stepped from DTSTART, as far as asked so far, and kept.
     mutable std::vector<icaltimetype> occurrences;
+    mutable bool complete = false;
 };
 
 // One occurrence of a series as it shows: the local days it marks and its local start.
@@ -581,15 +581,22 @@ void CalendarData::Private::collect(const VEvent &event, const QDate &windowStar
             return starts.size() < occurrenceCap;
         };
         if (rule.recur.count > 0) {
-            // COUNT rules cannot be started mid-way, so the whole series is stepped once.
-            if (!rule.expanded) {
-                rule.expanded = true;
+            // COUNT rules cannot be started mid-way: the series is stepped from DTSTART, again
+            // from the start when a later window is asked for, up to one occurrence past it.
+            if (!rule.complete &&
+                (rule.occurrences.empty() || dateOf(rule.occurrences.back()) <= windowEnd)) {
+                rule.occurrences.clear();
+                rule.complete = true;
                 if (icalrecur_iterator *it = icalrecur_iterator_new(rule.recur, dtstart)) {
                     for (int step = 0; step < stepCap; ++step) {
                         const icaltimetype t = icalrecur_iterator_next(it);
                         if (icaltime_is_null_time(t))
                             break;
                         rule.occurrences.push_back(t);
+                        if (dateOf(t) > windowEnd) {
+                            rule.complete = false;
+                            break;
+                        }
                     }
                     icalrecur_iterator_free(it);
                 }

@@ -57,6 +57,7 @@ private slots:
     void marks();
     void rejectsWhatIsNotICalendar_data();
     void rejectsWhatIsNotICalendar();
+    void pagingKeepsSeriesWhole();
     void overridesMeetTheirSeriesAcrossBodies();
     void refreshHint_data();
     void refreshHint();
@@ -243,6 +244,35 @@ void TestCalendarData::rejectsWhatIsNotICalendar()
     QCOMPARE(describe(data.events(marchFirst, marchLast, false)),
              QStringList({"2024-03-12|Dentist", "2024-03-15|", "2024-03-18|Café crème",
                           "2024-03-19|Café , ; \\ \n done"}));
+}
+
+void TestCalendarData::pagingKeepsSeriesWhole()
+{
+    // Series are expanded as far as the pages asked so far and kept: a page asked later,
+    // after or before, must still see every occurrence. Twenty Mondays from New Year.
+    const QByteArray twenty = "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:twenty\n"
+                              "DTSTART;VALUE=DATE:20240101\nRRULE:FREQ=WEEKLY;COUNT=20\n"
+                              "SUMMARY:Class\nEND:VEVENT\nEND:VCALENDAR\n";
+    CalendarData data;
+    QString error;
+    QVERIFY(data.add(twenty, &error));
+    QVERIFY(data.add(fixture(QStringLiteral("endless.ics")), &error));
+    QCOMPARE(describe(data.events(januaryFirst, januaryLast, false)),
+             QStringList({"2024-01-01|Class", "2024-01-01|Bins", "2024-01-08|Class",
+                          "2024-01-08|Bins", "2024-01-15|Class", "2024-01-15|Bins",
+                          "2024-01-22|Class", "2024-01-22|Bins", "2024-01-29|Class",
+                          "2024-01-29|Bins", "2024-02-05|Class", "2024-02-05|Bins"}));
+    QCOMPARE(describe(data.events(aprilFirst, aprilLast, false)),
+             QStringList({"2024-04-01|Class", "2024-04-01|Bins", "2024-04-08|Class",
+                          "2024-04-08|Bins", "2024-04-15|Class", "2024-04-15|Bins",
+                          "2024-04-22|Class", "2024-04-22|Bins", "2024-04-29|Class",
+                          "2024-04-29|Bins", "2024-05-06|Class", "2024-05-06|Bins"}));
+    QCOMPARE(
+        describe(data.events(marchFirst, marchLast, false)),
+        QStringList({"2024-02-26|Class", "2024-02-26|Bins", "2024-03-04|Class", "2024-03-04|Bins",
+                     "2024-03-11|Class", "2024-03-11|Bins", "2024-03-12|Birthday",
+                     "2024-03-18|Class", "2024-03-18|Bins", "2024-03-25|Class", "2024-03-25|Bins",
+                     "2024-04-01|Class", "2024-04-01|Bins"}));
 }
 
 void TestCalendarData::overridesMeetTheirSeriesAcrossBodies()
