@@ -27,7 +27,7 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 "$cmake_bin" -S "$here" -B "$build" "${generator[@]}" \
     -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-"$cmake_bin" --build "$build"
+"$cmake_bin" --build "$build" --target "$target"
 
 case "$target" in
 fuzz_feedparser)

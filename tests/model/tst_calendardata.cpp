@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -57,6 +58,7 @@ private slots:
     void marks();
     void rejectsWhatIsNotICalendar_data();
     void rejectsWhatIsNotICalendar();
+    void readsKeptFuzzInputs();
     void pagingKeepsSeriesWhole();
     void overridesMeetTheirSeriesAcrossBodies();
     void refreshHint_data();
@@ -244,6 +246,21 @@ void TestCalendarData::rejectsWhatIsNotICalendar()
     QCOMPARE(describe(data.events(marchFirst, marchLast, false)),
              QStringList({"2024-03-12|Dentist", "2024-03-15|", "2024-03-18|Café crème",
                           "2024-03-19|Café , ; \\ \n done"}));
+}
+
+void TestCalendarData::readsKeptFuzzInputs()
+{
+    // Bodies the fuzzer once broke the model with: each reads to an end, marks within range.
+    const QDir data(QStringLiteral(DATEWICK_TEST_DATA_DIR));
+    const QStringList inputs = data.entryList({QStringLiteral("fuzz-*")}, QDir::Files);
+    QVERIFY(!inputs.isEmpty());
+    for (const QString &name : inputs) {
+        CalendarData calendar;
+        QString error;
+        calendar.add(fixture(name), &error);
+        for (const Event &event : calendar.events(marchFirst, marchLast, true))
+            QVERIFY2(event.date() >= marchFirst && event.date() <= marchLast, qPrintable(name));
+    }
 }
 
 void TestCalendarData::pagingKeepsSeriesWhole()
