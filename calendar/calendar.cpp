@@ -8,19 +8,19 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
-#include <QNetworkProxy>
+#include <QPointer>
 #include <QScopedValueRollback>
-#include <QSslSocket>
 
 #include "calendar/clock.h"
 #include "calendar/daystable.h"
 #include "calendar/settingswarning.h"
 #include "gadget/button.h"
 #include "gadget/imageloader.h"
-#include "service/calendarservice.h"
 #include "service/connectdialog.h"
-#include "service/serviceconfig.h"
 #include "settings/settings.h"
+#include "sources/eventsource.h"
+#include "sources/sourcemodule.h"
+#include "sources/sourcemoduleloader.h"
 
 namespace {
 
@@ -28,11 +28,6 @@ const QString captionFormat =
     QStringLiteral("<font size=\"5\" color=\"black\" face=\"Verdana\">%1</font></color>");
 const QString clockFormat =
     QStringLiteral("<font size=\"4\" color=\"black\" face=\"Verdana\">%1, %2 %3, %4 %5</font></color>");
-
-QString accountAddress(const QString &username)
-{
-    return ServiceConfig::accountAddress(username);
-}
 
 // A month entry carries its month only as the locale's name. Languages with a
 // separate nominative form (Russian, Polish) may show either, so both count.
@@ -57,17 +52,14 @@ QDate clampedDate(int year, int month, int day)
 
 Calendar::Calendar()
 {
-    calendarService = new CalendarService;
-
-    calendarService->setProxy(static_cast<QNetworkProxy::ProxyType>(Settings::proxyType()),
-                              Settings::proxyAddress(), Settings::proxyPort(), QString(), QString());
+    bool loginAtStart = false;
     if (Settings::isRemembered()) {
         // A password that cannot be read back would only be refused by the service, or
         // worse, count against the account: no login, and the user hears why once the
         // window is up.
         const QString problem = Settings::passwordProblem();
         if (problem.isEmpty()) {
-            calendarService->login(accountAddress(Settings::username()), Settings::password());
+            loginAtStart = true;
         } else {
             qWarning("Datewick: no connection at start: %s", qPrintable(problem));
             QTimer::singleShot(0, this, [this, problem] {
@@ -111,8 +103,6 @@ Calendar::Calendar()
     daysTable->setObjectName(QStringLiteral("daysTable"));
     daysTable->resize(299, 158);
     daysTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(daysTable, &DaysTable::requestEvents, calendarService, &CalendarService::getEvents);
-    connect(calendarService, &CalendarService::eventsAvailable, daysTable, &DaysTable::displayEvents);
 
     currentButton = new Button(this);
     currentButton->setObjectName(QStringLiteral("currentButton"));
@@ -125,6 +115,28 @@ Calendar::Calendar()
     connectButton->setToolTip(tr("Connect to Google Calendar service"));
     connectButton->setImage(ImageLoader::pixmap(QStringLiteral(":/Google.png")));
     connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
+    if (loginAtStart) {
+        if (SourceModule *module = SourceModuleLoader::module()) {
+            SourceModule::Config stored;
+            stored.username = Settings::username();
+            stored.password = Settings::password();
+            stored.remembered = true;
+            stored.proxyType = int(Settings::proxyType());
+            stored.proxyAddress = Settings::proxyAddress();
+            stored.proxyPort = Settings::proxyPort();
+            setSource(module->createSource(stored, this));
+            eventSource->connectNow();
+        } else {
+            const QString problem = SourceModuleLoader::errorString();
+            qWarning("Datewick: no connection at start: %s", qPrintable(problem));
+            QTimer::singleShot(0, this, [this, problem] {
+                QMessageBox::warning(this, tr("Datewick"),
+                                     tr("<b>Datewick did not connect at start.</b><br>") +
+                                         problem.toHtmlEscaped(),
+                                     QMessageBox::Ok, QMessageBox::NoButton);
+            });
+        }
+    }
 
     aboutButton = new Button(this);
     aboutButton->setObjectName(QStringLiteral("aboutButton"));
@@ -188,7 +200,15 @@ Calendar::Calendar()
 
 Calendar::~Calendar()
 {
-    delete calendarService;
+    delete eventSource;
+}
+
+void Calendar::setSource(EventSource *source)
+{
+    delete eventSource;
+    eventSource = source;
+    connect(daysTable, &DaysTable::requestEvents, source, &EventSource::requestEvents);
+    connect(source, &EventSource::eventsAvailable, daysTable, &DaysTable::displayEvents);
 }
 
 void Calendar::closeEvent(QCloseEvent *event)
@@ -309,7 +329,13 @@ void Calendar::showConnect()
         return;
     const QScopedValueRollback<bool> guard(connecting, true);
 
-    if (!QSslSocket::supportsSsl()) {
+    SourceModule *module = SourceModuleLoader::module();
+    if (!module) {
+        QMessageBox::information(this, tr("Datewick"),
+                                 tr("<b>Datewick cannot connect to a calendar.</b><br>") +
+                                     SourceModuleLoader::errorString().toHtmlEscaped(),
+                                 QMessageBox::Ok, QMessageBox::NoButton);
+    } else if (!module->supportsTls()) {
         QMessageBox::information(this, tr("Datewick"),
                                  tr("<b>Datewick</b> requires SSL support \r\n") + tr("to connect with Google!"),
                                  QMessageBox::Ok, QMessageBox::NoButton);
@@ -345,12 +371,19 @@ void Calendar::showConnect()
                                      QMessageBox::Ok, QMessageBox::NoButton);
             }
 
-            calendarService->setProxy(static_cast<QNetworkProxy::ProxyType>(dialog.proxyType()),
-                                      dialog.proxyAddress(), dialog.proxyPort(), QString(), QString());
-            if (!calendarService->login(accountAddress(dialog.username()), dialog.password())) {
+            SourceModule::Config config;
+            config.username = dialog.username();
+            config.password = dialog.password();
+            config.proxyType = dialog.proxyType();
+            config.proxyAddress = dialog.proxyAddress();
+            config.proxyPort = dialog.proxyPort();
+            EventSource *source = module->createSource(config, this);
+            setSource(source);
+            const QPointer<EventSource> alive(source);
+            if (!source->connectNow() && alive) {
                 QMessageBox::information(this, tr("Datewick"),
-                                         tr("<b>Google connection error: </b>")
-                                             + calendarService->errorString(),
+                                         tr("<b>Google connection error: </b>") +
+                                             source->lastError(),
                                          QMessageBox::Ok, QMessageBox::NoButton);
             }
         }

@@ -7,8 +7,8 @@
 #include "gadget/gadget.h"
 
 class Button;
-class CalendarService;
 class DaysTable;
+class EventSource;
 class QCloseEvent;
 class QMenu;
 
@@ -53,10 +53,15 @@ protected:
     QDate currentDate;
     QTime currentTime;
     QDate displayedDate;
-    CalendarService *calendarService = nullptr;
+    // Where the marks come from; a child of the window, made by the sources
+    // module once an account is used.
+    EventSource *eventSource = nullptr;
 
 private:
     Q_DISABLE_COPY_MOVE(Calendar)
+
+    // Wires `source` to the grid in place of the one before.
+    void setSource(EventSource *source);
 
     // Set while showConnect waits for a login: a second click must not start
     // another login on the one client.

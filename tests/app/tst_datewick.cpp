@@ -21,6 +21,8 @@ private slots:
     void unsaveableSettingsAreReported_data();
     void unsaveableSettingsAreReported();
     void startsWithoutImagePlugins();
+    void mapsSourcesOnlyForAnAccount_data();
+    void mapsSourcesOnlyForAnAccount();
 
 private:
     QTemporaryDir scratch;
@@ -283,6 +285,73 @@ void TestDatewick::startsWithoutImagePlugins()
 
     QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
     QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+}
+
+void TestDatewick::mapsSourcesOnlyForAnAccount_data()
+{
+    QTest::addColumn<bool>("remembered");
+
+    QTest::newRow("no account") << false;
+    QTest::newRow("remembered account") << true;
+}
+
+// The network libraries and libical come with the sources module, which the
+// program loads at the first use of an account.
+void TestDatewick::mapsSourcesOnlyForAnAccount()
+{
+    QFETCH(bool, remembered);
+
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    if (remembered) {
+        QSettings ini(directory.filePath(QStringLiteral("Settings.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Google/Username"), QStringLiteral("alice"));
+        ini.setValue(QStringLiteral("Google/Password"), sealPassword(QStringLiteral("s3cret")));
+        ini.setValue(QStringLiteral("Google/IsRemembered"), true);
+    }
+    // A closed port: the start-up login is refused at once.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DATEWICK_SERVICE_HOST"),
+                       QStringLiteral("127.0.0.1:%1").arg(port));
+    // The window's first flush to the screen tells that it is shown.
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("qt.widgets.painting=true"));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(directory.path());
+    program.start(QStringLiteral(DATEWICK_EXECUTABLE), QStringList());
+    QVERIFY(program.waitForStarted());
+    QByteArray seen;
+    const QRegularExpression flushed(QStringLiteral("Flushing QRegion\\([^)]*\\) of Calendar\\("));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            seen += program.readAllStandardError();
+            return flushed.match(QString::fromUtf8(seen)).hasMatch();
+        },
+        30000));
+
+    const QString mapsFile = QStringLiteral("/proc/%1/maps").arg(program.processId());
+    const char *const sourcesLibraries[] = {
+        "datewick-sources", "libQt6Network", "libproxy", "libgssapi", "libkrb5", "libical",
+    };
+    if (remembered) {
+        QTRY_VERIFY_WITH_TIMEOUT(RealProgram::readFile(mapsFile).contains("datewick-sources.so"),
+                                 30000);
+        QVERIFY(RealProgram::readFile(mapsFile).contains("libQt6Network"));
+    } else {
+        const QByteArray maps = RealProgram::readFile(mapsFile);
+        QVERIFY(maps.contains("libQt6Widgets"));
+        for (const char *library : sourcesLibraries)
+            QVERIFY2(!maps.contains(library), library);
+    }
+
+    QVERIFY(signalAndWait(program, SIGTERM));
     QCOMPARE(program.exitCode(), 0);
 }
 

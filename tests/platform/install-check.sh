@@ -35,5 +35,31 @@ for size in 16 22 24 32 48 64 128 256; do
     dimensions=$(od -An -tu1 -j16 -N8 "$icon" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
     [ "$dimensions" = "${size}x${size}" ] || fail "$icon is $dimensions"
 done
+# The sources module, in a folder of its own under the library folder, and
+# found there by the installed program: a remembered account (any sealed
+# password unseals to something) loads it at start, the login going to a
+# closed port.
+module=$(find "$prefix" -path '*/datewick/datewick-sources.so')
+if [ -z "$module" ]; then
+    fail "datewick-sources.so missing"
+else
+    work=$(mktemp -d)
+    printf '[Google]\nIsRemembered=true\nUsername=alice\nPassword=1 2 3\n' >"$work/Settings.ini"
+    (cd "$work" && exec env -u DATEWICK_MODULE_DIR QT_QPA_PLATFORM=offscreen \
+        DATEWICK_PASSWORD_KEY=00112233445566778899aabbccddeeff DATEWICK_SERVICE_HOST=127.0.0.1:9 \
+        "$prefix/bin/datewick" 2>/dev/null) &
+    pid=$!
+    tries=0
+    until grep -q "$module" "/proc/$pid/maps" 2>/dev/null || [ "$tries" -ge 300 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    grep -q "$module" "/proc/$pid/maps" 2>/dev/null \
+        || fail "the installed program did not load $module"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" || true
+    rm -rf "$work"
+fi
+
 [ "$failed" -eq 0 ] && echo "install tree complete"
 exit "$failed"

@@ -37,6 +37,9 @@ for file in usr/bin/datewick "usr/share/applications/$id.desktop" \
     [ -f "$root/$file" ] || fail "$file missing from the package"
 done
 [ -x "$root/usr/bin/datewick" ] || fail "usr/bin/datewick is not executable"
+# The sources module, loaded at the first use of an account.
+[ -n "$(find "$root/usr/lib" -path '*/datewick/datewick-sources.so')" ] \
+    || fail "the sources module datewick-sources.so is missing from the package"
 # Nothing outside /usr.
 outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
@@ -44,14 +47,15 @@ outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 # The manual page lists every variable the program reads.
 man=$(gzip -dc "$root/usr/share/man/man1/datewick.1.gz")
 for variable in DATEWICK_SERVICE_HOST DATEWICK_MAIL_DOMAIN DATEWICK_PASSWORD_KEY \
-    DATEWICK_TRANSFER_TIMEOUT_MS DATEWICK_TRANSFER_DEADLINE_MS; do
+    DATEWICK_TRANSFER_TIMEOUT_MS DATEWICK_TRANSFER_DEADLINE_MS DATEWICK_MODULE_DIR; do
     printf '%s' "$man" | grep -q "$variable" || fail "manual page does not list $variable"
 done
 
-# Dependencies come from the binary: the Qt libraries it links.
+# Dependencies come from the binaries: the Qt libraries they link, the module's
+# QtNetwork included.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6; do
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libc6; do
     printf '%s' "$depends" | grep -q "$library" || fail "Depends lacks $library"
 done
 

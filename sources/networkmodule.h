@@ -1,0 +1,12 @@
+#pragma once
+
+#include "sources/sourcemodule.h"
+
+// The sources module's side of SourceModule: the calendar service clients
+// behind the source interface.
+class NetworkModule : public SourceModule
+{
+public:
+    bool supportsTls() const override;
+    EventSource *createSource(const Config &config, QObject *parent) const override;
+};
