@@ -117,7 +117,7 @@ Calendar::Calendar()
     connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
     if (loginAtStart) {
         if (SourceModule *module = SourceModuleLoader::module()) {
-            SourceModule::Config stored;
+            SourceConfig stored;
             stored.username = Settings::username();
             stored.password = Settings::password();
             stored.remembered = true;
@@ -371,7 +371,7 @@ void Calendar::showConnect()
                                      QMessageBox::Ok, QMessageBox::NoButton);
             }
 
-            SourceModule::Config config;
+            SourceConfig config;
             config.username = dialog.username();
             config.password = dialog.password();
             config.proxyType = dialog.proxyType();

@@ -11,7 +11,7 @@ bool NetworkModule::supportsTls() const
     return QSslSocket::supportsSsl();
 }
 
-EventSource *NetworkModule::createSource(const Config &config, QObject *parent) const
+EventSource *NetworkModule::createSource(const SourceConfig &config, QObject *parent) const
 {
     const QNetworkProxy proxy(static_cast<QNetworkProxy::ProxyType>(config.proxyType),
                               config.proxyAddress, config.proxyPort);

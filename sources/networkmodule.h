@@ -8,5 +8,5 @@ class NetworkModule : public SourceModule
 {
 public:
     bool supportsTls() const override;
-    EventSource *createSource(const Config &config, QObject *parent) const override;
+    EventSource *createSource(const SourceConfig &config, QObject *parent) const override;
 };

@@ -139,7 +139,7 @@ void TestSourceModuleLoader::loadsModuleFromChosenFolder()
     QVERIFY(port != 0);
     qputenv("DATEWICK_SERVICE_HOST", QStringLiteral("127.0.0.1:%1").arg(port).toLatin1());
 
-    SourceModule::Config config;
+    SourceConfig config;
     config.username = QStringLiteral("alice");
     config.password = QStringLiteral("s3cret");
     QObject owner;

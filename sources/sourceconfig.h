@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The values that describe an event source, as stored in the settings or just
+// entered in the connect dialog. Plain values only: the window fills it
+// without the network code, which the sources module holds.
+struct SourceConfig
+{
+    QString kind = QStringLiteral("google");
+    // google: the user name, without the mail domain.
+    QString username;
+    QString password;
+    // google: log in at start (a remembered account).
+    bool remembered = false;
+    // QNetworkProxy::ProxyType values, as the settings keep them: 1 SOCKS 5,
+    // 2 none, 3 HTTP.
+    int proxyType = 2;
+    QString proxyAddress;
+    quint16 proxyPort = 0;
+};
