@@ -1,8 +1,10 @@
 #include "calendar/calendar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLocale>
@@ -15,6 +17,8 @@
 #include "calendar/daystable.h"
 #include "gadget/button.h"
 #include "gadget/imageloader.h"
+#include "preferences/preferences.h"
+#include "preferences/preferencesdialog.h"
 #include "service/calendarservice.h"
 #include "service/connectdialog.h"
 #include "service/serviceconfig.h"
@@ -43,6 +47,14 @@ int monthFromName(const QString &name)
     }
     return 0;
 }
+
+// The size the fonts are made for; they follow the window from a little
+// below it up to a few times it.
+constexpr double designWidth = 350;
+constexpr double designHeight = 250;
+constexpr double smallestFontScale = 0.8;
+constexpr double largestFontScale = 3.0;
+constexpr int tickInterval = 10000;
 
 // The same day in another month or year, or that month's last day when it is shorter.
 QDate clampedDate(int year, int month, int day)
@@ -95,6 +107,9 @@ Calendar::Calendar()
     daysTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(daysTable, &DaysTable::requestEvents, calendarService, &CalendarService::getEvents);
     connect(calendarService, &CalendarService::eventsAvailable, daysTable, &DaysTable::displayEvents);
+    connect(daysTable, &DaysTable::dayEventsHidden, this, &Calendar::aboutToHideMenu);
+    setIdleOpacity(Preferences::idleOpacity() / 100.0);
+    applyGridPreferences();
 
     currentButton = new Button(this);
     currentButton->setObjectName(QStringLiteral("currentButton"));
@@ -125,8 +140,19 @@ Calendar::Calendar()
     const QLocale locale = QLocale::system();
     for (int month = 1; month <= 12; ++month) {
         QAction *action = monthsMenu->addAction(locale.monthName(month));
+        action->setCheckable(true);
         connect(action, &QAction::triggered, this, &Calendar::goToMonth);
     }
+
+    contextMenu = new QMenu(this);
+    contextMenu->setObjectName(QStringLiteral("contextMenu"));
+    connect(contextMenu, &QMenu::aboutToHide, this, &Calendar::aboutToHideMenu);
+    contextMenu->addAction(tr("&Refresh events"), this, &Calendar::refreshEvents);
+    contextMenu->addAction(tr("&Connect…"), this, &Calendar::showConnect);
+    contextMenu->addAction(tr("&Preferences…"), this, &Calendar::showPreferences);
+    contextMenu->addAction(tr("&About"), this, &Calendar::showAbout);
+    contextMenu->addSeparator();
+    contextMenu->addAction(tr("C&lose Datewick"), this, &QWidget::close);
 
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(2);
@@ -156,7 +182,8 @@ Calendar::Calendar()
     displayedDate = currentDate;
     currentTime = QTime::currentTime();
 
-    timer.setInterval(10000);
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(tickInterval);
     timer.start();
     connect(&timer, &QTimer::timeout, this, &Calendar::updateCurrent);
 
@@ -179,8 +206,42 @@ void Calendar::closeEvent(QCloseEvent *event)
     Gadget::closeEvent(event);
 }
 
+void Calendar::contextMenuEvent(QContextMenuEvent *event)
+{
+    contextMenu->popup(event->globalPos());
+}
+
+void Calendar::resizeEvent(QResizeEvent *event)
+{
+    Gadget::resizeEvent(event);
+    scaleFonts();
+}
+
+void Calendar::scaleFonts()
+{
+    const double scale = qBound(smallestFontScale,
+                                qMin(width() / designWidth, height() / designHeight),
+                                largestFontScale);
+    QFont scaled = QApplication::font(this);
+    // Quarter steps: a resize by a pixel does not relayout every label.
+    if (scaled.pointSizeF() > 0)
+        scaled.setPointSizeF(qRound(scaled.pointSizeF() * scale * 4) / 4.0);
+    else
+        scaled.setPixelSize(qRound(scaled.pixelSize() * scale));
+    if (scaled != font())
+        setFont(scaled);
+}
+
+void Calendar::scheduleTick()
+{
+    const int sinceMark = QTime::currentTime().msecsSinceStartOfDay() % tickInterval;
+    // One millisecond past the mark, so the tick never reads the second before it.
+    timer.start(tickInterval - sinceMark + 1);
+}
+
 void Calendar::updateCurrent()
 {
+    scheduleTick();
     const QDate previousDate = currentDate;
     currentDate = QDate::currentDate();
     currentTime = QTime::currentTime();
@@ -222,6 +283,9 @@ void Calendar::goToNextMonth()
 
 void Calendar::showMonths()
 {
+    const QList<QAction *> months = monthsMenu->actions();
+    for (int i = 0; i < months.size(); ++i)
+        months.at(i)->setChecked(i + 1 == displayedDate.month());
     monthsMenu->popup(mapToGlobal(monthButton->pos()));
 }
 
@@ -231,6 +295,8 @@ void Calendar::showYears()
     const int year = displayedDate.year();
     for (const int offset : {-20, -10, -3, -2, -1, 0, 1, 2, 3, 10, 20}) {
         QAction *action = yearsMenu->addAction(QStringLiteral("%1").arg(year + offset));
+        action->setCheckable(true);
+        action->setChecked(offset == 0);
         connect(action, &QAction::triggered, this, &Calendar::goToYear);
     }
     yearsMenu->popup(mapToGlobal(yearButton->pos()));
@@ -319,5 +385,36 @@ void Calendar::showAbout()
                        tr("<b>Datewick</b> version ") + QStringLiteral("1.0.7")
                            + tr("<p>Developed using <a href=\"https://www.qt.io/\">Qt ")
                            + QString::fromLatin1(qVersion())
-                           + tr(" framework</a>.</p><p>Email : <a href=\"mailto:%1\">%1</a></p>").arg(contact));
+                           + tr(" framework</a>.</p><p>Email: <a href=\"mailto:%1\">%1</a></p>").arg(contact));
+}
+
+void Calendar::showPreferences()
+{
+    if (!preferencesDialog) {
+        preferencesDialog = new PreferencesDialog(this);
+        preferencesDialog->setObjectName(QStringLiteral("preferencesDialog"));
+        connect(preferencesDialog, &PreferencesDialog::idleOpacityChanged, this,
+                [this](int percent) { setIdleOpacity(percent / 100.0); });
+        connect(preferencesDialog, &PreferencesDialog::gridChanged, this,
+                &Calendar::applyGridPreferences);
+        connect(preferencesDialog, &PreferencesDialog::timedEventsChanged, this,
+                &Calendar::refreshEvents);
+    } else {
+        preferencesDialog->load();
+    }
+    preferencesDialog->show();
+    preferencesDialog->raise();
+    preferencesDialog->activateWindow();
+}
+
+void Calendar::refreshEvents()
+{
+    // Asking for the days on display again sends a new query.
+    daysTable->displayDate(displayedDate);
+}
+
+void Calendar::applyGridPreferences()
+{
+    daysTable->setFirstDayOfWeek(Preferences::firstDayOfWeek());
+    daysTable->setWeekNumbersShown(Preferences::weekNumbersShown());
 }

@@ -9,7 +9,9 @@
 class Button;
 class CalendarService;
 class DaysTable;
+class PreferencesDialog;
 class QCloseEvent;
+class QContextMenuEvent;
 class QMenu;
 
 // The program's one window: the displayed month between its paging buttons, the
@@ -24,6 +26,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 protected slots:
     void updateCurrent();
@@ -37,6 +41,9 @@ protected slots:
     void goToToday();
     void showConnect();
     void showAbout();
+    void showPreferences();
+    void refreshEvents();
+    void applyGridPreferences();
 
 protected:
     DaysTable *daysTable = nullptr;
@@ -49,6 +56,8 @@ protected:
     Button *aboutButton = nullptr;
     QMenu *monthsMenu = nullptr;
     QMenu *yearsMenu = nullptr;
+    QMenu *contextMenu = nullptr;
+    PreferencesDialog *preferencesDialog = nullptr;
     QTimer timer;
     QDate currentDate;
     QTime currentTime;
@@ -57,6 +66,10 @@ protected:
 
 private:
     Q_DISABLE_COPY_MOVE(Calendar)
+
+    void scaleFonts();
+    // Runs the clock to the next ten-second mark, so the minute turns on time.
+    void scheduleTick();
 
     // Set while showConnect waits for a login: a second click must not start
     // another login on the one client.

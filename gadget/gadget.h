@@ -32,6 +32,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
     void setGadgetLayout(QLayout *layout);
+    // The opacity while the pointer is elsewhere; fades to it at once when
+    // the window is idle.
+    void setIdleOpacity(double opacity);
+    double idleOpacity() const { return idle; }
 
 protected slots:
     void closeEvent(QCloseEvent *event) override;
@@ -62,5 +66,11 @@ protected:
     bool closing;
 
 private:
+    // Without a compositor the see-through parts would show black: the
+    // window is cut to its rounded outline and painted opaque instead.
+    void updateShape();
+
     DesktopPinning::Hook hook;
+    double idle = 0.1;
+    bool shaped = false;
 };

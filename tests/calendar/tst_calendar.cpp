@@ -231,7 +231,7 @@ void TestCalendar::navigation()
 void TestCalendar::quickClicksDropTheSecondSlide()
 {
     calendar->showMonth(QDate(2011, 11, 15));
-    auto *slide = qobject_cast<QPropertyAnimation *>(transition()->animationAt(0));
+    auto *slide = qobject_cast<QPropertyAnimation *>(transition()->animationAt(1));
     QVERIFY(slide);
     auto *grid = qobject_cast<QWidget *>(slide->targetObject());
     QVERIFY(grid);
@@ -341,12 +341,16 @@ void TestCalendar::todayFromTheClockLine()
 
 void TestCalendar::clockLine()
 {
-    QCOMPARE(calendar->timer.interval(), 10000);
-    QVERIFY(calendar->timer.isActive());
-
     Button *clock = child<Button>("currentButton");
     clock->clear();
     QVERIFY(QMetaObject::invokeMethod(calendar, "updateCurrent"));
+
+    // The next tick falls just past a ten-second mark, so the minute turns
+    // on the minute, and never more than ten seconds on.
+    QVERIFY(calendar->timer.isActive());
+    QVERIFY(calendar->timer.interval() <= 10001);
+    const int due = (QTime::currentTime().msecsSinceStartOfDay() + calendar->timer.remainingTime()) % 10000;
+    QVERIFY2(due <= 50, qPrintable(QString::number(due)));
 
     // The time reads the same in every locale, even where the locale has its own
     // words for morning and afternoon.
@@ -446,7 +450,7 @@ void TestCalendar::aboutBox()
                                .arg(QString::fromLatin1(qVersion()))),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral(
-                 "Email : <a href=\"mailto:contact@datewick.example\">contact@datewick.example</a>")),
+                 "Email: <a href=\"mailto:contact@datewick.example\">contact@datewick.example</a>")),
              qPrintable(text));
 }
 

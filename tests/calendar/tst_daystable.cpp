@@ -1,4 +1,5 @@
 #include <QGridLayout>
+#include <QLabel>
 #include <QLocale>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
@@ -232,7 +233,8 @@ void TestDaysTable::slides_data()
     QTest::newRow("down") << QStringLiteral("down") << QStringLiteral("up") << QPoint(0, 1);
 }
 
-// The grid leaves by one side, comes back from the opposite one and ends where it
+// A picture of the old month leaves by one side while the grid, already
+// showing the new month, comes in from the opposite one and ends where it
 // began; a second slide asked for meanwhile changes nothing.
 void TestDaysTable::slides()
 {
@@ -254,47 +256,61 @@ void TestDaysTable::slides()
     auto *transition = table.findChild<QSequentialAnimationGroup *>();
     QVERIFY(transition);
     QCOMPARE(transition->animationCount(), 2);
+    auto *picture = table.findChild<QLabel *>(QStringLiteral("leavingGrid"));
+    QVERIFY(picture);
+    QVERIFY(!picture->isVisible());
     const QEasingCurve::Type easing[] = {QEasingCurve::InQuad, QEasingCurve::OutQuad};
+    const QObject *targets[] = {picture, grid};
     for (int i = 0; i < 2; ++i) {
         auto *step = qobject_cast<QPropertyAnimation *>(transition->animationAt(i));
         QVERIFY(step);
-        QCOMPARE(step->targetObject(), grid);
+        QCOMPARE(step->targetObject(), targets[i]);
         QCOMPARE(step->propertyName(), QByteArray("geometry"));
         QCOMPARE(step->duration(), 400);
         QCOMPARE(step->easingCurve().type(), easing[i]);
     }
 
-    MoveRecorder recorder;
-    grid->installEventFilter(&recorder);
+    MoveRecorder leaving;
+    picture->installEventFilter(&leaving);
+    MoveRecorder arriving;
+    grid->installEventFilter(&arriving);
 
+    const QImage oldMonth = grid->grab().toImage();
     runSlide(table, slide);
+    table.displayDate(QDate(2010, 6, 1));
     QCOMPARE(transition->state(), QAbstractAnimation::Running);
+    QVERIFY(picture->isVisible());
+    QCOMPARE(picture->pixmap().toImage(), oldMonth);
+    QVERIFY(grid->grab().toImage() != oldMonth);
     // Asked for again as soon as the first slide is under way, well inside its 800 ms.
     QTRY_VERIFY(transition->currentTime() > 0);
     runSlide(table, other);
     QTRY_COMPARE_WITH_TIMEOUT(transition->state(), QAbstractAnimation::Stopped, 3000);
     QCOMPARE(grid->geometry(), start);
+    QVERIFY(!picture->isVisible());
 
-    const QList<QPoint> &seen = recorder.positions;
-    const qsizetype farthest = seen.indexOf(start.topLeft() + outOffset);
-    QVERIFY2(farthest >= 0, "the grid never got wholly out of view");
-    for (qsizetype i = 0; i < seen.size(); ++i) {
-        const int side = along(seen.at(i) - start.topLeft(), out);
-        QVERIFY2(i <= farthest ? side >= 0 : side <= 0,
-                 qPrintable(QStringLiteral("move %1 to (%2, %3) on the wrong side")
-                                .arg(i)
-                                .arg(seen.at(i).x())
-                                .arg(seen.at(i).y())));
-    }
-    QCOMPARE(seen.last(), start.topLeft());
+    const auto onSide = [&](const QList<QPoint> &seen, int sign) {
+        for (const QPoint &at : seen) {
+            if (along(at - start.topLeft(), out) * sign < 0)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY2(leaving.positions.contains(start.topLeft() + outOffset),
+             "the old month never got wholly out of view");
+    QVERIFY(onSide(leaving.positions, 1));
+    QVERIFY(!arriving.positions.isEmpty());
+    QCOMPARE(arriving.positions.first(), start.topLeft() - outOffset);
+    QVERIFY(onSide(arriving.positions, -1));
+    QCOMPARE(arriving.positions.last(), start.topLeft());
 
     // The animations are kept for every later slide.
-    recorder.positions.clear();
+    leaving.positions.clear();
     runSlide(table, other);
     QCOMPARE(transition->state(), QAbstractAnimation::Running);
     QTRY_COMPARE_WITH_TIMEOUT(transition->state(), QAbstractAnimation::Stopped, 3000);
     QCOMPARE(grid->geometry(), start);
-    QVERIFY(recorder.positions.contains(start.topLeft() - outOffset));
+    QVERIFY(leaving.positions.contains(start.topLeft() - outOffset));
 }
 
 void TestDaysTable::marks_data()
