@@ -6,13 +6,17 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QtMath>
 #include <QNetworkProxy>
 #include <QScopedValueRollback>
 #include <QSslSocket>
+
+#include <algorithm>
 
 #include "calendar/daystable.h"
 #include "gadget/button.h"
@@ -175,6 +179,7 @@ Calendar::Calendar()
     setWindowTitle(QStringLiteral("Calendar"));
     setWindowIcon(QIcon(QStringLiteral(":/AppIcon.png")));
 
+    applyFontScale(1.0);
     move(Settings::calendarPosition());
     resize(Settings::calendarSize());
 
@@ -189,6 +194,39 @@ Calendar::Calendar()
 
     updateCurrent();
     updateDisplay();
+    setMinimumSize(smallestSize());
+}
+
+QSize Calendar::smallestSize()
+{
+    const QString month = monthButton->text();
+    const QString clock = currentButton->text();
+    applyFontScale(smallestFontScale);
+
+    // The clock line at its widest: the widest day and month names the locale has.
+    const QLocale locale = QLocale::system();
+    const QFontMetrics metrics(currentButton->font());
+    const auto widest = [&metrics](const QStringList &names) {
+        return *std::max_element(names.cbegin(), names.cend(), [&](const QString &a, const QString &b) {
+            return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
+        });
+    };
+    QStringList days;
+    for (int day = 1; day <= 7; ++day)
+        days.append(locale.dayName(day));
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months.append(locale.monthName(m));
+    currentButton->setText(clockFormat.arg(widest(days), widest(months), QStringLiteral("28"),
+                                           QStringLiteral("2000"), QStringLiteral("12:59 PM")));
+    monthButton->setText(captionFormat.arg(widest(months)));
+    layout()->invalidate();
+    const QSize smallest = layout()->totalMinimumSize();
+
+    monthButton->setText(month);
+    currentButton->setText(clock);
+    scaleFonts();
+    return smallest;
 }
 
 Calendar::~Calendar()
@@ -219,17 +257,49 @@ void Calendar::resizeEvent(QResizeEvent *event)
 
 void Calendar::scaleFonts()
 {
-    const double scale = qBound(smallestFontScale,
-                                qMin(width() / designWidth, height() / designHeight),
-                                largestFontScale);
+    const double wanted = qBound(smallestFontScale,
+                                 qMin(width() / designWidth, height() / designHeight),
+                                 largestFontScale);
+    // In twentieths, so that a resize by a pixel does not relayout every
+    // label; down from the wanted size to the first whose text still fits.
+    const double before = fontScale;
+    const int smallest = qCeil(smallestFontScale * 20 - 1e-9);
+    int step = qFloor(wanted * 20 + 1e-9);
+    for (; step > smallest; --step) {
+        applyFontScale(step / 20.0);
+        const QSize needed = layout()->totalMinimumSize();
+        if (needed.width() <= width() && needed.height() <= height())
+            break;
+    }
+    if (step <= smallest)
+        applyFontScale(smallestFontScale);
+    // The layout placed the children for the old size before this ran.
+    if (fontScale != before)
+        layout()->activate();
+}
+
+void Calendar::applyFontScale(double scale)
+{
+    if (scale == fontScale)
+        return;
+    fontScale = scale;
     QFont scaled = QApplication::font(this);
-    // Quarter steps: a resize by a pixel does not relayout every label.
     if (scaled.pointSizeF() > 0)
-        scaled.setPointSizeF(qRound(scaled.pointSizeF() * scale * 4) / 4.0);
+        scaled.setPointSizeF(scaled.pointSizeF() * scale);
     else
         scaled.setPixelSize(qRound(scaled.pixelSize() * scale));
-    if (scaled != font())
-        setFont(scaled);
+    setFont(scaled);
+
+    // The text buttons grow with their text, and never shrink below the
+    // picture buttons beside them.
+    const double grow = qMax(1.0, scale);
+    const int rowHeight = qRound(25 * grow);
+    monthButton->setSize(0, rowHeight);
+    yearButton->setSize(qRound(70 * grow), rowHeight);
+    currentButton->setSize(qRound(299 * grow), rowHeight);
+    for (Button *button : {monthButton, yearButton, currentButton})
+        button->updateGeometry();
+    layout()->invalidate();
 }
 
 void Calendar::scheduleTick()

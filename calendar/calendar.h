@@ -67,11 +67,16 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Calendar)
 
+    // Sets the text size for the window's size, as large as fits.
     void scaleFonts();
+    void applyFontScale(double scale);
+    // The window's minimum: its widest texts at the smallest text size.
+    QSize smallestSize();
     // Runs the clock to the next ten-second mark, so the minute turns on time.
     void scheduleTick();
 
     // Set while showConnect waits for a login: a second click must not start
     // another login on the one client.
     bool connecting = false;
+    double fontScale = 0;
 };

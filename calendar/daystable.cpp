@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QParallelAnimationGroup>
+#include <QPixmap>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
 #include <QVBoxLayout>
@@ -109,10 +111,17 @@ void DaysTable::buildTransition()
 {
     transition = new QSequentialAnimationGroup(this);
 
+    // The old month leaves while the grid waits out of view: the layout would
+    // otherwise put it back in its place at the next text change.
+    auto *leave = new QParallelAnimationGroup;
     auto *out = new QPropertyAnimation(leaving, "geometry");
     out->setDuration(400);
     out->setEasingCurve(QEasingCurve::InQuad);
-    transition->addAnimation(out);
+    leave->addAnimation(out);
+    auto *wait = new QPropertyAnimation(gridWidget, "geometry");
+    wait->setDuration(400);
+    leave->addAnimation(wait);
+    transition->addAnimation(leave);
 
     auto *in = new QPropertyAnimation(gridWidget, "geometry");
     in->setDuration(400);
@@ -276,16 +285,26 @@ void DaysTable::slide(const QPoint &outOffset, const QPoint &inOffset)
         return;
 
     const QRect start = gridWidget->geometry();
-    leaving->setPixmap(gridWidget->grab());
+    // Without the window's background: only the cells leave, over the panel.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(start.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    gridWidget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    leaving->setPixmap(picture);
     leaving->setGeometry(start);
     leaving->raise();
     leaving->show();
     gridWidget->setGeometry(start.translated(inOffset));
 
-    auto *out = static_cast<QPropertyAnimation *>(transition->animationAt(0));
+    auto *leave = static_cast<QParallelAnimationGroup *>(transition->animationAt(0));
+    auto *out = static_cast<QPropertyAnimation *>(leave->animationAt(0));
+    auto *wait = static_cast<QPropertyAnimation *>(leave->animationAt(1));
     auto *in = static_cast<QPropertyAnimation *>(transition->animationAt(1));
     out->setStartValue(start);
     out->setEndValue(start.translated(outOffset));
+    wait->setStartValue(start.translated(inOffset));
+    wait->setEndValue(start.translated(inOffset));
     in->setStartValue(start.translated(inOffset));
     in->setEndValue(start);
     transition->start(QAbstractAnimation::KeepWhenStopped);

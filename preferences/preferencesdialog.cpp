@@ -26,9 +26,11 @@ constexpr bool autostartAvailable = true;
 
 QString intervalText(int minutes)
 {
+    if (minutes == 60)
+        return PreferencesDialog::tr("1 hour");
     if (minutes % 60 == 0)
-        return PreferencesDialog::tr("%n hour(s)", nullptr, minutes / 60);
-    return PreferencesDialog::tr("%n minute(s)", nullptr, minutes);
+        return PreferencesDialog::tr("%1 hours").arg(minutes / 60);
+    return PreferencesDialog::tr("%1 minutes").arg(minutes);
 }
 
 } // namespace

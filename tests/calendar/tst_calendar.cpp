@@ -136,14 +136,15 @@ void TestCalendar::layout_data()
                                                        {"currentButton", QRect(13, 212, 303, 25)},
                                                        {"connectButton", QRect(325, 30, 20, 20)},
                                                        {"aboutButton", QRect(325, 52, 20, 20)}};
-    // Only the month name, the grid and the clock line's width take the extra room.
+    // The text grows with the window, and the text buttons with it; the
+    // picture buttons keep their size.
     QTest::newRow("420 x 300") << QSize(420, 300)
-                               << Geometries{{"prevMonthButton", QRect(13, 13, 25, 25)},
-                                                       {"monthButton", QRect(40, 13, 247, 25)},
-                                                       {"yearButton", QRect(289, 13, 70, 25)},
-                                                       {"nextMonthButton", QRect(361, 13, 25, 25)},
-                                                       {"daysTable", QRect(13, 44, 373, 212)},
-                                                       {"currentButton", QRect(13, 262, 373, 25)},
+                               << Geometries{{"prevMonthButton", QRect(13, 15, 25, 25)},
+                                                       {"monthButton", QRect(40, 13, 233, 30)},
+                                                       {"yearButton", QRect(275, 13, 84, 30)},
+                                                       {"nextMonthButton", QRect(361, 15, 25, 25)},
+                                                       {"daysTable", QRect(13, 49, 373, 202)},
+                                                       {"currentButton", QRect(13, 257, 373, 30)},
                                                        {"connectButton", QRect(395, 30, 20, 20)},
                                                        {"aboutButton", QRect(395, 52, 20, 20)}};
 }

@@ -259,10 +259,14 @@ void TestDaysTable::slides()
     auto *picture = table.findChild<QLabel *>(QStringLiteral("leavingGrid"));
     QVERIFY(picture);
     QVERIFY(!picture->isVisible());
+    // The old month's picture leaves, then the grid comes in.
+    auto *leave = qobject_cast<QAnimationGroup *>(transition->animationAt(0));
+    QVERIFY(leave);
     const QEasingCurve::Type easing[] = {QEasingCurve::InQuad, QEasingCurve::OutQuad};
     const QObject *targets[] = {picture, grid};
     for (int i = 0; i < 2; ++i) {
-        auto *step = qobject_cast<QPropertyAnimation *>(transition->animationAt(i));
+        auto *step = qobject_cast<QPropertyAnimation *>(i == 0 ? leave->animationAt(0)
+                                                               : transition->animationAt(1));
         QVERIFY(step);
         QCOMPARE(step->targetObject(), targets[i]);
         QCOMPARE(step->propertyName(), QByteArray("geometry"));
@@ -275,13 +279,24 @@ void TestDaysTable::slides()
     MoveRecorder arriving;
     grid->installEventFilter(&arriving);
 
-    const QImage oldMonth = grid->grab().toImage();
+    QPixmap before(grid->size());
+    before.fill(Qt::transparent);
+    grid->render(&before, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QImage oldMonth = before.toImage();
     runSlide(table, slide);
     table.displayDate(QDate(2010, 6, 1));
     QCOMPARE(transition->state(), QAbstractAnimation::Running);
     QVERIFY(picture->isVisible());
     QCOMPARE(picture->pixmap().toImage(), oldMonth);
-    QVERIFY(grid->grab().toImage() != oldMonth);
+    QPixmap after(grid->size());
+    after.fill(Qt::transparent);
+    grid->render(&after, QPoint(), QRegion(), QWidget::DrawChildren);
+    QVERIFY(after.toImage() != oldMonth);
+    // The new month stays out of view while the old one leaves, though the
+    // layout has run since its texts changed.
+    QTRY_VERIFY(transition->currentTime() > 100);
+    if (transition->currentTime() < 400)
+        QVERIFY(!table.rect().intersects(grid->geometry()));
     // Asked for again as soon as the first slide is under way, well inside its 800 ms.
     QTRY_VERIFY(transition->currentTime() > 0);
     runSlide(table, other);
