@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QtMath>
 #include <QNetworkProxy>
 #include <QScopedValueRollback>
@@ -238,7 +239,7 @@ void Calendar::closeEvent(QCloseEvent *event)
 {
     if (closing) {
         Settings::setCalendarPosition(pos());
-        Settings::setCalendarSize(size());
+        Settings::setCalendarSize(intendedSize.isValid() ? intendedSize : size());
         QCoreApplication::quit();
     }
     Gadget::closeEvent(event);
@@ -251,6 +252,12 @@ void Calendar::contextMenuEvent(QContextMenuEvent *event)
 
 void Calendar::resizeEvent(QResizeEvent *event)
 {
+    // At a fractional scale the window system rounds the window's corners to
+    // whole pixels, and the size comes back a pixel short; only a larger
+    // change is the user's.
+    const QSize delta = event->size() - intendedSize;
+    if (!intendedSize.isValid() || qAbs(delta.width()) > 1 || qAbs(delta.height()) > 1)
+        intendedSize = event->size();
     Gadget::resizeEvent(event);
     scaleFonts();
 }

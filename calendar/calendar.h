@@ -79,4 +79,6 @@ private:
     // another login on the one client.
     bool connecting = false;
     double fontScale = 0;
+    // The size last asked for, by the settings or a drag of the corner.
+    QSize intendedSize;
 };

@@ -30,6 +30,7 @@ private slots:
     void moveResizeAndClose();
     void pagingByClick();
     void opacityFollowsThePointer();
+    void fractionalScaleKeepsTheSize();
     void connectDialog_data();
     void connectDialog();
 
@@ -283,6 +284,23 @@ void TestDesktopSession::waitForExit()
     QTRY_COMPARE_WITH_TIMEOUT(program->state(), QProcess::NotRunning, patience);
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
+}
+
+// At a scale of 1.5 the window system rounds the window to whole pixels; the size
+// stored is still the one it was given, run after run.
+void TestDesktopSession::fractionalScaleKeepsTheSize()
+{
+    const QString folder = folderFor(QStringLiteral("fractional"));
+    for (int run = 0; run < 2; ++run) {
+        start(folder, {}, {QStringLiteral("QT_SCALE_FACTOR=1.5")});
+        if (QTest::currentTestFailed())
+            return;
+        terminate();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(readSettings(folder).value(QStringLiteral("Calendar/Size")).toSize(),
+                 QSize(350, 250));
+    }
 }
 
 void TestDesktopSession::moveResizeAndClose()
