@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include "calendar/daypopup.h"
 #include "calendar/daystable.h"
 #include "calendar/token.h"
 
@@ -125,6 +126,12 @@ private slots:
     void slides();
     void marks_data();
     void marks();
+    void firstDayOfWeek_data();
+    void firstDayOfWeek();
+    void dayPopup_data();
+    void dayPopup();
+    void noPopup_data();
+    void noPopup();
 };
 
 // Expectations exist per locale; the suite runs once under each of them.
@@ -326,6 +333,159 @@ void TestDaysTable::slides()
     QTRY_COMPARE_WITH_TIMEOUT(transition->state(), QAbstractAnimation::Stopped, 3000);
     QCOMPARE(grid->geometry(), start);
     QVERIFY(leaving.positions.contains(start.topLeft() - outOffset));
+}
+
+void TestDaysTable::firstDayOfWeek_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<QDate>("month");
+    QTest::addColumn<QDate>("firstCell");
+    QTest::addColumn<int>("firstWeek");
+
+    // The first of the month is itself the first weekday: the grid begins with it.
+    QTest::newRow("Sunday, June 2025") << int(Qt::Sunday) << QDate(2025, 6, 1) << QDate(2025, 6, 1) << 23;
+    QTest::newRow("Saturday, March 2025")
+        << int(Qt::Saturday) << QDate(2025, 3, 10) << QDate(2025, 3, 1) << 10;
+    // Friday 1 January 2021 lies in week 53 of 2020; its row's Thursday, the
+    // 7th, in week 1.
+    QTest::newRow("Friday, January 2021")
+        << int(Qt::Friday) << QDate(2021, 1, 1) << QDate(2021, 1, 1) << 1;
+    // From Tuesday 29 December 2020: its Thursday is the 31st, week 53.
+    QTest::newRow("Tuesday, January 2021")
+        << int(Qt::Tuesday) << QDate(2021, 1, 20) << QDate(2020, 12, 29) << 53;
+}
+
+// Any weekday can begin the rows; each row's week is that of its Thursday.
+void TestDaysTable::firstDayOfWeek()
+{
+    QFETCH(int, first);
+    QFETCH(QDate, month);
+    QFETCH(QDate, firstCell);
+    QFETCH(int, firstWeek);
+
+    DaysTable table(nullptr);
+    table.setFirstDayOfWeek(Qt::DayOfWeek(first));
+    QSignalSpy spy(&table, &DaysTable::requestEvents);
+    table.displayDate(month);
+    QCOMPARE(shownStart(spy), firstCell);
+    QCOMPARE(cellAt(table, 0, 1)->text(),
+             look(QLocale::system().dayName(first, QLocale::ShortFormat), "black", true));
+    QCOMPARE(cellAt(table, 1, 0)->text(), look(QString::number(firstWeek), "black", true));
+}
+
+void TestDaysTable::dayPopup_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click") << QStringLiteral("click");
+    QTest::newRow("Return") << QStringLiteral("Return");
+    QTest::newRow("keypad Enter") << QStringLiteral("Enter");
+}
+
+// A day's events beside its cell, all-day ones first, then by time; Escape
+// closes the popup and says so.
+void TestDaysTable::dayPopup()
+{
+    QFETCH(QString, how);
+
+    DaysTable table(nullptr);
+    table.resize(299, 158);
+    table.move(200, 200);
+    table.displayDate(QDate(2025, 6, 18)); // from Monday 26 May: the 12th is cell 17
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+
+    EventList events;
+    const auto add = [&events](const QDate &date, const QString &title, const QTime &time,
+                               const QString &calendar) {
+        Event event;
+        event.setDate(date);
+        event.setTitle(title);
+        event.setTime(time);
+        event.setCalendarName(calendar);
+        events.append(event);
+    };
+    add(QDate(2025, 6, 12), QStringLiteral("Dentist <2>"), QTime(9, 30), QStringLiteral("Personal"));
+    add(QDate(2025, 6, 13), QStringLiteral("Other day"), QTime(), QString());
+    add(QDate(2025, 6, 12), QStringLiteral("Team offsite"), QTime(), QStringLiteral("Work"));
+    table.displayEvents(events);
+
+    Token *cell = dayCell(table, 17);
+    if (how == QLatin1String("click")) {
+        QTest::mouseClick(cell, Qt::LeftButton);
+    } else {
+        cell->setFocus();
+        QTest::keyClick(cell, how == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Enter,
+                        how == QLatin1String("Return") ? Qt::NoModifier : Qt::KeypadModifier);
+    }
+
+    auto *popup = table.findChild<DayPopup *>();
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->isVisible());
+    const auto texts = [popup](const char *name) {
+        QStringList list;
+        for (const QLabel *label : popup->findChildren<QLabel *>(QLatin1String(name)))
+            list << label->text();
+        return list;
+    };
+    QCOMPARE(texts("heading"),
+             QStringList{QLocale::system().toString(QDate(2025, 6, 12), QLocale::LongFormat)});
+    QCOMPARE(texts("time"), (QStringList{QStringLiteral("All day"), QStringLiteral("9:30 AM")}));
+    QCOMPARE(texts("title"), (QStringList{QStringLiteral("Team offsite"), QStringLiteral("Dentist <2>")}));
+    QCOMPARE(texts("calendar"), (QStringList{QStringLiteral("Work"), QStringLiteral("Personal")}));
+    for (const QLabel *label : popup->findChildren<QLabel *>())
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+
+    // Beside the cell, at its height.
+    const QRect at(cell->mapToGlobal(QPoint(0, 0)), cell->size());
+    const QRect placed = popup->frameGeometry();
+    QVERIFY(placed.left() > at.right() || placed.right() < at.left());
+    QVERIFY(placed.top() <= at.bottom() && placed.bottom() >= at.top());
+
+    QSignalSpy hidden(&table, &DaysTable::dayEventsHidden);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(hidden.count(), 1);
+
+    // A click elsewhere closes it as well.
+    QTest::mouseClick(cell, Qt::LeftButton);
+    QTRY_VERIFY(popup->isVisible());
+    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    QTRY_VERIFY(!popup->isVisible());
+}
+
+void TestDaysTable::noPopup_data()
+{
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<int>("button");
+
+    QTest::newRow("a day without events") << 18 << 0 << int(Qt::LeftButton);
+    QTest::newRow("a drag") << 17 << 25 << int(Qt::LeftButton);
+    QTest::newRow("the right button") << 17 << 0 << int(Qt::RightButton);
+}
+
+void TestDaysTable::noPopup()
+{
+    QFETCH(int, cell);
+    QFETCH(int, moved);
+    QFETCH(int, button);
+
+    DaysTable table(nullptr);
+    table.resize(299, 158);
+    table.displayDate(QDate(2025, 6, 18));
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    table.displayEvents(eventList({{QDate(2025, 6, 12), QStringLiteral("Meeting")}}));
+
+    Token *day = dayCell(table, cell);
+    const QPoint centre = day->rect().center();
+    QTest::mousePress(day, Qt::MouseButton(button), Qt::NoModifier, centre);
+    QTest::mouseMove(day, centre + QPoint(moved, 0));
+    // Back over the same cell, as after a drag that moved the window with it.
+    QTest::mouseRelease(day, Qt::MouseButton(button), Qt::NoModifier, centre + QPoint(moved, 0));
+    QTest::qWait(0);
+    const auto *popup = table.findChild<DayPopup *>();
+    QVERIFY(!popup || !popup->isVisible());
 }
 
 void TestDaysTable::marks_data()
