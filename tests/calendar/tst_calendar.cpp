@@ -1,4 +1,7 @@
 #include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPropertyAnimation>
@@ -10,7 +13,9 @@
 
 #include "calendar/calendar.h"
 #include "calendar/daystable.h"
+#include "calendar/token.h"
 #include "gadget/button.h"
+#include "preferences/preferencesdialog.h"
 #include "settings/settings.h"
 
 using Geometries = QMap<QString, QRect>;
@@ -25,6 +30,7 @@ public:
     using Calendar::monthsMenu;
     using Calendar::timer;
     using Calendar::yearsMenu;
+    using Calendar::contextMenu;
 
     void showMonth(const QDate &date)
     {
@@ -54,6 +60,12 @@ private slots:
     void yearsMenuEntries();
     void menusPopUpOverTheirButtons_data();
     void menusPopUpOverTheirButtons();
+    void menusMarkTheShownMonthAndYear_data();
+    void menusMarkTheShownMonthAndYear();
+    void contextMenu_data();
+    void contextMenu();
+    void fontsFollowTheWindow_data();
+    void fontsFollowTheWindow();
     void todayFromTheClockLine();
     void clockLine();
     void namesFollowTheLocale_data();
@@ -330,6 +342,154 @@ void TestCalendar::menusPopUpOverTheirButtons()
     QCOMPARE(menu->pos(), calendar->mapToGlobal(opener->pos()));
     QCOMPARE(menu->activeAction(), nullptr);
     menu->hide();
+}
+
+void TestCalendar::menusMarkTheShownMonthAndYear_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<bool>("years");
+    QTest::addColumn<QDate>("shown");
+    QTest::newRow("months") << QByteArray("monthButton") << false << QDate(2010, 12, 24);
+    QTest::newRow("years") << QByteArray("yearButton") << true << QDate(2010, 12, 24);
+    QTest::newRow("months, later") << QByteArray("monthButton") << false << QDate(2031, 2, 1);
+}
+
+void TestCalendar::menusMarkTheShownMonthAndYear()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(bool, years);
+    QFETCH(QDate, shown);
+
+    // Once with another month on display, so a stale mark would show.
+    for (const QDate &date : {shown.addMonths(-13), shown}) {
+        calendar->showMonth(date);
+        QTest::mouseClick(child<Button>(button.constData()), Qt::LeftButton);
+        QMenu *menu = years ? calendar->yearsMenu : calendar->monthsMenu;
+        QVERIFY(menu->isVisible());
+        QStringList checked;
+        for (const QAction *action : menu->actions()) {
+            if (action->isChecked())
+                checked << action->text();
+        }
+        menu->hide();
+        QCOMPARE(checked, QStringList{years ? QString::number(date.year())
+                                            : QLocale::system().monthName(date.month())});
+    }
+}
+
+void TestCalendar::contextMenu_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::newRow("Refresh events") << 0;
+    QTest::newRow("Connect") << 1;
+    QTest::newRow("Preferences") << 2;
+    QTest::newRow("About") << 3;
+    QTest::newRow("Close Datewick") << 4;
+}
+
+// A right-click anywhere on the window, a day cell included, opens the menu
+// at the pointer; each entry does what its name says.
+void TestCalendar::contextMenu()
+{
+    QFETCH(int, entry);
+
+    calendar->move(100, 100);
+    Token *day = calendar->daysTable->findChildren<Token *>().at(20);
+    const QPoint at = day->rect().center();
+    // Through the window, as the window system delivers it.
+    QTest::mouseClick(calendar->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      day->mapTo(calendar, at));
+    QMenu *menu = calendar->contextMenu;
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(), day->mapToGlobal(at));
+    QCOMPARE(calendar->pos(), QPoint(100, 100));
+
+    QStringList names;
+    QList<QAction *> entries;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        names << action->text().remove(QLatin1Char('&'));
+        entries << action;
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("Refresh events"), QStringLiteral("Connect…"),
+                                 QStringLiteral("Preferences…"), QStringLiteral("About"),
+                                 QStringLiteral("Close Datewick")}));
+    menu->hide();
+
+    QSignalSpy requests(calendar->daysTable, &DaysTable::requestEvents);
+    QString modal;
+    QTimer::singleShot(0, this, [&modal] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            modal = QString::fromLatin1(box->metaObject()->className());
+            box->close();
+        }
+    });
+    entries.at(entry)->trigger();
+    switch (entry) {
+    case 0:
+        QCOMPARE(requests.count(), 1);
+        break;
+    case 1:
+        QCOMPARE(modal, QStringLiteral("ConnectDialog"));
+        break;
+    case 2: {
+        auto *dialog = calendar->findChild<PreferencesDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        break;
+    }
+    case 3:
+        QCOMPARE(modal, QStringLiteral("QMessageBox"));
+        break;
+    default:
+        // The fade-out first, then the window is gone.
+        QVERIFY(calendar->isVisible());
+        QTRY_VERIFY(!calendar->isVisible());
+    }
+}
+
+void TestCalendar::fontsFollowTheWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("smallest") << QSize() << 0.8;
+    QTest::newRow("default") << QSize(350, 250) << 1.0;
+    QTest::newRow("wide only") << QSize(1000, 250) << 1.0;
+    QTest::newRow("three times") << QSize(1050, 750) << 3.0;
+    QTest::newRow("beyond") << QSize(1400, 1000) << 3.0;
+}
+
+// The text grows with the window up to three times its size, and at every
+// size every text has its room: day names never run together.
+void TestCalendar::fontsFollowTheWindow()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, scale);
+
+    calendar->resize(size.isValid() ? size : calendar->minimumSize());
+    QTRY_COMPARE(calendar->size(), size.isValid() ? size : calendar->minimumSize());
+    const double base = QApplication::font().pointSizeF();
+    QVERIFY2(qAbs(calendar->font().pointSizeF() - base * scale) < 0.01,
+             qPrintable(QString::number(calendar->font().pointSizeF())));
+
+    auto *grid = qobject_cast<QGridLayout *>(
+        calendar->daysTable->layout()->itemAt(0)->widget()->layout());
+    QVERIFY(grid);
+    QList<QLabel *> texts{child<QLabel>("monthButton"), child<QLabel>("currentButton")};
+    for (int row = 0; row <= 6; ++row) {
+        for (int column = row == 0 ? 1 : 0; column <= 7; ++column)
+            texts << qobject_cast<QLabel *>(grid->itemAtPosition(row, column)->widget());
+    }
+    for (const QLabel *label : std::as_const(texts)) {
+        QVERIFY(label->font() == calendar->font());
+        QVERIFY2(label->minimumSizeHint().width() <= label->width() &&
+                     label->minimumSizeHint().height() <= label->height(),
+                 qPrintable(label->text()));
+    }
+    // The names keep a gap between them.
+    auto *monday = qobject_cast<QLabel *>(grid->itemAtPosition(0, 1)->widget());
+    QVERIFY(monday->contentsMargins().left() > 0 && monday->contentsMargins().right() > 0);
 }
 
 void TestCalendar::todayFromTheClockLine()
