@@ -11,11 +11,11 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
-#include <QResizeEvent>
-#include <QtMath>
 #include <QNetworkProxy>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QSslSocket>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -208,9 +208,10 @@ QSize Calendar::smallestSize()
     const QLocale locale = QLocale::system();
     const QFontMetrics metrics(currentButton->font());
     const auto widest = [&metrics](const QStringList &names) {
-        return *std::max_element(names.cbegin(), names.cend(), [&](const QString &a, const QString &b) {
-            return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
-        });
+        return *std::max_element(
+            names.cbegin(), names.cend(), [&](const QString &a, const QString &b) {
+                return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
+            });
     };
     QStringList days;
     for (int day = 1; day <= 7; ++day)
@@ -264,9 +265,8 @@ void Calendar::resizeEvent(QResizeEvent *event)
 
 void Calendar::scaleFonts()
 {
-    const double wanted = qBound(smallestFontScale,
-                                 qMin(width() / designWidth, height() / designHeight),
-                                 largestFontScale);
+    const double wanted = qBound(
+        smallestFontScale, qMin(width() / designWidth, height() / designHeight), largestFontScale);
     // In twentieths, so that a resize by a pixel does not relayout every
     // label; down from the wanted size to the first whose text still fits.
     const double before = fontScale;
@@ -458,11 +458,12 @@ void Calendar::showConnect()
 void Calendar::showAbout()
 {
     const QString contact = QStringLiteral("contact@" DATEWICK_ORGANIZATION_DOMAIN);
-    QMessageBox::about(this, tr("About Datewick"),
-                       tr("<b>Datewick</b> version ") + QStringLiteral("1.0.7")
-                           + tr("<p>Developed using <a href=\"https://www.qt.io/\">Qt ")
-                           + QString::fromLatin1(qVersion())
-                           + tr(" framework</a>.</p><p>Email: <a href=\"mailto:%1\">%1</a></p>").arg(contact));
+    QMessageBox::about(
+        this, tr("About Datewick"),
+        tr("<b>Datewick</b> version ") + QStringLiteral("1.0.7") +
+            tr("<p>Developed using <a href=\"https://www.qt.io/\">Qt ") +
+            QString::fromLatin1(qVersion()) +
+            tr(" framework</a>.</p><p>Email: <a href=\"mailto:%1\">%1</a></p>").arg(contact));
 }
 
 void Calendar::showPreferences()

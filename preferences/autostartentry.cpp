@@ -123,19 +123,18 @@ bool AutostartEntry::enable(QString *error)
         return false;
     }
 
-    const QString text =
-        QStringLiteral("[Desktop Entry]\n"
-                       "Type=Application\n"
-                       "Name=Datewick\n"
-                       "Comment=A small month calendar on the desktop\n"
-                       "Exec=%1\n"
-                       "Path=%2\n"
-                       "Icon=" DATEWICK_APPLICATION_ID "\n"
-                       "Terminal=false\n"
-                       "StartupNotify=false\n"
-                       "X-GNOME-Autostart-enabled=true\n")
-            .arg(execArgument(QCoreApplication::applicationFilePath()),
-                 escapedString(workingDirectory()));
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=Datewick\n"
+                                        "Comment=A small month calendar on the desktop\n"
+                                        "Exec=%1\n"
+                                        "Path=%2\n"
+                                        "Icon=" DATEWICK_APPLICATION_ID "\n"
+                                        "Terminal=false\n"
+                                        "StartupNotify=false\n"
+                                        "X-GNOME-Autostart-enabled=true\n")
+                             .arg(execArgument(QCoreApplication::applicationFilePath()),
+                                  escapedString(workingDirectory()));
 
     // Written whole or not at all: a half-written entry would start nothing.
     QSaveFile file(path);

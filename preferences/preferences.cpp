@@ -100,6 +100,5 @@ int Preferences::refreshMinutes()
 
 void Preferences::setRefreshMinutes(int minutes)
 {
-    settings.setValue(refreshKey,
-                      qBound(minimumRefreshMinutes, minutes, maximumRefreshMinutes));
+    settings.setValue(refreshKey, qBound(minimumRefreshMinutes, minutes, maximumRefreshMinutes));
 }

@@ -8,7 +8,12 @@
 class Preferences
 {
 public:
-    enum WeekStart { MondayFirst, SundayFirst, LocaleFirst };
+    enum WeekStart
+    {
+        MondayFirst,
+        SundayFirst,
+        LocaleFirst
+    };
 
     static constexpr int minimumIdleOpacity = 10;
     static constexpr int maximumIdleOpacity = 100;

@@ -50,8 +50,9 @@ PreferencesDialog::PreferencesDialog(QWidget *parent) : QDialog(parent)
     const QLocale locale = QLocale::system();
     firstDayOfWeek->addItem(locale.dayName(Qt::Monday), Preferences::MondayFirst);
     firstDayOfWeek->addItem(locale.dayName(Qt::Sunday), Preferences::SundayFirst);
-    firstDayOfWeek->addItem(tr("As the locale says (%1)").arg(locale.dayName(locale.firstDayOfWeek())),
-                            Preferences::LocaleFirst);
+    firstDayOfWeek->addItem(
+        tr("As the locale says (%1)").arg(locale.dayName(locale.firstDayOfWeek())),
+        Preferences::LocaleFirst);
 
     weekNumbers = new QCheckBox(tr("Show week numbers"), this);
     weekNumbers->setObjectName(QStringLiteral("weekNumbers"));
@@ -153,8 +154,9 @@ void PreferencesDialog::changeStartAtLogin(bool enabled)
         const QSignalBlocker blocker(startAtLogin);
         startAtLogin->setChecked(!enabled);
         QMessageBox::warning(this, tr("Datewick"),
-                             enabled ? tr("Datewick cannot be set to start at login.\n%1").arg(error)
-                                     : tr("Datewick cannot stop starting at login.\n%1").arg(error));
+                             enabled
+                                 ? tr("Datewick cannot be set to start at login.\n%1").arg(error)
+                                 : tr("Datewick cannot stop starting at login.\n%1").arg(error));
     }
     showAutostartNote();
 }

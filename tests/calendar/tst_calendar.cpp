@@ -24,13 +24,13 @@ using Geometries = QMap<QString, QRect>;
 class CalendarProbe : public Calendar
 {
 public:
+    using Calendar::contextMenu;
     using Calendar::currentDate;
     using Calendar::daysTable;
     using Calendar::displayedDate;
     using Calendar::monthsMenu;
     using Calendar::timer;
     using Calendar::yearsMenu;
-    using Calendar::contextMenu;
 
     void showMonth(const QDate &date)
     {
@@ -152,13 +152,13 @@ void TestCalendar::layout_data()
     // picture buttons keep their size.
     QTest::newRow("420 x 300") << QSize(420, 300)
                                << Geometries{{"prevMonthButton", QRect(13, 15, 25, 25)},
-                                                       {"monthButton", QRect(40, 13, 233, 30)},
-                                                       {"yearButton", QRect(275, 13, 84, 30)},
-                                                       {"nextMonthButton", QRect(361, 15, 25, 25)},
-                                                       {"daysTable", QRect(13, 49, 373, 202)},
-                                                       {"currentButton", QRect(13, 257, 373, 30)},
-                                                       {"connectButton", QRect(395, 30, 20, 20)},
-                                                       {"aboutButton", QRect(395, 52, 20, 20)}};
+                                             {"monthButton", QRect(40, 13, 233, 30)},
+                                             {"yearButton", QRect(275, 13, 84, 30)},
+                                             {"nextMonthButton", QRect(361, 15, 25, 25)},
+                                             {"daysTable", QRect(13, 49, 373, 202)},
+                                             {"currentButton", QRect(13, 257, 373, 30)},
+                                             {"connectButton", QRect(395, 30, 20, 20)},
+                                             {"aboutButton", QRect(395, 52, 20, 20)}};
 }
 
 void TestCalendar::layout()
@@ -473,8 +473,8 @@ void TestCalendar::fontsFollowTheWindow()
     QVERIFY2(qAbs(calendar->font().pointSizeF() - base * scale) < 0.01,
              qPrintable(QString::number(calendar->font().pointSizeF())));
 
-    auto *grid = qobject_cast<QGridLayout *>(
-        calendar->daysTable->layout()->itemAt(0)->widget()->layout());
+    auto *grid =
+        qobject_cast<QGridLayout *>(calendar->daysTable->layout()->itemAt(0)->widget()->layout());
     QVERIFY(grid);
     QList<QLabel *> texts{child<QLabel>("monthButton"), child<QLabel>("currentButton")};
     for (int row = 0; row <= 6; ++row) {
@@ -510,7 +510,8 @@ void TestCalendar::clockLine()
     // on the minute, and never more than ten seconds on.
     QVERIFY(calendar->timer.isActive());
     QVERIFY(calendar->timer.interval() <= 10001);
-    const int due = (QTime::currentTime().msecsSinceStartOfDay() + calendar->timer.remainingTime()) % 10000;
+    const int due =
+        (QTime::currentTime().msecsSinceStartOfDay() + calendar->timer.remainingTime()) % 10000;
     QVERIFY2(due <= 50, qPrintable(QString::number(due)));
 
     // The time reads the same in every locale, even where the locale has its own
@@ -610,9 +611,10 @@ void TestCalendar::aboutBox()
     QVERIFY2(text.contains(QStringLiteral("<a href=\"https://www.qt.io/\">Qt %1 framework</a>.</p>")
                                .arg(QString::fromLatin1(qVersion()))),
              qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral(
-                 "Email: <a href=\"mailto:contact@datewick.example\">contact@datewick.example</a>")),
-             qPrintable(text));
+    QVERIFY2(
+        text.contains(QStringLiteral(
+            "Email: <a href=\"mailto:contact@datewick.example\">contact@datewick.example</a>")),
+        qPrintable(text));
 }
 
 void TestCalendar::geometryRestoredAndStoredAtTheFinalClose()

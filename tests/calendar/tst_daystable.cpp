@@ -343,7 +343,8 @@ void TestDaysTable::firstDayOfWeek_data()
     QTest::addColumn<int>("firstWeek");
 
     // The first of the month is itself the first weekday: the grid begins with it.
-    QTest::newRow("Sunday, June 2025") << int(Qt::Sunday) << QDate(2025, 6, 1) << QDate(2025, 6, 1) << 23;
+    QTest::newRow("Sunday, June 2025")
+        << int(Qt::Sunday) << QDate(2025, 6, 1) << QDate(2025, 6, 1) << 23;
     QTest::newRow("Saturday, March 2025")
         << int(Qt::Saturday) << QDate(2025, 3, 10) << QDate(2025, 3, 1) << 10;
     // Friday 1 January 2021 lies in week 53 of 2020; its row's Thursday, the
@@ -404,7 +405,8 @@ void TestDaysTable::dayPopup()
         event.setCalendarName(calendar);
         events.append(event);
     };
-    add(QDate(2025, 6, 12), QStringLiteral("Dentist <2>"), QTime(9, 30), QStringLiteral("Personal"));
+    add(QDate(2025, 6, 12), QStringLiteral("Dentist <2>"), QTime(9, 30),
+        QStringLiteral("Personal"));
     add(QDate(2025, 6, 13), QStringLiteral("Other day"), QTime(), QString());
     add(QDate(2025, 6, 12), QStringLiteral("Team offsite"), QTime(), QStringLiteral("Work"));
     table.displayEvents(events);
@@ -430,7 +432,8 @@ void TestDaysTable::dayPopup()
     QCOMPARE(texts("heading"),
              QStringList{QLocale::system().toString(QDate(2025, 6, 12), QLocale::LongFormat)});
     QCOMPARE(texts("time"), (QStringList{QStringLiteral("All day"), QStringLiteral("9:30 AM")}));
-    QCOMPARE(texts("title"), (QStringList{QStringLiteral("Team offsite"), QStringLiteral("Dentist <2>")}));
+    QCOMPARE(texts("title"),
+             (QStringList{QStringLiteral("Team offsite"), QStringLiteral("Dentist <2>")}));
     QCOMPARE(texts("calendar"), (QStringList{QStringLiteral("Work"), QStringLiteral("Personal")}));
     for (const QLabel *label : popup->findChildren<QLabel *>())
         QCOMPARE(label->textFormat(), Qt::PlainText);

@@ -74,8 +74,8 @@ QImage TestX11Shape::grab(const QRect &area) const
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
         xcb_get_image_reply(display,
                             xcb_get_image(display, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
-                                          qint16(area.x()), qint16(area.y()),
-                                          quint16(area.width()), quint16(area.height()), ~0u),
+                                          qint16(area.x()), qint16(area.y()), quint16(area.width()),
+                                          quint16(area.height()), ~0u),
                             nullptr),
         &std::free);
     if (!reply || reply->depth != 24)
@@ -110,8 +110,8 @@ void TestX11Shape::cutToItsOutlineWithoutACompositor()
     // Kept beside the suite, to be looked at.
     grab(area.adjusted(-10, -10, 10, 10)).save(QStringLiteral("without-compositor.png"));
 
-    for (const QPoint &corner : {QPoint(0, 0), QPoint(1, 1), QPoint(349, 0), QPoint(0, 249),
-                                 QPoint(348, 248)})
+    for (const QPoint &corner :
+         {QPoint(0, 0), QPoint(1, 1), QPoint(349, 0), QPoint(0, 249), QPoint(348, 248)})
         QVERIFY2(near(shown.pixel(corner), desktop),
                  qPrintable(QStringLiteral("%1,%2: %3")
                                 .arg(corner.x())

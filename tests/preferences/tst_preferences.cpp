@@ -161,16 +161,17 @@ void TestPreferences::storedValues_data()
     QTest::addColumn<bool>("timed");
     QTest::addColumn<int>("refresh");
 
-    QTest::newRow("no group: as before") << QByteArray() << 10 << int(Preferences::MondayFirst)
-                                         << true << false << 60;
+    QTest::newRow("no group: as before")
+        << QByteArray() << 10 << int(Preferences::MondayFirst) << true << false << 60;
     QTest::newRow("chosen") << QByteArray("[Preferences]\nIdleOpacity=45\nFirstDayOfWeek=sunday\n"
                                           "WeekNumbers=false\nRefreshMinutes=180\n"
                                           "[Source]\nTimedEvents=true\n")
                             << 45 << int(Preferences::SundayFirst) << false << true << 180;
     QTest::newRow("locale") << QByteArray("[Preferences]\nFirstDayOfWeek=Locale\n") << 10
                             << int(Preferences::LocaleFirst) << true << false << 60;
-    QTest::newRow("below the range") << QByteArray("[Preferences]\nIdleOpacity=0\nRefreshMinutes=1\n")
-                                     << 10 << int(Preferences::MondayFirst) << true << false << 15;
+    QTest::newRow("below the range")
+        << QByteArray("[Preferences]\nIdleOpacity=0\nRefreshMinutes=1\n") << 10
+        << int(Preferences::MondayFirst) << true << false << 15;
     QTest::newRow("above the range")
         << QByteArray("[Preferences]\nIdleOpacity=250\nRefreshMinutes=100000\n") << 100
         << int(Preferences::MondayFirst) << true << false << 1440;
@@ -209,7 +210,8 @@ void TestPreferences::oldSettingsFileShowsTheGridAsBefore()
 {
     QVERIFY(openDialog());
     DaysTable *table = calendar->daysTable;
-    QCOMPARE(plain(cellAt(table, 0, 1)), QLocale::system().dayName(Qt::Monday, QLocale::ShortFormat));
+    QCOMPARE(plain(cellAt(table, 0, 1)),
+             QLocale::system().dayName(Qt::Monday, QLocale::ShortFormat));
     QCOMPARE(plain(cellAt(table, 1, 1)), QStringLiteral("26"));
     QVERIFY(cellAt(table, 1, 0)->isVisible());
     QCOMPARE(plain(cellAt(table, 1, 0)), QStringLiteral("22"));
@@ -217,12 +219,14 @@ void TestPreferences::oldSettingsFileShowsTheGridAsBefore()
 
     auto *dialog = calendar->findChild<PreferencesDialog *>();
     QCOMPARE(dialog->findChild<QSpinBox *>(QStringLiteral("idleOpacity"))->value(), 10);
-    QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("firstDayOfWeek"))->currentData().toInt(),
-             int(Preferences::MondayFirst));
+    QCOMPARE(
+        dialog->findChild<QComboBox *>(QStringLiteral("firstDayOfWeek"))->currentData().toInt(),
+        int(Preferences::MondayFirst));
     QVERIFY(dialog->findChild<QCheckBox *>(QStringLiteral("weekNumbers"))->isChecked());
     QVERIFY(!dialog->findChild<QCheckBox *>(QStringLiteral("timedEvents"))->isChecked());
-    QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("refreshInterval"))->currentData().toInt(),
-             60);
+    QCOMPARE(
+        dialog->findChild<QComboBox *>(QStringLiteral("refreshInterval"))->currentData().toInt(),
+        60);
     QVERIFY(!dialog->findChild<QCheckBox *>(QStringLiteral("startAtLogin"))->isChecked());
 }
 
@@ -293,8 +297,8 @@ void TestPreferences::firstDayOfWeek()
     calendar->showMonth(month);
     auto *days = dialog->findChild<QComboBox *>(QStringLiteral("firstDayOfWeek"));
     // Away first, so that choosing the row's value is a change.
-    days->setCurrentIndex(days->findData(choice == Preferences::MondayFirst ? Preferences::SundayFirst
-                                                                           : Preferences::MondayFirst));
+    days->setCurrentIndex(days->findData(
+        choice == Preferences::MondayFirst ? Preferences::SundayFirst : Preferences::MondayFirst));
     QSignalSpy requests(calendar->daysTable, &DaysTable::requestEvents);
     days->setCurrentIndex(days->findData(choice));
     QCOMPARE(int(Preferences::weekStart()), choice);
