@@ -483,9 +483,10 @@ void TestDaysTable::noPopup()
     Token *day = dayCell(table, cell);
     const QPoint centre = day->rect().center();
     QTest::mousePress(day, Qt::MouseButton(button), Qt::NoModifier, centre);
-    QTest::mouseMove(day, centre + QPoint(moved, 0));
-    // Back over the same cell, as after a drag that moved the window with it.
-    QTest::mouseRelease(day, Qt::MouseButton(button), Qt::NoModifier, centre + QPoint(moved, 0));
+    // A drag moves the window with the pointer: the release comes at the same
+    // place in the cell, elsewhere on the screen.
+    table.move(table.pos() + QPoint(moved, 0));
+    QTest::mouseRelease(day, Qt::MouseButton(button), Qt::NoModifier, centre);
     QTest::qWait(0);
     const auto *popup = table.findChild<DayPopup *>();
     QVERIFY(!popup || !popup->isVisible());
