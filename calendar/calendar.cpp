@@ -165,15 +165,6 @@ Calendar::Calendar()
         connect(action, &QAction::triggered, this, &Calendar::goToMonth);
     }
 
-    contextMenu = new QMenu(this);
-    contextMenu->setObjectName(QStringLiteral("contextMenu"));
-    connect(contextMenu, &QMenu::aboutToHide, this, &Calendar::aboutToHideMenu);
-    contextMenu->addAction(tr("&Refresh events"), this, &Calendar::refreshEvents);
-    contextMenu->addAction(tr("&Connect…"), this, &Calendar::showConnect);
-    contextMenu->addAction(tr("&Preferences…"), this, &Calendar::showPreferences);
-    contextMenu->addAction(tr("&About"), this, &Calendar::showAbout);
-    contextMenu->addSeparator();
-    contextMenu->addAction(tr("C&lose Datewick"), this, &QWidget::close);
 
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(2);
@@ -198,7 +189,6 @@ Calendar::Calendar()
     // image format plugins for it.
     setWindowIcon(QIcon(ImageLoader::pixmap(QStringLiteral(":/AppIcon.png"), 1.0)));
 
-    applyFontScale(1.0);
     move(Settings::calendarPosition());
     resize(Settings::calendarSize());
 
@@ -213,6 +203,20 @@ Calendar::Calendar()
 
     updateCurrent();
     updateDisplay();
+    // A window kept smaller than the text's own size needs its true minimum
+    // before it is laid out, or it would open at the larger one.
+    const QSize stored = Settings::calendarSize();
+    if (stored.width() < designWidth || stored.height() < designHeight) {
+        ensureMinimumSize();
+        resize(stored);
+    }
+}
+
+void Calendar::ensureMinimumSize()
+{
+    if (minimumKnown)
+        return;
+    minimumKnown = true;
     setMinimumSize(smallestSize());
 }
 
@@ -220,6 +224,7 @@ QSize Calendar::smallestSize()
 {
     const QString month = monthButton->text();
     const QString clock = currentButton->text();
+    const double previous = fontScale;
     applyFontScale(smallestFontScale);
 
     // The clock line at its widest: the widest day and month names the locale has.
@@ -245,7 +250,7 @@ QSize Calendar::smallestSize()
 
     monthButton->setText(month);
     currentButton->setText(clock);
-    scaleFonts();
+    applyFontScale(previous);
     return smallest;
 }
 
@@ -266,6 +271,18 @@ void Calendar::closeEvent(QCloseEvent *event)
 
 void Calendar::contextMenuEvent(QContextMenuEvent *event)
 {
+    // Made at its first use: it is not needed to show the window.
+    if (!contextMenu) {
+        contextMenu = new QMenu(this);
+        contextMenu->setObjectName(QStringLiteral("contextMenu"));
+        connect(contextMenu, &QMenu::aboutToHide, this, &Calendar::aboutToHideMenu);
+        contextMenu->addAction(tr("&Refresh events"), this, &Calendar::refreshEvents);
+        contextMenu->addAction(tr("&Connect…"), this, &Calendar::showConnect);
+        contextMenu->addAction(tr("&Preferences…"), this, &Calendar::showPreferences);
+        contextMenu->addAction(tr("&About"), this, &Calendar::showAbout);
+        contextMenu->addSeparator();
+        contextMenu->addAction(tr("C&lose Datewick"), this, &QWidget::close);
+    }
     contextMenu->popup(event->globalPos());
 }
 
@@ -283,8 +300,12 @@ void Calendar::resizeEvent(QResizeEvent *event)
 
 void Calendar::scaleFonts()
 {
-    const double wanted = qBound(
-        smallestFontScale, qMin(width() / designWidth, height() / designHeight), largestFontScale);
+    const double ratio = qMin(width() / designWidth, height() / designHeight);
+    // Measured only once the window gets smaller than it was made for: it
+    // costs a layout of every text at the smallest size.
+    if (ratio < 1.0)
+        ensureMinimumSize();
+    const double wanted = qBound(smallestFontScale, ratio, largestFontScale);
     // In twentieths, so that a resize by a pixel does not relayout every
     // label; down from the wanted size to the first whose text still fits.
     const double before = fontScale;
@@ -308,12 +329,17 @@ void Calendar::applyFontScale(double scale)
     if (scale == fontScale)
         return;
     fontScale = scale;
-    QFont scaled = QApplication::font(this);
-    if (scaled.pointSizeF() > 0)
-        scaled.setPointSizeF(scaled.pointSizeF() * scale);
-    else
-        scaled.setPixelSize(qRound(scaled.pixelSize() * scale));
-    setFont(scaled);
+    if (scale == 1.0) {
+        // The application's own font again, as before any scaling.
+        setFont(QFont());
+    } else {
+        QFont scaled = QApplication::font(this);
+        if (scaled.pointSizeF() > 0)
+            scaled.setPointSizeF(scaled.pointSizeF() * scale);
+        else
+            scaled.setPixelSize(qRound(scaled.pixelSize() * scale));
+        setFont(scaled);
+    }
 
     // The text buttons grow with their text, and never shrink below the
     // picture buttons beside them.

@@ -72,13 +72,16 @@ private:
     void applyFontScale(double scale);
     // The window's minimum: its widest texts at the smallest text size.
     QSize smallestSize();
+    void ensureMinimumSize();
     // Runs the clock to the next ten-second mark, so the minute turns on time.
     void scheduleTick();
 
     // Set while showConnect waits for a login: a second click must not start
     // another login on the one client.
     bool connecting = false;
-    double fontScale = 0;
+    // 1 is the application's font, inherited as it is.
+    double fontScale = 1.0;
+    bool minimumKnown = false;
     // The size last asked for, by the settings or a drag of the corner.
     QSize intendedSize;
 };

@@ -467,8 +467,16 @@ void TestCalendar::fontsFollowTheWindow()
     QFETCH(QSize, size);
     QFETCH(double, scale);
 
-    calendar->resize(size.isValid() ? size : calendar->minimumSize());
-    QTRY_COMPARE(calendar->size(), size.isValid() ? size : calendar->minimumSize());
+    if (!size.isValid()) {
+        // Made smaller step by step, as by a drag of the corner.
+        for (const QSize &step : {QSize(340, 240), QSize(1, 1)}) {
+            calendar->resize(step);
+            QApplication::processEvents();
+        }
+        size = calendar->minimumSize();
+    }
+    calendar->resize(size);
+    QTRY_COMPARE(calendar->size(), size);
     const double base = QApplication::font().pointSizeF();
     QVERIFY2(qAbs(calendar->font().pointSizeF() - base * scale) < 0.01,
              qPrintable(QString::number(calendar->font().pointSizeF())));
