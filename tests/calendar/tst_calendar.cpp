@@ -412,9 +412,13 @@ void TestCalendar::contextMenu()
         names << action->text().remove(QLatin1Char('&'));
         entries << action;
     }
-    QCOMPARE(names, (QStringList{QStringLiteral("Refresh events"), QStringLiteral("Connect…"),
-                                 QStringLiteral("Preferences…"), QStringLiteral("About"),
-                                 QStringLiteral("Close Datewick")}));
+    // The English names; a translation has its own.
+    if (QLocale::system().name() == QLatin1String("en_US")) {
+        QCOMPARE(names, (QStringList{QStringLiteral("Refresh events"), QStringLiteral("Connect…"),
+                                     QStringLiteral("Preferences…"), QStringLiteral("About"),
+                                     QStringLiteral("Close Datewick")}));
+    }
+    QCOMPARE(entries.size(), 5);
     menu->hide();
 
     QSignalSpy requests(calendar->daysTable, &DaysTable::requestEvents);
