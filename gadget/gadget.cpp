@@ -95,8 +95,12 @@ void Gadget::aboutToHideMenu()
 
 bool Gadget::event(QEvent *event)
 {
-    if (event->type() == QEvent::HoverEnter)
+    if (event->type() == QEvent::HoverEnter) {
+        // A compositor started or stopped since: the next pointing fixes the look.
+        if (shaped == Compositing::isActive(this))
+            updateShape();
         animate(300, 1.0);
+    }
     else if (event->type() == QEvent::HoverLeave)
         animate(300, idle);
     return QWidget::event(event);
@@ -189,7 +193,10 @@ void Gadget::resizeEvent(QResizeEvent *event)
 
 void Gadget::updateShape()
 {
+    const bool wasShaped = shaped;
     shaped = !Compositing::isActive(this);
+    if (shaped != wasShaped)
+        update();
     if (!shaped) {
         clearMask();
         return;

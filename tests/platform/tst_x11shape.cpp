@@ -141,22 +141,31 @@ void TestX11Shape::leftWholeUnderACompositor()
     xcb_set_selection_owner(display, owner, atom(name.constData()), XCB_CURRENT_TIME);
     xcb_flush(display);
 
-    {
-        Calendar calendar;
-        calendar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&calendar));
-        QVERIFY(Compositing::isActive(&calendar));
-        QVERIFY(calendar.mask().isEmpty());
-    }
-
-    // Gone again: the next window is cut.
-    xcb_destroy_window(display, owner);
-    xcb_flush(display);
     Calendar calendar;
     calendar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    QVERIFY(Compositing::isActive(&calendar));
+    QVERIFY(calendar.mask().isEmpty());
+
+    // The compositor goes: the window is cut when the pointer next comes, and
+    // whole again once a compositor is back.
+    xcb_destroy_window(display, owner);
+    xcb_flush(display);
     QTRY_VERIFY(!Compositing::isActive(&calendar));
+    QEvent enter(QEvent::HoverEnter);
+    QCoreApplication::sendEvent(&calendar, &enter);
     QVERIFY(!calendar.mask().isEmpty());
+
+    const xcb_window_t next = xcb_generate_id(display);
+    xcb_create_window(display, XCB_COPY_FROM_PARENT, next, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(display, next, atom(name.constData()), XCB_CURRENT_TIME);
+    xcb_flush(display);
+    QTRY_VERIFY(Compositing::isActive(&calendar));
+    QCoreApplication::sendEvent(&calendar, &enter);
+    QVERIFY(calendar.mask().isEmpty());
+    xcb_destroy_window(display, next);
+    xcb_flush(display);
 }
 
 QTEST_MAIN(TestX11Shape)
