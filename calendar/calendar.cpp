@@ -165,7 +165,6 @@ Calendar::Calendar()
         connect(action, &QAction::triggered, this, &Calendar::goToMonth);
     }
 
-
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(2);
     mainLayout->setSpacing(6);

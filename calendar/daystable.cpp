@@ -146,8 +146,10 @@ void DaysTable::setFirstDayOfWeek(Qt::DayOfWeek day)
 
 void DaysTable::setWeekNumbersShown(bool shown)
 {
-    for (Token *week : std::as_const(weekTokens))
-        week->setVisible(shown);
+    for (Token *week : std::as_const(weekTokens)) {
+        if (week->isHidden() == shown)
+            week->setVisible(shown);
+    }
 }
 
 void DaysTable::displayDate(QDate date)

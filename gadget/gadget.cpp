@@ -100,9 +100,9 @@ bool Gadget::event(QEvent *event)
         if (shaped == Compositing::isActive(this))
             updateShape();
         animate(300, 1.0);
-    }
-    else if (event->type() == QEvent::HoverLeave)
+    } else if (event->type() == QEvent::HoverLeave) {
         animate(300, idle);
+    }
     return QWidget::event(event);
 }
 

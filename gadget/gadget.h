@@ -35,7 +35,6 @@ protected:
     // The opacity while the pointer is elsewhere; fades to it at once when
     // the window is idle.
     void setIdleOpacity(double opacity);
-    double idleOpacity() const { return idle; }
 
 protected slots:
     void closeEvent(QCloseEvent *event) override;
