@@ -1,8 +1,13 @@
 #include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTextStream>
 
 #include "app/displayplatform.h"
+#include "app/instancelock.h"
 #include "app/terminationhandler.h"
 #include "calendar/calendar.h"
+#include "calendar/settingswarning.h"
 
 int main(int argc, char *argv[])
 {
@@ -13,10 +18,23 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationDomain(QStringLiteral(DATEWICK_ORGANIZATION_DOMAIN));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.7"));
 
-    Calendar calendar;
-    calendar.show();
-    // Installed once the window is up, so that a termination request always
-    // finds a window to close.
+    // Before anything is built: a logout during a slow start-up (the login
+    // waits for the service) must still end the program cleanly.
     const TerminationHandler termination;
+
+    if (instanceLock.isHeldElsewhere()) {
+        const QString text =
+            QCoreApplication::translate("main", "Datewick is already running in the folder %1.")
+                .arg(QDir::toNativeSeparators(QDir::currentPath()));
+        QTextStream(stderr) << "datewick: " << text << '\n';
+        QMessageBox::warning(nullptr, QStringLiteral("Datewick"), text);
+        return 1;
+    }
+
+    Calendar calendar;
+    if (termination.isRequested())
+        return 0;
+    calendar.show();
+    SettingsWarning::showOnce(&calendar);
     return application.exec();
 }

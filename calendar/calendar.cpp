@@ -19,7 +19,9 @@
 
 #include <algorithm>
 
+#include "calendar/clock.h"
 #include "calendar/daystable.h"
+#include "calendar/settingswarning.h"
 #include "gadget/button.h"
 #include "gadget/imageloader.h"
 #include "preferences/preferences.h"
@@ -190,10 +192,12 @@ Calendar::Calendar()
 
     move(Settings::calendarPosition());
     resize(Settings::calendarSize());
+    keepOnScreen();
 
-    currentDate = QDate::currentDate();
+    const QDateTime now = Clock::now();
+    currentDate = now.date();
     displayedDate = currentDate;
-    currentTime = QTime::currentTime();
+    currentTime = now.time();
 
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(tickInterval);
@@ -354,7 +358,7 @@ void Calendar::applyFontScale(double scale)
 
 void Calendar::scheduleTick()
 {
-    const int sinceMark = QTime::currentTime().msecsSinceStartOfDay() % tickInterval;
+    const int sinceMark = Clock::time().msecsSinceStartOfDay() % tickInterval;
     // One millisecond past the mark, so the tick never reads the second before it.
     timer.start(tickInterval - sinceMark + 1);
 }
@@ -363,8 +367,9 @@ void Calendar::updateCurrent()
 {
     scheduleTick();
     const QDate previousDate = currentDate;
-    currentDate = QDate::currentDate();
-    currentTime = QTime::currentTime();
+    const QDateTime now = Clock::now();
+    currentDate = now.date();
+    currentTime = now.time();
 
     const QLocale locale = QLocale::system();
     currentButton->setText(clockFormat.arg(locale.dayName(currentDate.dayOfWeek()),
@@ -375,9 +380,14 @@ void Calendar::updateCurrent()
                                            currentTime.toString(QStringLiteral("h:mm AP"))));
 
     // The whole date counts, not the day number: after a suspend of exactly a
-    // month the grid must still move its today look.
-    if (currentDate != previousDate)
+    // month the grid must still move its today look. Someone looking at the
+    // old day's month goes along with today, into the next month or year.
+    if (currentDate != previousDate) {
+        if (previousDate.isValid() && displayedDate.year() == previousDate.year()
+            && displayedDate.month() == previousDate.month())
+            displayedDate = currentDate;
         updateDisplay();
+    }
 }
 
 void Calendar::updateDisplay()
@@ -412,9 +422,14 @@ void Calendar::showMonths()
 void Calendar::showYears()
 {
     yearsMenu->clear();
-    const int year = displayedDate.year();
+    // Counted the way QDate counts, which has no year 0: from year 3, three
+    // years back is 1 BC, shown as -1.
+    const QDate year(displayedDate.year(), 1, 1);
     for (const int offset : {-20, -10, -3, -2, -1, 0, 1, 2, 3, 10, 20}) {
-        QAction *action = yearsMenu->addAction(QStringLiteral("%1").arg(year + offset));
+        const QDate entry = year.addYears(offset);
+        if (!entry.isValid())
+            continue;
+        QAction *action = yearsMenu->addAction(QStringLiteral("%1").arg(entry.year()));
         action->setCheckable(true);
         action->setChecked(offset == 0);
         connect(action, &QAction::triggered, this, &Calendar::goToYear);
@@ -442,7 +457,7 @@ void Calendar::goToYear()
         return;
     bool ok = false;
     const int year = action->text().toInt(&ok, 10);
-    if (!ok)
+    if (!ok || !QDate(year, displayedDate.month(), 1).isValid())
         return;
     daysTable->slideDown();
     displayedDate = clampedDate(year, displayedDate.month(), displayedDate.day());
@@ -488,6 +503,7 @@ void Calendar::showConnect()
             Settings::setProxyType(dialog.proxyType());
             Settings::setProxyAddress(dialog.proxyAddress());
             Settings::setProxyPort(dialog.proxyPort());
+            SettingsWarning::showOnce(this);
 
             if (!notStored.isEmpty()) {
                 QMessageBox::warning(this, tr("Datewick"),

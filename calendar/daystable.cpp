@@ -128,10 +128,23 @@ void DaysTable::buildTransition()
     in->setEasingCurve(QEasingCurve::OutQuad);
     transition->addAnimation(in);
 
+    // The layout gets the grid back: a resize during the slide would
+    // otherwise leave it at the slide's old place and size.
     connect(transition, &QAbstractAnimation::finished, this, [this] {
         leaving->hide();
         leaving->clear();
+        layout()->invalidate();
+        layout()->activate();
     });
+}
+
+void DaysTable::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The layout has just given the grid its new place; the running slide
+    // carries on from and back to that one.
+    if (transition->state() == QAbstractAnimation::Running)
+        aimSlide(layout()->contentsRect());
 }
 
 void DaysTable::setFirstDayOfWeek(Qt::DayOfWeek day)
@@ -227,6 +240,16 @@ void DaysTable::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
+void DaysTable::mouseMoveEvent(QMouseEvent *event)
+{
+    // Once a drag, always: coming back to the day does not make it a click.
+    if ((event->buttons() & Qt::LeftButton) &&
+        (event->globalPosition().toPoint() - pressPosition).manhattanLength() >=
+            QApplication::startDragDistance())
+        pressedDay = -1;
+    QWidget::mouseMoveEvent(event);
+}
+
 void DaysTable::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && pressedDay >= 0) {
@@ -299,15 +322,27 @@ void DaysTable::slide(const QPoint &outOffset, const QPoint &inOffset)
     leaving->show();
     gridWidget->setGeometry(start.translated(inOffset));
 
+    const auto unit = [](const QPoint &offset) {
+        return QPoint((offset.x() > 0) - (offset.x() < 0), (offset.y() > 0) - (offset.y() < 0));
+    };
+    outDirection = unit(outOffset);
+    inDirection = unit(inOffset);
+    aimSlide(start);
+    transition->start(QAbstractAnimation::KeepWhenStopped);
+}
+
+void DaysTable::aimSlide(const QRect &home)
+{
+    const QPoint outOffset(outDirection.x() * home.width(), outDirection.y() * home.height());
+    const QPoint inOffset(inDirection.x() * home.width(), inDirection.y() * home.height());
     auto *leave = static_cast<QParallelAnimationGroup *>(transition->animationAt(0));
     auto *out = static_cast<QPropertyAnimation *>(leave->animationAt(0));
     auto *wait = static_cast<QPropertyAnimation *>(leave->animationAt(1));
     auto *in = static_cast<QPropertyAnimation *>(transition->animationAt(1));
-    out->setStartValue(start);
-    out->setEndValue(start.translated(outOffset));
-    wait->setStartValue(start.translated(inOffset));
-    wait->setEndValue(start.translated(inOffset));
-    in->setStartValue(start.translated(inOffset));
-    in->setEndValue(start);
-    transition->start(QAbstractAnimation::KeepWhenStopped);
+    out->setStartValue(home);
+    out->setEndValue(home.translated(outOffset));
+    wait->setStartValue(home.translated(inOffset));
+    wait->setEndValue(home.translated(inOffset));
+    in->setStartValue(home.translated(inOffset));
+    in->setEndValue(home);
 }

@@ -48,7 +48,9 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void labelHeader();
@@ -57,6 +59,7 @@ private:
     void buildGrid();
     void buildTransition();
     void slide(const QPoint &outOffset, const QPoint &inOffset);
+    void aimSlide(const QRect &home);
 
     QWidget *gridWidget = nullptr;
     QList<Token *> headerTokens;
@@ -73,4 +76,8 @@ private:
     EventList shownEvents;
     int pressedDay = -1;
     QPoint pressPosition;
+    // The running slide's directions, as unit steps: where the grid leaves
+    // to and where it comes back from.
+    QPoint outDirection;
+    QPoint inDirection;
 };

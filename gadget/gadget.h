@@ -35,6 +35,9 @@ protected:
     // The opacity while the pointer is elsewhere; fades to it at once when
     // the window is idle.
     void setIdleOpacity(double opacity);
+    // Brings a window placed off every screen, or larger than its screen,
+    // back onto the nearest work area.
+    void keepOnScreen();
 
 protected slots:
     void closeEvent(QCloseEvent *event) override;

@@ -124,6 +124,8 @@ private slots:
     void invalidDateKeepsMonth();
     void slides_data();
     void slides();
+    void resizeDuringSlide_data();
+    void resizeDuringSlide();
     void marks_data();
     void marks();
     void firstDayOfWeek_data();
@@ -464,6 +466,7 @@ void TestDaysTable::noPopup_data()
 
     QTest::newRow("a day without events") << 18 << 0 << int(Qt::LeftButton);
     QTest::newRow("a drag") << 17 << 25 << int(Qt::LeftButton);
+    QTest::newRow("a drag there and back") << 17 << -25 << int(Qt::LeftButton);
     QTest::newRow("the right button") << 17 << 0 << int(Qt::RightButton);
 }
 
@@ -485,11 +488,54 @@ void TestDaysTable::noPopup()
     QTest::mousePress(day, Qt::MouseButton(button), Qt::NoModifier, centre);
     // A drag moves the window with the pointer: the release comes at the same
     // place in the cell, elsewhere on the screen.
-    table.move(table.pos() + QPoint(moved, 0));
+    table.move(table.pos() + QPoint(qAbs(moved), 0));
+    if (moved < 0) {
+        QTest::mouseMove(day, centre);
+        table.move(table.pos() - QPoint(qAbs(moved), 0));
+    }
     QTest::mouseRelease(day, Qt::MouseButton(button), Qt::NoModifier, centre);
     QTest::qWait(0);
     const auto *popup = table.findChild<DayPopup *>();
     QVERIFY(!popup || !popup->isVisible());
+}
+
+void TestDaysTable::resizeDuringSlide_data()
+{
+    QTest::addColumn<int>("after");
+    QTest::addColumn<QSize>("size");
+
+    // Milliseconds into the slide: on the way out, or on the way back in.
+    QTest::newRow("larger, leaving") << 1 << QSize(420, 230);
+    QTest::newRow("larger, coming back") << 401 << QSize(420, 230);
+    // Still above the grid's minimum, where the day names keep their gaps.
+    QTest::newRow("smaller, leaving") << 1 << QSize(260, 140);
+}
+
+// The slide ends where the layout now puts the grid, and so do later ones.
+void TestDaysTable::resizeDuringSlide()
+{
+    QFETCH(int, after);
+    QFETCH(QSize, size);
+
+    DaysTable table(nullptr);
+    table.resize(299, 158);
+    table.displayDate(QDate(2010, 5, 1));
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QWidget *grid = gridWidgetOf(table);
+    auto *transition = table.findChild<QSequentialAnimationGroup *>();
+    QVERIFY(transition);
+
+    table.slideLeft();
+    QTRY_VERIFY(transition->currentTime() >= after);
+    QCOMPARE(transition->state(), QAbstractAnimation::Running);
+    table.resize(size);
+    QTRY_COMPARE_WITH_TIMEOUT(transition->state(), QAbstractAnimation::Stopped, 3000);
+    QCOMPARE(grid->geometry(), QRect(QPoint(0, 0), size));
+
+    table.slideUp();
+    QTRY_COMPARE_WITH_TIMEOUT(transition->state(), QAbstractAnimation::Stopped, 3000);
+    QCOMPARE(grid->geometry(), QRect(QPoint(0, 0), size));
 }
 
 void TestDaysTable::marks_data()
