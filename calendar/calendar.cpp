@@ -304,9 +304,11 @@ void Calendar::resizeEvent(QResizeEvent *event)
 void Calendar::scaleFonts()
 {
     const double ratio = qMin(width() / designWidth, height() / designHeight);
-    // Measured only once the window gets smaller than it was made for: it
-    // costs a layout of every text at the smallest size.
-    if (ratio < 1.0)
+    // Measured once the window leaves the size it was made for (it costs a
+    // layout of every text at the smallest size). Without it the minimum
+    // would be the current text's, and a large window would shrink only a
+    // step at a time.
+    if (ratio != 1.0)
         ensureMinimumSize();
     const double wanted = qBound(smallestFontScale, ratio, largestFontScale);
     // In twentieths, so that a resize by a pixel does not relayout every

@@ -480,32 +480,39 @@ void TestCalendar::contextMenu()
 
 void TestCalendar::fontsFollowTheWindow_data()
 {
+    QTest::addColumn<QSize>("before");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<double>("scale");
-    QTest::newRow("smallest") << QSize() << 0.8;
-    QTest::newRow("default") << QSize(350, 250) << 1.0;
-    QTest::newRow("wide only") << QSize(1000, 250) << 1.0;
-    QTest::newRow("three times") << QSize(1050, 750) << 3.0;
-    QTest::newRow("beyond") << QSize(1400, 1000) << 3.0;
+    // An invalid size: as small as it goes, in one drag of the corner.
+    QTest::newRow("smallest, from a little smaller") << QSize(340, 240) << QSize() << 0.8;
+    QTest::newRow("smallest, from three times") << QSize(1050, 750) << QSize() << 0.8;
+    QTest::newRow("default") << QSize() << QSize(350, 250) << 1.0;
+    QTest::newRow("wide only") << QSize() << QSize(1000, 250) << 1.0;
+    QTest::newRow("three times") << QSize() << QSize(1050, 750) << 3.0;
+    QTest::newRow("beyond") << QSize() << QSize(1400, 1000) << 3.0;
 }
 
 // The text grows with the window up to three times its size, and at every
 // size every text has its room: day names never run together.
 void TestCalendar::fontsFollowTheWindow()
 {
+    QFETCH(QSize, before);
     QFETCH(QSize, size);
     QFETCH(double, scale);
 
-    if (!size.isValid()) {
-        // Made smaller step by step, as by a drag of the corner.
-        for (const QSize &step : {QSize(340, 240), QSize(1, 1)}) {
-            calendar->resize(step);
-            QApplication::processEvents();
-        }
-        size = calendar->minimumSize();
+    if (before.isValid()) {
+        calendar->resize(before);
+        QTRY_COMPARE(calendar->size(), before);
     }
-    calendar->resize(size);
-    QTRY_COMPARE(calendar->size(), size);
+    if (size.isValid()) {
+        calendar->resize(size);
+        QTRY_COMPARE(calendar->size(), size);
+    } else {
+        // Not held back by the larger text it had before.
+        calendar->resize(1, 1);
+        QApplication::processEvents();
+        QCOMPARE(calendar->size(), calendar->minimumSize());
+    }
     const double base = QApplication::font().pointSizeF();
     QVERIFY2(qAbs(calendar->font().pointSizeF() - base * scale) < 0.01,
              qPrintable(QString::number(calendar->font().pointSizeF())));
