@@ -239,6 +239,7 @@ private slots:
     void storedCalendarAddress_data();
     void storedCalendarAddress();
     void unknownKindIsSaid();
+    void addressConnectedWhileTheStartUpLoginWaits();
 
 private:
     void storeAccount(const Entry &entry);
@@ -641,6 +642,37 @@ void TestConnectWorkflow::unknownKindIsSaid()
                  qPrintable(button->toolTip()));
     // The stored value is the user's: it stays until a calendar is connected.
     QCOMPARE(settings.value(QStringLiteral("Source/Kind")).toString(), QStringLiteral("outlook"));
+}
+
+void TestConnectWorkflow::addressConnectedWhileTheStartUpLoginWaits()
+{
+    storeAccount({QStringLiteral("alice"), QStringLiteral("s3cret"), true, 2, QString(), 0});
+    server->enqueue(ScriptedReply::silence());
+    const QDate today = QDate::currentDate();
+    server->enqueue(calendarReply(calendarWith(today, "Dentist")));
+    Calendar calendar;
+    ModalAnswerer answerer(Entry(), true,
+                           {QStringLiteral("ical"),
+                            QStringLiteral("https://%1/cal.ics").arg(server->authority()), false});
+    // The user clicks while the start-up login waits for its answer.
+    auto *button = calendar.findChild<Button *>(QStringLiteral("connectButton"));
+    bool clicked = false;
+    connect(server, &TestServer::requestReceived, this, [button, &clicked] {
+        if (!std::exchange(clicked, true))
+            QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+    });
+
+    calendar.startSource();
+
+    // The new calendar takes the place of the account whose login never ended.
+    QTRY_VERIFY(tooltipOfDay(calendar, QString::number(today.day())).contains(QLatin1String("Dentist")));
+    QCOMPARE(answerer.dialogs, 1);
+    QCOMPARE(answerer.messages, QStringList());
+    QCOMPARE(server->requests().size(), 2);
+    QCOMPARE(server->requests().constFirst().target, QByteArray("/accounts/ClientLogin"));
+    QCOMPARE(Settings::sourceKind(), QStringLiteral("ical"));
+    const QString status = button->toolTip();
+    QVERIFY2(status.contains(QLatin1String("Calendar address at")), qPrintable(status));
 }
 
 QTEST_MAIN(TestConnectWorkflow)
