@@ -291,9 +291,9 @@ bool Calendar::connectSource(const ConnectDialog &dialog)
     // As for the classic account: a password that cannot be stored leaves
     // the account not remembered.
     QString notStored;
-    const bool remembered = config.remembered &&
-                            (config.password.isEmpty() ||
-                             Settings::setSourcePassword(config.password, &notStored));
+    const bool remembered =
+        config.remembered &&
+        (config.password.isEmpty() || Settings::setSourcePassword(config.password, &notStored));
     if (!remembered || config.password.isEmpty())
         Settings::setSourcePassword(QString());
     Settings::setSourceKind(config.kind);
