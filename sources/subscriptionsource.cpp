@@ -286,6 +286,11 @@ QString SubscriptionSource::fetchError(const QNetworkReply *finished, int status
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TimeoutError:
         return tr("%1 did not answer in time.").arg(host);
+    case QNetworkReply::SslHandshakeFailedError:
+        // Qt's text names what was wrong with the certificate, not the address.
+        return tr("%1 could not prove it is the server it claims to be, so the calendar was not "
+                  "fetched: %2")
+            .arg(host, finished->errorString());
     case QNetworkReply::RemoteHostClosedError:
         return tr("%1 closed the connection before the calendar had arrived.").arg(host);
     default:

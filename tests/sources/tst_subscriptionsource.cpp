@@ -98,6 +98,7 @@ private slots:
     void conditionalRefresh();
     void basicCredentials_data();
     void basicCredentials();
+    void untrustedServerIsRefused();
     void redirects_data();
     void redirects();
     void failedFetchKeepsTheLastCopy_data();
@@ -316,6 +317,24 @@ void TestSubscriptionSource::basicCredentials()
                  "Basic " + QByteArray("joe:p:w&d").toBase64());
     QVERIFY2(subscription->lastError().contains(error), qPrintable(subscription->lastError()));
     QCOMPARE(titles(*subscription).size(), accepted ? 1 : 0);
+}
+
+void TestSubscriptionSource::untrustedServerIsRefused()
+{
+    TestServer impostor(certificate("untrusted.pem"), certificate("untrusted.key"));
+    QVERIFY(impostor.listen());
+    impostor.enqueue(served(calendar("Forged")));
+    SubscriptionSource subscription(
+        QStringLiteral("https://%1/secret-token/cal.ics").arg(impostor.authority()), QString(),
+        QString(), false, QNetworkProxy(QNetworkProxy::NoProxy));
+
+    QVERIFY(!subscription.connectNow());
+
+    QVERIFY(impostor.requests().isEmpty());
+    QVERIFY2(subscription.lastError().startsWith(QLatin1String("127.0.0.1 could not prove")),
+             qPrintable(subscription.lastError()));
+    QVERIFY(!subscription.lastError().contains(QLatin1String("secret-token")));
+    QCOMPARE(titles(subscription), QStringList());
 }
 
 void TestSubscriptionSource::redirects_data()
