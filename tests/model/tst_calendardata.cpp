@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -57,6 +58,8 @@ private slots:
     void marks();
     void rejectsWhatIsNotICalendar_data();
     void rejectsWhatIsNotICalendar();
+    void readsKeptFuzzInputs();
+    void pagingKeepsSeriesWhole();
     void overridesMeetTheirSeriesAcrossBodies();
     void refreshHint_data();
     void refreshHint();
@@ -70,9 +73,11 @@ void TestCalendarData::marks_data()
     QTest::addColumn<bool>("timed");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("single all-day, one untitled")
+    // Titles: none, one in Latin-1, one with escapes to undo.
+    QTest::newRow("single all-day")
         << "single.ics" << marchFirst << marchLast << false
-        << QStringList{"2024-03-12|Dentist", "2024-03-15|"};
+        << QStringList{"2024-03-12|Dentist", "2024-03-15|", "2024-03-18|Café crème",
+                       "2024-03-19|Café , ; \\ \n done"};
     QTest::newRow("multi-day into the next month")
         << "multiday.ics" << januaryFirst << januaryLast << false
         << QStringList{"2024-01-26|Conference", "2024-01-27|Conference", "2024-01-28|Conference",
@@ -139,16 +144,21 @@ void TestCalendarData::marks_data()
         << QStringList{"2024-03-20|Workshop", "2024-03-22|Workshop"};
     QTest::newRow("Outlook, timed events off")
         << "outlook.ics" << marchFirst << marchLast << false
-        << QStringList{"2024-03-18|Offsite", "2024-03-19|Offsite"};
-    // Windows zone names with and without a VTIMEZONE; an unknown one stays floating.
+        << QStringList{"2024-03-11|Cleaning", "2024-03-18|Offsite", "2024-03-19|Offsite",
+                       "2024-03-25|Cleaning"};
+    // Windows zone names with and without a VTIMEZONE; an unknown one stays floating. The
+    // all-day series and its EXDATE keep their written dates in every zone.
     QTest::newRow("Outlook, timed events on")
         << "outlook.ics" << marchFirst << marchLast << true
-        << inZone({"2024-03-12|19:00|Board meeting", "2024-03-14|16:00|Vendor call",
-                   "2024-03-15|08:30|Gym", "2024-03-18|Offsite", "2024-03-19|Offsite"},
-                  {"2024-03-12|12:00|Board meeting", "2024-03-14|09:00|Vendor call",
-                   "2024-03-15|08:30|Gym", "2024-03-18|Offsite", "2024-03-19|Offsite"},
-                  {"2024-03-13|08:00|Board meeting", "2024-03-15|05:00|Vendor call",
-                   "2024-03-15|08:30|Gym", "2024-03-18|Offsite", "2024-03-19|Offsite"});
+        << inZone({"2024-03-11|Cleaning", "2024-03-12|19:00|Board meeting",
+                   "2024-03-14|16:00|Vendor call", "2024-03-15|08:30|Gym", "2024-03-18|Offsite",
+                   "2024-03-19|Offsite", "2024-03-25|Cleaning"},
+                  {"2024-03-11|Cleaning", "2024-03-12|12:00|Board meeting",
+                   "2024-03-14|09:00|Vendor call", "2024-03-15|08:30|Gym", "2024-03-18|Offsite",
+                   "2024-03-19|Offsite", "2024-03-25|Cleaning"},
+                  {"2024-03-11|Cleaning", "2024-03-13|08:00|Board meeting",
+                   "2024-03-15|05:00|Vendor call", "2024-03-15|08:30|Gym", "2024-03-18|Offsite",
+                   "2024-03-19|Offsite", "2024-03-25|Cleaning"});
     QTest::newRow("timed events off")
         << "floating.ics" << marchFirst << marchLast << false << QStringList{"2024-03-13|Holiday"};
     QTest::newRow("floating and UTC near midnight")
@@ -163,7 +173,23 @@ void TestCalendarData::marks_data()
     // Damaged events lose only what is damaged; the rest of the calendar shows.
     QTest::newRow("damaged events")
         << "damaged.ics" << marchFirst << marchLast << false
-        << QStringList{"2024-03-07|Unreadable rule", "2024-03-08|Stray line"};
+        << QStringList{"2024-03-07|Unreadable rule", "2024-03-08|Stray line",
+                       "2024-03-12|Unreadable end"};
+    // Times the clocks skip when they go forward read as the hour after.
+    QTest::newRow("times skipped by daylight saving")
+        << "gaps.ics" << QDate(2024, 3, 1) << QDate(2024, 9, 30) << true
+        << inZone({"2024-03-10|02:30|Early run", "2024-03-31|01:30|Night shift",
+                   "2024-09-29|02:30|Early swim"},
+                  {"2024-03-10|03:30|Early run", "2024-03-30|18:30|Night shift",
+                   "2024-09-29|02:30|Early swim"},
+                  {"2024-03-10|02:30|Early run", "2024-03-31|14:30|Night shift",
+                   "2024-09-29|03:30|Early swim"});
+    // The calendar's own VTIMEZONE wins over the zone database's rules for the same name
+    // (Brazil kept daylight saving time until 2019), even when it comes after the event.
+    QTest::newRow("own VTIMEZONE before the IANA zone")
+        << "own-zone.ics" << januaryFirst << januaryLast << true
+        << inZone({"2024-01-15|12:00|Carnival planning"}, {"2024-01-15|04:00|Carnival planning"},
+                  {"2024-01-16|01:00|Carnival planning"});
     QTest::newRow("BOM, CRLF, folded line") << "bom.ics" << marchFirst << marchLast << false
                                             << QStringList{"2024-03-20|Spring equinox"};
     // The second calendar's own VTIMEZONE carries a name no zone database knows.
@@ -218,7 +244,52 @@ void TestCalendarData::rejectsWhatIsNotICalendar()
     QVERIFY(!error.isEmpty());
     // What was read before stays.
     QCOMPARE(describe(data.events(marchFirst, marchLast, false)),
-             QStringList({"2024-03-12|Dentist", "2024-03-15|"}));
+             QStringList({"2024-03-12|Dentist", "2024-03-15|", "2024-03-18|Café crème",
+                          "2024-03-19|Café , ; \\ \n done"}));
+}
+
+void TestCalendarData::readsKeptFuzzInputs()
+{
+    // Bodies the fuzzer once broke the model with: each reads to an end, marks within range.
+    const QDir data(QStringLiteral(DATEWICK_TEST_DATA_DIR));
+    const QStringList inputs = data.entryList({QStringLiteral("fuzz-*")}, QDir::Files);
+    QVERIFY(!inputs.isEmpty());
+    for (const QString &name : inputs) {
+        CalendarData calendar;
+        QString error;
+        calendar.add(fixture(name), &error);
+        for (const Event &event : calendar.events(marchFirst, marchLast, true))
+            QVERIFY2(event.date() >= marchFirst && event.date() <= marchLast, qPrintable(name));
+    }
+}
+
+void TestCalendarData::pagingKeepsSeriesWhole()
+{
+    // Series are expanded as far as the pages asked so far and kept: a page asked later,
+    // after or before, must still see every occurrence. Twenty Mondays from New Year.
+    const QByteArray twenty = "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:twenty\n"
+                              "DTSTART;VALUE=DATE:20240101\nRRULE:FREQ=WEEKLY;COUNT=20\n"
+                              "SUMMARY:Class\nEND:VEVENT\nEND:VCALENDAR\n";
+    CalendarData data;
+    QString error;
+    QVERIFY(data.add(twenty, &error));
+    QVERIFY(data.add(fixture(QStringLiteral("endless.ics")), &error));
+    QCOMPARE(describe(data.events(januaryFirst, januaryLast, false)),
+             QStringList({"2024-01-01|Class", "2024-01-01|Bins", "2024-01-08|Class",
+                          "2024-01-08|Bins", "2024-01-15|Class", "2024-01-15|Bins",
+                          "2024-01-22|Class", "2024-01-22|Bins", "2024-01-29|Class",
+                          "2024-01-29|Bins", "2024-02-05|Class", "2024-02-05|Bins"}));
+    QCOMPARE(describe(data.events(aprilFirst, aprilLast, false)),
+             QStringList({"2024-04-01|Class", "2024-04-01|Bins", "2024-04-08|Class",
+                          "2024-04-08|Bins", "2024-04-15|Class", "2024-04-15|Bins",
+                          "2024-04-22|Class", "2024-04-22|Bins", "2024-04-29|Class",
+                          "2024-04-29|Bins", "2024-05-06|Class", "2024-05-06|Bins"}));
+    QCOMPARE(
+        describe(data.events(marchFirst, marchLast, false)),
+        QStringList({"2024-02-26|Class", "2024-02-26|Bins", "2024-03-04|Class", "2024-03-04|Bins",
+                     "2024-03-11|Class", "2024-03-11|Bins", "2024-03-12|Birthday",
+                     "2024-03-18|Class", "2024-03-18|Bins", "2024-03-25|Class", "2024-03-25|Bins",
+                     "2024-04-01|Class", "2024-04-01|Bins"}));
 }
 
 void TestCalendarData::overridesMeetTheirSeriesAcrossBodies()
