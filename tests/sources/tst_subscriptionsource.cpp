@@ -66,6 +66,16 @@ QStringList titles(SubscriptionSource &source)
     return shown;
 }
 
+// Everything the process printed through Qt while a test ran.
+QStringList printed;
+QtMessageHandler testlibHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    printed << message;
+    testlibHandler(type, context, message);
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -123,6 +133,7 @@ void TestSubscriptionSource::initTestCase()
     TestServer::trustCertificate(certificate("ca.pem"));
     qputenv("DATEWICK_TRANSFER_TIMEOUT_MS", "1500");
     qputenv("DATEWICK_TRANSFER_DEADLINE_MS", "3000");
+    testlibHandler = qInstallMessageHandler(recordMessage);
 }
 
 void TestSubscriptionSource::init()
@@ -135,6 +146,10 @@ void TestSubscriptionSource::init()
 void TestSubscriptionSource::cleanup()
 {
     server.reset();
+    // The secret part of an address is a credential: never printed, whatever happened.
+    for (const QString &message : std::as_const(printed))
+        QVERIFY2(!message.contains(QLatin1String("secret-token")), qPrintable(message));
+    printed.clear();
 }
 
 std::unique_ptr<SubscriptionSource>
