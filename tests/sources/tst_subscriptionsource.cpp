@@ -147,9 +147,9 @@ void TestSubscriptionSource::cleanup()
 {
     server.reset();
     // The secret part of an address is a credential: never printed, whatever happened.
-    for (const QString &message : std::as_const(printed))
+    const QStringList messages = std::exchange(printed, QStringList());
+    for (const QString &message : messages)
         QVERIFY2(!message.contains(QLatin1String("secret-token")), qPrintable(message));
-    printed.clear();
 }
 
 std::unique_ptr<SubscriptionSource>
