@@ -15,6 +15,7 @@
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QSslSocket>
+#include <QTimer>
 #include <QtMath>
 
 #include <algorithm>
@@ -26,10 +27,10 @@
 #include "gadget/imageloader.h"
 #include "preferences/preferences.h"
 #include "preferences/preferencesdialog.h"
-#include "service/calendarservice.h"
 #include "service/connectdialog.h"
-#include "service/serviceconfig.h"
 #include "settings/settings.h"
+#include "sources/eventsource.h"
+#include "sources/sourcefactory.h"
 
 namespace {
 
@@ -38,9 +39,10 @@ const QString captionFormat =
 const QString clockFormat =
     QStringLiteral("<font size=\"4\" color=\"black\" face=\"Verdana\">%1, %2 %3, %4 %5</font></color>");
 
-QString accountAddress(const QString &username)
+QNetworkProxy dialogProxy(const ConnectDialog &dialog)
 {
-    return ServiceConfig::accountAddress(username);
+    return QNetworkProxy(static_cast<QNetworkProxy::ProxyType>(dialog.proxyType()),
+                         dialog.proxyAddress(), dialog.proxyPort());
 }
 
 // A month entry carries its month only as the locale's name. Languages with a
@@ -74,29 +76,6 @@ QDate clampedDate(int year, int month, int day)
 
 Calendar::Calendar()
 {
-    calendarService = new CalendarService;
-
-    calendarService->setProxy(static_cast<QNetworkProxy::ProxyType>(Settings::proxyType()),
-                              Settings::proxyAddress(), Settings::proxyPort(), QString(), QString());
-    if (Settings::isRemembered()) {
-        // A password that cannot be read back would only be refused by the service, or
-        // worse, count against the account: no login, and the user hears why once the
-        // window is up.
-        const QString problem = Settings::passwordProblem();
-        if (problem.isEmpty()) {
-            calendarService->login(accountAddress(Settings::username()), Settings::password());
-        } else {
-            qWarning("Datewick: no connection at start: %s", qPrintable(problem));
-            QTimer::singleShot(0, this, [this, problem] {
-                QMessageBox::warning(this, tr("Datewick"),
-                                     tr("<b>Datewick did not connect at start.</b><br>") +
-                                         problem.toHtmlEscaped() +
-                                         tr("<br>Connect again with the G button."),
-                                     QMessageBox::Ok, QMessageBox::NoButton);
-            });
-        }
-    }
-
     auto *mainLayout = new QVBoxLayout;
     auto *headerLayout = new QHBoxLayout;
 
@@ -128,8 +107,6 @@ Calendar::Calendar()
     daysTable->setObjectName(QStringLiteral("daysTable"));
     daysTable->resize(299, 158);
     daysTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(daysTable, &DaysTable::requestEvents, calendarService, &CalendarService::getEvents);
-    connect(calendarService, &CalendarService::eventsAvailable, daysTable, &DaysTable::displayEvents);
     connect(daysTable, &DaysTable::dayEventsHidden, this, &Calendar::aboutToHideMenu);
     setIdleOpacity(Preferences::idleOpacity() / 100.0);
     applyGridPreferences();
@@ -145,6 +122,25 @@ Calendar::Calendar()
     connectButton->setToolTip(tr("Connect to Google Calendar service"));
     connectButton->setImage(ImageLoader::pixmap(QStringLiteral(":/Google.png")));
     connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
+    SourceFactory::Config stored = SourceFactory::fromSettings();
+    if (stored.kind == QLatin1String("google") && stored.remembered) {
+        // A password that cannot be read back would only be refused by the service, or
+        // worse, count against the account: no login, and the user hears why once the
+        // window is up.
+        const QString problem = Settings::passwordProblem();
+        if (!problem.isEmpty()) {
+            stored.remembered = false;
+            qWarning("Datewick: no connection at start: %s", qPrintable(problem));
+            QTimer::singleShot(0, this, [this, problem] {
+                QMessageBox::warning(this, tr("Datewick"),
+                                     tr("<b>Datewick did not connect at start.</b><br>") +
+                                         problem.toHtmlEscaped() +
+                                         tr("<br>Connect again with the G button."),
+                                     QMessageBox::Ok, QMessageBox::NoButton);
+            });
+        }
+    }
+    setSource(SourceFactory::create(stored, this));
 
     aboutButton = new Button(this);
     aboutButton->setObjectName(QStringLiteral("aboutButton"));
@@ -208,10 +204,10 @@ Calendar::Calendar()
     updateDisplay();
     // A window kept smaller than the text's own size needs its true minimum
     // before it is laid out, or it would open at the larger one.
-    const QSize stored = Settings::calendarSize();
-    if (stored.width() < designWidth || stored.height() < designHeight) {
+    const QSize storedSize = Settings::calendarSize();
+    if (storedSize.width() < designWidth || storedSize.height() < designHeight) {
         ensureMinimumSize();
-        resize(stored);
+        resize(storedSize);
     }
 }
 
@@ -257,9 +253,142 @@ QSize Calendar::smallestSize()
     return smallest;
 }
 
+void Calendar::startSource()
+{
+    eventSource->start();
+}
+
 Calendar::~Calendar()
 {
-    delete calendarService;
+    delete eventSource;
+}
+
+void Calendar::setSource(EventSource *source)
+{
+    delete eventSource;
+    eventSource = source;
+    source->setParent(this);
+    connect(daysTable, &DaysTable::requestEvents, source, &EventSource::requestEvents);
+    connect(source, &EventSource::eventsAvailable, daysTable, &DaysTable::displayEvents);
+    connect(source, &EventSource::statusChanged, this, &Calendar::updateConnectTip);
+    updateConnectTip();
+}
+
+void Calendar::updateConnectTip()
+{
+    const QString what = eventSource->description();
+    if (what.isEmpty() && eventSource->lastError().isEmpty()) {
+        connectButton->setToolTip(tr("Connect to Google Calendar service"));
+        return;
+    }
+    QStringList lines;
+    lines << (what.isEmpty() ? tr("No calendar connected") : what).toHtmlEscaped();
+    const QDateTime updated = eventSource->lastUpdated();
+    lines << (updated.isValid()
+                  ? tr("Last updated: %1")
+                        .arg(QLocale::system().toString(updated, QLocale::ShortFormat))
+                  : tr("Not updated yet"));
+    if (!eventSource->lastError().isEmpty())
+        lines << tr("Last error: %1").arg(eventSource->lastError().toHtmlEscaped());
+    connectButton->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
+                                  .arg(lines.join(QLatin1String("<br>"))));
+}
+
+bool Calendar::waitForConnection(EventSource *source)
+{
+    setCursor(Qt::BusyCursor);
+    const bool connected = source->connectNow();
+    unsetCursor();
+    return connected;
+}
+
+void Calendar::connectGoogle(const ConnectDialog &dialog)
+{
+    // A password that cannot be stored is not remembered at all: the account
+    // would otherwise log in with a wrong one at the next start.
+    QString notStored;
+    const bool remembered =
+        dialog.isRemembered() && Settings::setPassword(dialog.password(), &notStored);
+    if (!remembered)
+        Settings::setPassword(QString());
+    Settings::setRemembered(remembered);
+    Settings::setUsername(remembered ? dialog.username() : QString());
+    Settings::setProxyType(dialog.proxyType());
+    Settings::setProxyAddress(dialog.proxyAddress());
+    Settings::setProxyPort(dialog.proxyPort());
+    Settings::setSourceKind(QStringLiteral("google"));
+    SettingsWarning::showOnce(this);
+
+    if (!notStored.isEmpty()) {
+        QMessageBox::warning(this, tr("Datewick"),
+                             tr("<b>The account is not remembered.</b><br>") +
+                                 notStored.toHtmlEscaped() +
+                                 tr("<br>This login uses the password as typed."),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+    }
+
+    SourceFactory::Config config;
+    config.kind = QStringLiteral("google");
+    config.username = dialog.username();
+    config.password = dialog.password();
+    config.proxy = dialogProxy(dialog);
+    EventSource *source = SourceFactory::create(config, this);
+    setSource(source);
+    if (!waitForConnection(source) && !closing) {
+        QMessageBox::information(this, tr("Datewick"),
+                                 tr("<b>Google connection error: </b>") + source->lastError(),
+                                 QMessageBox::Ok, QMessageBox::NoButton);
+    }
+}
+
+bool Calendar::connectSource(const ConnectDialog &dialog)
+{
+    SourceFactory::Config config;
+    config.kind = dialog.kind();
+    config.address = dialog.address();
+    config.username = dialog.sourceUsername();
+    config.password = dialog.sourcePassword();
+    config.remembered = dialog.isSourceRemembered();
+    config.timedEvents = dialog.timedEvents();
+    config.proxy = dialogProxy(dialog);
+    EventSource *candidate = SourceFactory::create(config, this);
+    if (!waitForConnection(candidate)) {
+        const QString why = candidate->lastError();
+        delete candidate;
+        if (!closing) {
+            QMessageBox::information(this, tr("Datewick"),
+                                     tr("<b>The calendar could not be connected: </b>") +
+                                         why.toHtmlEscaped(),
+                                     QMessageBox::Ok, QMessageBox::NoButton);
+        }
+        return false;
+    }
+
+    // As for the classic account: a password that cannot be stored leaves
+    // the account not remembered.
+    QString notStored;
+    const bool remembered =
+        config.remembered &&
+        (config.password.isEmpty() || Settings::setSourcePassword(config.password, &notStored));
+    if (!remembered || config.password.isEmpty())
+        Settings::setSourcePassword(QString());
+    Settings::setSourceKind(config.kind);
+    Settings::setSourceAddress(config.address);
+    Settings::setSourceRemembered(remembered);
+    Settings::setSourceUsername(remembered ? config.username : QString());
+    Settings::setTimedEvents(config.timedEvents);
+    Settings::setProxyType(dialog.proxyType());
+    Settings::setProxyAddress(dialog.proxyAddress());
+    Settings::setProxyPort(dialog.proxyPort());
+    SettingsWarning::showOnce(this);
+    setSource(candidate);
+    if (!notStored.isEmpty()) {
+        QMessageBox::warning(this, tr("Datewick"),
+                             tr("<b>The calendar's account is not remembered.</b><br>") +
+                                 notStored.toHtmlEscaped(),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+    }
+    return true;
 }
 
 void Calendar::closeEvent(QCloseEvent *event)
@@ -491,42 +620,27 @@ void Calendar::showConnect()
         dialog.setProxyType(int(Settings::proxyType()));
         dialog.setProxyAddress(Settings::proxyAddress());
         dialog.setProxyPort(Settings::proxyPort());
+        dialog.setAddress(Settings::sourceAddress());
+        dialog.setSourceUsername(Settings::sourceUsername());
+        dialog.setSourcePassword(Settings::sourcePassword());
+        dialog.setSourceRemembered(Settings::isSourceRemembered());
+        dialog.setTimedEvents(Settings::timedEvents());
+        dialog.setKind(Settings::sourceKind());
 
-        if (dialog.exec() == QDialog::Accepted) {
-            // A password that cannot be stored is not remembered at all: the account
-            // would otherwise log in with a wrong one at the next start.
-            QString notStored;
-            const bool remembered =
-                dialog.isRemembered() && Settings::setPassword(dialog.password(), &notStored);
-            if (!remembered)
-                Settings::setPassword(QString());
-            Settings::setRemembered(remembered);
-            Settings::setUsername(remembered ? dialog.username() : QString());
-            Settings::setProxyType(dialog.proxyType());
-            Settings::setProxyAddress(dialog.proxyAddress());
-            Settings::setProxyPort(dialog.proxyPort());
-            SettingsWarning::showOnce(this);
-
-            if (!notStored.isEmpty()) {
-                QMessageBox::warning(this, tr("Datewick"),
-                                     tr("<b>The account is not remembered.</b><br>") +
-                                         notStored.toHtmlEscaped() +
-                                         tr("<br>This login uses the password as typed."),
-                                     QMessageBox::Ok, QMessageBox::NoButton);
+        // A calendar that cannot be had brings the dialog back with what was
+        // typed, until it connects or the user gives up.
+        while (dialog.exec() == QDialog::Accepted) {
+            if (dialog.kind() == QLatin1String("google")) {
+                connectGoogle(dialog);
+                break;
             }
-
-            calendarService->setProxy(static_cast<QNetworkProxy::ProxyType>(dialog.proxyType()),
-                                      dialog.proxyAddress(), dialog.proxyPort(), QString(), QString());
-            if (!calendarService->login(accountAddress(dialog.username()), dialog.password())) {
-                QMessageBox::information(this, tr("Datewick"),
-                                         tr("<b>Google connection error: </b>")
-                                             + calendarService->errorString(),
-                                         QMessageBox::Ok, QMessageBox::NoButton);
-            }
+            if (connectSource(dialog) || closing)
+                break;
         }
     }
 
-    daysTable->displayDate(displayedDate);
+    if (!closing)
+        daysTable->displayDate(displayedDate);
 }
 
 void Calendar::showAbout()
@@ -550,7 +664,7 @@ void Calendar::showPreferences()
         connect(preferencesDialog, &PreferencesDialog::gridChanged, this,
                 &Calendar::applyGridPreferences);
         connect(preferencesDialog, &PreferencesDialog::timedEventsChanged, this,
-                &Calendar::refreshEvents);
+                [this](bool included) { eventSource->setTimedEvents(included); });
     } else {
         preferencesDialog->load();
     }
@@ -561,8 +675,7 @@ void Calendar::showPreferences()
 
 void Calendar::refreshEvents()
 {
-    // Asking for the days on display again sends a new query.
-    daysTable->displayDate(displayedDate);
+    eventSource->refresh();
 }
 
 void Calendar::applyGridPreferences()

@@ -10,7 +10,6 @@ const QString idleOpacityKey = QStringLiteral("Preferences/IdleOpacity");
 const QString weekStartKey = QStringLiteral("Preferences/FirstDayOfWeek");
 const QString weekNumbersKey = QStringLiteral("Preferences/WeekNumbers");
 const QString refreshKey = QStringLiteral("Preferences/RefreshMinutes");
-const QString timedEventsKey = QStringLiteral("Source/TimedEvents");
 
 // A hand-edited number outside the range is taken at the nearest end; one
 // that is no number at all reads as the default.
@@ -81,16 +80,6 @@ bool Preferences::weekNumbersShown()
 void Preferences::setWeekNumbersShown(bool shown)
 {
     settings.setValue(weekNumbersKey, shown);
-}
-
-bool Preferences::timedEvents()
-{
-    return flag(timedEventsKey, false);
-}
-
-void Preferences::setTimedEvents(bool included)
-{
-    settings.setValue(timedEventsKey, included);
 }
 
 int Preferences::refreshMinutes()

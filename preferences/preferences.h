@@ -3,7 +3,8 @@
 #include <Qt>
 
 // The user's choices from the preferences dialog, kept in the settings file's
-// own "Preferences" group. A file without the group, or a value that does not
+// own "Preferences" group (whether timed events are shown is the sources'
+// own setting, Settings::timedEvents). A file without the group, or a value that does not
 // parse, reads as the program's original behaviour.
 class Preferences
 {
@@ -29,10 +30,6 @@ public:
     static Qt::DayOfWeek firstDayOfWeek();
     static bool weekNumbersShown();
     static void setWeekNumbersShown(bool shown);
-    // Whether events with a time of day are fetched and shown beside the
-    // all-day ones; the event sources read the same key.
-    static bool timedEvents();
-    static void setTimedEvents(bool included);
     // How often the event sources fetch anew, in minutes.
     static int refreshMinutes();
     static void setRefreshMinutes(int minutes);

@@ -14,6 +14,7 @@
 
 #include "preferences/autostartentry.h"
 #include "preferences/preferences.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ PreferencesDialog::PreferencesDialog(QWidget *parent) : QDialog(parent)
         emit gridChanged();
     });
     connect(timedEvents, &QCheckBox::toggled, this, [this](bool included) {
-        Preferences::setTimedEvents(included);
+        Settings::setTimedEvents(included);
         emit timedEventsChanged(included);
     });
     connect(refreshInterval, &QComboBox::currentIndexChanged, this, [this] {
@@ -129,7 +130,7 @@ void PreferencesDialog::load()
     idleOpacity->setValue(Preferences::idleOpacity());
     firstDayOfWeek->setCurrentIndex(firstDayOfWeek->findData(Preferences::weekStart()));
     weekNumbers->setChecked(Preferences::weekNumbersShown());
-    timedEvents->setChecked(Preferences::timedEvents());
+    timedEvents->setChecked(Settings::timedEvents());
 
     // A hand-edited interval that is none of the choices joins them in order.
     const int minutes = Preferences::refreshMinutes();

@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +21,7 @@
 #include "gadget/button.h"
 #include "preferences/preferencesdialog.h"
 #include "settings/settings.h"
+#include "sources/eventsource.h"
 
 using Geometries = QMap<QString, QRect>;
 
@@ -130,6 +133,7 @@ void TestCalendar::initTestCase()
 
 void TestCalendar::init()
 {
+    Settings::setSourceKind(QStringLiteral("google"));
     Settings::setCalendarPosition(QPoint(10, 10));
     Settings::setCalendarSize(QSize(350, 250));
     calendar = new CalendarProbe;
@@ -418,6 +422,27 @@ void TestCalendar::contextMenu()
 {
     QFETCH(int, entry);
 
+    // Refreshing is seen on a calendar file: it is read again at once.
+    EventSource *source = nullptr;
+    int answers = 0;
+    if (entry == 0) {
+        const QString path = QDir::current().filePath(QStringLiteral("refreshed.ics"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
+                   "BEGIN:VEVENT\r\nUID:a@test\r\nDTSTART;VALUE=DATE:20250612\r\n"
+                   "SUMMARY:Meeting\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        file.close();
+        Settings::setSourceKind(QStringLiteral("ical"));
+        Settings::setSourceAddress(path);
+        restart();
+        source = calendar->findChild<EventSource *>();
+        QVERIFY(source);
+        connect(source, &EventSource::eventsAvailable, this, [&answers] { ++answers; });
+        calendar->startSource();
+        QTRY_VERIFY(answers > 0);
+    }
+
     calendar->move(100, 100);
     Token *day = calendar->daysTable->findChildren<Token *>().at(20);
     const QPoint at = day->rect().center();
@@ -446,7 +471,6 @@ void TestCalendar::contextMenu()
     QCOMPARE(entries.size(), 5);
     menu->hide();
 
-    QSignalSpy requests(calendar->daysTable, &DaysTable::requestEvents);
     QString modal;
     QTimer::singleShot(0, this, [&modal] {
         if (QWidget *box = QApplication::activeModalWidget()) {
@@ -454,10 +478,11 @@ void TestCalendar::contextMenu()
             box->close();
         }
     });
+    const int answered = answers;
     entries.at(entry)->trigger();
     switch (entry) {
     case 0:
-        QCOMPARE(requests.count(), 1);
+        QCOMPARE(answers, answered + 1);
         break;
     case 1:
         QCOMPARE(modal, QStringLiteral("ConnectDialog"));

@@ -18,6 +18,7 @@
 #include "preferences/preferences.h"
 #include "preferences/preferencesdialog.h"
 #include "settings/settings.h"
+#include "sources/eventsource.h"
 #include "tests/support/realprogram.h"
 
 namespace {
@@ -112,7 +113,8 @@ private slots:
     void firstDayOfWeek_data();
     void firstDayOfWeek();
     void hiddenWeekNumbers();
-    void timedEventsRefetch();
+    void timedEventsFromACalendarFile();
+    void refreshIntervalStored();
 
     void autostartEntryWrittenAndRemoved();
     void autostartEntryOfAnotherFolder();
@@ -177,7 +179,7 @@ void TestPreferences::storedValues_data()
         << int(Preferences::MondayFirst) << true << false << 1440;
     QTest::newRow("unreadable values")
         << QByteArray("[Preferences]\nIdleOpacity=half\nFirstDayOfWeek=friday\nWeekNumbers=maybe\n"
-                      "RefreshMinutes=\n[Source]\nTimedEvents=1x\n")
+                      "RefreshMinutes=\n")
         << 10 << int(Preferences::MondayFirst) << true << false << 60;
 }
 
@@ -196,7 +198,7 @@ void TestPreferences::storedValues()
     QCOMPARE(Preferences::idleOpacity(), opacity);
     QCOMPARE(int(Preferences::weekStart()), weekStart);
     QCOMPARE(Preferences::weekNumbersShown(), weekNumbers);
-    QCOMPARE(Preferences::timedEvents(), timed);
+    QCOMPARE(Settings::timedEvents(), timed);
     QCOMPARE(Preferences::refreshMinutes(), refresh);
     settings.sync();
     QFile file(settings.fileName());
@@ -335,22 +337,63 @@ void TestPreferences::hiddenWeekNumbers()
     QTRY_COMPARE(cellAt(table, 1, 1)->x(), monday);
 }
 
-// The sources read the key when they fetch: a change asks for the days anew.
-void TestPreferences::timedEventsRefetch()
+// A calendar file with an all-day and a timed event on one day: the timed one
+// comes and goes with the box, at once and without fetching anew.
+void TestPreferences::timedEventsFromACalendarFile()
+{
+    const QString path = QDir::current().filePath(QStringLiteral("personal.ics"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
+               "BEGIN:VEVENT\r\nUID:offsite@test\r\nDTSTART;VALUE=DATE:20250612\r\n"
+               "SUMMARY:Team offsite\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:dentist@test\r\nDTSTART:20250612T093000\r\n"
+               "DTEND:20250612T100000\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    file.close();
+    useSettingsFile(RealProgram::defaultSettingsFile + "[Source]\nKind=ical\nAddress=" +
+                    path.toUtf8() + "\nTimedEvents=false\n");
+
+    PreferencesDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    auto *source = calendar->findChild<EventSource *>();
+    QVERIFY(source);
+    EventList answered;
+    connect(source, &EventSource::eventsAvailable, this,
+            [&answered](const EventList &events) { answered = events; });
+    calendar->startSource();
+    const auto shown = [&answered] {
+        QStringList titles;
+        for (const Event &event : std::as_const(answered))
+            titles << event.title() + (event.time().isValid() ? event.time().toString(QStringLiteral(" hh:mm")) : QString());
+        return titles;
+    };
+    QTRY_COMPARE(shown(), QStringList{QStringLiteral("Team offsite")});
+
+    auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("timedEvents"));
+    QVERIFY(!box->isChecked());
+    box->setChecked(true);
+    QVERIFY(Settings::timedEvents());
+    QCOMPARE(shown(), (QStringList{QStringLiteral("Team offsite"), QStringLiteral("Dentist 09:30")}));
+    box->setChecked(false);
+    QCOMPARE(shown(), QStringList{QStringLiteral("Team offsite")});
+}
+
+void TestPreferences::refreshIntervalStored()
 {
     PreferencesDialog *dialog = openDialog();
     QVERIFY(dialog);
-    QSignalSpy requests(calendar->daysTable, &DaysTable::requestEvents);
-    dialog->findChild<QCheckBox *>(QStringLiteral("timedEvents"))->setChecked(true);
-    QVERIFY(Preferences::timedEvents());
-    QCOMPARE(settings.value(QStringLiteral("Source/TimedEvents")).toBool(), true);
-    QCOMPARE(requests.count(), 1);
-
     QSignalSpy intervals(dialog, &PreferencesDialog::refreshIntervalChanged);
     auto *interval = dialog->findChild<QComboBox *>(QStringLiteral("refreshInterval"));
     interval->setCurrentIndex(interval->findData(24 * 60));
     QCOMPARE(Preferences::refreshMinutes(), 24 * 60);
     QCOMPARE(intervals.count(), 1);
+
+    // A hand-edited interval that is none of the choices is offered in its place.
+    Preferences::setRefreshMinutes(45);
+    dialog->load();
+    QCOMPARE(interval->currentData().toInt(), 45);
+    QCOMPARE(interval->currentText(), QStringLiteral("45 minutes"));
+    QCOMPARE(interval->itemData(interval->currentIndex() - 1).toInt(), 30);
 }
 
 void TestPreferences::autostartEntryWrittenAndRemoved()
