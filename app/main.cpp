@@ -36,5 +36,8 @@ int main(int argc, char *argv[])
         return 0;
     calendar.show();
     SettingsWarning::showOnce(&calendar);
+    // Only once the window is up: showing it already runs queued work (it is a
+    // splash screen), and a start-up login must follow the window, not hold it up.
+    calendar.startSource();
     return application.exec();
 }

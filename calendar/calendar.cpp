@@ -1,24 +1,35 @@
 #include "calendar/calendar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QTimer>
+#include <QtMath>
+
+#include <algorithm>
 
 #include "calendar/clock.h"
 #include "calendar/daystable.h"
 #include "calendar/settingswarning.h"
 #include "gadget/button.h"
 #include "gadget/imageloader.h"
+#include "preferences/preferences.h"
+#include "preferences/preferencesdialog.h"
 #include "service/connectdialog.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
+#include "sources/sourceconfig.h"
 #include "sources/sourcemodule.h"
 #include "sources/sourcemoduleloader.h"
 
@@ -28,6 +39,13 @@ const QString captionFormat =
     QStringLiteral("<font size=\"5\" color=\"black\" face=\"Verdana\">%1</font></color>");
 const QString clockFormat =
     QStringLiteral("<font size=\"4\" color=\"black\" face=\"Verdana\">%1, %2 %3, %4 %5</font></color>");
+
+void setDialogProxy(SourceConfig &config, const ConnectDialog &dialog)
+{
+    config.proxyType = dialog.proxyType();
+    config.proxyAddress = dialog.proxyAddress();
+    config.proxyPort = dialog.proxyPort();
+}
 
 // A month entry carries its month only as the locale's name. Languages with a
 // separate nominative form (Russian, Polish) may show either, so both count.
@@ -41,6 +59,14 @@ int monthFromName(const QString &name)
     return 0;
 }
 
+// The size the fonts are made for; they follow the window from a little
+// below it up to a few times it.
+constexpr double designWidth = 350;
+constexpr double designHeight = 250;
+constexpr double smallestFontScale = 0.8;
+constexpr double largestFontScale = 3.0;
+constexpr int tickInterval = 10000;
+
 // The same day in another month or year, or that month's last day when it is shorter.
 QDate clampedDate(int year, int month, int day)
 {
@@ -52,26 +78,6 @@ QDate clampedDate(int year, int month, int day)
 
 Calendar::Calendar()
 {
-    bool loginAtStart = false;
-    if (Settings::isRemembered()) {
-        // A password that cannot be read back would only be refused by the service, or
-        // worse, count against the account: no login, and the user hears why once the
-        // window is up.
-        const QString problem = Settings::passwordProblem();
-        if (problem.isEmpty()) {
-            loginAtStart = true;
-        } else {
-            qWarning("Datewick: no connection at start: %s", qPrintable(problem));
-            QTimer::singleShot(0, this, [this, problem] {
-                QMessageBox::warning(this, tr("Datewick"),
-                                     tr("<b>Datewick did not connect at start.</b><br>") +
-                                         problem.toHtmlEscaped() +
-                                         tr("<br>Connect again with the G button."),
-                                     QMessageBox::Ok, QMessageBox::NoButton);
-            });
-        }
-    }
-
     auto *mainLayout = new QVBoxLayout;
     auto *headerLayout = new QHBoxLayout;
 
@@ -103,6 +109,9 @@ Calendar::Calendar()
     daysTable->setObjectName(QStringLiteral("daysTable"));
     daysTable->resize(299, 158);
     daysTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(daysTable, &DaysTable::dayEventsHidden, this, &Calendar::aboutToHideMenu);
+    setIdleOpacity(Preferences::idleOpacity() / 100.0);
+    applyGridPreferences();
 
     currentButton = new Button(this);
     currentButton->setObjectName(QStringLiteral("currentButton"));
@@ -115,24 +124,23 @@ Calendar::Calendar()
     connectButton->setToolTip(tr("Connect to Google Calendar service"));
     connectButton->setImage(ImageLoader::pixmap(QStringLiteral(":/Google.png")));
     connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
-    if (loginAtStart) {
-        if (SourceModule *module = SourceModuleLoader::module()) {
-            SourceConfig stored;
-            stored.username = Settings::username();
-            stored.password = Settings::password();
-            stored.remembered = true;
-            stored.proxyType = int(Settings::proxyType());
-            stored.proxyAddress = Settings::proxyAddress();
-            stored.proxyPort = Settings::proxyPort();
-            setSource(module->createSource(stored, this));
-            eventSource->connectNow();
-        } else {
-            const QString problem = SourceModuleLoader::errorString();
+    const SourceConfig stored = SourceConfig::fromSettings();
+    // Only what connects at start is made now; a classic account that is not
+    // remembered waits for the connect button, and so does the sources module.
+    startsSource = stored.kind != QLatin1String("google") || stored.remembered;
+    if (stored.kind == QLatin1String("google") && stored.remembered) {
+        // A password that cannot be read back would only be refused by the service, or
+        // worse, count against the account: no login, and the user hears why once the
+        // window is up.
+        const QString problem = Settings::passwordProblem();
+        if (!problem.isEmpty()) {
+            startsSource = false;
             qWarning("Datewick: no connection at start: %s", qPrintable(problem));
             QTimer::singleShot(0, this, [this, problem] {
                 QMessageBox::warning(this, tr("Datewick"),
                                      tr("<b>Datewick did not connect at start.</b><br>") +
-                                         problem.toHtmlEscaped(),
+                                         problem.toHtmlEscaped() +
+                                         tr("<br>Connect again with the G button."),
                                      QMessageBox::Ok, QMessageBox::NoButton);
             });
         }
@@ -155,6 +163,7 @@ Calendar::Calendar()
     const QLocale locale = QLocale::system();
     for (int month = 1; month <= 12; ++month) {
         QAction *action = monthsMenu->addAction(locale.monthName(month));
+        action->setCheckable(true);
         connect(action, &QAction::triggered, this, &Calendar::goToMonth);
     }
 
@@ -190,12 +199,84 @@ Calendar::Calendar()
     displayedDate = currentDate;
     currentTime = now.time();
 
-    timer.setInterval(10000);
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(tickInterval);
     timer.start();
     connect(&timer, &QTimer::timeout, this, &Calendar::updateCurrent);
 
     updateCurrent();
     updateDisplay();
+    // A window kept smaller than the text's own size needs its true minimum
+    // before it is laid out, or it would open at the larger one.
+    const QSize storedSize = Settings::calendarSize();
+    if (storedSize.width() < designWidth || storedSize.height() < designHeight) {
+        ensureMinimumSize();
+        resize(storedSize);
+    }
+}
+
+void Calendar::ensureMinimumSize()
+{
+    if (minimumKnown)
+        return;
+    minimumKnown = true;
+    setMinimumSize(smallestSize());
+}
+
+QSize Calendar::smallestSize()
+{
+    const QString month = monthButton->text();
+    const QString clock = currentButton->text();
+    const double previous = fontScale;
+    applyFontScale(smallestFontScale);
+
+    // The clock line at its widest: the widest day and month names the locale has.
+    const QLocale locale = QLocale::system();
+    const QFontMetrics metrics(currentButton->font());
+    const auto widest = [&metrics](const QStringList &names) {
+        return *std::max_element(
+            names.cbegin(), names.cend(), [&](const QString &a, const QString &b) {
+                return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
+            });
+    };
+    QStringList days;
+    for (int day = 1; day <= 7; ++day)
+        days.append(locale.dayName(day));
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months.append(locale.monthName(m));
+    currentButton->setText(clockFormat.arg(widest(days), widest(months), QStringLiteral("28"),
+                                           QStringLiteral("2000"), QStringLiteral("12:59 PM")));
+    monthButton->setText(captionFormat.arg(widest(months)));
+    layout()->invalidate();
+    const QSize smallest = layout()->totalMinimumSize();
+
+    monthButton->setText(month);
+    currentButton->setText(clock);
+    applyFontScale(previous);
+    return smallest;
+}
+
+void Calendar::startSource()
+{
+    if (!startsSource || eventSource)
+        return;
+    SourceModule *module = SourceModuleLoader::module();
+    if (!module) {
+        const QString problem = SourceModuleLoader::errorString();
+        qWarning("Datewick: no connection at start: %s", qPrintable(problem));
+        QTimer::singleShot(0, this, [this, problem] {
+            QMessageBox::warning(this, tr("Datewick"),
+                                 tr("<b>Datewick did not connect at start.</b><br>") +
+                                     problem.toHtmlEscaped(),
+                                 QMessageBox::Ok, QMessageBox::NoButton);
+        });
+        return;
+    }
+    setSource(module->createSource(SourceConfig::fromSettings(), this));
+    // The grid asked for its days before there was a source.
+    daysTable->displayDate(displayedDate);
+    eventSource->start();
 }
 
 Calendar::~Calendar()
@@ -207,22 +288,241 @@ void Calendar::setSource(EventSource *source)
 {
     delete eventSource;
     eventSource = source;
+    source->setParent(this);
     connect(daysTable, &DaysTable::requestEvents, source, &EventSource::requestEvents);
     connect(source, &EventSource::eventsAvailable, daysTable, &DaysTable::displayEvents);
+    connect(source, &EventSource::statusChanged, this, &Calendar::updateConnectTip);
+    updateConnectTip();
+}
+
+void Calendar::updateConnectTip()
+{
+    if (!eventSource) {
+        connectButton->setToolTip(tr("Connect to Google Calendar service"));
+        return;
+    }
+    const QString what = eventSource->description();
+    if (what.isEmpty() && eventSource->lastError().isEmpty()) {
+        connectButton->setToolTip(tr("Connect to Google Calendar service"));
+        return;
+    }
+    QStringList lines;
+    lines << (what.isEmpty() ? tr("No calendar connected") : what).toHtmlEscaped();
+    const QDateTime updated = eventSource->lastUpdated();
+    lines << (updated.isValid()
+                  ? tr("Last updated: %1")
+                        .arg(QLocale::system().toString(updated, QLocale::ShortFormat))
+                  : tr("Not updated yet"));
+    if (!eventSource->lastError().isEmpty())
+        lines << tr("Last error: %1").arg(eventSource->lastError().toHtmlEscaped());
+    connectButton->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
+                                  .arg(lines.join(QLatin1String("<br>"))));
+}
+
+bool Calendar::waitForConnection(EventSource *source)
+{
+    setCursor(Qt::BusyCursor);
+    const bool connected = source->connectNow();
+    unsetCursor();
+    return connected;
+}
+
+void Calendar::connectGoogle(SourceModule *module, const ConnectDialog &dialog)
+{
+    // A password that cannot be stored is not remembered at all: the account
+    // would otherwise log in with a wrong one at the next start.
+    QString notStored;
+    const bool remembered =
+        dialog.isRemembered() && Settings::setPassword(dialog.password(), &notStored);
+    if (!remembered)
+        Settings::setPassword(QString());
+    Settings::setRemembered(remembered);
+    Settings::setUsername(remembered ? dialog.username() : QString());
+    Settings::setProxyType(dialog.proxyType());
+    Settings::setProxyAddress(dialog.proxyAddress());
+    Settings::setProxyPort(dialog.proxyPort());
+    Settings::setSourceKind(QStringLiteral("google"));
+    SettingsWarning::showOnce(this);
+
+    if (!notStored.isEmpty()) {
+        QMessageBox::warning(this, tr("Datewick"),
+                             tr("<b>The account is not remembered.</b><br>") +
+                                 notStored.toHtmlEscaped() +
+                                 tr("<br>This login uses the password as typed."),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+    }
+
+    SourceConfig config;
+    config.kind = QStringLiteral("google");
+    config.username = dialog.username();
+    config.password = dialog.password();
+    setDialogProxy(config, dialog);
+    EventSource *source = module->createSource(config, this);
+    setSource(source);
+    const QPointer<EventSource> alive(source);
+    if (!waitForConnection(source) && !closing && alive) {
+        QMessageBox::information(this, tr("Datewick"),
+                                 tr("<b>Google connection error: </b>") + source->lastError(),
+                                 QMessageBox::Ok, QMessageBox::NoButton);
+    }
+}
+
+bool Calendar::connectSource(SourceModule *module, const ConnectDialog &dialog)
+{
+    SourceConfig config;
+    config.kind = dialog.kind();
+    config.address = dialog.address();
+    config.username = dialog.sourceUsername();
+    config.password = dialog.sourcePassword();
+    config.remembered = dialog.isSourceRemembered();
+    config.timedEvents = dialog.timedEvents();
+    setDialogProxy(config, dialog);
+    EventSource *candidate = module->createSource(config, this);
+    if (!waitForConnection(candidate)) {
+        const QString why = candidate->lastError();
+        delete candidate;
+        if (!closing) {
+            QMessageBox::information(this, tr("Datewick"),
+                                     tr("<b>The calendar could not be connected: </b>") +
+                                         why.toHtmlEscaped(),
+                                     QMessageBox::Ok, QMessageBox::NoButton);
+        }
+        return false;
+    }
+
+    // As for the classic account: a password that cannot be stored leaves
+    // the account not remembered.
+    QString notStored;
+    const bool remembered =
+        config.remembered &&
+        (config.password.isEmpty() || Settings::setSourcePassword(config.password, &notStored));
+    if (!remembered || config.password.isEmpty())
+        Settings::setSourcePassword(QString());
+    Settings::setSourceKind(config.kind);
+    Settings::setSourceAddress(config.address);
+    Settings::setSourceRemembered(remembered);
+    Settings::setSourceUsername(remembered ? config.username : QString());
+    Settings::setTimedEvents(config.timedEvents);
+    Settings::setProxyType(dialog.proxyType());
+    Settings::setProxyAddress(dialog.proxyAddress());
+    Settings::setProxyPort(dialog.proxyPort());
+    SettingsWarning::showOnce(this);
+    setSource(candidate);
+    if (!notStored.isEmpty()) {
+        QMessageBox::warning(this, tr("Datewick"),
+                             tr("<b>The calendar's account is not remembered.</b><br>") +
+                                 notStored.toHtmlEscaped(),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+    }
+    return true;
 }
 
 void Calendar::closeEvent(QCloseEvent *event)
 {
     if (closing) {
         Settings::setCalendarPosition(pos());
-        Settings::setCalendarSize(size());
+        Settings::setCalendarSize(intendedSize.isValid() ? intendedSize : size());
         QCoreApplication::quit();
     }
     Gadget::closeEvent(event);
 }
 
+void Calendar::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Made at its first use: it is not needed to show the window.
+    if (!contextMenu) {
+        contextMenu = new QMenu(this);
+        contextMenu->setObjectName(QStringLiteral("contextMenu"));
+        connect(contextMenu, &QMenu::aboutToHide, this, &Calendar::aboutToHideMenu);
+        contextMenu->addAction(tr("&Refresh events"), this, &Calendar::refreshEvents);
+        contextMenu->addAction(tr("&Connect…"), this, &Calendar::showConnect);
+        contextMenu->addAction(tr("&Preferences…"), this, &Calendar::showPreferences);
+        contextMenu->addAction(tr("&About"), this, &Calendar::showAbout);
+        contextMenu->addSeparator();
+        contextMenu->addAction(tr("C&lose Datewick"), this, &QWidget::close);
+    }
+    contextMenu->popup(event->globalPos());
+}
+
+void Calendar::resizeEvent(QResizeEvent *event)
+{
+    // At a fractional scale the window system rounds the window's corners to
+    // whole pixels, and the size comes back a pixel short; only a larger
+    // change is the user's.
+    const QSize delta = event->size() - intendedSize;
+    if (!intendedSize.isValid() || qAbs(delta.width()) > 1 || qAbs(delta.height()) > 1)
+        intendedSize = event->size();
+    Gadget::resizeEvent(event);
+    scaleFonts();
+}
+
+void Calendar::scaleFonts()
+{
+    const double ratio = qMin(width() / designWidth, height() / designHeight);
+    // Measured once the window leaves the size it was made for (it costs a
+    // layout of every text at the smallest size). Without it the minimum
+    // would be the current text's, and a large window would shrink only a
+    // step at a time.
+    if (ratio != 1.0)
+        ensureMinimumSize();
+    const double wanted = qBound(smallestFontScale, ratio, largestFontScale);
+    // In twentieths, so that a resize by a pixel does not relayout every
+    // label; down from the wanted size to the first whose text still fits.
+    const double before = fontScale;
+    const int smallest = qCeil(smallestFontScale * 20 - 1e-9);
+    int step = qFloor(wanted * 20 + 1e-9);
+    for (; step > smallest; --step) {
+        applyFontScale(step / 20.0);
+        const QSize needed = layout()->totalMinimumSize();
+        if (needed.width() <= width() && needed.height() <= height())
+            break;
+    }
+    if (step <= smallest)
+        applyFontScale(smallestFontScale);
+    // The layout placed the children for the old size before this ran.
+    if (fontScale != before)
+        layout()->activate();
+}
+
+void Calendar::applyFontScale(double scale)
+{
+    if (scale == fontScale)
+        return;
+    fontScale = scale;
+    if (scale == 1.0) {
+        // The application's own font again, as before any scaling.
+        setFont(QFont());
+    } else {
+        QFont scaled = QApplication::font(this);
+        if (scaled.pointSizeF() > 0)
+            scaled.setPointSizeF(scaled.pointSizeF() * scale);
+        else
+            scaled.setPixelSize(qRound(scaled.pixelSize() * scale));
+        setFont(scaled);
+    }
+
+    // The text buttons grow with their text, and never shrink below the
+    // picture buttons beside them.
+    const double grow = qMax(1.0, scale);
+    const int rowHeight = qRound(25 * grow);
+    monthButton->setSize(0, rowHeight);
+    yearButton->setSize(qRound(70 * grow), rowHeight);
+    currentButton->setSize(qRound(299 * grow), rowHeight);
+    for (Button *button : {monthButton, yearButton, currentButton})
+        button->updateGeometry();
+    layout()->invalidate();
+}
+
+void Calendar::scheduleTick()
+{
+    const int sinceMark = Clock::time().msecsSinceStartOfDay() % tickInterval;
+    // One millisecond past the mark, so the tick never reads the second before it.
+    timer.start(tickInterval - sinceMark + 1);
+}
+
 void Calendar::updateCurrent()
 {
+    scheduleTick();
     const QDate previousDate = currentDate;
     const QDateTime now = Clock::now();
     currentDate = now.date();
@@ -270,6 +570,9 @@ void Calendar::goToNextMonth()
 
 void Calendar::showMonths()
 {
+    const QList<QAction *> months = monthsMenu->actions();
+    for (int i = 0; i < months.size(); ++i)
+        months.at(i)->setChecked(i + 1 == displayedDate.month());
     monthsMenu->popup(mapToGlobal(monthButton->pos()));
 }
 
@@ -284,6 +587,8 @@ void Calendar::showYears()
         if (!entry.isValid())
             continue;
         QAction *action = yearsMenu->addAction(QStringLiteral("%1").arg(entry.year()));
+        action->setCheckable(true);
+        action->setChecked(offset == 0);
         connect(action, &QAction::triggered, this, &Calendar::goToYear);
     }
     yearsMenu->popup(mapToGlobal(yearButton->pos()));
@@ -347,57 +652,70 @@ void Calendar::showConnect()
         dialog.setProxyType(int(Settings::proxyType()));
         dialog.setProxyAddress(Settings::proxyAddress());
         dialog.setProxyPort(Settings::proxyPort());
+        dialog.setAddress(Settings::sourceAddress());
+        dialog.setSourceUsername(Settings::sourceUsername());
+        dialog.setSourcePassword(Settings::sourcePassword());
+        dialog.setSourceRemembered(Settings::isSourceRemembered());
+        dialog.setTimedEvents(Settings::timedEvents());
+        dialog.setKind(Settings::sourceKind());
 
-        if (dialog.exec() == QDialog::Accepted) {
-            // A password that cannot be stored is not remembered at all: the account
-            // would otherwise log in with a wrong one at the next start.
-            QString notStored;
-            const bool remembered =
-                dialog.isRemembered() && Settings::setPassword(dialog.password(), &notStored);
-            if (!remembered)
-                Settings::setPassword(QString());
-            Settings::setRemembered(remembered);
-            Settings::setUsername(remembered ? dialog.username() : QString());
-            Settings::setProxyType(dialog.proxyType());
-            Settings::setProxyAddress(dialog.proxyAddress());
-            Settings::setProxyPort(dialog.proxyPort());
-            SettingsWarning::showOnce(this);
-
-            if (!notStored.isEmpty()) {
-                QMessageBox::warning(this, tr("Datewick"),
-                                     tr("<b>The account is not remembered.</b><br>") +
-                                         notStored.toHtmlEscaped() +
-                                         tr("<br>This login uses the password as typed."),
-                                     QMessageBox::Ok, QMessageBox::NoButton);
+        // A calendar that cannot be had brings the dialog back with what was
+        // typed, until it connects or the user gives up.
+        while (dialog.exec() == QDialog::Accepted) {
+            if (dialog.kind() == QLatin1String("google")) {
+                connectGoogle(module, dialog);
+                break;
             }
-
-            SourceConfig config;
-            config.username = dialog.username();
-            config.password = dialog.password();
-            config.proxyType = dialog.proxyType();
-            config.proxyAddress = dialog.proxyAddress();
-            config.proxyPort = dialog.proxyPort();
-            EventSource *source = module->createSource(config, this);
-            setSource(source);
-            const QPointer<EventSource> alive(source);
-            if (!source->connectNow() && alive) {
-                QMessageBox::information(this, tr("Datewick"),
-                                         tr("<b>Google connection error: </b>") +
-                                             source->lastError(),
-                                         QMessageBox::Ok, QMessageBox::NoButton);
-            }
+            if (connectSource(module, dialog) || closing)
+                break;
         }
     }
 
-    daysTable->displayDate(displayedDate);
+    if (!closing)
+        daysTable->displayDate(displayedDate);
 }
 
 void Calendar::showAbout()
 {
     const QString contact = QStringLiteral("contact@" DATEWICK_ORGANIZATION_DOMAIN);
-    QMessageBox::about(this, tr("About Datewick"),
-                       tr("<b>Datewick</b> version ") + QStringLiteral("1.0.7")
-                           + tr("<p>Developed using <a href=\"https://www.qt.io/\">Qt ")
-                           + QString::fromLatin1(qVersion())
-                           + tr(" framework</a>.</p><p>Email : <a href=\"mailto:%1\">%1</a></p>").arg(contact));
+    QMessageBox::about(
+        this, tr("About Datewick"),
+        tr("<b>Datewick</b> version ") + QStringLiteral("1.0.7") +
+            tr("<p>Developed using <a href=\"https://www.qt.io/\">Qt ") +
+            QString::fromLatin1(qVersion()) +
+            tr(" framework</a>.</p><p>Email: <a href=\"mailto:%1\">%1</a></p>").arg(contact));
+}
+
+void Calendar::showPreferences()
+{
+    if (!preferencesDialog) {
+        preferencesDialog = new PreferencesDialog(this);
+        preferencesDialog->setObjectName(QStringLiteral("preferencesDialog"));
+        connect(preferencesDialog, &PreferencesDialog::idleOpacityChanged, this,
+                [this](int percent) { setIdleOpacity(percent / 100.0); });
+        connect(preferencesDialog, &PreferencesDialog::gridChanged, this,
+                &Calendar::applyGridPreferences);
+        connect(preferencesDialog, &PreferencesDialog::timedEventsChanged, this,
+                [this](bool included) {
+                    if (eventSource)
+                        eventSource->setTimedEvents(included);
+                });
+    } else {
+        preferencesDialog->load();
+    }
+    preferencesDialog->show();
+    preferencesDialog->raise();
+    preferencesDialog->activateWindow();
+}
+
+void Calendar::refreshEvents()
+{
+    if (eventSource)
+        eventSource->refresh();
+}
+
+void Calendar::applyGridPreferences()
+{
+    daysTable->setFirstDayOfWeek(Preferences::firstDayOfWeek());
+    daysTable->setWeekNumbersShown(Preferences::weekNumbersShown());
 }

@@ -7,10 +7,14 @@
 #include "gadget/gadget.h"
 
 class Button;
-class DaysTable;
+class ConnectDialog;
 class EventSource;
+class DaysTable;
+class PreferencesDialog;
 class QCloseEvent;
+class QContextMenuEvent;
 class QMenu;
+class SourceModule;
 
 // The program's one window: the displayed month between its paging buttons, the
 // month grid and a clock line, with the connect and about buttons at the side.
@@ -22,8 +26,15 @@ public:
     Calendar();
     ~Calendar() override;
 
+    // Begins the start-up connection: a remembered account's login, a
+    // calendar address's cached copy and fetch. It returns at once; what
+    // waits runs from the event loop.
+    void startSource();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 protected slots:
     void updateCurrent();
@@ -37,6 +48,9 @@ protected slots:
     void goToToday();
     void showConnect();
     void showAbout();
+    void showPreferences();
+    void refreshEvents();
+    void applyGridPreferences();
 
 protected:
     DaysTable *daysTable = nullptr;
@@ -49,21 +63,46 @@ protected:
     Button *aboutButton = nullptr;
     QMenu *monthsMenu = nullptr;
     QMenu *yearsMenu = nullptr;
+    QMenu *contextMenu = nullptr;
+    PreferencesDialog *preferencesDialog = nullptr;
     QTimer timer;
     QDate currentDate;
     QTime currentTime;
     QDate displayedDate;
     // Where the marks come from; a child of the window, made by the sources
-    // module once an account is used.
+    // module once something is connected. Null until then.
     EventSource *eventSource = nullptr;
 
 private:
     Q_DISABLE_COPY_MOVE(Calendar)
 
-    // Wires `source` to the grid in place of the one before.
+    // Sets the text size for the window's size, as large as fits.
+    void scaleFonts();
+    void applyFontScale(double scale);
+    // The window's minimum: its widest texts at the smallest text size.
+    QSize smallestSize();
+    void ensureMinimumSize();
+    // Runs the clock to the next ten-second mark, so the minute turns on time.
+    void scheduleTick();
+    // Wires `source` to the grid and the connect button in place of the one before.
     void setSource(EventSource *source);
+    void updateConnectTip();
+    void connectGoogle(SourceModule *module, const ConnectDialog &dialog);
+    // False when the calendar could not be had: the user was told why and
+    // nothing was stored.
+    bool connectSource(SourceModule *module, const ConnectDialog &dialog);
+    // Runs connectNow() with the busy cursor over the window.
+    bool waitForConnection(EventSource *source);
+
+    // The settings name a calendar to connect at start.
+    bool startsSource = false;
 
     // Set while showConnect waits for a login: a second click must not start
     // another login on the one client.
     bool connecting = false;
+    // 1 is the application's font, inherited as it is.
+    double fontScale = 1.0;
+    bool minimumKnown = false;
+    // The size last asked for, by the settings or a drag of the corner.
+    QSize intendedSize;
 };

@@ -1,10 +1,8 @@
 #include "sources/networkmodule.h"
 
-#include <QNetworkProxy>
 #include <QSslSocket>
 
-#include "service/serviceconfig.h"
-#include "sources/googlesource.h"
+#include "sources/sourcefactory.h"
 
 bool NetworkModule::supportsTls() const
 {
@@ -13,8 +11,5 @@ bool NetworkModule::supportsTls() const
 
 EventSource *NetworkModule::createSource(const SourceConfig &config, QObject *parent) const
 {
-    const QNetworkProxy proxy(static_cast<QNetworkProxy::ProxyType>(config.proxyType),
-                              config.proxyAddress, config.proxyPort);
-    return new GoogleSource(ServiceConfig::accountAddress(config.username), config.password,
-                            config.remembered, proxy, parent);
+    return SourceFactory::create(config, parent);
 }

@@ -2,8 +2,8 @@
 
 #include "sources/sourcemodule.h"
 
-// The sources module's side of SourceModule: the calendar service clients
-// behind the source interface.
+// The sources module's side of SourceModule: the classic account, calendar
+// addresses and the rest behind the source interface.
 class NetworkModule : public SourceModule
 {
 public:

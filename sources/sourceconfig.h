@@ -7,15 +7,20 @@
 // without the network code, which the sources module holds.
 struct SourceConfig
 {
-    QString kind = QStringLiteral("google");
+    QString kind = QStringLiteral("google"); // "google", "caldav" or "ical"
+    // caldav, ical: the address.
+    QString address;
     // google: the user name, without the mail domain.
     QString username;
     QString password;
     // google: log in at start (a remembered account).
     bool remembered = false;
+    bool timedEvents = false;
     // QNetworkProxy::ProxyType values, as the settings keep them: 1 SOCKS 5,
     // 2 none, 3 HTTP.
     int proxyType = 2;
     QString proxyAddress;
     quint16 proxyPort = 0;
+
+    static SourceConfig fromSettings();
 };

@@ -100,8 +100,9 @@ void TestDatewick::endsCleanlyOnSignal()
     QVERIFY(RealProgram::readFile(settingsFile).startsWith("[Calendar]\nPosition=@Point("));
 }
 
-// A logout while the start-up login still waits for the service, before the
-// window is up.
+// A logout while the start-up login still waits for the service. The window
+// is up by then (the login follows it from the event loop), so it closes as on
+// any logout: its place is stored and nothing else changes.
 void TestDatewick::endsCleanlyOnSignalDuringStartUp()
 {
     // Takes the connection and never answers, so the login hangs.
@@ -118,7 +119,7 @@ void TestDatewick::endsCleanlyOnSignalDuringStartUp()
         ini.setValue(QStringLiteral("Google/Password"), sealPassword(QStringLiteral("s3cret")));
         ini.setValue(QStringLiteral("Google/IsRemembered"), true);
     }
-    const QByteArray before = RealProgram::readFile(settingsFile);
+    QVERIFY(QFile::copy(settingsFile, folder + QStringLiteral("/before.ini")));
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -136,7 +137,12 @@ void TestDatewick::endsCleanlyOnSignalDuringStartUp()
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(RealProgram::readFile(settingsFile), before);
+    QSettings after(settingsFile, QSettings::IniFormat);
+    QSettings kept(folder + QStringLiteral("/before.ini"), QSettings::IniFormat);
+    QCOMPARE(after.value(QStringLiteral("Calendar/Position")).toPoint(), QPoint(40, 50));
+    for (const char *key : {"Google/Username", "Google/Password", "Google/IsRemembered"}) {
+        QCOMPARE(after.value(QLatin1String(key)), kept.value(QLatin1String(key)));
+    }
 }
 
 void TestDatewick::secondCopyInTheSameFolder()
@@ -276,9 +282,12 @@ void TestDatewick::startsWithoutImagePlugins()
     QVERIFY(program.waitForStarted());
     QVERIFY(QTest::qWaitFor(
         [&] { return RealProgram::catchesSignal(program.processId(), SIGTERM); }, 30000));
+    // The signal handler is up before the window is built; a font file mapped
+    // means the window has laid out its texts, after its pictures were read.
+    const QString mapsPath = QStringLiteral("/proc/%1/maps").arg(program.processId());
+    QVERIFY(QTest::qWaitFor([&] { return RealProgram::readFile(mapsPath).contains(".ttf"); }, 30000));
 
-    const QByteArray maps =
-        RealProgram::readFile(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+    const QByteArray maps = RealProgram::readFile(mapsPath);
     QVERIFY(maps.contains("libQt6Widgets"));
     for (const char *library : {"/imageformats/", "libQt6Svg", "libjpeg"})
         QVERIFY2(!maps.contains(library), library);

@@ -1,0 +1,31 @@
+#include "sources/sourcefactory.h"
+
+#include <QCoreApplication>
+#include <QNetworkProxy>
+
+#include "service/serviceconfig.h"
+#include "sources/googlesource.h"
+#include "sources/sourceconfig.h"
+#include "sources/subscriptionsource.h"
+#include "sources/unavailablesource.h"
+
+EventSource *SourceFactory::create(const SourceConfig &config, QObject *parent)
+{
+    const QNetworkProxy proxy(static_cast<QNetworkProxy::ProxyType>(config.proxyType),
+                              config.proxyAddress, config.proxyPort);
+    if (config.kind == QLatin1String("google")) {
+        return new GoogleSource(ServiceConfig::accountAddress(config.username), config.password,
+                                config.remembered, proxy, parent);
+    }
+    if (config.kind == QLatin1String("ical")) {
+        return new SubscriptionSource(config.address, config.username, config.password,
+                                      config.timedEvents, proxy, parent);
+    }
+    return new UnavailableSource(
+        config.kind,
+        QCoreApplication::translate("SourceFactory",
+                                    "Settings.ini names a kind of calendar Datewick does not "
+                                    "know (\"%1\"): use google, caldav or ical.")
+            .arg(config.kind),
+        parent);
+}
