@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QTextStream>
+#include <QTimer>
 
 #include "app/displayplatform.h"
 #include "app/instancelock.h"
@@ -38,6 +39,8 @@ int main(int argc, char *argv[])
     SettingsWarning::showOnce(&calendar);
     // Only once the window is up: showing it already runs queued work (it is a
     // splash screen), and a start-up login must follow the window, not hold it up.
-    calendar.startSource();
+    // From the event loop, so loading the sources module does not hold it up
+    // either.
+    QTimer::singleShot(0, &calendar, &Calendar::startSource);
     return application.exec();
 }
