@@ -9,6 +9,7 @@
 
 #include "calendar/calendar.h"
 #include "gadget/button.h"
+#include "settings/settings.h"
 #include "sources/eventsource.h"
 #include "sources/sourcemodule.h"
 #include "sources/sourcemoduleloader.h"
@@ -24,6 +25,7 @@ private slots:
     void unusableModuleIsReported_data();
     void unusableModuleIsReported();
     void connectButtonSaysModuleIsMissing();
+    void storedCalendarWithoutModule();
     void loadsModuleFromChosenFolder();
     void lookupWithoutChosenFolder();
 
@@ -117,6 +119,36 @@ void TestSourceModuleLoader::connectButtonSaysModuleIsMissing()
     QVERIFY2(shown.contains(QStringLiteral("cannot connect")), qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("is missing")), qPrintable(shown));
     QVERIFY(!ownMaps().contains("libQt6Network"));
+}
+
+// A calendar stored to connect at start, and no module: the window says why
+// once it is up and runs on without a source.
+void TestSourceModuleLoader::storedCalendarWithoutModule()
+{
+    qputenv("DATEWICK_MODULE_DIR", scratch.filePath(QStringLiteral("missing")).toLocal8Bit());
+    Settings::setSourceKind(QStringLiteral("ical"));
+    Settings::setSourceAddress(scratch.filePath(QStringLiteral("personal.ics")));
+    const auto forget = qScopeGuard([] { Settings::setSourceKind(QStringLiteral("google")); });
+
+    Calendar calendar;
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    // The message box runs its own loop: answered from a timer inside it.
+    QString shown;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&shown] {
+        if (auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = message->text();
+            message->accept();
+        }
+    });
+    answer.start(20);
+    calendar.startSource();
+    QTRY_VERIFY(!shown.isEmpty());
+    QVERIFY2(shown.contains(QStringLiteral("did not connect at start")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("is missing")), qPrintable(shown));
+    QCOMPARE(calendar.findChild<EventSource *>(), nullptr);
+    QVERIFY(!SourceModuleLoader::isLoaded());
 }
 
 void TestSourceModuleLoader::loadsModuleFromChosenFolder()
