@@ -8,6 +8,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-scxml-dev libgl-dev libqt6svg6
     libxcb1-dev libx11-dev
+    # reading iCalendar calendars
+    libical-dev
     # run
     libssl3 fonts-dejavu-core locales
     # tests: proxies, a window manager under a virtual X server, desktop entry check
