@@ -42,8 +42,7 @@ QByteArray calendarQuery(const QDate &first, const QDate &last)
            "\"/></C:comp-filter></C:comp-filter></C:filter></C:calendar-query>";
 }
 
-QString firstHref(const DavMultiStatus::Response &response, const QString &ns,
-                  const QString &name)
+QString firstHref(const DavMultiStatus::Response &response, const QString &ns, const QString &name)
 {
     return response.property(ns, name).hrefs.value(0);
 }
@@ -67,14 +66,9 @@ bool earlier(const Event &a, const Event &b)
 
 CalDavSource::CalDavSource(const QUrl &addressGiven, const QString &user, const QString &password,
                            bool timed, QObject *parent)
-    : EventSource(parent),
-      client(new DavClient(addressGiven, user, password, this)),
-      cache(addressGiven, user),
-      address(addressGiven.adjusted(QUrl::RemoveUserInfo)),
-      username(user),
-      timedEvents(timed),
-      refreshTimer(this),
-      saveTimer(this)
+    : EventSource(parent), client(new DavClient(addressGiven, user, password, this)),
+      cache(addressGiven, user), address(addressGiven.adjusted(QUrl::RemoveUserInfo)),
+      username(user), timedEvents(timed), refreshTimer(this), saveTimer(this)
 {
     refreshTimer.setInterval(refreshMinutes * 60 * 1000);
     connect(&refreshTimer, &QTimer::timeout, this, &CalDavSource::refresh);
@@ -151,6 +145,8 @@ void CalDavSource::refresh()
 {
     switch (phase) {
     case Phase::Ready:
+        if (listing)
+            return;
         ++generation;
         listCalendars(home, homeDepth);
         break;
@@ -168,7 +164,7 @@ void CalDavSource::refresh()
 void CalDavSource::discover()
 {
     phase = Phase::Discovering;
-    notFoundAtAddress.clear();
+    addressError.clear();
     client->send("PROPFIND", address, 0,
                  propfind("<D:current-user-principal/><C:calendar-home-set/><D:resourcetype/>"),
                  [this](const DavClient::Answer &answer) { addressAnswered(answer, false); });
@@ -177,8 +173,8 @@ void CalDavSource::discover()
 void CalDavSource::addressAnswered(const DavClient::Answer &answer, bool wellKnown)
 {
     // Nothing better is found elsewhere when the server refused the account or failed.
-    if (answer.status == 0 || answer.status == 401 || answer.status == 403 ||
-        answer.status >= 500 || (answer.status >= 300 && answer.status < 400)) {
+    if (answer.status == 0 || answer.status == 401 || answer.status >= 500 ||
+        (answer.status >= 300 && answer.status < 400)) {
         discoveryFailed(answer.error);
         return;
     }
@@ -186,10 +182,18 @@ void CalDavSource::addressAnswered(const DavClient::Answer &answer, bool wellKno
         DavMultiStatus multiStatus;
         QString ignored;
         if (multiStatus.read(answer.body, &ignored)) {
+            const QString calendarType =
+                DavMultiStatus::key(DavMultiStatus::calDav, QStringLiteral("calendar"));
             for (const DavMultiStatus::Response &response : multiStatus.responses()) {
                 QUrl url;
-                const QString homeHref =
-                    firstHref(response, DavMultiStatus::calDav, QStringLiteral("calendar-home-set"));
+                // The address of one calendar, as some providers give it: that calendar alone.
+                if (response.property(DavMultiStatus::dav, QStringLiteral("resourcetype"))
+                        .children.contains(calendarType)) {
+                    listCalendars(answer.url, 0);
+                    return;
+                }
+                const QString homeHref = firstHref(response, DavMultiStatus::calDav,
+                                                   QStringLiteral("calendar-home-set"));
                 if (!homeHref.isEmpty()) {
                     if (ownUrl(answer.url, homeHref, &url))
                         listCalendars(url, 1);
@@ -202,19 +206,13 @@ void CalDavSource::addressAnswered(const DavClient::Answer &answer, bool wellKno
                         askPrincipal(url);
                     return;
                 }
-                if (response.property(DavMultiStatus::dav, QStringLiteral("resourcetype"))
-                        .children.contains(DavMultiStatus::key(DavMultiStatus::calDav,
-                                                               QStringLiteral("calendar")))) {
-                    // The address is the calendar itself, as some providers document it.
-                    listCalendars(answer.url, 0);
-                    return;
-                }
             }
         }
     }
-    if (answer.status == 404 && !wellKnown)
-        notFoundAtAddress = answer.error;
     if (!wellKnown) {
+        // A 403 or 404 here may only mean the address is not the account's; the
+        // well-known address can still lead to it.
+        addressError = answer.error;
         QUrl url = address.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
         url.setPath(QStringLiteral("/.well-known/caldav"));
         client->send("PROPFIND", url, 0,
@@ -222,8 +220,8 @@ void CalDavSource::addressAnswered(const DavClient::Answer &answer, bool wellKno
                      [this](const DavClient::Answer &next) { addressAnswered(next, true); });
         return;
     }
-    if (!notFoundAtAddress.isEmpty() && answer.status == 404) {
-        discoveryFailed(notFoundAtAddress);
+    if (!addressError.isEmpty()) {
+        discoveryFailed(addressError);
         return;
     }
     discoveryFailed(tr("%1 does not answer as a CalDAV server: it names no calendar account "
@@ -265,21 +263,21 @@ void CalDavSource::listCalendars(const QUrl &collection, int depth)
         phase = Phase::Discovering;
     home = collection;
     homeDepth = depth;
+    listing = true;
     client->send("PROPFIND", collection, depth,
                  propfind("<D:resourcetype/><D:displayname/><C:supported-calendar-component-set/>"
                           "<CS:getctag/>"),
-                 [this, collection](const DavClient::Answer &answer) {
-                     calendarsListed(answer, collection);
-                 });
+                 [this](const DavClient::Answer &answer) { calendarsListed(answer); });
 }
 
-void CalDavSource::calendarsListed(const DavClient::Answer &answer, const QUrl &collection)
+void CalDavSource::calendarsListed(const DavClient::Answer &answer)
 {
+    listing = false;
     DavMultiStatus multiStatus;
     QString why = answer.error;
     if (why.isEmpty() && !answer.isMultiStatus())
-        why = tr("%1 does not answer as a CalDAV server: it lists no calendars.")
-                  .arg(address.host());
+        why =
+            tr("%1 does not answer as a CalDAV server: it lists no calendars.").arg(address.host());
     if (why.isEmpty())
         multiStatus.read(answer.body, &why);
     if (!why.isEmpty()) {
@@ -301,9 +299,10 @@ void CalDavSource::calendarsListed(const DavClient::Answer &answer, const QUrl &
         // No component set means every component is allowed.
         const bool hasSet = response.has(DavMultiStatus::calDav,
                                          QStringLiteral("supported-calendar-component-set"));
-        const QStringList comps =
-            response.property(DavMultiStatus::calDav, QStringLiteral("supported-calendar-component-set"))
-                .comps;
+        const QStringList comps = response
+                                      .property(DavMultiStatus::calDav,
+                                                QStringLiteral("supported-calendar-component-set"))
+                                      .comps;
         if (hasSet && !comps.contains(QLatin1String("VEVENT")))
             continue;
         Calendar calendar;
@@ -313,9 +312,8 @@ void CalDavSource::calendarsListed(const DavClient::Answer &answer, const QUrl &
             response.property(DavMultiStatus::dav, QStringLiteral("displayname")).text.trimmed();
         if (calendar.name.isEmpty())
             calendar.name = calendar.url.adjusted(QUrl::StripTrailingSlash).fileName();
-        calendar.ctag =
-            response.property(DavMultiStatus::calendarServer, QStringLiteral("getctag"))
-                .text.trimmed();
+        calendar.ctag = response.property(DavMultiStatus::calendarServer, QStringLiteral("getctag"))
+                            .text.trimmed();
         for (const Calendar &known : std::as_const(calendars)) {
             if (sameCollection(known.url, calendar.url)) {
                 calendar.answers = known.answers;
@@ -324,11 +322,10 @@ void CalDavSource::calendarsListed(const DavClient::Answer &answer, const QUrl &
         }
         found.append(calendar);
     }
-    Q_UNUSED(collection)
 
     if (found.isEmpty()) {
-        const QString none = tr("%1 holds no calendar with events for this account.")
-                                 .arg(address.host());
+        const QString none =
+            tr("%1 holds no calendar with events for this account.").arg(address.host());
         if (phase == Phase::Ready)
             setError(none);
         else
@@ -462,11 +459,10 @@ void CalDavSource::queryAnswered(const QUrl &calendarUrl, const QDate &first, co
             fresh.bodies.append(data.text.toUtf8());
     }
     QList<Answer> &answers = calendar->answers;
-    answers.erase(std::remove_if(answers.begin(), answers.end(),
-                                 [&](const Answer &old) {
-                                     return old.first >= first && old.last <= last;
-                                 }),
-                  answers.end());
+    answers.erase(
+        std::remove_if(answers.begin(), answers.end(),
+                       [&](const Answer &old) { return old.first >= first && old.last <= last; }),
+        answers.end());
     answers.append(fresh);
     while (answers.size() > keptAnswers)
         answers.removeFirst();
@@ -497,8 +493,8 @@ void CalDavSource::deliver()
 {
     if (!wantedFirst.isValid())
         return;
-    QByteArray signature = wantedFirst.toString(Qt::ISODate).toLatin1() +
-                           wantedLast.toString(Qt::ISODate).toLatin1();
+    QByteArray signature =
+        wantedFirst.toString(Qt::ISODate).toLatin1() + wantedLast.toString(Qt::ISODate).toLatin1();
     QList<std::pair<Calendar *, Answer *>> parts;
     for (Calendar &calendar : calendars) {
         Answer *answer = covering(calendar);

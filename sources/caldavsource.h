@@ -91,7 +91,7 @@ private:
     void addressAnswered(const DavClient::Answer &answer, bool wellKnown);
     void askPrincipal(const QUrl &principal);
     void listCalendars(const QUrl &collection, int depth);
-    void calendarsListed(const DavClient::Answer &answer, const QUrl &collection);
+    void calendarsListed(const DavClient::Answer &answer);
     void discoveryFailed(const QString &why);
     bool ownUrl(const QUrl &base, const QString &href, QUrl *url);
 
@@ -115,6 +115,7 @@ private:
     Phase phase = Phase::Idle;
     QUrl home;
     int homeDepth = 1;
+    bool listing = false;
     QList<Calendar> calendars;
     QDate wantedFirst;
     QDate wantedLast;
@@ -124,5 +125,5 @@ private:
     QByteArray delivered;
     QTimer refreshTimer;
     QTimer saveTimer;
-    QString notFoundAtAddress;
+    QString addressError;
 };

@@ -70,8 +70,8 @@ void DavClient::send(const QByteArray &method, const QUrl &url, int depth, const
     sendTo(method, url, depth, body, std::move(done), 0);
 }
 
-void DavClient::sendTo(const QByteArray &method, const QUrl &url, int depth,
-                       const QByteArray &body, Callback done, int redirects)
+void DavClient::sendTo(const QByteArray &method, const QUrl &url, int depth, const QByteArray &body,
+                       Callback done, int redirects)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(ServiceRequest::transferTimeout());
@@ -109,15 +109,15 @@ void DavClient::finished(QNetworkReply *reply, const QByteArray &method, int dep
 
     if (TransferLimits::exceeded(reply) || answer.status == 0) {
         answer.status = 0;
-        answer.error = tr("Could not reach %1: %2")
-                           .arg(answer.url.host(), TransferLimits::errorString(reply));
+        answer.error =
+            tr("Could not reach %1: %2").arg(answer.url.host(), TransferLimits::errorString(reply));
         done(answer);
         return;
     }
 
     if (answer.status >= 300 && answer.status < 400 && answer.status != 304) {
-        const QUrl target = answer.url.resolved(
-            QUrl::fromEncoded(reply->rawHeader("Location"), QUrl::StrictMode));
+        const QUrl target =
+            answer.url.resolved(QUrl::fromEncoded(reply->rawHeader("Location"), QUrl::StrictMode));
         QString why;
         if (!target.isValid() || reply->rawHeader("Location").isEmpty()) {
             answer.error = tr("%1 redirected to no valid address.").arg(answer.url.host());
@@ -152,8 +152,7 @@ QString DavClient::statusText(int status, const QByteArray &reason) const
     if (status == 403)
         return tr("%1 refused access to the calendars (%2).").arg(host, code);
     if (status == 404)
-        return tr("%1 has nothing at this address (%2); check the server address.")
-            .arg(host, code);
+        return tr("%1 has nothing at this address (%2); check the server address.").arg(host, code);
     if (status >= 500)
         return tr("%1 failed with an error of its own (%2); try again later.").arg(host, code);
     return tr("%1 refused the request (%2).").arg(host, code);

@@ -23,10 +23,10 @@ class DavClient : public QObject
 public:
     struct Answer
     {
-        int status = 0;  // the HTTP status, 0 when none came
+        int status = 0; // the HTTP status, 0 when none came
         QByteArray body;
-        QUrl url;        // where the answer came from, after redirects
-        QString error;   // plain words; empty for a 2xx answer
+        QUrl url;      // where the answer came from, after redirects
+        QString error; // plain words; empty for a 2xx answer
         bool isMultiStatus() const { return status == 207; }
     };
     using Callback = std::function<void(const Answer &)>;
@@ -52,8 +52,8 @@ public:
 private:
     void sendTo(const QByteArray &method, const QUrl &url, int depth, const QByteArray &body,
                 Callback done, int redirects);
-    void finished(QNetworkReply *reply, const QByteArray &method, int depth,
-                  const QByteArray &body, const Callback &done, int redirects);
+    void finished(QNetworkReply *reply, const QByteArray &method, int depth, const QByteArray &body,
+                  const Callback &done, int redirects);
     QString statusText(int status, const QByteArray &reason) const;
 
     QNetworkAccessManager *manager;

@@ -29,12 +29,16 @@ DavMultiStatus::Property readProperty(QXmlStreamReader &xml)
         if (token == QXmlStreamReader::StartElement) {
             ++depth;
             if (depth == 1)
-                property.children << DavMultiStatus::key(xml.namespaceUri().toString(), xml.name().toString());
+                property.children << DavMultiStatus::key(xml.namespaceUri().toString(),
+                                                         xml.name().toString());
             if (isDav(xml, "href")) {
-                property.hrefs << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+                property.hrefs
+                    << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
                 --depth;
-            } else if (xml.namespaceUri() == DavMultiStatus::calDav && xml.name() == QLatin1String("comp")) {
-                property.comps << xml.attributes().value(QLatin1String("name")).toString().toUpper();
+            } else if (xml.namespaceUri() == DavMultiStatus::calDav &&
+                       xml.name() == QLatin1String("comp")) {
+                property.comps
+                    << xml.attributes().value(QLatin1String("name")).toString().toUpper();
             }
         } else if (token == QXmlStreamReader::EndElement) {
             if (depth == 0)
@@ -55,7 +59,8 @@ void readPropstat(QXmlStreamReader &xml, DavMultiStatus::Response &response)
     while (xml.readNextStartElement()) {
         if (isDav(xml, "prop")) {
             while (xml.readNextStartElement()) {
-                const QString key = DavMultiStatus::key(xml.namespaceUri().toString(), xml.name().toString());
+                const QString key =
+                    DavMultiStatus::key(xml.namespaceUri().toString(), xml.name().toString());
                 properties.insert(key, readProperty(xml));
             }
         } else if (isDav(xml, "status")) {

@@ -27,7 +27,7 @@ public:
     struct Response
     {
         QString href;
-        int status = 0; // the response's own status line, 0 when it has none
+        int status = 0;                      // the response's own status line, 0 when it has none
         QHash<QString, Property> properties; // by "{namespace}name"
 
         bool has(const QString &ns, const QString &name) const;

@@ -50,8 +50,9 @@ QStringList describe(const EventList &events)
     for (const Event &event : events) {
         QString line = event.date().toString(Qt::ISODate) + QLatin1Char(' ');
         if (event.time().isValid())
-            line += event.time().toString(QStringLiteral("HH:mm ")) ;
-        lines << line + event.title() + QStringLiteral(" [") + event.calendarName() + QLatin1Char(']');
+            line += event.time().toString(QStringLiteral("HH:mm "));
+        lines << line + event.title() + QStringLiteral(" [") + event.calendarName() +
+                     QLatin1Char(']');
     }
     lines.sort();
     return lines;
@@ -59,15 +60,14 @@ QStringList describe(const EventList &events)
 
 QStringList day(const char *date, const char *title, const char *calendar)
 {
-    return {QLatin1String(date) + QLatin1Char(' ') + QString::fromUtf8(title) + QStringLiteral(" [") +
-            QLatin1String(calendar) + QLatin1Char(']')};
+    return {QLatin1String(date) + QLatin1Char(' ') + QString::fromUtf8(title) +
+            QStringLiteral(" [") + QLatin1String(calendar) + QLatin1Char(']')};
 }
 
 // One account's source, asked for the January page, with spies on what it says.
 struct Client
 {
-    Client(const QUrl &address, const QString &user, const QString &password,
-           bool timed = false)
+    Client(const QUrl &address, const QString &user, const QString &password, bool timed = false)
         : source(address, user, password, timed), events(&source, &CalDavSource::eventsAvailable),
           discovered(&source, &CalDavSource::discoveryFinished),
           status(&source, &CalDavSource::statusChanged)
@@ -147,7 +147,9 @@ void TestCalDavSource::initTestCase()
         {"/alice/home/birthday.ics", "birthday.ics"},
         {"/alice/tasks/taxes.ics", "taxes.ics"}};
     for (const auto &[path, file] : resources)
-        QVERIFY2(radicale.put(alice, aliceSecret, QLatin1String(path), fixture(QLatin1String(file))), path);
+        QVERIFY2(
+            radicale.put(alice, aliceSecret, QLatin1String(path), fixture(QLatin1String(file))),
+            path);
 }
 
 void TestCalDavSource::init()
@@ -165,9 +167,9 @@ void TestCalDavSource::discovery_data()
     const QStringList both{QStringLiteral("Home"), QStringLiteral("Work")};
     QTest::newRow("server root") << QStringLiteral("/") << both;
     QTest::newRow("principal") << QStringLiteral("/alice/") << both;
-    QTest::newRow("one calendar's own address") << QStringLiteral("/alice/work/")
-                                                << QStringList{QStringLiteral("Work")};
-    QTest::newRow("nothing there: the well-known address")
+    QTest::newRow("one calendar's own address")
+        << QStringLiteral("/alice/work/") << QStringList{QStringLiteral("Work")};
+    QTest::newRow("outside the account: the well-known address")
         << QStringLiteral("/nowhere/") << both;
 }
 
@@ -191,13 +193,11 @@ void TestCalDavSource::calendarsMergedWithoutTasks()
     Client client(radicale.url(), alice, aliceSecret);
     QTRY_VERIFY_WITH_TIMEOUT(!client.events.isEmpty(), patience);
 
-    QStringList expected = day("2027-01-15", "Trip to Lyon", "Work") +
-                           day("2027-01-16", "Trip to Lyon", "Work") +
-                           day("2027-01-17", "Trip to Lyon", "Work") +
-                           day("2027-01-15", "Anna's birthday", "Home") +
-                           day("2027-01-04", "Yoga", "Work") +
-                           day("2027-01-13", "Yoga in the park", "Work") +
-                           day("2027-01-18", "Yoga", "Work") + day("2027-01-25", "Yoga", "Work");
+    QStringList expected =
+        day("2027-01-15", "Trip to Lyon", "Work") + day("2027-01-16", "Trip to Lyon", "Work") +
+        day("2027-01-17", "Trip to Lyon", "Work") + day("2027-01-15", "Anna's birthday", "Home") +
+        day("2027-01-04", "Yoga", "Work") + day("2027-01-13", "Yoga in the park", "Work") +
+        day("2027-01-18", "Yoga", "Work") + day("2027-01-25", "Yoga", "Work");
     expected.sort();
     QCOMPARE(describe(client.lastEvents()), expected);
     QVERIFY(client.source.lastError().isEmpty());
@@ -215,7 +215,8 @@ void TestCalDavSource::seriesWithOverrideAndZonedEvents()
     const QStringList lines = describe(client.lastEvents());
 
     // The override moves its occurrence from the 11th to the 13th and renames it.
-    QVERIFY2(!lines.join(u'\n').contains(QStringLiteral("2027-01-11")), qPrintable(lines.join(u'\n')));
+    QVERIFY2(!lines.join(u'\n').contains(QStringLiteral("2027-01-11")),
+             qPrintable(lines.join(u'\n')));
     QVERIFY2(lines.contains(day("2027-01-13", "Yoga in the park", "Work").first()),
              qPrintable(lines.join(u'\n')));
     // The zoned event is shown at its local time, wherever the test runs.
@@ -243,9 +244,12 @@ void TestCalDavSource::changedCalendarIsAskedForAgain()
 {
     const QString bob = QStringLiteral("bob");
     const QString bobPass = QStringLiteral("bob-pass");
-    QVERIFY(radicale.makeCalendar(bob, bobPass, QStringLiteral("/bob/plans/"), QStringLiteral("Plans")));
-    QVERIFY(radicale.makeCalendar(bob, bobPass, QStringLiteral("/bob/quiet/"), QStringLiteral("Quiet")));
-    QVERIFY(radicale.put(bob, bobPass, QStringLiteral("/bob/plans/newyear.ics"), fixture(QStringLiteral("newyear.ics"))));
+    QVERIFY(radicale.makeCalendar(bob, bobPass, QStringLiteral("/bob/plans/"),
+                                  QStringLiteral("Plans")));
+    QVERIFY(radicale.makeCalendar(bob, bobPass, QStringLiteral("/bob/quiet/"),
+                                  QStringLiteral("Quiet")));
+    QVERIFY(radicale.put(bob, bobPass, QStringLiteral("/bob/plans/newyear.ics"),
+                         fixture(QStringLiteral("newyear.ics"))));
     radicale.markLog();
 
     Client client(radicale.url(), bob, bobPass);
@@ -275,17 +279,17 @@ void TestCalDavSource::changedCalendarIsAskedForAgain()
     QCOMPARE(radicale.requestCount("REPORT"), 2);
 
     // One calendar changes: only it is asked for again.
-    QVERIFY(radicale.put(bob, bobPass, QStringLiteral("/bob/plans/trip.ics"), fixture(QStringLiteral("trip.ics"))));
+    QVERIFY(radicale.put(bob, bobPass, QStringLiteral("/bob/plans/trip.ics"),
+                         fixture(QStringLiteral("trip.ics"))));
     radicale.markLog();
     const int before = client.events.size();
     QVERIFY(refreshed());
     QTRY_COMPARE_WITH_TIMEOUT(client.events.size(), before + 1, patience);
     QCOMPARE(radicale.requestCount("REPORT"), 1);
     QCOMPARE(radicale.requestCount("REPORT", QStringLiteral("/bob/plans/")), 1);
-    QStringList expected = day("2027-01-01", "New Year", "Plans") +
-                           day("2027-01-15", "Trip to Lyon", "Plans") +
-                           day("2027-01-16", "Trip to Lyon", "Plans") +
-                           day("2027-01-17", "Trip to Lyon", "Plans");
+    QStringList expected =
+        day("2027-01-01", "New Year", "Plans") + day("2027-01-15", "Trip to Lyon", "Plans") +
+        day("2027-01-16", "Trip to Lyon", "Plans") + day("2027-01-17", "Trip to Lyon", "Plans");
     expected.sort();
     QCOMPARE(describe(client.lastEvents()), expected);
 }
@@ -295,8 +299,10 @@ void TestCalDavSource::serverGone()
     RadicaleServer server;
     QString why;
     QVERIFY2(server.addUser(alice, aliceSecret, &why) && server.start(&why), qPrintable(why));
-    QVERIFY(server.makeCalendar(alice, aliceSecret, QStringLiteral("/alice/cal/"), QStringLiteral("Cal")));
-    QVERIFY(server.put(alice, aliceSecret, QStringLiteral("/alice/cal/trip.ics"), fixture(QStringLiteral("trip.ics"))));
+    QVERIFY(server.makeCalendar(alice, aliceSecret, QStringLiteral("/alice/cal/"),
+                                QStringLiteral("Cal")));
+    QVERIFY(server.put(alice, aliceSecret, QStringLiteral("/alice/cal/trip.ics"),
+                       fixture(QStringLiteral("trip.ics"))));
     const QUrl address = server.url();
     const QStringList trip = day("2027-01-15", "Trip to Lyon", "Cal") +
                              day("2027-01-16", "Trip to Lyon", "Cal") +
@@ -318,11 +324,12 @@ void TestCalDavSource::serverGone()
     first.reset();
 
     // The answers were kept for the owner's eyes only, without the password.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-                           QStringLiteral("/caldav");
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/caldav");
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
     QCOMPARE(files.size(), 1);
-    QCOMPARE(files.first().permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(files.first().permissions() & 0x7077,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QCOMPARE(QFileInfo(folder).permissions() & 0x7077,
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile cached(files.first().filePath());
@@ -359,8 +366,10 @@ void TestCalDavSource::tls()
                   trusted ? serviceData("ca.pem") : serviceData("untrusted.pem"));
     QString why;
     QVERIFY2(server.addUser(alice, aliceSecret, &why) && server.start(&why), qPrintable(why));
-    QVERIFY(server.makeCalendar(alice, aliceSecret, QStringLiteral("/alice/cal/"), QStringLiteral("Cal")));
-    QVERIFY(server.put(alice, aliceSecret, QStringLiteral("/alice/cal/newyear.ics"), fixture(QStringLiteral("newyear.ics"))));
+    QVERIFY(server.makeCalendar(alice, aliceSecret, QStringLiteral("/alice/cal/"),
+                                QStringLiteral("Cal")));
+    QVERIFY(server.put(alice, aliceSecret, QStringLiteral("/alice/cal/newyear.ics"),
+                       fixture(QStringLiteral("newyear.ics"))));
     server.markLog();
 
     Client client(server.url(), alice, aliceSecret);
@@ -372,8 +381,9 @@ void TestCalDavSource::tls()
         QCOMPARE(describe(client.lastEvents()), day("2027-01-01", "New Year", "Cal"));
     } else {
         QVERIFY(!client.found());
-        QVERIFY2(client.source.lastError().contains(QStringLiteral("certificate"), Qt::CaseInsensitive),
-                 qPrintable(client.source.lastError()));
+        QVERIFY2(
+            client.source.lastError().contains(QStringLiteral("certificate"), Qt::CaseInsensitive),
+            qPrintable(client.source.lastError()));
         // The handshake failed before any request reached the server.
         QCOMPARE(server.requestCount("PROPFIND"), 0);
     }
@@ -395,30 +405,39 @@ void TestCalDavSource::failuresInPlainWords_data()
     QTest::addColumn<QString>("words");
 
     const HeaderList html{{"Content-Type", "text/html"}};
-    QTest::newRow("403") << QList<ScriptedReply>{reply(403, "Forbidden")}
-                         << QStringLiteral("refused access to the calendars (403 Forbidden)");
+    QTest::newRow("403 at the address and the well-known one")
+        << QList<ScriptedReply>{reply(403, "Forbidden"), reply(403, "Forbidden")}
+        << QStringLiteral("refused access to the calendars (403 Forbidden)");
     QTest::newRow("404 at the address and the well-known one")
         << QList<ScriptedReply>{reply(404, "Not Found"), reply(404, "Not Found")}
         << QStringLiteral("has nothing at this address (404 Not Found)");
     QTest::newRow("500") << QList<ScriptedReply>{reply(500, "Internal Server Error")}
-                         << QStringLiteral("failed with an error of its own (500 Internal Server Error)");
+                         << QStringLiteral(
+                                "failed with an error of its own (500 Internal Server Error)");
     QTest::newRow("a web site, not CalDAV")
         << QList<ScriptedReply>{reply(200, "OK", html, "<html>Welcome</html>"),
                                 reply(405, "Method Not Allowed", html, "<html>No</html>")}
         << QStringLiteral("does not answer as a CalDAV server");
     QTest::newRow("home lists no calendar of events")
-        << QList<ScriptedReply>{
-               reply(207, "Multi-Status", {},
-                     "<multistatus xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><response>"
-                     "<href>/</href><propstat><prop><C:calendar-home-set><href>/h/</href>"
-                     "</C:calendar-home-set></prop><status>HTTP/1.1 200 OK</status></propstat>"
-                     "</response></multistatus>"),
-               reply(207, "Multi-Status", {},
-                     "<multistatus xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><response>"
-                     "<href>/h/todo/</href><propstat><prop><resourcetype><collection/><C:calendar/>"
-                     "</resourcetype><C:supported-calendar-component-set><C:comp name=\"VTODO\"/>"
-                     "</C:supported-calendar-component-set></prop><status>HTTP/1.1 200 OK</status>"
-                     "</propstat></response></multistatus>")}
+        << QList<ScriptedReply>{reply(207, "Multi-Status", {},
+                                      "<multistatus xmlns=\"DAV:\" "
+                                      "xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><response>"
+                                      "<href>/</href><propstat><prop><C:calendar-home-set><href>/h/"
+                                      "</href>"
+                                      "</C:calendar-home-set></prop><status>HTTP/1.1 200 "
+                                      "OK</status></propstat>"
+                                      "</response></multistatus>"),
+                                reply(
+                                    207, "Multi-Status", {},
+                                    "<multistatus xmlns=\"DAV:\" "
+                                    "xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><response>"
+                                    "<href>/h/todo/</"
+                                    "href><propstat><prop><resourcetype><collection/><C:calendar/>"
+                                    "</resourcetype><C:supported-calendar-component-set><C:comp "
+                                    "name=\"VTODO\"/>"
+                                    "</C:supported-calendar-component-set></prop><status>HTTP/1.1 "
+                                    "200 OK</status>"
+                                    "</propstat></response></multistatus>")}
         << QStringLiteral("holds no calendar with events");
 }
 

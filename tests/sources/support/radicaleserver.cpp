@@ -123,7 +123,8 @@ bool RadicaleServer::start(QString *why)
     }
 
     // Radicale names the port it was given once it listens, then says it is ready.
-    static const QRegularExpression listening(QStringLiteral("Listening on '\\[127\\.0\\.0\\.1\\]:(\\d+)'"));
+    static const QRegularExpression listening(
+        QStringLiteral("Listening on '\\[127\\.0\\.0\\.1\\]:(\\d+)'"));
     QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
         const QString text = readAll(logPath);
@@ -201,9 +202,8 @@ int RadicaleServer::send(const QByteArray &method, const QString &path, const QS
     return status;
 }
 
-bool RadicaleServer::makeCalendar(const QString &user, const QString &password,
-                                  const QString &path, const QString &displayName,
-                                  const QList<QByteArray> &components)
+bool RadicaleServer::makeCalendar(const QString &user, const QString &password, const QString &path,
+                                  const QString &displayName, const QList<QByteArray> &components)
 {
     QByteArray comps;
     for (const QByteArray &component : components)
@@ -229,7 +229,8 @@ int RadicaleServer::requestCount(const QByteArray &method, const QString &pathPr
 {
     static const QRegularExpression line(QStringLiteral("\\] ([A-Z]+) request for '([^']*)'"));
     int count = 0;
-    QRegularExpressionMatchIterator it = line.globalMatch(readAll(dir.filePath(QStringLiteral("log")), logMark));
+    QRegularExpressionMatchIterator it =
+        line.globalMatch(readAll(dir.filePath(QStringLiteral("log")), logMark));
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         if (match.captured(1).toLatin1() == method && match.captured(2).startsWith(pathPrefix))
