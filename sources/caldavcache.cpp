@@ -31,30 +31,54 @@ bool CalDavCache::load(QList<Calendar> *calendars, QDateTime *saved) const
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QDataStream in(&file);
-    in.setVersion(QDataStream::Qt_6_4);
+    const QByteArray content = file.readAll();
+    QDataStream header(content);
+    header.setVersion(QDataStream::Qt_6_4);
     quint32 fileMagic = 0;
     quint32 fileVersion = 0;
-    QDateTime when;
-    in >> fileMagic >> fileVersion;
-    if (fileMagic != magic || fileVersion != version)
+    QByteArray digest;
+    header >> fileMagic >> fileVersion >> digest;
+    if (header.status() != QDataStream::Ok || fileMagic != magic || fileVersion != version)
         return false;
+    // A file cut short or damaged is noticed here, before any count in it is believed.
+    const QByteArray payload = content.mid(header.device()->pos());
+    if (QCryptographicHash::hash(payload, QCryptographicHash::Sha256) != digest)
+        return false;
+
+    QDataStream in(payload);
+    in.setVersion(QDataStream::Qt_6_4);
+    const auto count = [&in, &payload](qint32 *n) {
+        in >> *n;
+        return in.status() == QDataStream::Ok && *n >= 0 && *n <= payload.size();
+    };
+    QDateTime when;
+    qint32 calendarCount = 0;
     in >> when;
-    qint32 count = 0;
-    in >> count;
+    if (!count(&calendarCount))
+        return false;
     QList<Calendar> read;
-    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+    for (qint32 i = 0; i < calendarCount; ++i) {
         Calendar calendar;
         qint32 answers = 0;
-        in >> calendar.url >> calendar.name >> calendar.ctag >> answers;
-        for (qint32 j = 0; j < answers && in.status() == QDataStream::Ok; ++j) {
+        in >> calendar.url >> calendar.name >> calendar.ctag;
+        if (!count(&answers))
+            return false;
+        for (qint32 j = 0; j < answers; ++j) {
             Answer answer;
-            in >> answer.first >> answer.last >> answer.ctag >> answer.bodies;
+            qint32 bodies = 0;
+            in >> answer.first >> answer.last >> answer.ctag;
+            if (!count(&bodies))
+                return false;
+            for (qint32 k = 0; k < bodies; ++k) {
+                QByteArray body;
+                in >> body;
+                answer.bodies.append(body);
+            }
             calendar.answers.append(answer);
         }
         read.append(calendar);
     }
-    if (in.status() != QDataStream::Ok || count < 0)
+    if (in.status() != QDataStream::Ok)
         return false;
     *calendars = read;
     *saved = when;
@@ -63,6 +87,21 @@ bool CalDavCache::load(QList<Calendar> *calendars, QDateTime *saved) const
 
 bool CalDavCache::save(const QList<Calendar> &calendars) const
 {
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << QDateTime::currentDateTimeUtc() << qint32(calendars.size());
+    for (const Calendar &calendar : calendars) {
+        out << calendar.url << calendar.name << calendar.ctag << qint32(calendar.answers.size());
+        for (const Answer &answer : calendar.answers) {
+            out << answer.first << answer.last << answer.ctag << qint32(answer.bodies.size());
+            for (const QByteArray &body : answer.bodies)
+                out << body;
+        }
+    }
+    if (out.status() != QDataStream::Ok)
+        return false;
+
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return false;
@@ -71,15 +110,11 @@ bool CalDavCache::save(const QList<Calendar> &calendars) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QDataStream out(&file);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << magic << version << QDateTime::currentDateTimeUtc() << qint32(calendars.size());
-    for (const Calendar &calendar : calendars) {
-        out << calendar.url << calendar.name << calendar.ctag << qint32(calendar.answers.size());
-        for (const Answer &answer : calendar.answers)
-            out << answer.first << answer.last << answer.ctag << answer.bodies;
-    }
-    if (out.status() != QDataStream::Ok || !file.commit())
+    QDataStream header(&file);
+    header.setVersion(QDataStream::Qt_6_4);
+    header << magic << version << QCryptographicHash::hash(payload, QCryptographicHash::Sha256);
+    if (header.status() != QDataStream::Ok || file.write(payload) != payload.size() ||
+        !file.commit())
         return false;
     // The folder is the owner's alone already; the file is made so as well.
     return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -333,7 +333,7 @@ void TestCalDavSource::serverGone()
     QCOMPARE(QFileInfo(folder).permissions() & 0x7077,
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile cached(files.first().filePath());
-    QVERIFY(cached.open(QIODevice::ReadOnly));
+    QVERIFY(cached.open(QIODevice::ReadWrite));
     QVERIFY(!cached.readAll().contains(aliceSecret.toUtf8()));
 
     // Started again with the server gone: the marks come from disk before the network fails.
@@ -344,6 +344,13 @@ void TestCalDavSource::serverGone()
     QVERIFY(!second.found());
     QVERIFY(!second.source.lastError().isEmpty());
     QCOMPARE(second.events.size(), 1);
+
+    // A copy cut short is not believed, and nothing else breaks.
+    QVERIFY(cached.resize(cached.size() / 2));
+    cached.close();
+    Client third(address, alice, aliceSecret);
+    QVERIFY(third.waitForDiscovery());
+    QVERIFY(third.events.isEmpty());
 }
 
 void TestCalDavSource::tls_data()
