@@ -135,6 +135,8 @@ void CalDavSource::requestEvents(const QDate &first, const QDate &last)
         return;
     wantedFirst = first;
     wantedLast = last;
+    // Whoever asks gets an answer, even one given before for the same days.
+    delivered.clear();
     if (phase == Phase::Ready)
         fetchWanted();
     else
