@@ -1,8 +1,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimeZone>
 
@@ -118,6 +121,7 @@ private slots:
     void failuresInPlainWords_data();
     void failuresInPlainWords();
     void redirectToAnotherHostIsNotFollowed();
+    void throughTheProxy();
 
 private:
     RadicaleServer radicale;
@@ -485,6 +489,50 @@ void TestCalDavSource::redirectToAnotherHostIsNotFollowed()
     QCOMPARE(requests.at(1).target, QByteArray("/.well-known/caldav"));
     for (const RecordedRequest &request : requests)
         QVERIFY(request.header("Host").startsWith("127.0.0.1"));
+}
+
+void TestCalDavSource::throughTheProxy()
+{
+    const QString microsocks = QStandardPaths::findExecutable(QStringLiteral("microsocks"));
+    if (microsocks.isEmpty())
+        QSKIP("microsocks is not installed");
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const QNetworkProxy proxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), port);
+
+    // Nothing listens there yet: the account is not reached around the proxy.
+    {
+        CalDavSource source(radicale.url(), alice, aliceSecret, false);
+        QSignalSpy discovered(&source, &CalDavSource::discoveryFinished);
+        source.setProxy(proxy);
+        source.start();
+        QVERIFY(discovered.wait(patience));
+        QVERIFY(!discovered.first().at(0).toBool());
+        QCOMPARE(radicale.requestCount("PROPFIND"), 0);
+    }
+
+    QProcess socks;
+    socks.start(microsocks, {QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
+                             QStringLiteral("-p"), QString::number(port)});
+    QVERIFY(socks.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [port] {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            return socket.waitForConnected(1000);
+        }(),
+        patience);
+    CalDavSource source(radicale.url(), alice, aliceSecret, false);
+    QSignalSpy events(&source, &CalDavSource::eventsAvailable);
+    source.setProxy(proxy);
+    source.start();
+    source.requestEvents(pageFirst, pageLast);
+    QTRY_VERIFY_WITH_TIMEOUT(!events.isEmpty(), patience);
+    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
+    socks.kill();
+    socks.waitForFinished();
 }
 
 QTEST_MAIN(TestCalDavSource)
