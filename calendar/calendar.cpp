@@ -15,10 +15,10 @@
 #include "calendar/daystable.h"
 #include "gadget/button.h"
 #include "gadget/imageloader.h"
-#include "service/calendarservice.h"
 #include "service/connectdialog.h"
-#include "service/serviceconfig.h"
 #include "settings/settings.h"
+#include "sources/eventsource.h"
+#include "sources/sourcefactory.h"
 
 namespace {
 
@@ -27,9 +27,10 @@ const QString captionFormat =
 const QString clockFormat =
     QStringLiteral("<font size=\"4\" color=\"black\" face=\"Verdana\">%1, %2 %3, %4 %5</font></color>");
 
-QString accountAddress(const QString &username)
+QNetworkProxy dialogProxy(const ConnectDialog &dialog)
 {
-    return username + QLatin1Char('@') + ServiceConfig::mailDomain();
+    return QNetworkProxy(static_cast<QNetworkProxy::ProxyType>(dialog.proxyType()),
+                         dialog.proxyAddress(), dialog.proxyPort());
 }
 
 // A month entry carries its month only as the locale's name. Languages with a
@@ -55,13 +56,6 @@ QDate clampedDate(int year, int month, int day)
 
 Calendar::Calendar()
 {
-    calendarService = new CalendarService;
-
-    calendarService->setProxy(static_cast<QNetworkProxy::ProxyType>(Settings::proxyType()),
-                              Settings::proxyAddress(), Settings::proxyPort(), QString(), QString());
-    if (Settings::isRemembered())
-        calendarService->login(accountAddress(Settings::username()), Settings::password());
-
     auto *mainLayout = new QVBoxLayout;
     auto *headerLayout = new QHBoxLayout;
 
@@ -93,8 +87,6 @@ Calendar::Calendar()
     daysTable->setObjectName(QStringLiteral("daysTable"));
     daysTable->resize(299, 158);
     daysTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(daysTable, &DaysTable::requestEvents, calendarService, &CalendarService::getEvents);
-    connect(calendarService, &CalendarService::eventsAvailable, daysTable, &DaysTable::displayEvents);
 
     currentButton = new Button(this);
     currentButton->setObjectName(QStringLiteral("currentButton"));
@@ -107,6 +99,7 @@ Calendar::Calendar()
     connectButton->setToolTip(tr("Connect to Google Calendar service"));
     connectButton->setImage(ImageLoader::pixmap(QStringLiteral(":/Google.png")));
     connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
+    setSource(SourceFactory::create(SourceFactory::fromSettings(), this));
 
     aboutButton = new Button(this);
     aboutButton->setObjectName(QStringLiteral("aboutButton"));
@@ -162,11 +155,114 @@ Calendar::Calendar()
 
     updateCurrent();
     updateDisplay();
+    // Whatever it needs (a login, a cached copy, a fetch) follows from the
+    // event loop: the window shows at once with its grid and clock.
+    eventSource->start();
 }
 
 Calendar::~Calendar()
 {
-    delete calendarService;
+    delete eventSource;
+}
+
+void Calendar::setSource(EventSource *source)
+{
+    delete eventSource;
+    eventSource = source;
+    source->setParent(this);
+    connect(daysTable, &DaysTable::requestEvents, source, &EventSource::requestEvents);
+    connect(source, &EventSource::eventsAvailable, daysTable, &DaysTable::displayEvents);
+    connect(source, &EventSource::statusChanged, this, &Calendar::updateConnectTip);
+    updateConnectTip();
+}
+
+void Calendar::updateConnectTip()
+{
+    const QString what = eventSource->description();
+    if (what.isEmpty() && eventSource->lastError().isEmpty()) {
+        connectButton->setToolTip(tr("Connect to Google Calendar service"));
+        return;
+    }
+    QStringList lines;
+    lines << (what.isEmpty() ? tr("No calendar connected") : what).toHtmlEscaped();
+    const QDateTime updated = eventSource->lastUpdated();
+    lines << (updated.isValid()
+                  ? tr("Last updated: %1")
+                        .arg(QLocale::system().toString(updated, QLocale::ShortFormat))
+                  : tr("Not updated yet"));
+    if (!eventSource->lastError().isEmpty())
+        lines << tr("Last error: %1").arg(eventSource->lastError().toHtmlEscaped());
+    connectButton->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
+                                  .arg(lines.join(QLatin1String("<br>"))));
+}
+
+bool Calendar::waitForConnection(EventSource *source)
+{
+    setCursor(Qt::BusyCursor);
+    const bool connected = source->connectNow();
+    unsetCursor();
+    return connected;
+}
+
+void Calendar::connectGoogle(const ConnectDialog &dialog)
+{
+    const bool remembered = dialog.isRemembered();
+    Settings::setRemembered(remembered);
+    Settings::setUsername(remembered ? dialog.username() : QString());
+    Settings::setPassword(remembered ? dialog.password() : QString());
+    Settings::setProxyType(dialog.proxyType());
+    Settings::setProxyAddress(dialog.proxyAddress());
+    Settings::setProxyPort(dialog.proxyPort());
+    Settings::setSourceKind(QStringLiteral("google"));
+
+    SourceFactory::Config config;
+    config.kind = QStringLiteral("google");
+    config.username = dialog.username();
+    config.password = dialog.password();
+    config.proxy = dialogProxy(dialog);
+    EventSource *source = SourceFactory::create(config, this);
+    setSource(source);
+    if (!waitForConnection(source) && !closing) {
+        QMessageBox::information(this, tr("Datewick"),
+                                 tr("<b>Google connection error: </b>") + source->lastError(),
+                                 QMessageBox::Ok, QMessageBox::NoButton);
+    }
+}
+
+bool Calendar::connectSource(const ConnectDialog &dialog)
+{
+    SourceFactory::Config config;
+    config.kind = dialog.kind();
+    config.address = dialog.address();
+    config.username = dialog.sourceUsername();
+    config.password = dialog.sourcePassword();
+    config.remembered = dialog.isSourceRemembered();
+    config.timedEvents = dialog.timedEvents();
+    config.proxy = dialogProxy(dialog);
+    EventSource *candidate = SourceFactory::create(config, this);
+    if (!waitForConnection(candidate)) {
+        const QString why = candidate->lastError();
+        delete candidate;
+        if (!closing) {
+            QMessageBox::information(this, tr("Datewick"),
+                                     tr("<b>The calendar could not be connected: </b>") +
+                                         why.toHtmlEscaped(),
+                                     QMessageBox::Ok, QMessageBox::NoButton);
+        }
+        return false;
+    }
+
+    Settings::setSourceKind(config.kind);
+    Settings::setSourceAddress(config.address);
+    Settings::setSourceRemembered(config.remembered);
+    Settings::setSourceUsername(config.remembered ? config.username : QString());
+    Settings::setSourcePassword(config.remembered ? config.password : QString());
+    Settings::setTimedEvents(config.timedEvents);
+    Settings::setProxyType(dialog.proxyType());
+    Settings::setProxyAddress(dialog.proxyAddress());
+    Settings::setProxyPort(dialog.proxyPort());
+    setSource(candidate);
+    return true;
 }
 
 void Calendar::closeEvent(QCloseEvent *event)
@@ -288,28 +384,27 @@ void Calendar::showConnect()
         dialog.setProxyType(int(Settings::proxyType()));
         dialog.setProxyAddress(Settings::proxyAddress());
         dialog.setProxyPort(Settings::proxyPort());
+        dialog.setAddress(Settings::sourceAddress());
+        dialog.setSourceUsername(Settings::sourceUsername());
+        dialog.setSourcePassword(Settings::sourcePassword());
+        dialog.setSourceRemembered(Settings::isSourceRemembered());
+        dialog.setTimedEvents(Settings::timedEvents());
+        dialog.setKind(Settings::sourceKind());
 
-        if (dialog.exec() == QDialog::Accepted) {
-            const bool remembered = dialog.isRemembered();
-            Settings::setRemembered(remembered);
-            Settings::setUsername(remembered ? dialog.username() : QString());
-            Settings::setPassword(remembered ? dialog.password() : QString());
-            Settings::setProxyType(dialog.proxyType());
-            Settings::setProxyAddress(dialog.proxyAddress());
-            Settings::setProxyPort(dialog.proxyPort());
-
-            calendarService->setProxy(static_cast<QNetworkProxy::ProxyType>(dialog.proxyType()),
-                                      dialog.proxyAddress(), dialog.proxyPort(), QString(), QString());
-            if (!calendarService->login(accountAddress(dialog.username()), dialog.password())) {
-                QMessageBox::information(this, tr("Datewick"),
-                                         tr("<b>Google connection error: </b>")
-                                             + calendarService->errorString(),
-                                         QMessageBox::Ok, QMessageBox::NoButton);
+        // A calendar that cannot be had brings the dialog back with what was
+        // typed, until it connects or the user gives up.
+        while (dialog.exec() == QDialog::Accepted) {
+            if (dialog.kind() == QLatin1String("google")) {
+                connectGoogle(dialog);
+                break;
             }
+            if (connectSource(dialog) || closing)
+                break;
         }
     }
 
-    daysTable->displayDate(displayedDate);
+    if (!closing)
+        daysTable->displayDate(displayedDate);
 }
 
 void Calendar::showAbout()

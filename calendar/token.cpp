@@ -1,6 +1,7 @@
 #include "calendar/token.h"
 
 #include <QLinearGradient>
+#include <QLocale>
 #include <QPainter>
 #include <QPen>
 
@@ -65,7 +66,10 @@ void Token::setEvents(EventList events)
         if (!date.isValid() || event.date() != date)
             continue;
         // Titles are plain text from the feed; escape them so they show as written.
-        const QString title = event.title().toHtmlEscaped();
+        QString title = event.title().toHtmlEscaped();
+        if (event.time().isValid())
+            title = QLocale::system().toString(event.time(), QLocale::ShortFormat) +
+                    QLatin1Char(' ') + title;
         if (tip.isEmpty()) {
             tip = QString(tipHead).arg(title, 0, QLatin1Char(' '));
             marked = true;

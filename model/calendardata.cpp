@@ -1,11 +1,14 @@
 #include "model/calendardata.h"
 
+#include "model/componentsplitter.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include <libical/ical.h>
@@ -114,6 +117,27 @@ struct Rule
     mutable std::vector<icaltimetype> occurrences;
 };
 
+// One occurrence of a series as it shows: the local days it marks and its local start.
+struct Occurrence
+{
+    QDate wallDay; // the day it starts on as written, which files it under its month
+    QDate firstDay;
+    QDate lastDay;
+    QTime time;
+    qint64 key = 0;
+};
+
+int monthOf(const QDate &day)
+{
+    return day.year() * 12 + day.month() - 1;
+}
+
+QDate monthStart(int month)
+{
+    const int year = month >= 0 ? month / 12 : (month - 11) / 12;
+    return QDate(year, month - year * 12 + 1, 1);
+}
+
 struct VEvent
 {
     QString title;
@@ -137,6 +161,10 @@ struct VEvent
     QTime localTime;
     qint64 sortKey = 0;
 
+    // Series: resolved occurrences by the month they start in, dropped when an override
+    // of the series arrives.
+    mutable std::map<int, std::vector<Occurrence>> months;
+
     bool recurring() const { return !isOverride && (!rules.empty() || !rdates.empty()); }
 };
 
@@ -158,6 +186,7 @@ struct CalendarData::Private
     std::vector<Zone> zones;
     QStringList calendarNames;
     QHash<QString, std::vector<int>> overridesByUid;
+    QHash<QString, std::vector<int>> seriesByUid;
     QHash<QByteArray, int> namedZones; // IANA and Windows names, across bodies
     qint64 refreshHint = 0;
 
@@ -176,24 +205,35 @@ struct CalendarData::Private
     // Reading.
     struct BodyZones
     {
+        // Parsed VTIMEZONEs, handed to a zone the first time an event names them.
         QHash<QByteArray, icalcomponent *> vtimezones;
         QHash<QByteArray, int> resolved;
+        ~BodyZones()
+        {
+            for (icalcomponent *vtimezone : std::as_const(vtimezones))
+                icalcomponent_free(vtimezone);
+        }
     };
     int resolveZone(const char *tzid, BodyZones &body);
     Stamp readStamp(icalproperty *property, const icaltimetype &value, BodyZones &body);
-    void readCalendar(icalcomponent *calendar, int calendarIndex);
+    void readCalendar(const ComponentSplitter::Calendar &calendar, int calendarIndex);
+    void readProperties(const QByteArray &properties);
     void readEvent(icalcomponent *component, int calendarIndex, BodyZones &body);
     void finishSingle(VEvent &event) const;
 
-    // Time.
+    // Time. The process's zone is read once per body: converting through Qt::LocalTime
+    // would have the C library look at the zone file again for every value.
+    QTimeZone localZone = QTimeZone::systemTimeZone();
     QDateTime toDateTime(const icaltimetype &t, int zone) const;
+    QDateTime toLocal(const QDateTime &dateTime) const { return dateTime.toTimeZone(localZone); }
     Instant instantOf(const icaltimetype &t, int zone) const;
 
     // Expansion.
     void expand(const VEvent &event, const QDate &first, const QDate &last,
                 std::vector<Mark> &marks) const;
-    void markOccurrence(const VEvent &event, const Stamp &start, const QDate &first,
-                        const QDate &last, std::vector<Mark> &marks) const;
+    Occurrence resolve(const VEvent &event, const Stamp &start) const;
+    void collect(const VEvent &event, const QDate &windowStart, const QDate &windowEnd,
+                 std::vector<Occurrence> &out) const;
 };
 
 namespace {
@@ -238,13 +278,14 @@ int CalendarData::Private::resolveZone(const char *tzid, BodyZones &body)
         return *known;
 
     int zone = floatingZone;
-    if (icalcomponent *vtimezone = body.vtimezones.value(name)) {
+    if (icalcomponent *vtimezone = body.vtimezones.take(name)) {
         Zone z;
         z.ical = icaltimezone_new();
-        if (icaltimezone_set_component(z.ical, icalcomponent_new_clone(vtimezone))) {
+        if (icaltimezone_set_component(z.ical, vtimezone)) {
             zone = int(zones.size());
             zones.push_back(z);
         } else {
+            icalcomponent_free(vtimezone);
             icaltimezone_free(z.ical, 1);
         }
     }
@@ -295,7 +336,7 @@ QDateTime CalendarData::Private::toDateTime(const icaltimetype &t, int zone) con
     const QDate date = dateOf(t);
     const QTime time = t.is_date ? QTime(0, 0) : timeOf(t);
     if (zone == floatingZone)
-        return QDateTime(date, time);
+        return QDateTime(date, time, localZone);
     if (zone == utcZone)
         return QDateTime(date, time, Qt::UTC);
     const Zone &z = zones[size_t(zone)];
@@ -322,19 +363,72 @@ Instant CalendarData::Private::instantOf(const icaltimetype &t, int zone) const
     return instant;
 }
 
-void CalendarData::Private::readCalendar(icalcomponent *calendar, int calendarIndex)
-{
-    BodyZones body;
-    for (icalcomponent *vtimezone =
-             icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
-         vtimezone;
-         vtimezone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
-        icalproperty *tzid = icalcomponent_get_first_property(vtimezone, ICAL_TZID_PROPERTY);
-        const char *name = tzid ? icalproperty_get_tzid(tzid) : nullptr;
-        if (name && !body.vtimezones.contains(name))
-            body.vtimezones.insert(QByteArray(name), vtimezone);
-    }
+namespace {
 
+// The parser reads up to a NUL, which a view into the body lacks.
+icalcomponent *parse(QByteArrayView text, QByteArray &buffer)
+{
+    buffer.resize(0);
+    buffer.append(text.data(), text.size());
+    return icalparser_parse_string(buffer.constData());
+}
+
+} // namespace
+
+void CalendarData::Private::readCalendar(const ComponentSplitter::Calendar &calendar,
+                                         int calendarIndex)
+{
+    QByteArray buffer;
+    readProperties(calendar.properties);
+
+    // The zones first: an event may come before the VTIMEZONE it names.
+    BodyZones body;
+    for (const ComponentSplitter::Component &part : calendar.components) {
+        if (part.name.compare("VTIMEZONE", Qt::CaseInsensitive) != 0)
+            continue;
+        icalcomponent *vtimezone = parse(part.text, buffer);
+        icalproperty *tzid =
+            vtimezone ? icalcomponent_get_first_property(vtimezone, ICAL_TZID_PROPERTY) : nullptr;
+        const char *name = tzid ? icalproperty_get_tzid(tzid) : nullptr;
+        if (name && !body.vtimezones.contains(name) &&
+            icalcomponent_isa(vtimezone) == ICAL_VTIMEZONE_COMPONENT)
+            body.vtimezones.insert(QByteArray(name), vtimezone);
+        else if (vtimezone)
+            icalcomponent_free(vtimezone);
+    }
+    static const std::vector<QByteArrayView> eventProperties = {
+        "DTSTART",
+        "DTEND",
+        "DURATION",
+        "SUMMARY",
+        "UID",
+        "STATUS",
+        "RRULE",
+        "RDATE",
+        "EXDATE",
+        "RECURRENCE-ID",
+        "X-MICROSOFT-CDO-ALLDAYEVENT",
+        "X-MICROSOFT-MSNCALENDAR-ALLDAYEVENT"};
+    for (const ComponentSplitter::Component &part : calendar.components) {
+        if (part.name.compare("VEVENT", Qt::CaseInsensitive) != 0)
+            continue;
+        ComponentSplitter::keepProperties(part.text, eventProperties, buffer);
+        if (icalcomponent *component = icalparser_parse_string(buffer.constData())) {
+            if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT)
+                readEvent(component, calendarIndex, body);
+            icalcomponent_free(component);
+        }
+    }
+}
+
+void CalendarData::Private::readProperties(const QByteArray &properties)
+{
+    if (properties.isEmpty())
+        return;
+    icalcomponent *calendar = icalparser_parse_string(
+        ("BEGIN:VCALENDAR\r\n" + properties + "END:VCALENDAR\r\n").constData());
+    if (!calendar)
+        return;
     qint64 interval = 0, ttl = 0;
     for (icalproperty *p = icalcomponent_get_first_property(calendar, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(calendar, ICAL_ANY_PROPERTY)) {
@@ -350,13 +444,9 @@ void CalendarData::Private::readCalendar(icalcomponent *calendar, int calendarIn
             }
         }
     }
+    icalcomponent_free(calendar);
     if (refreshHint <= 0)
         refreshHint = interval > 0 ? interval : std::max<qint64>(ttl, 0);
-
-    for (icalcomponent *component =
-             icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
-         component; component = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT))
-        readEvent(component, calendarIndex, body);
 }
 
 void CalendarData::Private::readEvent(icalcomponent *component, int calendarIndex, BodyZones &body)
@@ -486,7 +576,7 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
                     rule.until.zoned = true;
                     rule.until.utc = utc.toSecsSinceEpoch();
                     // A floating series is compared in local wall time.
-                    const QDateTime local = utc.toLocalTime();
+                    const QDateTime local = toLocal(utc);
                     rule.until.wall = local.date().toJulianDay() * 86400 +
                                       local.time().msecsSinceStartOfDay() / 1000;
                 } else if (event.start.zone != floatingZone) {
@@ -505,8 +595,16 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
         event.uid = QString::fromUtf8(uid);
     if (!event.recurring())
         finishSingle(event);
-    if (event.isOverride && !event.uid.isEmpty())
+    if (event.isOverride && !event.uid.isEmpty()) {
         overridesByUid[event.uid].push_back(event.order);
+        const auto series = seriesByUid.constFind(event.uid);
+        if (series != seriesByUid.constEnd()) {
+            for (int index : *series)
+                events[size_t(index)].months.clear();
+        }
+    }
+    if (event.recurring() && !event.uid.isEmpty())
+        seriesByUid[event.uid].push_back(event.order);
     events.push_back(std::move(event));
 }
 
@@ -518,40 +616,35 @@ void CalendarData::Private::finishSingle(VEvent &event) const
         event.sortKey = event.firstDay.toJulianDay();
         return;
     }
-    const QDateTime start = toDateTime(event.start.t, event.start.zone).toLocalTime();
+    const QDateTime start = toLocal(toDateTime(event.start.t, event.start.zone));
     event.firstDay = start.date();
     event.lastDay = lastTouchedDay(start, start.addSecs(event.durationSecs));
     event.localTime = start.time();
     event.sortKey = start.toMSecsSinceEpoch();
 }
 
-void CalendarData::Private::markOccurrence(const VEvent &event, const Stamp &start,
-                                           const QDate &first, const QDate &last,
-                                           std::vector<Mark> &marks) const
+Occurrence CalendarData::Private::resolve(const VEvent &event, const Stamp &start) const
 {
+    Occurrence occurrence;
+    occurrence.wallDay = dateOf(start.t);
     if (event.allDay) {
-        const QDate day = dateOf(start.t);
-        addMarks(event, day, day.addDays(event.days - 1), QTime(), day.toJulianDay(), first, last,
-                 marks);
-        return;
+        occurrence.firstDay = occurrence.wallDay;
+        occurrence.lastDay = occurrence.firstDay.addDays(event.days - 1);
+        occurrence.key = occurrence.firstDay.toJulianDay();
+        return occurrence;
     }
-    const QDateTime local = toDateTime(start.t, start.zone).toLocalTime();
-    addMarks(event, local.date(), lastTouchedDay(local, local.addSecs(event.durationSecs)),
-             local.time(), local.toMSecsSinceEpoch(), first, last, marks);
+    const QDateTime local = toLocal(toDateTime(start.t, start.zone));
+    occurrence.firstDay = local.date();
+    occurrence.lastDay = lastTouchedDay(local, local.addSecs(event.durationSecs));
+    occurrence.time = local.time();
+    occurrence.key = local.toMSecsSinceEpoch();
+    return occurrence;
 }
 
-void CalendarData::Private::expand(const VEvent &event, const QDate &first, const QDate &last,
-                                   std::vector<Mark> &marks) const
+void CalendarData::Private::collect(const VEvent &event, const QDate &windowStart,
+                                    const QDate &windowEnd, std::vector<Occurrence> &out) const
 {
-    // Wall-clock starts are looked for a little beyond the range: a zone shifts a day by
-    // at most one, and an occurrence that began earlier may still cover the first day.
-    const qint64 span = event.allDay ? event.days - 1 : event.durationSecs / 86400 + 1;
-    const QDate windowStart = first.addDays(-2 - span);
-    const QDate windowEnd = last.addDays(2);
     const QDate seriesStart = dateOf(event.start.t);
-    if (seriesStart > windowEnd)
-        return;
-
     std::vector<Stamp> starts;
     const auto inWindow = [&](const icaltimetype &t) {
         const QDate day = dateOf(t);
@@ -655,7 +748,48 @@ void CalendarData::Private::expand(const VEvent &event, const QDate &first, cons
                 }))
                 continue;
         }
-        markOccurrence(event, start, first, last, marks);
+        out.push_back(resolve(event, start));
+    }
+}
+
+void CalendarData::Private::expand(const VEvent &event, const QDate &first, const QDate &last,
+                                   std::vector<Mark> &marks) const
+{
+    // Wall-clock starts are looked for a little beyond the range: a zone shifts a day by
+    // at most one, and an occurrence that began earlier may still cover the first day.
+    const qint64 span = event.allDay ? event.days - 1 : event.durationSecs / 86400 + 1;
+    const QDate windowStart = std::max(first.addDays(-2 - span), dateOf(event.start.t));
+    const QDate windowEnd = last.addDays(2);
+    if (windowStart > windowEnd)
+        return;
+
+    // Occurrences are kept by the month they start in: stepping libical's iterator costs
+    // microseconds a step, and the same months are shown again and again.
+    const int firstMonth = monthOf(windowStart), lastMonth = monthOf(windowEnd);
+    int missingFirst = lastMonth + 1, missingLast = firstMonth - 1;
+    for (int month = firstMonth; month <= lastMonth; ++month) {
+        if (event.months.count(month) == 0) {
+            missingFirst = std::min(missingFirst, month);
+            missingLast = month;
+        }
+    }
+    if (missingFirst <= missingLast) {
+        std::vector<Occurrence> found;
+        collect(event, monthStart(missingFirst), monthStart(missingLast + 1).addDays(-1), found);
+        std::vector<bool> fresh(size_t(missingLast - missingFirst + 1));
+        for (int month = missingFirst; month <= missingLast; ++month)
+            fresh[size_t(month - missingFirst)] = event.months.try_emplace(month).second;
+        for (const Occurrence &occurrence : found) {
+            const int month = monthOf(occurrence.wallDay);
+            if (month >= missingFirst && month <= missingLast &&
+                fresh[size_t(month - missingFirst)])
+                event.months[month].push_back(occurrence);
+        }
+    }
+    for (int month = firstMonth; month <= lastMonth; ++month) {
+        for (const Occurrence &occurrence : event.months.at(month))
+            addMarks(event, occurrence.firstDay, occurrence.lastDay, occurrence.time,
+                     occurrence.key, first, last, marks);
     }
 }
 
@@ -707,23 +841,10 @@ bool CalendarData::add(const QByteArray &body, QString *error, const QString &ca
     if (end - begin < endLength || qstrnicmp(end - endLength, endTag, endLength) != 0)
         return fail(tr("The calendar is incomplete: it stops before its end (END:VCALENDAR)."));
 
-    // The parser reads up to the terminating NUL, which QByteArray always has.
-    icalcomponent *root = icalparser_parse_string(begin);
-    if (!root)
+    const std::vector<ComponentSplitter::Calendar> calendars =
+        ComponentSplitter::split(QByteArrayView(begin, end - begin));
+    if (calendars.empty())
         return fail(tr("The calendar could not be read as iCalendar."));
-
-    std::vector<icalcomponent *> calendars;
-    if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) {
-        calendars.push_back(root);
-    } else {
-        for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT);
-             c; c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
-            calendars.push_back(c);
-    }
-    if (calendars.empty()) {
-        icalcomponent_free(root);
-        return fail(tr("The calendar could not be read as iCalendar."));
-    }
 
     int calendarIndex = int(d->calendarNames.indexOf(calendarName));
     if (calendarIndex < 0) {
@@ -731,9 +852,9 @@ bool CalendarData::add(const QByteArray &body, QString *error, const QString &ca
         d->calendarNames.append(calendarName);
     }
     d->refreshHint = 0;
-    for (icalcomponent *calendar : calendars)
+    d->localZone = QTimeZone::systemTimeZone();
+    for (const ComponentSplitter::Calendar &calendar : calendars)
         d->readCalendar(calendar, calendarIndex);
-    icalcomponent_free(root);
     if (error)
         error->clear();
     return true;
@@ -743,6 +864,7 @@ void CalendarData::clear()
 {
     d->events.clear();
     d->overridesByUid.clear();
+    d->seriesByUid.clear();
     d->calendarNames.clear();
     d->freeZones();
     d->refreshHint = 0;
@@ -780,14 +902,15 @@ EventList CalendarData::events(const QDate &first, const QDate &last, bool timed
         return a.order < b.order;
     });
 
+    // Copies of one Event: a fresh one would look up today's date each time.
+    const Event blank;
     list.reserve(qsizetype(marks.size()));
     for (const Mark &mark : marks) {
-        Event event;
+        Event &event = list.emplaceBack(blank);
         event.setDate(mark.day);
         event.setTitle(mark.event->title);
         event.setTime(mark.time);
         event.setCalendarName(d->calendarNames.value(mark.event->calendar));
-        list.append(event);
     }
     return list;
 }

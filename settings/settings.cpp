@@ -120,3 +120,64 @@ void Settings::setProxyPort(quint16 port)
 {
     settings.setValue(QStringLiteral("Connection/ProxyPort"), int(port));
 }
+
+QString Settings::sourceKind()
+{
+    const QString kind = settings.value(QStringLiteral("Source/Kind")).toString();
+    return kind.isEmpty() ? QStringLiteral("google") : kind;
+}
+
+void Settings::setSourceKind(const QString &kind)
+{
+    settings.setValue(QStringLiteral("Source/Kind"), kind);
+}
+
+QString Settings::sourceAddress()
+{
+    return settings.value(QStringLiteral("Source/Address")).toString();
+}
+
+void Settings::setSourceAddress(const QString &address)
+{
+    settings.setValue(QStringLiteral("Source/Address"), address);
+}
+
+QString Settings::sourceUsername()
+{
+    return settings.value(QStringLiteral("Source/Username")).toString();
+}
+
+void Settings::setSourceUsername(const QString &username)
+{
+    settings.setValue(QStringLiteral("Source/Username"), username);
+}
+
+QString Settings::sourcePassword()
+{
+    return unsealPassword(settings.value(QStringLiteral("Source/Password")).toString());
+}
+
+void Settings::setSourcePassword(const QString &password)
+{
+    settings.setValue(QStringLiteral("Source/Password"), sealPassword(password));
+}
+
+bool Settings::isSourceRemembered()
+{
+    return settings.value(QStringLiteral("Source/IsRemembered")).toBool();
+}
+
+void Settings::setSourceRemembered(bool remembered)
+{
+    settings.setValue(QStringLiteral("Source/IsRemembered"), remembered);
+}
+
+bool Settings::timedEvents()
+{
+    return settings.value(QStringLiteral("Source/TimedEvents")).toBool();
+}
+
+void Settings::setTimedEvents(bool timed)
+{
+    settings.setValue(QStringLiteral("Source/TimedEvents"), timed);
+}

@@ -32,6 +32,22 @@ public:
     static quint16 proxyPort();
     static void setProxyPort(quint16 port);
 
+    // The calendar the window shows: "google" (the classic account above),
+    // "caldav" or "ical". A file without the key reads as "google".
+    static QString sourceKind();
+    static void setSourceKind(const QString &kind);
+    static QString sourceAddress();
+    static void setSourceAddress(const QString &address);
+    static QString sourceUsername();
+    static void setSourceUsername(const QString &username);
+    // Sealed as the account password is.
+    static QString sourcePassword();
+    static void setSourcePassword(const QString &password);
+    static bool isSourceRemembered();
+    static void setSourceRemembered(bool remembered);
+    static bool timedEvents();
+    static void setTimedEvents(bool timed);
+
 private:
     void writeDefaults();
 };

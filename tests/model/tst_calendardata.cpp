@@ -223,34 +223,43 @@ void TestCalendarData::rejectsWhatIsNotICalendar()
 
 void TestCalendarData::overridesMeetTheirSeriesAcrossBodies()
 {
-    // A CalDAV calendar hands over one resource at a time; the override may come first.
-    const QByteArray override =
-        "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:series-9\n"
-        "RECURRENCE-ID:20240306T090000Z\nDTSTART:20240307T100000Z\n"
-        "DURATION:PT1H\nSUMMARY:Review (moved)\nEND:VEVENT\nEND:VCALENDAR\n";
+    // A CalDAV calendar hands over one resource at a time, in any order. The times fall on the
+    // same days in every zone these tests run in.
+    const QByteArray moved = "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:series-9\n"
+                             "RECURRENCE-ID:20240306T090000Z\nDTSTART:20240307T100000Z\n"
+                             "DURATION:PT1H\nSUMMARY:Review (moved)\nEND:VEVENT\nEND:VCALENDAR\n";
     const QByteArray master = "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:series-9\n"
                               "DTSTART;TZID=Europe/Berlin:20240304T100000\nDURATION:PT1H\n"
                               "RRULE:FREQ=DAILY;COUNT=3\nSUMMARY:Review\nEND:VEVENT\n"
                               "END:VCALENDAR\n";
+    const QByteArray cancelled = "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:series-9\n"
+                                 "RECURRENCE-ID;TZID=Europe/Berlin:20240304T100000\n"
+                                 "DTSTART;TZID=Europe/Berlin:20240304T100000\nSTATUS:CANCELLED\n"
+                                 "SUMMARY:Review\nEND:VEVENT\nEND:VCALENDAR\n";
+    const auto shown = [](const CalendarData &data) {
+        QStringList days;
+        for (const Event &event : data.events(QDate(2024, 3, 1), QDate(2024, 3, 10), true))
+            days << event.date().toString(Qt::ISODate) + QLatin1Char(' ') + event.title() +
+                        QLatin1Char(' ') + event.calendarName();
+        return days;
+    };
+
     CalendarData data;
     QVERIFY(data.isEmpty());
     QString error;
-    QVERIFY(data.add(override, &error, QStringLiteral("Work")));
+    QVERIFY(data.add(moved, &error, QStringLiteral("Work")));
+    QCOMPARE(shown(data), QStringList({"2024-03-07 Review (moved) Work"}));
     QVERIFY(data.add(master, &error, QStringLiteral("Team")));
-    QVERIFY(!data.isEmpty());
-
-    const EventList events = data.events(QDate(2024, 3, 1), QDate(2024, 3, 10), true);
-    QStringList days;
-    for (const Event &event : events)
-        days << event.date().toString(Qt::ISODate) + QLatin1Char(' ') + event.title() +
-                    QLatin1Char(' ') + event.calendarName();
-    // The times are chosen to fall on the same days in every zone these tests run in.
-    QCOMPARE(days, QStringList({"2024-03-04 Review Team", "2024-03-05 Review Team",
-                                "2024-03-07 Review (moved) Work"}));
+    QCOMPARE(shown(data), QStringList({"2024-03-04 Review Team", "2024-03-05 Review Team",
+                                       "2024-03-07 Review (moved) Work"}));
+    // An override arriving after the series was shown still takes its occurrence away.
+    QVERIFY(data.add(cancelled, &error, QStringLiteral("Team")));
+    QCOMPARE(shown(data),
+             QStringList({"2024-03-05 Review Team", "2024-03-07 Review (moved) Work"}));
 
     data.clear();
     QVERIFY(data.isEmpty());
-    QVERIFY(data.events(QDate(2024, 3, 1), QDate(2024, 3, 10), true).isEmpty());
+    QVERIFY(shown(data).isEmpty());
 }
 
 void TestCalendarData::refreshHint_data()
