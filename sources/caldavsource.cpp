@@ -83,6 +83,20 @@ CalDavSource::~CalDavSource()
         save();
 }
 
+QUrl CalDavSource::serverUrl(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return QUrl();
+    QUrl url(text, QUrl::StrictMode);
+    // "cloud.example.org" and "cloud.example.org:8443/dav" read as a path or a scheme.
+    if (!text.contains(QLatin1String("://")))
+        url = QUrl(QStringLiteral("https://") + text, QUrl::StrictMode);
+    if (url.path().isEmpty())
+        url.setPath(QStringLiteral("/"));
+    return url;
+}
+
 QString CalDavSource::kind() const
 {
     return QStringLiteral("caldav");

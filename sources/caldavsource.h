@@ -35,6 +35,9 @@ public:
 
     static constexpr int refreshMinutes = 60;
 
+    // The address as typed: a bare host name means https.
+    static QUrl serverUrl(const QString &typed);
+
     QString kind() const override;
     QString description() const override;
 

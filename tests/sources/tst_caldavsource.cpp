@@ -117,6 +117,8 @@ private slots:
     void serverGone();
     void tls_data();
     void tls();
+    void typedAddress_data();
+    void typedAddress();
     void plainHttpOnlyToLoopback();
     void failuresInPlainWords_data();
     void failuresInPlainWords();
@@ -398,6 +400,30 @@ void TestCalDavSource::tls()
         // The handshake failed before any request reached the server.
         QCOMPARE(server.requestCount("PROPFIND"), 0);
     }
+}
+
+void TestCalDavSource::typedAddress_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("host alone") << QStringLiteral("cloud.example.org")
+                                << QStringLiteral("https://cloud.example.org/");
+    QTest::newRow("host, port and path, blanks around")
+        << QStringLiteral("  caldav.example.com:8443/dav/ ")
+        << QStringLiteral("https://caldav.example.com:8443/dav/");
+    QTest::newRow("full DAV address") << QStringLiteral("https://cloud.example.org/remote.php/dav")
+                                      << QStringLiteral("https://cloud.example.org/remote.php/dav");
+    QTest::newRow("loopback over http") << QStringLiteral("http://127.0.0.1:5232")
+                                        << QStringLiteral("http://127.0.0.1:5232/");
+    QTest::newRow("nothing") << QStringLiteral(" ") << QString();
+}
+
+void TestCalDavSource::typedAddress()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, address);
+    QCOMPARE(CalDavSource::serverUrl(typed).toString(), address);
 }
 
 void TestCalDavSource::plainHttpOnlyToLoopback()
