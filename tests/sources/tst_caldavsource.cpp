@@ -414,8 +414,8 @@ void TestCalDavSource::typedAddress_data()
         << QStringLiteral("https://caldav.example.com:8443/dav/");
     QTest::newRow("full DAV address") << QStringLiteral("https://cloud.example.org/remote.php/dav")
                                       << QStringLiteral("https://cloud.example.org/remote.php/dav");
-    QTest::newRow("loopback over http") << QStringLiteral("http://127.0.0.1:5232")
-                                        << QStringLiteral("http://127.0.0.1:5232/");
+    QTest::newRow("loopback over http")
+        << QStringLiteral("http://127.0.0.1:5232") << QStringLiteral("http://127.0.0.1:5232/");
     QTest::newRow("nothing") << QStringLiteral(" ") << QString();
 }
 
@@ -455,6 +455,14 @@ void TestCalDavSource::failuresInPlainWords_data()
         << QList<ScriptedReply>{reply(200, "OK", html, "<html>Welcome</html>"),
                                 reply(405, "Method Not Allowed", html, "<html>No</html>")}
         << QStringLiteral("does not answer as a CalDAV server");
+    QTest::newRow("calendar home on another host")
+        << QList<ScriptedReply>{reply(
+               207, "Multi-Status", {},
+               "<multistatus xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><response>"
+               "<href>/</href><propstat><prop><C:calendar-home-set>"
+               "<href>https://p07-caldav.example.net/123/calendars/</href></C:calendar-home-set>"
+               "</prop><status>HTTP/1.1 200 OK</status></propstat></response></multistatus>")}
+        << QStringLiteral("keeps the calendars on another host (p07-caldav.example.net)");
     QTest::newRow("home lists no calendar of events")
         << QList<ScriptedReply>{reply(207, "Multi-Status", {},
                                       "<multistatus xmlns=\"DAV:\" "
