@@ -297,10 +297,15 @@ void CalDavSource::calendarsListed(const DavClient::Answer &answer)
     if (why.isEmpty())
         multiStatus.read(answer.body, &why);
     if (!why.isEmpty()) {
-        if (phase == Phase::Ready)
-            setError(why); // a failed refresh keeps what is shown
-        else
+        if (phase != Phase::Ready) {
             discoveryFailed(why);
+            return;
+        }
+        // A failed refresh keeps what is shown. A home that is gone is looked for
+        // again from the address at the next one.
+        if (answer.status == 404)
+            phase = Phase::Failed;
+        setError(why);
         return;
     }
 
