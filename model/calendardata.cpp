@@ -1,6 +1,7 @@
 #include "model/calendardata.h"
 
 #include "model/componentsplitter.h"
+#include "model/zonetable.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,9 +16,8 @@
 
 namespace {
 
-// Zone numbers: the two fixed ones, else an index into Private::zones.
-constexpr int floatingZone = -2;
-constexpr int utcZone = -1;
+constexpr int floatingZone = ZoneTable::floating;
+constexpr int utcZone = ZoneTable::utc;
 
 // No series is stepped further than this in one expansion, and none shows more
 // occurrences than this on one page (a rule repeating every minute would
@@ -94,12 +94,6 @@ bool isAfter(const Instant &occurrence, const Instant &until)
         return occurrence.utc > until.utc;
     return occurrence.wall > until.wall;
 }
-
-struct Zone
-{
-    icaltimezone *ical = nullptr; // from the body's own VTIMEZONE
-    QTimeZone qt;                 // from an IANA or Windows name
-};
 
 struct Stamp
 {
@@ -183,49 +177,25 @@ struct Mark
 struct CalendarData::Private
 {
     std::vector<VEvent> events;
-    std::vector<Zone> zones;
+    ZoneTable zones;
     QStringList calendarNames;
     QHash<QString, std::vector<int>> overridesByUid;
     QHash<QString, std::vector<int>> seriesByUid;
-    QHash<QByteArray, int> namedZones; // IANA and Windows names, across bodies
     qint64 refreshHint = 0;
 
-    ~Private() { freeZones(); }
-
-    void freeZones()
-    {
-        for (Zone &zone : zones) {
-            if (zone.ical)
-                icaltimezone_free(zone.ical, 1);
-        }
-        zones.clear();
-        namedZones.clear();
-    }
-
     // Reading.
-    struct BodyZones
-    {
-        // Parsed VTIMEZONEs, handed to a zone the first time an event names them.
-        QHash<QByteArray, icalcomponent *> vtimezones;
-        QHash<QByteArray, int> resolved;
-        ~BodyZones()
-        {
-            for (icalcomponent *vtimezone : std::as_const(vtimezones))
-                icalcomponent_free(vtimezone);
-        }
-    };
-    int resolveZone(const char *tzid, BodyZones &body);
-    Stamp readStamp(icalproperty *property, const icaltimetype &value, BodyZones &body);
+    Stamp readStamp(icalproperty *property, const icaltimetype &value);
     void readCalendar(const ComponentSplitter::Calendar &calendar, int calendarIndex);
     void readProperties(const QByteArray &properties);
-    void readEvent(icalcomponent *component, int calendarIndex, BodyZones &body);
+    void readEvent(icalcomponent *component, int calendarIndex);
     void finishSingle(VEvent &event) const;
 
-    // Time. The process's zone is read once per body: converting through Qt::LocalTime
-    // would have the C library look at the zone file again for every value.
-    QTimeZone localZone = QTimeZone::systemTimeZone();
-    QDateTime toDateTime(const icaltimetype &t, int zone) const;
-    QDateTime toLocal(const QDateTime &dateTime) const { return dateTime.toTimeZone(localZone); }
+    // Time.
+    QDateTime toDateTime(const icaltimetype &t, int zone) const
+    {
+        return zones.toDateTime(t, zone);
+    }
+    QDateTime toLocal(const QDateTime &dateTime) const { return zones.toLocal(dateTime); }
     Instant instantOf(const icaltimetype &t, int zone) const;
 
     // Expansion.
@@ -270,51 +240,7 @@ qint64 durationSeconds(const icaldurationtype &duration)
 
 } // namespace
 
-int CalendarData::Private::resolveZone(const char *tzid, BodyZones &body)
-{
-    const QByteArray name(tzid);
-    const auto known = body.resolved.constFind(name);
-    if (known != body.resolved.constEnd())
-        return *known;
-
-    int zone = floatingZone;
-    if (icalcomponent *vtimezone = body.vtimezones.take(name)) {
-        Zone z;
-        z.ical = icaltimezone_new();
-        if (icaltimezone_set_component(z.ical, vtimezone)) {
-            zone = int(zones.size());
-            zones.push_back(z);
-        } else {
-            icalcomponent_free(vtimezone);
-            icaltimezone_free(z.ical, 1);
-        }
-    }
-    if (zone == floatingZone) {
-        const auto named = namedZones.constFind(name);
-        if (named != namedZones.constEnd()) {
-            zone = *named;
-        } else {
-            QTimeZone qt;
-            if (QTimeZone::isTimeZoneIdAvailable(name)) {
-                qt = QTimeZone(name);
-            } else {
-                const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(name);
-                if (!iana.isEmpty())
-                    qt = QTimeZone(iana);
-            }
-            if (qt.isValid()) {
-                zone = int(zones.size());
-                zones.push_back(Zone{nullptr, qt});
-            }
-            namedZones.insert(name, zone);
-        }
-    }
-    body.resolved.insert(name, zone);
-    return zone;
-}
-
-Stamp CalendarData::Private::readStamp(icalproperty *property, const icaltimetype &value,
-                                       BodyZones &body)
+Stamp CalendarData::Private::readStamp(icalproperty *property, const icaltimetype &value)
 {
     Stamp stamp;
     stamp.t = value;
@@ -326,28 +252,9 @@ Stamp CalendarData::Private::readStamp(icalproperty *property, const icaltimetyp
     } else if (icalparameter *tzid =
                    icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER)) {
         if (const char *name = icalparameter_get_tzid(tzid))
-            stamp.zone = resolveZone(name, body);
+            stamp.zone = zones.resolve(QByteArray(name));
     }
     return stamp;
-}
-
-QDateTime CalendarData::Private::toDateTime(const icaltimetype &t, int zone) const
-{
-    const QDate date = dateOf(t);
-    const QTime time = t.is_date ? QTime(0, 0) : timeOf(t);
-    if (zone == floatingZone)
-        return QDateTime(date, time, localZone);
-    if (zone == utcZone)
-        return QDateTime(date, time, Qt::UTC);
-    const Zone &z = zones[size_t(zone)];
-    if (z.ical) {
-        icaltimetype local = t;
-        local.is_date = 0;
-        local.zone = z.ical;
-        const icaltimetype utc = icaltime_convert_to_zone(local, icaltimezone_get_utc_timezone());
-        return QDateTime(dateOf(utc), timeOf(utc), Qt::UTC);
-    }
-    return QDateTime(date, time, z.qt);
 }
 
 Instant CalendarData::Private::instantOf(const icaltimetype &t, int zone) const
@@ -363,39 +270,31 @@ Instant CalendarData::Private::instantOf(const icaltimetype &t, int zone) const
     return instant;
 }
 
-namespace {
-
-// The parser reads up to a NUL, which a view into the body lacks.
-icalcomponent *parse(QByteArrayView text, QByteArray &buffer)
-{
-    buffer.resize(0);
-    buffer.append(text.data(), text.size());
-    return icalparser_parse_string(buffer.constData());
-}
-
-} // namespace
-
 void CalendarData::Private::readCalendar(const ComponentSplitter::Calendar &calendar,
                                          int calendarIndex)
 {
     QByteArray buffer;
     readProperties(calendar.properties);
 
-    // The zones first: an event may come before the VTIMEZONE it names.
-    BodyZones body;
+    // The zones first, by name: an event may come before the VTIMEZONE it names. Only the
+    // TZID is read here; a zone is parsed whole when an event uses it.
+    QHash<QByteArray, QByteArrayView> vtimezones;
     for (const ComponentSplitter::Component &part : calendar.components) {
         if (part.name.compare("VTIMEZONE", Qt::CaseInsensitive) != 0)
             continue;
-        icalcomponent *vtimezone = parse(part.text, buffer);
+        ComponentSplitter::keepProperties(part.text, {"TZID"}, buffer);
+        icalcomponent *vtimezone = icalparser_parse_string(buffer.constData());
         icalproperty *tzid =
             vtimezone ? icalcomponent_get_first_property(vtimezone, ICAL_TZID_PROPERTY) : nullptr;
-        const char *name = tzid ? icalproperty_get_tzid(tzid) : nullptr;
-        if (name && !body.vtimezones.contains(name) &&
-            icalcomponent_isa(vtimezone) == ICAL_VTIMEZONE_COMPONENT)
-            body.vtimezones.insert(QByteArray(name), vtimezone);
-        else if (vtimezone)
+        if (const char *name = tzid ? icalproperty_get_tzid(tzid) : nullptr) {
+            if (!vtimezones.contains(name))
+                vtimezones.insert(QByteArray(name), part.text);
+        }
+        if (vtimezone)
             icalcomponent_free(vtimezone);
     }
+    zones.beginCalendar(std::move(vtimezones));
+
     static const std::vector<QByteArrayView> eventProperties = {
         "DTSTART",
         "DTEND",
@@ -415,10 +314,11 @@ void CalendarData::Private::readCalendar(const ComponentSplitter::Calendar &cale
         ComponentSplitter::keepProperties(part.text, eventProperties, buffer);
         if (icalcomponent *component = icalparser_parse_string(buffer.constData())) {
             if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT)
-                readEvent(component, calendarIndex, body);
+                readEvent(component, calendarIndex);
             icalcomponent_free(component);
         }
     }
+    zones.endCalendar();
 }
 
 void CalendarData::Private::readProperties(const QByteArray &properties)
@@ -449,7 +349,7 @@ void CalendarData::Private::readProperties(const QByteArray &properties)
         refreshHint = interval > 0 ? interval : std::max<qint64>(ttl, 0);
 }
 
-void CalendarData::Private::readEvent(icalcomponent *component, int calendarIndex, BodyZones &body)
+void CalendarData::Private::readEvent(icalcomponent *component, int calendarIndex)
 {
     VEvent event;
     event.calendar = calendarIndex;
@@ -479,11 +379,11 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
             event.cancelled = icalproperty_get_status(p) == ICAL_STATUS_CANCELLED;
             break;
         case ICAL_DTSTART_PROPERTY:
-            event.start = readStamp(p, icalproperty_get_dtstart(p), body);
+            event.start = readStamp(p, icalproperty_get_dtstart(p));
             hasStart = !icaltime_is_null_time(event.start.t) && dateOf(event.start.t).isValid();
             break;
         case ICAL_DTEND_PROPERTY:
-            end = readStamp(p, icalproperty_get_dtend(p), body);
+            end = readStamp(p, icalproperty_get_dtend(p));
             hasEnd = !icaltime_is_null_time(end.t) && dateOf(end.t).isValid();
             break;
         case ICAL_DURATION_PROPERTY:
@@ -504,17 +404,17 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
             const icaltimetype t =
                 icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
             if (!icaltime_is_null_time(t) && dateOf(t).isValid())
-                event.rdates.push_back(readStamp(p, t, body));
+                event.rdates.push_back(readStamp(p, t));
             break;
         }
         case ICAL_EXDATE_PROPERTY: {
             const icaltimetype t = icalproperty_get_exdate(p);
             if (!icaltime_is_null_time(t) && dateOf(t).isValid())
-                exdates.push_back(readStamp(p, t, body));
+                exdates.push_back(readStamp(p, t));
             break;
         }
         case ICAL_RECURRENCEID_PROPERTY:
-            recurrenceId = readStamp(p, icalproperty_get_recurrenceid(p), body);
+            recurrenceId = readStamp(p, icalproperty_get_recurrenceid(p));
             hasRecurrenceId =
                 !icaltime_is_null_time(recurrenceId.t) && dateOf(recurrenceId.t).isValid();
             break;
@@ -852,7 +752,7 @@ bool CalendarData::add(const QByteArray &body, QString *error, const QString &ca
         d->calendarNames.append(calendarName);
     }
     d->refreshHint = 0;
-    d->localZone = QTimeZone::systemTimeZone();
+    d->zones.readLocalZone();
     for (const ComponentSplitter::Calendar &calendar : calendars)
         d->readCalendar(calendar, calendarIndex);
     if (error)
@@ -866,7 +766,7 @@ void CalendarData::clear()
     d->overridesByUid.clear();
     d->seriesByUid.clear();
     d->calendarNames.clear();
-    d->freeZones();
+    d->zones.clear();
     d->refreshHint = 0;
 }
 

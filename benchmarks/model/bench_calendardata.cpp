@@ -55,7 +55,7 @@ void addDetails(QByteArray &body, int n)
     addLine(body, "TRANSP:OPAQUE");
     addLine(body, "LOCATION:Room " + id + "\\, Building B\\, 12 Long Street\\, Springfield");
     QByteArray description = "DESCRIPTION:";
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 7; ++i)
         description += "Agenda item " + QByteArray::number(i) + " of meeting " + id +
                        ": review the figures\\, agree on next steps and write them down.\\n";
     addLine(body, description);
@@ -191,13 +191,15 @@ int main()
     CalendarData data;
     QString error;
     data.add(body, &error);
-    double worstFirst = 0, worstPage = 0, sumPages = 0;
+    double worstFirst = 0, sumFirst = 0, worstPage = 0, sumPages = 0;
     qsizetype marks = 0;
     int pages = 0;
     for (QDate month(2023, 1, 1); month < QDate(2026, 1, 1); month = month.addMonths(1), ++pages) {
         const QDate first = month.addDays(1 - month.dayOfWeek());
         const QDate last = first.addDays(41);
-        worstFirst = std::max(worstFirst, elapsedMs([&] { data.events(first, last, true); }));
+        const double firstAsk = elapsedMs([&] { data.events(first, last, true); });
+        worstFirst = std::max(worstFirst, firstAsk);
+        sumFirst += firstAsk;
         std::vector<double> times;
         for (int i = 0; i < pageRounds; ++i)
             times.push_back(elapsedMs([&] { marks = data.events(first, last, true).size(); }));
@@ -215,6 +217,8 @@ int main()
                 sumPages / pages, pages, pageRounds);
     std::printf("page of 42 days, worst:       %8.3f ms (last page: %lld marks)\n", worstPage,
                 static_cast<long long>(marks));
-    std::printf("page of 42 days, first ask:   %8.3f ms at worst\n", worstFirst);
+    std::printf("page of 42 days, first ask:   %8.3f ms mean, %.3f ms at worst (paging on "
+                "month by month)\n",
+                sumFirst / pages, worstFirst);
     return 0;
 }

@@ -139,16 +139,21 @@ void TestCalendarData::marks_data()
         << QStringList{"2024-03-20|Workshop", "2024-03-22|Workshop"};
     QTest::newRow("Outlook, timed events off")
         << "outlook.ics" << marchFirst << marchLast << false
-        << QStringList{"2024-03-18|Offsite", "2024-03-19|Offsite"};
-    // Windows zone names with and without a VTIMEZONE; an unknown one stays floating.
+        << QStringList{"2024-03-11|Cleaning", "2024-03-18|Offsite", "2024-03-19|Offsite",
+                       "2024-03-25|Cleaning"};
+    // Windows zone names with and without a VTIMEZONE; an unknown one stays floating. The
+    // all-day series and its EXDATE keep their written dates in every zone.
     QTest::newRow("Outlook, timed events on")
         << "outlook.ics" << marchFirst << marchLast << true
-        << inZone({"2024-03-12|19:00|Board meeting", "2024-03-14|16:00|Vendor call",
-                   "2024-03-15|08:30|Gym", "2024-03-18|Offsite", "2024-03-19|Offsite"},
-                  {"2024-03-12|12:00|Board meeting", "2024-03-14|09:00|Vendor call",
-                   "2024-03-15|08:30|Gym", "2024-03-18|Offsite", "2024-03-19|Offsite"},
-                  {"2024-03-13|08:00|Board meeting", "2024-03-15|05:00|Vendor call",
-                   "2024-03-15|08:30|Gym", "2024-03-18|Offsite", "2024-03-19|Offsite"});
+        << inZone({"2024-03-11|Cleaning", "2024-03-12|19:00|Board meeting",
+                   "2024-03-14|16:00|Vendor call", "2024-03-15|08:30|Gym", "2024-03-18|Offsite",
+                   "2024-03-19|Offsite", "2024-03-25|Cleaning"},
+                  {"2024-03-11|Cleaning", "2024-03-12|12:00|Board meeting",
+                   "2024-03-14|09:00|Vendor call", "2024-03-15|08:30|Gym", "2024-03-18|Offsite",
+                   "2024-03-19|Offsite", "2024-03-25|Cleaning"},
+                  {"2024-03-11|Cleaning", "2024-03-13|08:00|Board meeting",
+                   "2024-03-15|05:00|Vendor call", "2024-03-15|08:30|Gym", "2024-03-18|Offsite",
+                   "2024-03-19|Offsite", "2024-03-25|Cleaning"});
     QTest::newRow("timed events off")
         << "floating.ics" << marchFirst << marchLast << false << QStringList{"2024-03-13|Holiday"};
     QTest::newRow("floating and UTC near midnight")
@@ -164,6 +169,21 @@ void TestCalendarData::marks_data()
     QTest::newRow("damaged events")
         << "damaged.ics" << marchFirst << marchLast << false
         << QStringList{"2024-03-07|Unreadable rule", "2024-03-08|Stray line"};
+    // Times the clocks skip when they go forward read as the hour after.
+    QTest::newRow("times skipped by daylight saving")
+        << "gaps.ics" << QDate(2024, 3, 1) << QDate(2024, 9, 30) << true
+        << inZone({"2024-03-10|02:30|Early run", "2024-03-31|01:30|Night shift",
+                   "2024-09-29|02:30|Early swim"},
+                  {"2024-03-10|03:30|Early run", "2024-03-30|18:30|Night shift",
+                   "2024-09-29|02:30|Early swim"},
+                  {"2024-03-10|02:30|Early run", "2024-03-31|14:30|Night shift",
+                   "2024-09-29|03:30|Early swim"});
+    // The calendar's own VTIMEZONE wins over the zone database's rules for the same name
+    // (Brazil kept daylight saving time until 2019), even when it comes after the event.
+    QTest::newRow("own VTIMEZONE before the IANA zone")
+        << "own-zone.ics" << januaryFirst << januaryLast << true
+        << inZone({"2024-01-15|12:00|Carnival planning"}, {"2024-01-15|04:00|Carnival planning"},
+                  {"2024-01-16|01:00|Carnival planning"});
     QTest::newRow("BOM, CRLF, folded line") << "bom.ics" << marchFirst << marchLast << false
                                             << QStringList{"2024-03-20|Spring equinox"};
     // The second calendar's own VTIMEZONE carries a name no zone database knows.
