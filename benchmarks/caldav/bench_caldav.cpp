@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -60,10 +61,23 @@ struct Step
 {
     const char *name;
     QList<double> ms;
+    QList<double> serverMs;
     int propfinds = 0;
     int reports = 0;
     int events = 0;
 };
+
+// Time Radicale spent answering, as its log reports it for each request.
+double serverTime(const QByteArray &log)
+{
+    static const QRegularExpression line(
+        QStringLiteral("response status for .* in ([0-9.]+) seconds"));
+    double seconds = 0;
+    QRegularExpressionMatchIterator it = line.globalMatch(QString::fromUtf8(log));
+    while (it.hasNext())
+        seconds += it.next().captured(1).toDouble();
+    return seconds * 1000;
+}
 
 double median(QList<double> values)
 {
@@ -96,10 +110,10 @@ int main(int argc, char **argv)
         }
     }
 
-    Step steps[] = {{"discovery + first page (Jan 2027)", {}},
-                    {"next page (Feb 2027)", {}},
-                    {"back to the first page", {}},
-                    {"refresh, nothing changed", {}}};
+    Step steps[] = {{"discovery + first page (Jan 2027)", {}, {}},
+                    {"next page (Feb 2027)", {}, {}},
+                    {"back to the first page", {}, {}},
+                    {"refresh, nothing changed", {}, {}}};
     const QDate pages[][2] = {{QDate(2026, 12, 28), QDate(2027, 2, 7)},
                               {QDate(2027, 2, 1), QDate(2027, 3, 14)}};
 
@@ -122,6 +136,7 @@ int main(int argc, char **argv)
                 qFatal("no answer: %s", qPrintable(source.lastError()));
             }
             step.ms << timer.nsecsElapsed() / 1e6;
+            step.serverMs << serverTime(server.log());
             step.propfinds = server.requestCount("PROPFIND");
             step.reports = server.requestCount("REPORT");
             step.events =
@@ -144,11 +159,12 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     out << "rounds: " << rounds << "\n";
-    out << "| Step | Median wall time | PROPFIND | REPORT | Events delivered "
-           "|\n|---|---|---|---|---|\n";
+    out << "| Step | Median wall time | Radicale's time, summed over requests | PROPFIND | REPORT "
+           "| Events delivered |\n|---|---|---|---|---|---|\n";
     for (const Step &step : steps)
         out << "| " << step.name << " | " << QString::number(median(step.ms), 'f', 1) << " ms | "
-            << step.propfinds << " | " << step.reports << " | "
+            << QString::number(median(step.serverMs), 'f', 1) << " ms | " << step.propfinds << " | "
+            << step.reports << " | "
             << (step.events < 0 ? QStringLiteral("none sent") : QString::number(step.events))
             << " |\n";
     return 0;
