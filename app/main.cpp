@@ -18,5 +18,9 @@ int main(int argc, char *argv[])
     // Installed once the window is up, so that a termination request always
     // finds a window to close.
     const TerminationHandler termination;
+    // Only now: a start-up login waits for its answers in the event loop, and
+    // showing this window already runs it (the window is a splash screen), so
+    // started earlier it would run before the handler above existed.
+    calendar.startSource();
     return application.exec();
 }

@@ -155,8 +155,10 @@ Calendar::Calendar()
 
     updateCurrent();
     updateDisplay();
-    // Whatever it needs (a login, a cached copy, a fetch) follows from the
-    // event loop: the window shows at once with its grid and clock.
+}
+
+void Calendar::startSource()
+{
     eventSource->start();
 }
 

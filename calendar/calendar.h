@@ -23,6 +23,11 @@ public:
     Calendar();
     ~Calendar() override;
 
+    // Begins the start-up connection: a remembered account's login, a
+    // calendar address's cached copy and fetch. It returns at once; what
+    // waits runs from the event loop.
+    void startSource();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -73,7 +73,6 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     connect(browseButton, &QPushButton::clicked, this, &ConnectDialog::browse);
     sourceUsernameEdit = new QLineEdit;
     sourceUsernameEdit->setObjectName(QStringLiteral("sourceUsernameEdit"));
-    sourceUsernameEdit->setPlaceholderText(tr("if the calendar asks for one"));
     sourcePasswordEdit = new QLineEdit;
     sourcePasswordEdit->setObjectName(QStringLiteral("sourcePasswordEdit"));
     sourcePasswordEdit->setEchoMode(QLineEdit::Password);
@@ -168,17 +167,27 @@ void ConnectDialog::showKind()
     const QString chosen = kind();
     const bool google = chosen == QLatin1String("google");
     pages->setCurrentIndex(google ? 0 : 1);
+    // The dialog takes the size of the page on show, not of the largest one.
+    for (int index = 0; index < pages->count(); ++index) {
+        const QSizePolicy::Policy policy =
+            index == pages->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        pages->widget(index)->setSizePolicy(policy, policy);
+    }
     const bool file = chosen == QLatin1String("ical");
     addressLabel->setText(file ? tr("&Address or file:") : tr("&Server address:"));
     addressEdit->setPlaceholderText(file ? tr("https://, webcal:// or a .ics file")
                                          : tr("https://"));
     browseButton->setVisible(file);
+    // A calendar address seldom needs an account; a CalDAV server always does.
+    sourceUsernameEdit->setPlaceholderText(file ? tr("if the calendar asks for one") : QString());
     if (google)
         setWindowTitle(tr("Connect to Google"));
     else if (file)
         setWindowTitle(tr("Connect a calendar address"));
     else
         setWindowTitle(tr("Connect to a CalDAV server"));
+    if (isVisible())
+        adjustSize();
 }
 
 void ConnectDialog::browse()

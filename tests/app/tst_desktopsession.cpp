@@ -32,6 +32,9 @@ private slots:
     void opacityFollowsThePointer();
     void connectDialog_data();
     void connectDialog();
+    void calendarAddressFromSettings();
+    void calendarAddressFromTheDialog();
+    void startUpDoesNotWaitForTheService();
 
 private:
     // Starts the program in a fresh folder of the scratch directory, with
@@ -43,6 +46,11 @@ private:
     void waitForExit();
 
     QString folderFor(const QString &name) const { return scratch.filePath(name); }
+    // The program, in a private mount namespace whose system certificate
+    // folder holds the test CA (it trusts nothing else).
+    QStringList trustingTestCa();
+    // How many pixels of the grid carry the event look (maroon).
+    int markedPixels() const;
     QImage grab(const QRect &area) const;
 
     QTemporaryDir scratch;
@@ -270,6 +278,46 @@ void TestDesktopSession::start(const QString &folder, const QStringList &command
     QTRY_VERIFY_WITH_TIMEOUT(geometry(window).isValid(), patience);
 }
 
+QStringList TestDesktopSession::trustingTestCa()
+{
+    if (QProcess::execute(QStringLiteral("unshare"),
+                          {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0) {
+        QTest::qSkip("user and mount namespaces are not available here", __FILE__, __LINE__);
+        return {};
+    }
+    const QString certificates = scratch.filePath(QStringLiteral("certs"));
+    if (!QFile::exists(certificates)) {
+        if (!QDir().mkpath(certificates) ||
+            !QFile::copy(serviceData("ca.pem"), certificates + QStringLiteral("/ca.pem")) ||
+            QProcess::execute(QStringLiteral("openssl"), {QStringLiteral("rehash"), certificates}) !=
+                0) {
+            QTest::qFail("the test CA could not be set up", __FILE__, __LINE__);
+            return {};
+        }
+    }
+    return {QStringLiteral("unshare"), QStringLiteral("-Urm"), QStringLiteral("sh"),
+            QStringLiteral("-c"),
+            QStringLiteral("mount --bind \"$1\" /etc/ssl/certs && exec \"$0\""),
+            QStringLiteral(DATEWICK_EXECUTABLE), certificates};
+}
+
+int TestDesktopSession::markedPixels() const
+{
+    const QRect frame = geometry(window);
+    // The grid, below the header and above the clock line.
+    const QImage grid = grab(QRect(frame.x() + 13, frame.y() + 13 + 25 + 6, frame.width() - 13 - 34,
+                                   frame.height() - 2 * 13 - 2 * 25 - 2 * 6));
+    int count = 0;
+    for (int y = 0; y < grid.height(); ++y) {
+        for (int x = 0; x < grid.width(); ++x) {
+            const QColor pixel = grid.pixelColor(x, y);
+            if (pixel.red() > 90 && pixel.green() < 50 && pixel.blue() < 50)
+                ++count;
+        }
+    }
+    return count;
+}
+
 void TestDesktopSession::terminate()
 {
     // The handler is in place once the window is up; before that SIGTERM kills.
@@ -408,19 +456,9 @@ void TestDesktopSession::connectDialog()
     QFETCH(QString, closingKey);
     QFETCH(int, loginStatus);
 
-    // The program trusts only the system's certificate folder: it runs in a
-    // private mount namespace whose /etc/ssl/certs holds the test CA.
-    if (QProcess::execute(QStringLiteral("unshare"),
-                          {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0)
-        QSKIP("user and mount namespaces are not available here");
-    const QString certificates = scratch.filePath(QStringLiteral("certs"));
-    if (!QFile::exists(certificates)) {
-        QVERIFY(QDir().mkpath(certificates));
-        QVERIFY(QFile::copy(serviceData("ca.pem"), certificates + QStringLiteral("/ca.pem")));
-        QCOMPARE(
-            QProcess::execute(QStringLiteral("openssl"), {QStringLiteral("rehash"), certificates}),
-            0);
-    }
+    const QStringList command = trustingTestCa();
+    if (command.isEmpty())
+        return;
 
     TestServer server(serviceData("server.pem"), serviceData("server.key"));
     QVERIFY(server.listen());
@@ -439,11 +477,7 @@ void TestDesktopSession::connectDialog()
     server.enqueue(session);
 
     const QString folder = folderFor(QString::fromLatin1(QTest::currentDataTag()));
-    start(folder,
-          {QStringLiteral("unshare"), QStringLiteral("-Urm"), QStringLiteral("sh"),
-           QStringLiteral("-c"),
-           QStringLiteral("mount --bind \"$1\" /etc/ssl/certs && exec \"$0\""),
-           QStringLiteral(DATEWICK_EXECUTABLE), certificates},
+    start(folder, command,
           {QStringLiteral("DATEWICK_SERVICE_HOST=") + server.authority(),
            QStringLiteral("DATEWICK_MAIL_DOMAIN=example.org"),
            QStringLiteral("DATEWICK_TRANSFER_TIMEOUT_MS=3000")});
@@ -514,6 +548,147 @@ void TestDesktopSession::connectDialog()
     } else {
         QCOMPARE(sealed, QString());
     }
+}
+
+namespace {
+
+// All-day events on today and over the two days after it.
+ScriptedReply markedCalendar()
+{
+    const QDate today = QDate::currentDate();
+    const QByteArray day = today.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    const QByteArray end = today.addDays(3).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    ScriptedReply reply;
+    reply.headers = {{"Content-Type", "text/calendar"}, {"ETag", "\"e2e\""}};
+    reply.body = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
+                 "BEGIN:VEVENT\r\nUID:trip@test\r\nDTSTART;VALUE=DATE:" + day +
+                 "\r\nDTEND;VALUE=DATE:" + end +
+                 "\r\nSUMMARY:Trip\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    return reply;
+}
+
+void writeSettings(const QString &folder, const QMap<QString, QVariant> &values)
+{
+    QDir().mkpath(folder);
+    QSettings ini(folder + QStringLiteral("/Settings.ini"), QSettings::IniFormat);
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        ini.setValue(value.key(), value.value());
+}
+
+} // namespace
+
+void TestDesktopSession::calendarAddressFromSettings()
+{
+    const QStringList command = trustingTestCa();
+    if (command.isEmpty())
+        return;
+    auto server = std::make_unique<TestServer>(serviceData("server.pem"), serviceData("server.key"));
+    QVERIFY(server->listen());
+    server->enqueue(markedCalendar());
+    const QString folder = folderFor(QStringLiteral("ical-settings"));
+    // Written by hand, as a user without the dialog would.
+    writeSettings(folder, {{QStringLiteral("Source/Kind"), QStringLiteral("ical")},
+                           {QStringLiteral("Source/Address"),
+                            QStringLiteral("webcal://%1/secret/cal.ics").arg(server->authority())}});
+    const QPoint away(1000, 750);
+    moveMouse(away);
+
+    start(folder, command);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(markedPixels() > 20, patience);
+    QCOMPARE(server->requests().size(), 1);
+    QCOMPARE(server->requests().constFirst().target, QByteArray("/secret/cal.ics"));
+    terminate();
+    if (QTest::currentTestFailed())
+        return;
+
+    // The server is gone: the second start shows the kept copy all the same.
+    server.reset();
+    start(folder, command);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(markedPixels() > 20, patience);
+    terminate();
+    QCOMPARE(readSettings(folder).value(QStringLiteral("Source/Kind")).toString(),
+             QStringLiteral("ical"));
+}
+
+void TestDesktopSession::calendarAddressFromTheDialog()
+{
+    const QStringList command = trustingTestCa();
+    if (command.isEmpty())
+        return;
+    TestServer server(serviceData("server.pem"), serviceData("server.key"));
+    QVERIFY(server.listen());
+    server.enqueue(markedCalendar());
+    const QString folder = folderFor(QStringLiteral("ical-dialog"));
+    moveMouse(QPoint(1000, 750));
+    start(folder, command);
+    if (QTest::currentTestFailed())
+        return;
+    const QRect frame = geometry(window);
+    QCOMPARE(markedPixels(), 0);
+
+    click(frame.topLeft() + QPoint(frame.width() - 15, 40));
+    QVERIFY(!waitForWindow(titled(QStringLiteral("Connect to Google"))).isEmpty());
+    // From the account's first field back to the kind, one entry down.
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down")});
+    const QString dialog = waitForWindow(titled(QStringLiteral("Connect a calendar address")));
+    QVERIFY2(!dialog.isEmpty(), "the calendar address page did not appear");
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
+    const QString address = QStringLiteral("webcal://%1/secret/cal.ics").arg(server.authority());
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    xdotool({QStringLiteral("type"), address});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_VERIFY_WITH_TIMEOUT(
+        findWindow(titled(QStringLiteral("Connect a calendar address"))).isEmpty(), patience);
+
+    moveMouse(QPoint(1000, 750));
+    QTRY_VERIFY_WITH_TIMEOUT(markedPixels() > 20, patience);
+    QCOMPARE(server.requests().size(), 1);
+    terminate();
+    const QSettings::SettingsMap stored = readSettings(folder);
+    QCOMPARE(stored.value(QStringLiteral("Source/Kind")).toString(), QStringLiteral("ical"));
+    QCOMPARE(stored.value(QStringLiteral("Source/Address")).toString(), address);
+    QCOMPARE(stored.value(QStringLiteral("Source/TimedEvents")).toBool(), false);
+    QVERIFY(!stored.contains(QStringLiteral("Source/Username")) ||
+            stored.value(QStringLiteral("Source/Username")).toString().isEmpty());
+}
+
+void TestDesktopSession::startUpDoesNotWaitForTheService()
+{
+    const QStringList command = trustingTestCa();
+    if (command.isEmpty())
+        return;
+    TestServer server(serviceData("server.pem"), serviceData("server.key"));
+    QVERIFY(server.listen());
+    // Takes the login and never answers.
+    server.enqueue(ScriptedReply::silence());
+    const QString folder = folderFor(QStringLiteral("silent-service"));
+    writeSettings(folder, {{QStringLiteral("Calendar/Position"), QPoint(40, 50)},
+                           {QStringLiteral("Calendar/Size"), QSize(360, 260)},
+                           {QStringLiteral("Google/IsRemembered"), true},
+                           {QStringLiteral("Google/Username"), QStringLiteral("alice")},
+                           {QStringLiteral("Google/Password"), sealPassword(QStringLiteral("pw"))},
+                           {QStringLiteral("Connection/ProxyType"), 2}});
+    const QSettings::SettingsMap before = readSettings(folder);
+
+    // The silence timeout is far beyond the wait for the window.
+    start(folder, command,
+          {QStringLiteral("DATEWICK_SERVICE_HOST=") + server.authority(),
+           QStringLiteral("DATEWICK_MAIL_DOMAIN=example.org"),
+           QStringLiteral("DATEWICK_TRANSFER_TIMEOUT_MS=120000")});
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(geometry(window), QRect(40, 50, 360, 260), patience);
+    // The login is made all the same, and is still waiting.
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, patience);
+    QCOMPARE(server.requests().constFirst().target, QByteArray("/accounts/ClientLogin"));
+    QVERIFY(server.requests().constFirst().body.contains("Email=alice%40example.org"));
+
+    terminate();
+    QCOMPARE(readSettings(folder), before);
 }
 
 QTEST_GUILESS_MAIN(TestDesktopSession)

@@ -299,7 +299,8 @@ void TestConnectWorkflow::startUpLogin()
     server->enqueue(feedWith(today, "Dentist"));
 
     Calendar calendar;
-    // The window is built without waiting: the login follows from the event loop.
+    calendar.startSource();
+    // Nothing waits for the login: it follows from the event loop.
     QCOMPARE(server->requests().size(), 0);
 
     if (!remembered) {
@@ -334,6 +335,7 @@ void TestConnectWorkflow::startUpLoginUsesTheStoredProxy()
                   proxy.serverPort()});
 
     Calendar calendar;
+    calendar.startSource();
 
     // The silent login went to the proxy, not straight to the service.
     QTRY_VERIFY(!proxy.received.isEmpty());
@@ -406,6 +408,7 @@ void TestConnectWorkflow::acceptedDialog()
 
     storeAccount(stored);
     Calendar calendar;
+    calendar.startSource();
     // A remembered account's start-up login comes first, and fails (nothing queued).
     if (stored.remembered)
         QTRY_COMPARE(server->requests().size(), 1);
@@ -618,6 +621,7 @@ void TestConnectWorkflow::storedCalendarAddress()
     server->enqueue(calendarReply(calendarWith(today, "Dentist")));
 
     Calendar calendar;
+    calendar.startSource();
     QCOMPARE(server->requests().size(), 0);
 
     QTRY_VERIFY(!tooltipOfDay(calendar, QString::number(today.day())).isEmpty());
@@ -631,6 +635,7 @@ void TestConnectWorkflow::unknownKindIsSaid()
 {
     settings.setValue(QStringLiteral("Source/Kind"), QStringLiteral("outlook"));
     Calendar calendar;
+    calendar.startSource();
     auto *button = calendar.findChild<Button *>(QStringLiteral("connectButton"));
     QTRY_VERIFY2(button->toolTip().contains(QLatin1String("does not know (&quot;outlook&quot;)")),
                  qPrintable(button->toolTip()));
