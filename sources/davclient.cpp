@@ -109,8 +109,10 @@ void DavClient::finished(QNetworkReply *reply, const QByteArray &method, int dep
 
     if (TransferLimits::exceeded(reply) || answer.status == 0) {
         answer.status = 0;
-        answer.error =
-            tr("Could not reach %1: %2").arg(answer.url.host(), TransferLimits::errorString(reply));
+        // A limit broken is no failure to connect.
+        const QString format =
+            TransferLimits::exceeded(reply) ? tr("%1: %2") : tr("Could not reach %1: %2");
+        answer.error = format.arg(answer.url.host(), TransferLimits::errorString(reply));
         done(answer);
         return;
     }
