@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "service/transferlimits.h"
 #include "sources/caldavsource.h"
 #include "support/radicaleserver.h"
 #include "support/testserver.h"
@@ -455,6 +456,10 @@ void TestCalDavSource::failuresInPlainWords_data()
         << QList<ScriptedReply>{reply(200, "OK", html, "<html>Welcome</html>"),
                                 reply(405, "Method Not Allowed", html, "<html>No</html>")}
         << QStringLiteral("does not answer as a CalDAV server");
+    ScriptedReply oversized = reply(207, "Multi-Status", {}, "<multistatus xmlns=\"DAV:\"/>");
+    oversized.announcedLength = TransferLimits::calendarReplyCap + 1;
+    QTest::newRow("an answer beyond the size cap")
+        << QList<ScriptedReply>{oversized} << QStringLiteral("was abandoned");
     QTest::newRow("calendar home on another host")
         << QList<ScriptedReply>{reply(
                207, "Multi-Status", {},
