@@ -11,6 +11,7 @@
 #include <QNetworkProxy>
 #include <QScopedValueRollback>
 #include <QSslSocket>
+#include <QTimer>
 
 #include "calendar/daystable.h"
 #include "gadget/button.h"
@@ -99,7 +100,25 @@ Calendar::Calendar()
     connectButton->setToolTip(tr("Connect to Google Calendar service"));
     connectButton->setImage(ImageLoader::pixmap(QStringLiteral(":/Google.png")));
     connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
-    setSource(SourceFactory::create(SourceFactory::fromSettings(), this));
+    SourceFactory::Config stored = SourceFactory::fromSettings();
+    if (stored.kind == QLatin1String("google") && stored.remembered) {
+        // A password that cannot be read back would only be refused by the service, or
+        // worse, count against the account: no login, and the user hears why once the
+        // window is up.
+        const QString problem = Settings::passwordProblem();
+        if (!problem.isEmpty()) {
+            stored.remembered = false;
+            qWarning("Datewick: no connection at start: %s", qPrintable(problem));
+            QTimer::singleShot(0, this, [this, problem] {
+                QMessageBox::warning(this, tr("Datewick"),
+                                     tr("<b>Datewick did not connect at start.</b><br>") +
+                                         problem.toHtmlEscaped() +
+                                         tr("<br>Connect again with the G button."),
+                                     QMessageBox::Ok, QMessageBox::NoButton);
+            });
+        }
+    }
+    setSource(SourceFactory::create(stored, this));
 
     aboutButton = new Button(this);
     aboutButton->setObjectName(QStringLiteral("aboutButton"));
@@ -140,7 +159,9 @@ Calendar::Calendar()
     connect(currentButton, &Button::clicked, this, &Calendar::goToToday);
 
     setWindowTitle(QStringLiteral("Calendar"));
-    setWindowIcon(QIcon(QStringLiteral(":/AppIcon.png")));
+    // From a picture already read: an icon given the path would probe the
+    // image format plugins for it.
+    setWindowIcon(QIcon(ImageLoader::pixmap(QStringLiteral(":/AppIcon.png"), 1.0)));
 
     move(Settings::calendarPosition());
     resize(Settings::calendarSize());
@@ -208,14 +229,27 @@ bool Calendar::waitForConnection(EventSource *source)
 
 void Calendar::connectGoogle(const ConnectDialog &dialog)
 {
-    const bool remembered = dialog.isRemembered();
+    // A password that cannot be stored is not remembered at all: the account
+    // would otherwise log in with a wrong one at the next start.
+    QString notStored;
+    const bool remembered =
+        dialog.isRemembered() && Settings::setPassword(dialog.password(), &notStored);
+    if (!remembered)
+        Settings::setPassword(QString());
     Settings::setRemembered(remembered);
     Settings::setUsername(remembered ? dialog.username() : QString());
-    Settings::setPassword(remembered ? dialog.password() : QString());
     Settings::setProxyType(dialog.proxyType());
     Settings::setProxyAddress(dialog.proxyAddress());
     Settings::setProxyPort(dialog.proxyPort());
     Settings::setSourceKind(QStringLiteral("google"));
+
+    if (!notStored.isEmpty()) {
+        QMessageBox::warning(this, tr("Datewick"),
+                             tr("<b>The account is not remembered.</b><br>") +
+                                 notStored.toHtmlEscaped() +
+                                 tr("<br>This login uses the password as typed."),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+    }
 
     SourceFactory::Config config;
     config.kind = QStringLiteral("google");
@@ -254,16 +288,29 @@ bool Calendar::connectSource(const ConnectDialog &dialog)
         return false;
     }
 
+    // As for the classic account: a password that cannot be stored leaves
+    // the account not remembered.
+    QString notStored;
+    const bool remembered = config.remembered &&
+                            (config.password.isEmpty() ||
+                             Settings::setSourcePassword(config.password, &notStored));
+    if (!remembered || config.password.isEmpty())
+        Settings::setSourcePassword(QString());
     Settings::setSourceKind(config.kind);
     Settings::setSourceAddress(config.address);
-    Settings::setSourceRemembered(config.remembered);
-    Settings::setSourceUsername(config.remembered ? config.username : QString());
-    Settings::setSourcePassword(config.remembered ? config.password : QString());
+    Settings::setSourceRemembered(remembered);
+    Settings::setSourceUsername(remembered ? config.username : QString());
     Settings::setTimedEvents(config.timedEvents);
     Settings::setProxyType(dialog.proxyType());
     Settings::setProxyAddress(dialog.proxyAddress());
     Settings::setProxyPort(dialog.proxyPort());
     setSource(candidate);
+    if (!notStored.isEmpty()) {
+        QMessageBox::warning(this, tr("Datewick"),
+                             tr("<b>The calendar's account is not remembered.</b><br>") +
+                                 notStored.toHtmlEscaped(),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+    }
     return true;
 }
 

@@ -85,6 +85,31 @@ void Token::setEvents(EventList events)
     }
 }
 
+bool Token::showsMarkup() const
+{
+    return textFormat() != Qt::PlainText && Qt::mightBeRichText(text()) && !hasScaledContents() &&
+           !wordWrap() && margin() == 0 && indent() < 0 && frameWidth() == 0;
+}
+
+// The same hints QLabel computes for the text, from the cache: a page change
+// replaces 48 texts and the grid's layout asks for all 55 hints again.
+QSize Token::sizeHint() const
+{
+    if (!showsMarkup())
+        return QLabel::sizeHint();
+    ensurePolished();
+    const QMargins margins = contentsMargins();
+    return (RichTextCache::textSize(text(), font()) +
+            QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
+        .expandedTo(minimumSize());
+}
+
+QSize Token::minimumSizeHint() const
+{
+    // Without word wrap QLabel's minimum is its preferred size.
+    return showsMarkup() ? sizeHint() : QLabel::minimumSizeHint();
+}
+
 // QLabel sees the event first; QWidget's handler then marks it ignored, so Qt
 // hands it on to the parents and the window can be dragged from any cell.
 void Token::mousePressEvent(QMouseEvent *event)
@@ -121,5 +146,11 @@ void Token::paintEvent(QPaintEvent *event)
                                 Qt::AbsoluteSize);
         painter.end();
     }
-    QLabel::paintEvent(event);
+    if (!showsMarkup()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    RichTextCache::draw(painter, contentsRect(), alignment(), text(), font(),
+                        palette().color(foregroundRole()));
 }

@@ -7,14 +7,22 @@
 
 GoogleSource::GoogleSource(const QString &email, const QString &password, bool loginAtStart,
                            const QNetworkProxy &proxy, QObject *parent)
-    : EventSource(parent), calendarService(new CalendarService), email(email),
-      password(password), loginAtStart(loginAtStart), used(loginAtStart)
+    : EventSource(parent), proxy(proxy), email(email), password(password),
+      loginAtStart(loginAtStart), used(loginAtStart)
 {
+}
+
+CalendarService *GoogleSource::service()
+{
+    if (calendarService)
+        return calendarService;
+    calendarService = new CalendarService;
     calendarService->setProxy(proxy.type(), proxy.hostName(), proxy.port(), QString(), QString());
     connect(calendarService, &CalendarService::eventsAvailable, this, [this](EventList events) {
         setUpdated(QDateTime::currentDateTime());
         emit eventsAvailable(events);
     });
+    return calendarService;
 }
 
 GoogleSource::~GoogleSource()
@@ -53,7 +61,7 @@ bool GoogleSource::logIn()
 {
     used = true;
     const QPointer<GoogleSource> alive(this);
-    const bool granted = calendarService->login(email, password);
+    const bool granted = service()->login(email, password);
     // The wait delivered events; one of them may have replaced this source.
     if (!alive)
         return false;
@@ -71,11 +79,12 @@ void GoogleSource::requestEvents(const QDate &first, const QDate &last)
 {
     this->first = first;
     this->last = last;
-    calendarService->getEvents(first, last);
+    if (calendarService)
+        calendarService->getEvents(first, last);
 }
 
 void GoogleSource::refresh()
 {
-    if (first.isValid())
+    if (calendarService && first.isValid())
         calendarService->getEvents(first, last);
 }

@@ -36,8 +36,11 @@ public slots:
 
 private:
     bool logIn();
+    // Made at the first login: an account never used loads no network code.
+    CalendarService *service();
 
-    CalendarService *calendarService;
+    CalendarService *calendarService = nullptr;
+    QNetworkProxy proxy;
     QString email;
     QString password;
     bool loginAtStart;

@@ -32,8 +32,7 @@ SourceFactory::Config SourceFactory::fromSettings()
 EventSource *SourceFactory::create(const Config &config, QObject *parent)
 {
     if (config.kind == QLatin1String("google")) {
-        const QString email = config.username + QLatin1Char('@') + ServiceConfig::mailDomain();
-        return new GoogleSource(email, config.password, config.remembered, config.proxy, parent);
+        return new GoogleSource(ServiceConfig::accountAddress(config.username), config.password, config.remembered, config.proxy, parent);
     }
     if (config.kind == QLatin1String("caldav")) {
         auto *source = new CalDavSource(CalDavSource::serverUrl(config.address), config.username,

@@ -24,7 +24,14 @@ QString probeOutput(const Values &changes = {})
                      {QStringLiteral("remembered"), QStringLiteral("false")},
                      {QStringLiteral("proxyType"), QStringLiteral("0")},
                      {QStringLiteral("proxyAddress"), QString()},
-                     {QStringLiteral("proxyPort"), QStringLiteral("0")}};
+                     {QStringLiteral("proxyPort"), QStringLiteral("0")},
+                     // Files from before calendar addresses read as the classic account.
+                     {QStringLiteral("kind"), QStringLiteral("google")},
+                     {QStringLiteral("address"), QString()},
+                     {QStringLiteral("sourceUsername"), QString()},
+                     {QStringLiteral("sourcePassword"), QString()},
+                     {QStringLiteral("sourceRemembered"), QStringLiteral("false")},
+                     {QStringLiteral("timedEvents"), QStringLiteral("false")}};
     for (const auto &change : changes) {
         for (auto &value : values) {
             if (value.first == change.first)
@@ -127,6 +134,19 @@ void TestSettings::existingFileIsRead_data()
         << probeOutput({{QStringLiteral("proxyPort"), QStringLiteral("4464")}});
     QTest::newRow("numbers that are none read 0")
         << QByteArray("[Connection]\nProxyPort=abc\nProxyType=socks\n") << probeOutput();
+    // The tolerant reading would give a garbled password; none is better.
+    QTest::newRow("damaged password reads empty")
+        << QByteArray("[Google]\nPassword=233 x 175\n") << probeOutput();
+    QTest::newRow("calendar address written by hand")
+        << QByteArray("[Source]\nKind=ical\nAddress=webcal://cal.example/a.ics\n"
+                      "Username=joe\nIsRemembered=true\nTimedEvents=true\n")
+        << probeOutput({{QStringLiteral("kind"), QStringLiteral("ical")},
+                        {QStringLiteral("address"), QStringLiteral("webcal://cal.example/a.ics")},
+                        {QStringLiteral("sourceUsername"), QStringLiteral("joe")},
+                        {QStringLiteral("sourceRemembered"), QStringLiteral("true")},
+                        {QStringLiteral("timedEvents"), QStringLiteral("true")}});
+    QTest::newRow("empty kind reads as google")
+        << QByteArray("[Source]\nKind=\n") << probeOutput();
     QTest::newRow("negative port reads 0")
         << QByteArray("[Connection]\nProxyPort=-1\n") << probeOutput();
 }
@@ -150,7 +170,10 @@ void TestSettings::valuesSetBeforeExitReachFile()
                             {QStringLiteral("remembered"), QStringLiteral("true")},
                             {QStringLiteral("proxyType"), QStringLiteral("1")},
                             {QStringLiteral("proxyAddress"), QStringLiteral("127.0.0.1")},
-                            {QStringLiteral("proxyPort"), QStringLiteral("1080")}};
+                            {QStringLiteral("proxyPort"), QStringLiteral("1080")},
+                            {QStringLiteral("kind"), QStringLiteral("ical")},
+                            {QStringLiteral("sourcePassword"), QStringLiteral("secret")},
+                            {QStringLiteral("sourceRemembered"), QStringLiteral("true")}};
     QStringList arguments;
     for (const auto &change : changes)
         arguments.append(change.first + QLatin1Char('=') + change.second);
@@ -161,7 +184,9 @@ void TestSettings::valuesSetBeforeExitReachFile()
     const QByteArray contents = RealProgram::readFile(filePath());
     for (const char *line : {"Position=@Point(5 7)\n", "Size=@Size(400 300)\n", "Username=ann\n",
                              "Password=233 162 175 232 5 233\n", "IsRemembered=true\n",
-                             "ProxyType=1\n", "ProxyAddress=127.0.0.1\n", "ProxyPort=1080\n"}) {
+                             "ProxyType=1\n", "ProxyAddress=127.0.0.1\n", "ProxyPort=1080\n",
+                             // Sealed under the same key as the account's.
+                             "[Source]\n", "Kind=ical\n", "Password=233 162 175 232 5 233\n"}) {
         QVERIFY2(contents.contains(line), line);
     }
     QCOMPARE(runProbe(), probeOutput(changes));
@@ -171,27 +196,38 @@ void TestSettings::filePermissions_data()
 {
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QFile::Permissions>("before");
+    QTest::addColumn<QString>("change");
     QTest::addColumn<QFile::Permissions>("after");
 
     const QFile::Permissions none;
-    QTest::newRow("new file") << false << none << ownerOnly;
-    QTest::newRow("owner only stays") << true << ownerOnly << ownerOnly;
-    QTest::newRow("existing file keeps its mode")
-        << true << (ownerOnly | QFile::ReadGroup) << (ownerOnly | QFile::ReadGroup);
+    const QFile::Permissions everyoneReads = ownerOnly | QFile::ReadGroup | QFile::ReadOther;
+    const QString password = QStringLiteral("password=secret");
+    const QString position = QStringLiteral("position=1,2");
+    QTest::newRow("new file") << false << none << password << ownerOnly;
+    QTest::newRow("owner only stays") << true << ownerOnly << password << ownerOnly;
+    // A sealed password never lands in a file others can read.
+    QTest::newRow("readable by its group, password stored")
+        << true << (ownerOnly | QFile::ReadGroup) << password << ownerOnly;
+    QTest::newRow("readable by anyone, password stored")
+        << true << everyoneReads << password << ownerOnly;
+    QTest::newRow("readable by anyone, other values keep the mode")
+        << true << everyoneReads << position << everyoneReads;
 }
 
 void TestSettings::filePermissions()
 {
     QFETCH(bool, exists);
     QFETCH(QFile::Permissions, before);
+    QFETCH(QString, change);
     QFETCH(QFile::Permissions, after);
 
     if (exists) {
         QVERIFY(writeFile(filePath(), RealProgram::defaultSettingsFile));
         QVERIFY(QFile::setPermissions(filePath(), before));
     }
-    QVERIFY(!runProbe({QStringLiteral("password=secret")}).isEmpty());
-    QVERIFY(RealProgram::readFile(filePath()).contains("Password=233 162 175 232 5 233\n"));
+    QVERIFY(!runProbe({change}).isEmpty());
+    if (change.startsWith(QLatin1String("password")))
+        QVERIFY(RealProgram::readFile(filePath()).contains("Password=233 162 175 232 5 233\n"));
     QCOMPARE(QFileInfo(filePath()).permissions() & permissionBits, after);
 }
 

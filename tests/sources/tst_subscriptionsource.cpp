@@ -367,7 +367,7 @@ void TestSubscriptionSource::failedFetchKeepsTheLastCopy_data()
     QTest::newRow("trickle") << trickle << QStringLiteral("took longer than 3 s");
     ScriptedReply oversize = served(calendar("Huge"));
     oversize.announcedLength = 65 * 1024 * 1024;
-    QTest::newRow("announced oversize") << oversize << QStringLiteral("larger than 65536 KiB");
+    QTest::newRow("announced oversize") << oversize << QStringLiteral("larger than 64 MiB");
     ScriptedReply truncated = served(calendar("Truncated"));
     truncated.announcedLength = truncated.body.size() + 100;
     QTest::newRow("connection ends early") << truncated << QStringLiteral("127.0.0.1");
