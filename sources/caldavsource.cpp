@@ -382,8 +382,7 @@ bool CalDavSource::ownUrl(const QUrl &base, const QString &href, QUrl *url)
         why = tr("%1 keeps the calendars on another host (%2). Datewick sends the password "
                  "only to the host entered: enter %2 as the server address instead.")
                   .arg(address.host(), url->host());
-    } else if (!DavClient::isAllowed(*url, &why)) {
-    } else {
+    } else if (DavClient::isAllowed(*url, &why)) {
         return true;
     }
     if (phase == Phase::Ready)
