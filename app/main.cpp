@@ -1,8 +1,13 @@
 #include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTextStream>
 
 #include "app/displayplatform.h"
+#include "app/instancelock.h"
 #include "app/terminationhandler.h"
 #include "calendar/calendar.h"
+#include "calendar/settingswarning.h"
 
 int main(int argc, char *argv[])
 {
@@ -13,14 +18,26 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationDomain(QStringLiteral(DATEWICK_ORGANIZATION_DOMAIN));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.7"));
 
-    Calendar calendar;
-    calendar.show();
-    // Installed once the window is up, so that a termination request always
-    // finds a window to close.
+    // Before anything is built: a logout during a slow start-up (the login
+    // waits for the service) must still end the program cleanly.
     const TerminationHandler termination;
-    // Only now: a start-up login waits for its answers in the event loop, and
-    // showing this window already runs it (the window is a splash screen), so
-    // started earlier it would run before the handler above existed.
+
+    if (instanceLock.isHeldElsewhere()) {
+        const QString text =
+            QCoreApplication::translate("main", "Datewick is already running in the folder %1.")
+                .arg(QDir::toNativeSeparators(QDir::currentPath()));
+        QTextStream(stderr) << "datewick: " << text << '\n';
+        QMessageBox::warning(nullptr, QStringLiteral("Datewick"), text);
+        return 1;
+    }
+
+    Calendar calendar;
+    if (termination.isRequested())
+        return 0;
+    calendar.show();
+    SettingsWarning::showOnce(&calendar);
+    // Only once the window is up: showing it already runs queued work (it is a
+    // splash screen), and a start-up login must follow the window, not hold it up.
     calendar.startSource();
     return application.exec();
 }

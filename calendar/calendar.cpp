@@ -13,7 +13,9 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include "calendar/clock.h"
 #include "calendar/daystable.h"
+#include "calendar/settingswarning.h"
 #include "gadget/button.h"
 #include "gadget/imageloader.h"
 #include "service/connectdialog.h"
@@ -165,10 +167,12 @@ Calendar::Calendar()
 
     move(Settings::calendarPosition());
     resize(Settings::calendarSize());
+    keepOnScreen();
 
-    currentDate = QDate::currentDate();
+    const QDateTime now = Clock::now();
+    currentDate = now.date();
     displayedDate = currentDate;
-    currentTime = QTime::currentTime();
+    currentTime = now.time();
 
     timer.setInterval(10000);
     timer.start();
@@ -242,6 +246,7 @@ void Calendar::connectGoogle(const ConnectDialog &dialog)
     Settings::setProxyAddress(dialog.proxyAddress());
     Settings::setProxyPort(dialog.proxyPort());
     Settings::setSourceKind(QStringLiteral("google"));
+    SettingsWarning::showOnce(this);
 
     if (!notStored.isEmpty()) {
         QMessageBox::warning(this, tr("Datewick"),
@@ -291,9 +296,9 @@ bool Calendar::connectSource(const ConnectDialog &dialog)
     // As for the classic account: a password that cannot be stored leaves
     // the account not remembered.
     QString notStored;
-    const bool remembered = config.remembered &&
-                            (config.password.isEmpty() ||
-                             Settings::setSourcePassword(config.password, &notStored));
+    const bool remembered =
+        config.remembered &&
+        (config.password.isEmpty() || Settings::setSourcePassword(config.password, &notStored));
     if (!remembered || config.password.isEmpty())
         Settings::setSourcePassword(QString());
     Settings::setSourceKind(config.kind);
@@ -304,6 +309,7 @@ bool Calendar::connectSource(const ConnectDialog &dialog)
     Settings::setProxyType(dialog.proxyType());
     Settings::setProxyAddress(dialog.proxyAddress());
     Settings::setProxyPort(dialog.proxyPort());
+    SettingsWarning::showOnce(this);
     setSource(candidate);
     if (!notStored.isEmpty()) {
         QMessageBox::warning(this, tr("Datewick"),
@@ -327,8 +333,9 @@ void Calendar::closeEvent(QCloseEvent *event)
 void Calendar::updateCurrent()
 {
     const QDate previousDate = currentDate;
-    currentDate = QDate::currentDate();
-    currentTime = QTime::currentTime();
+    const QDateTime now = Clock::now();
+    currentDate = now.date();
+    currentTime = now.time();
 
     const QLocale locale = QLocale::system();
     currentButton->setText(clockFormat.arg(locale.dayName(currentDate.dayOfWeek()),
@@ -339,9 +346,14 @@ void Calendar::updateCurrent()
                                            currentTime.toString(QStringLiteral("h:mm AP"))));
 
     // The whole date counts, not the day number: after a suspend of exactly a
-    // month the grid must still move its today look.
-    if (currentDate != previousDate)
+    // month the grid must still move its today look. Someone looking at the
+    // old day's month goes along with today, into the next month or year.
+    if (currentDate != previousDate) {
+        if (previousDate.isValid() && displayedDate.year() == previousDate.year()
+            && displayedDate.month() == previousDate.month())
+            displayedDate = currentDate;
         updateDisplay();
+    }
 }
 
 void Calendar::updateDisplay()
@@ -373,9 +385,14 @@ void Calendar::showMonths()
 void Calendar::showYears()
 {
     yearsMenu->clear();
-    const int year = displayedDate.year();
+    // Counted the way QDate counts, which has no year 0: from year 3, three
+    // years back is 1 BC, shown as -1.
+    const QDate year(displayedDate.year(), 1, 1);
     for (const int offset : {-20, -10, -3, -2, -1, 0, 1, 2, 3, 10, 20}) {
-        QAction *action = yearsMenu->addAction(QStringLiteral("%1").arg(year + offset));
+        const QDate entry = year.addYears(offset);
+        if (!entry.isValid())
+            continue;
+        QAction *action = yearsMenu->addAction(QStringLiteral("%1").arg(entry.year()));
         connect(action, &QAction::triggered, this, &Calendar::goToYear);
     }
     yearsMenu->popup(mapToGlobal(yearButton->pos()));
@@ -401,7 +418,7 @@ void Calendar::goToYear()
         return;
     bool ok = false;
     const int year = action->text().toInt(&ok, 10);
-    if (!ok)
+    if (!ok || !QDate(year, displayedDate.month(), 1).isValid())
         return;
     daysTable->slideDown();
     displayedDate = clampedDate(year, displayedDate.month(), displayedDate.day());

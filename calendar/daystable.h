@@ -33,13 +33,21 @@ public slots:
 signals:
     void requestEvents(const QDate &newStartDate, const QDate &newEndDate);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void buildGrid();
     void buildTransition();
     void slide(const QPoint &outOffset, const QPoint &inOffset);
+    void aimSlide(const QRect &home);
 
     QWidget *gridWidget = nullptr;
     QList<Token *> weekTokens;
     QList<Token *> dayTokens;
     QSequentialAnimationGroup *transition = nullptr;
+    // The running slide's directions, as unit steps: where the grid leaves
+    // to and where it comes back from.
+    QPoint outDirection;
+    QPoint inDirection;
 };

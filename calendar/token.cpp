@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include "calendar/clock.h"
+
 namespace {
 
 const QLatin1String
@@ -51,7 +53,7 @@ void Token::updateText(bool hasEvents)
     if (hasEvents)
         look = inMonth ? eventsLook : otherMonthEventsLook;
     else if (inMonth)
-        look = date == QDate::currentDate() ? todayLook : plainLook;
+        look = date == Clock::today() ? todayLook : plainLook;
     setText(QString(look).arg(date.day(), 0, 10, QLatin1Char(' ')));
 }
 
@@ -132,7 +134,7 @@ void Token::mouseMoveEvent(QMouseEvent *event)
 
 void Token::paintEvent(QPaintEvent *event)
 {
-    if (date.isValid() && date == QDate::currentDate()) {
+    if (date.isValid() && date == Clock::today()) {
         const QRect r = rect();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, false);

@@ -1,6 +1,8 @@
 #include "settings/settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "settings/passwordsealing.h"
 
@@ -47,9 +49,10 @@ bool keepFromOthers(const QString &fileName, QString &problem)
 
 } // namespace
 
-Settings::Settings(const QString &fileName) : QSettings(fileName, QSettings::IniFormat)
+Settings::Settings(const QString &fileName, bool createMissing)
+    : QSettings(fileName, QSettings::IniFormat)
 {
-    if (!QFile::exists(fileName)) {
+    if (createMissing && !QFile::exists(fileName)) {
         createPrivateFile(fileName);
         writeDefaults();
     }
@@ -242,4 +245,23 @@ bool Settings::timedEvents()
 void Settings::setTimedEvents(bool timed)
 {
     settings.setValue(QStringLiteral("Source/TimedEvents"), timed);
+}
+
+QString Settings::writeProblem()
+{
+    const QFileInfo file(settings.fileName());
+    const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
+    if (file.isDir())
+        return tr("%1 is a folder, not a file").arg(path);
+    if (file.exists() && !file.isWritable())
+        return tr("%1 is read-only").arg(path);
+    // Every save writes a new file beside the old one and renames it, so the
+    // folder must take new files even when Settings.ini exists.
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isWritable())
+        return tr("the folder %1 is read-only")
+            .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    if (settings.status() == QSettings::AccessError)
+        return tr("%1 could not be written").arg(path);
+    return QString();
 }

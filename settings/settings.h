@@ -13,7 +13,9 @@ class Settings : public QSettings
     Q_OBJECT
 
 public:
-    explicit Settings(const QString &fileName);
+    // With `createMissing` false a missing file stays missing: another copy
+    // of the program owns the folder.
+    explicit Settings(const QString &fileName, bool createMissing = true);
 
     static QPoint calendarPosition();
     static void setCalendarPosition(const QPoint &position);
@@ -54,6 +56,10 @@ public:
     static void setSourceRemembered(bool remembered);
     static bool timedEvents();
     static void setTimedEvents(bool timed);
+
+    // Why the values set cannot reach the file, in plain words naming it;
+    // empty while they can.
+    static QString writeProblem();
 
 private:
     void writeDefaults();

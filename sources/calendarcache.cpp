@@ -54,8 +54,8 @@ bool CalendarCache::load(Copy *copy) const
         const QJsonObject fields = QJsonDocument::fromJson(meta.read(64 * 1024)).object();
         copy->etag = fields.value(QLatin1String("etag")).toString().toLatin1();
         copy->lastModified = fields.value(QLatin1String("lastModified")).toString().toLatin1();
-        copy->fetched = QDateTime::fromString(fields.value(QLatin1String("fetched")).toString(),
-                                              Qt::ISODate);
+        copy->fetched =
+            QDateTime::fromString(fields.value(QLatin1String("fetched")).toString(), Qt::ISODate);
     }
     if (!copy->fetched.isValid())
         copy->fetched = QFileInfo(body).lastModified();
@@ -66,8 +66,8 @@ bool CalendarCache::store(const Copy &copy) const
 {
     if (!QDir().mkpath(folder))
         return false;
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QJsonObject fields;
     fields.insert(QLatin1String("etag"), QString::fromLatin1(copy.etag));
     fields.insert(QLatin1String("lastModified"), QString::fromLatin1(copy.lastModified));

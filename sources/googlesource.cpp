@@ -9,8 +9,7 @@ GoogleSource::GoogleSource(const QString &email, const QString &password, bool l
                            const QNetworkProxy &proxy, QObject *parent)
     : EventSource(parent), proxy(proxy), email(email), password(password),
       loginAtStart(loginAtStart), used(loginAtStart)
-{
-}
+{}
 
 CalendarService *GoogleSource::service()
 {

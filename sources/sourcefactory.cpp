@@ -32,7 +32,8 @@ SourceFactory::Config SourceFactory::fromSettings()
 EventSource *SourceFactory::create(const Config &config, QObject *parent)
 {
     if (config.kind == QLatin1String("google")) {
-        return new GoogleSource(ServiceConfig::accountAddress(config.username), config.password, config.remembered, config.proxy, parent);
+        return new GoogleSource(ServiceConfig::accountAddress(config.username), config.password,
+                                config.remembered, config.proxy, parent);
     }
     if (config.kind == QLatin1String("caldav")) {
         auto *source = new CalDavSource(CalDavSource::serverUrl(config.address), config.username,

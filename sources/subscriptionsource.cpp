@@ -88,9 +88,8 @@ QString SubscriptionSource::description() const
 int SubscriptionSource::refreshInterval() const
 {
     const qint64 hint = data.refreshHintSeconds();
-    const qint64 seconds =
-        hint > 0 ? qBound(shortestRefreshSeconds, hint, longestRefreshSeconds)
-                 : defaultRefreshSeconds;
+    const qint64 seconds = hint > 0 ? qBound(shortestRefreshSeconds, hint, longestRefreshSeconds)
+                                    : defaultRefreshSeconds;
     return int(seconds * 1000);
 }
 
@@ -120,7 +119,8 @@ void SubscriptionSource::begin()
         reloadTimer->setSingleShot(true);
         reloadTimer->setInterval(200);
         connect(reloadTimer, &QTimer::timeout, this, &SubscriptionSource::fileMayHaveChanged);
-        connect(watcher, &QFileSystemWatcher::fileChanged, reloadTimer, qOverload<>(&QTimer::start));
+        connect(watcher, &QFileSystemWatcher::fileChanged, reloadTimer,
+                qOverload<>(&QTimer::start));
         connect(watcher, &QFileSystemWatcher::directoryChanged, reloadTimer,
                 qOverload<>(&QTimer::start));
         readFile();
@@ -208,8 +208,8 @@ void SubscriptionSource::fetchFinished()
     const int status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!TransferLimits::exceeded(finished) &&
         (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)) {
-        const QUrl target = finished->url().resolved(
-            finished->header(QNetworkRequest::LocationHeader).toUrl());
+        const QUrl target =
+            finished->url().resolved(finished->header(QNetworkRequest::LocationHeader).toUrl());
         if (!CalendarAddress::redirectAllowed(finished->url(), target)) {
             fail(tr("The server sent the calendar on to another address (on %1), which Datewick "
                     "does not follow: only secure addresses on the same server are followed.")
@@ -235,7 +235,8 @@ void SubscriptionSource::fetchFinished()
 
     const QByteArray body = finished->readAll();
     bool announced = false;
-    const qint64 length = finished->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    const qint64 length =
+        finished->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
     // A compressed body has its compressed length announced.
     if (announced && length != body.size() &&
         finished->rawHeader(QByteArrayLiteral("Content-Encoding")).isEmpty()) {
@@ -267,7 +268,9 @@ QString SubscriptionSource::fetchError(const QNetworkReply *finished, int status
                    : tr("%1 refused the user name or password.").arg(host);
     }
     if (status == 404 || status == 410)
-        return tr("There is no calendar at this address on %1 (it answered %2).").arg(host).arg(status);
+        return tr("There is no calendar at this address on %1 (it answered %2).")
+            .arg(host)
+            .arg(status);
     if (status == 403)
         return tr("%1 refused access to the calendar (it answered 403 Forbidden).").arg(host);
     if (status >= 300) {
@@ -283,6 +286,11 @@ QString SubscriptionSource::fetchError(const QNetworkReply *finished, int status
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TimeoutError:
         return tr("%1 did not answer in time.").arg(host);
+    case QNetworkReply::SslHandshakeFailedError:
+        // Qt's text names what was wrong with the certificate, not the address.
+        return tr("%1 could not prove it is the server it claims to be, so the calendar was not "
+                  "fetched: %2")
+            .arg(host, finished->errorString());
     case QNetworkReply::RemoteHostClosedError:
         return tr("%1 closed the connection before the calendar had arrived.").arg(host);
     default:
@@ -291,8 +299,8 @@ QString SubscriptionSource::fetchError(const QNetworkReply *finished, int status
     // Qt's own wording names the whole address, and with it the secret.
     QString text = finished->errorString();
     for (const QUrl &named : {finished->url(), finished->request().url(), address.url()}) {
-        for (const QString &form : {named.toString(), named.toDisplayString(),
-                                    QString::fromLatin1(named.toEncoded())}) {
+        for (const QString &form :
+             {named.toString(), named.toDisplayString(), QString::fromLatin1(named.toEncoded())}) {
             if (!form.isEmpty())
                 text.replace(form, named.host());
         }

@@ -2,8 +2,7 @@
 
 UnavailableSource::UnavailableSource(const QString &kind, const QString &why, QObject *parent)
     : EventSource(parent), name(kind), why(why)
-{
-}
+{}
 
 QString UnavailableSource::description() const
 {

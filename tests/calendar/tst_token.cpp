@@ -2,6 +2,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "calendar/clock.h"
 #include "calendar/token.h"
 
 namespace {
@@ -49,6 +50,7 @@ private slots:
     void looks_data();
     void looks();
     void todayBoxPixels();
+    void todayFollowsTheClock();
     void noBoxWithoutToday_data();
     void noBoxWithoutToday();
     void undatedEventsMarkNothing_data();
@@ -103,6 +105,25 @@ void TestToken::looks()
 
     QCOMPARE(cell.token->text(), format.arg(date.day()));
     QCOMPARE(hasBoxOutline(cell.grab()), today);
+}
+
+// Both the bold look and the box ask the program's clock, so a day change
+// the clock reports moves them, whatever the system date is.
+void TestToken::todayFollowsTheClock()
+{
+    const QDate newYear(2027, 1, 1);
+    Cell cell(QSize(40, 20));
+    Clock::set(QDateTime(newYear, QTime(0, 0, 5)));
+    cell.token->setDay(newYear, 1);
+    QVERIFY(cell.token->text().startsWith(QStringLiteral("<b>")));
+    QVERIFY(hasBoxOutline(cell.grab()));
+
+    Clock::set(QDateTime(newYear.addDays(1), QTime(0, 0, 5)));
+    // The box goes at the next paint; the look when the table refreshes.
+    QVERIFY(!hasBoxOutline(cell.grab()));
+    cell.token->setDay(newYear, 1);
+    QVERIFY(!cell.token->text().startsWith(QStringLiteral("<b>")));
+    Clock::set(QDateTime());
 }
 
 void TestToken::todayBoxPixels()

@@ -26,8 +26,10 @@ QString certificate(const char *name)
 QByteArray calendar(const QByteArray &title, const QByteArray &extra = QByteArray())
 {
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n" + extra +
-           "BEGIN:VEVENT\r\nUID:" + title + "@test\r\nDTSTART;VALUE=DATE:20260310\r\n"
-           "SUMMARY:" + title + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+           "BEGIN:VEVENT\r\nUID:" + title +
+           "@test\r\nDTSTART;VALUE=DATE:20260310\r\n"
+           "SUMMARY:" +
+           title + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
 ScriptedReply served(const QByteArray &body, const HeaderList &headers = {})
@@ -53,11 +55,11 @@ ScriptedReply status(int code, const QByteArray &reason, const HeaderList &heade
 QStringList titles(SubscriptionSource &source)
 {
     QStringList shown;
-    const auto connection = QObject::connect(&source, &EventSource::eventsAvailable,
-                                             [&shown](const EventList &events) {
-                                                 for (const Event &event : events)
-                                                     shown << event.title();
-                                             });
+    const auto connection =
+        QObject::connect(&source, &EventSource::eventsAvailable, [&shown](const EventList &events) {
+            for (const Event &event : events)
+                shown << event.title();
+        });
     source.requestEvents(first, last);
     QObject::disconnect(connection);
     return shown;
@@ -96,6 +98,7 @@ private slots:
     void conditionalRefresh();
     void basicCredentials_data();
     void basicCredentials();
+    void untrustedServerIsRefused();
     void redirects_data();
     void redirects();
     void failedFetchKeepsTheLastCopy_data();
@@ -133,9 +136,8 @@ void TestSubscriptionSource::cleanup()
     server.reset();
 }
 
-std::unique_ptr<SubscriptionSource> TestSubscriptionSource::source(const QString &path,
-                                                                   const QString &user,
-                                                                   const QString &password)
+std::unique_ptr<SubscriptionSource>
+TestSubscriptionSource::source(const QString &path, const QString &user, const QString &password)
 {
     return std::make_unique<SubscriptionSource>(
         QStringLiteral("https://%1%2").arg(server->authority(), path), user, password, false,
@@ -157,19 +159,20 @@ void TestSubscriptionSource::addressForms_data()
         << QStringLiteral("webcal://calendar.google.com/calendar/ical/x/private-abc/basic.ics")
         << QStringLiteral("https://calendar.google.com/calendar/ical/x/private-abc/basic.ics")
         << QString() << QStringLiteral("calendar.google.com");
-    QTest::newRow("webcals") << QStringLiteral("WEBCALS://cal.example/b") << QStringLiteral("https://cal.example/b")
-                             << QString() << QStringLiteral("cal.example");
+    QTest::newRow("webcals") << QStringLiteral("WEBCALS://cal.example/b")
+                             << QStringLiteral("https://cal.example/b") << QString()
+                             << QStringLiteral("cal.example");
     QTest::newRow("http to this machine") << QStringLiteral("http://127.0.0.1:8080/c.ics")
-                                          << QStringLiteral("http://127.0.0.1:8080/c.ics") << QString()
-                                          << QStringLiteral("127.0.0.1");
-    QTest::newRow("http to localhost") << QStringLiteral("http://LocalHost/c.ics")
-                                       << QStringLiteral("http://localhost/c.ics") << QString()
-                                       << QStringLiteral("localhost");
+                                          << QStringLiteral("http://127.0.0.1:8080/c.ics")
+                                          << QString() << QStringLiteral("127.0.0.1");
+    QTest::newRow("http to localhost")
+        << QStringLiteral("http://LocalHost/c.ics") << QStringLiteral("http://localhost/c.ics")
+        << QString() << QStringLiteral("localhost");
     QTest::newRow("http to ::1") << QStringLiteral("http://[::1]:5232/c.ics")
                                  << QStringLiteral("http://[::1]:5232/c.ics") << QString()
                                  << QStringLiteral("::1");
-    QTest::newRow("http elsewhere") << QStringLiteral("http://cal.example/c.ics") << QString()
-                                    << QString() << QString();
+    QTest::newRow("http elsewhere")
+        << QStringLiteral("http://cal.example/c.ics") << QString() << QString() << QString();
     QTest::newRow("http to a loopback look-alike")
         << QStringLiteral("http://127.0.0.1.example/c.ics") << QString() << QString() << QString();
     QTest::newRow("other scheme") << QStringLiteral("ftp://cal.example/c.ics") << QString()
@@ -248,8 +251,9 @@ void TestSubscriptionSource::webcalIsFetchedOverHttps()
 void TestSubscriptionSource::conditionalRefresh()
 {
     auto subscription = source(QStringLiteral("/cal.ics"));
-    server->enqueue(served(calendar("First"), {{"ETag", "\"v1\""},
-                                               {"Last-Modified", "Tue, 03 Mar 2026 10:00:00 GMT"}}));
+    server->enqueue(
+        served(calendar("First"),
+               {{"ETag", "\"v1\""}, {"Last-Modified", "Tue, 03 Mar 2026 10:00:00 GMT"}}));
     QVERIFY(subscription->connectNow());
     const QDateTime firstFetch = subscription->lastUpdated();
 
@@ -282,8 +286,9 @@ void TestSubscriptionSource::basicCredentials_data()
     QTest::addColumn<QString>("error");
 
     QTest::newRow("right pair") << QStringLiteral("joe") << true << 2 << QString();
-    QTest::newRow("wrong pair, offered once") << QStringLiteral("joe") << false << 2
-                                              << QStringLiteral("refused the user name or password");
+    QTest::newRow("wrong pair, offered once")
+        << QStringLiteral("joe") << false << 2
+        << QStringLiteral("refused the user name or password");
     QTest::newRow("no pair") << QString() << false << 1
                              << QStringLiteral("asks for a user name and password");
 }
@@ -297,7 +302,8 @@ void TestSubscriptionSource::basicCredentials()
 
     const HeaderList challenge = {{"WWW-Authenticate", "Basic realm=\"calendars\""}};
     server->enqueue(status(401, "Unauthorized", challenge));
-    server->enqueue(accepted ? served(calendar("Private")) : status(401, "Unauthorized", challenge));
+    server->enqueue(accepted ? served(calendar("Private"))
+                             : status(401, "Unauthorized", challenge));
     server->enqueue(status(401, "Unauthorized", challenge));
     auto subscription = source(QStringLiteral("/private.ics"), user, QStringLiteral("p:w&d"));
 
@@ -313,6 +319,24 @@ void TestSubscriptionSource::basicCredentials()
     QCOMPARE(titles(*subscription).size(), accepted ? 1 : 0);
 }
 
+void TestSubscriptionSource::untrustedServerIsRefused()
+{
+    TestServer impostor(certificate("untrusted.pem"), certificate("untrusted.key"));
+    QVERIFY(impostor.listen());
+    impostor.enqueue(served(calendar("Forged")));
+    SubscriptionSource subscription(
+        QStringLiteral("https://%1/secret-token/cal.ics").arg(impostor.authority()), QString(),
+        QString(), false, QNetworkProxy(QNetworkProxy::NoProxy));
+
+    QVERIFY(!subscription.connectNow());
+
+    QVERIFY(impostor.requests().isEmpty());
+    QVERIFY2(subscription.lastError().startsWith(QLatin1String("127.0.0.1 could not prove")),
+             qPrintable(subscription.lastError()));
+    QVERIFY(!subscription.lastError().contains(QLatin1String("secret-token")));
+    QCOMPARE(titles(subscription), QStringList());
+}
+
 void TestSubscriptionSource::redirects_data()
 {
     QTest::addColumn<QList<QByteArray>>("locations");
@@ -324,9 +348,8 @@ void TestSubscriptionSource::redirects_data()
         << QList<QByteArray>{"/moved.ics"} << true << 2 << QString();
     QTest::newRow("to http") << QList<QByteArray>{"http://127.0.0.1:%1/moved.ics"} << false << 1
                              << QStringLiteral("only secure addresses on the same server");
-    QTest::newRow("to another host")
-        << QList<QByteArray>{"https://localhost:%1/moved.ics"} << false << 1
-        << QStringLiteral("(on localhost)");
+    QTest::newRow("to another host") << QList<QByteArray>{"https://localhost:%1/moved.ics"} << false
+                                     << 1 << QStringLiteral("(on localhost)");
     QTest::newRow("five hops") << QList<QByteArray>(5, "/again.ics") << true << 6 << QString();
     QTest::newRow("six hops") << QList<QByteArray>(6, "/again.ics") << false << 6
                               << QStringLiteral("more than 5 times");
@@ -361,7 +384,8 @@ void TestSubscriptionSource::failedFetchKeepsTheLastCopy_data()
     QTest::addColumn<ScriptedReply>("failure");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("silence") << ScriptedReply::silence() << QStringLiteral("did not answer in time");
+    QTest::newRow("silence") << ScriptedReply::silence()
+                             << QStringLiteral("did not answer in time");
     ScriptedReply trickle = served(calendar("Trickled"));
     trickle.trickleMs = 40;
     QTest::newRow("trickle") << trickle << QStringLiteral("took longer than 3 s");
@@ -374,11 +398,11 @@ void TestSubscriptionSource::failedFetchKeepsTheLastCopy_data()
     QByteArray cut = calendar("Cut");
     cut.chop(int(qstrlen("END:VCALENDAR\r\n")));
     QTest::newRow("calendar cut short") << served(cut) << QStringLiteral("incomplete");
-    QTest::newRow("sign-in page")
-        << served("<!DOCTYPE html><html><body>Sign in</body></html>")
-        << QStringLiteral("A web page arrived");
+    QTest::newRow("sign-in page") << served("<!DOCTYPE html><html><body>Sign in</body></html>")
+                                  << QStringLiteral("A web page arrived");
     QTest::newRow("not found") << status(404, "Not Found")
-                               << QStringLiteral("There is no calendar at this address on 127.0.0.1");
+                               << QStringLiteral(
+                                      "There is no calendar at this address on 127.0.0.1");
     QTest::newRow("server error") << status(503, "Service Unavailable")
                                   << QStringLiteral("answered 503 Service Unavailable");
     QTest::newRow("garbage") << served("BEGIN:VCARD\r\nFN:Joe\r\nEND:VCARD\r\nEND:VCALENDAR\r\n")
