@@ -686,8 +686,9 @@ void TestDesktopSession::calendarAddressFromTheDialog()
 
     click(frame.topLeft() + QPoint(frame.width() - 15, 40));
     QVERIFY(!waitForWindow(titled(QStringLiteral("Connect to Google"))).isEmpty());
-    // From the account's first field back to the kind, one entry down.
-    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down")});
+    // From the account's first field back to the kind, two entries down, past the CalDAV server.
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down"),
+             QStringLiteral("Down")});
     const QString dialog = waitForWindow(titled(QStringLiteral("Connect a calendar address")));
     QVERIFY2(!dialog.isEmpty(), "the calendar address page did not appear");
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
