@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QTimeZone>
+#include <QUtf8StringView>
 
 #include <algorithm>
 #include <map>
@@ -106,9 +107,9 @@ struct Rule
     icalrecurrencetype recur; // UNTIL cleared: it is checked here, against instants
     bool hasUntil = false;
     Instant until;
-    // A COUNT series is stepped from DTSTART once and kept.
-    mutable bool expanded = false;
+    // A COUNT series is stepped from DTSTART, as far as asked so far, and kept.
     mutable std::vector<icaltimetype> occurrences;
+    mutable bool complete = false;
 };
 
 // One occurrence of a series as it shows: the local days it marks and its local start.
@@ -369,8 +370,12 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
          p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY)) {
         switch (icalproperty_isa(p)) {
         case ICAL_SUMMARY_PROPERTY:
-            if (const char *summary = icalproperty_get_summary(p))
-                event.title = QString::fromUtf8(summary);
+            if (const char *summary = icalproperty_get_summary(p)) {
+                // Older producers write their code page; Latin-1 keeps such titles readable.
+                const QByteArrayView text(summary);
+                event.title = QUtf8StringView(text).isValidUtf8() ? QString::fromUtf8(text)
+                                                                  : QString::fromLatin1(text);
+            }
             break;
         case ICAL_UID_PROPERTY:
             uid = icalproperty_get_uid(p);
@@ -462,6 +467,9 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
         event.rdates.clear();
     } else {
         for (const icalrecurrencetype &recur : rrules) {
+            // A rule whose end cannot be read is left out rather than run on for ever.
+            if (!icaltime_is_null_time(recur.until) && !dateOf(recur.until).isValid())
+                continue;
             Rule rule;
             rule.recur = recur;
             if (!icaltime_is_null_time(recur.until)) {
@@ -573,15 +581,22 @@ void CalendarData::Private::collect(const VEvent &event, const QDate &windowStar
             return starts.size() < occurrenceCap;
         };
         if (rule.recur.count > 0) {
-            // COUNT rules cannot be started mid-way, so the whole series is stepped once.
-            if (!rule.expanded) {
-                rule.expanded = true;
+            // COUNT rules cannot be started mid-way: the series is stepped from DTSTART, again
+            // from the start when a later window is asked for, up to one occurrence past it.
+            if (!rule.complete &&
+                (rule.occurrences.empty() || dateOf(rule.occurrences.back()) <= windowEnd)) {
+                rule.occurrences.clear();
+                rule.complete = true;
                 if (icalrecur_iterator *it = icalrecur_iterator_new(rule.recur, dtstart)) {
                     for (int step = 0; step < stepCap; ++step) {
                         const icaltimetype t = icalrecur_iterator_next(it);
                         if (icaltime_is_null_time(t))
                             break;
                         rule.occurrences.push_back(t);
+                        if (dateOf(t) > windowEnd) {
+                            rule.complete = false;
+                            break;
+                        }
                     }
                     icalrecur_iterator_free(it);
                 }

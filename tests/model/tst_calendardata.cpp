@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -57,6 +58,8 @@ private slots:
     void marks();
     void rejectsWhatIsNotICalendar_data();
     void rejectsWhatIsNotICalendar();
+    void readsKeptFuzzInputs();
+    void pagingKeepsSeriesWhole();
     void overridesMeetTheirSeriesAcrossBodies();
     void refreshHint_data();
     void refreshHint();
@@ -70,9 +73,11 @@ void TestCalendarData::marks_data()
     QTest::addColumn<bool>("timed");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("single all-day, one untitled")
+    // Titles: none, one in Latin-1, one with escapes to undo.
+    QTest::newRow("single all-day")
         << "single.ics" << marchFirst << marchLast << false
-        << QStringList{"2024-03-12|Dentist", "2024-03-15|"};
+        << QStringList{"2024-03-12|Dentist", "2024-03-15|", "2024-03-18|Café crème",
+                       "2024-03-19|Café , ; \\ \n done"};
     QTest::newRow("multi-day into the next month")
         << "multiday.ics" << januaryFirst << januaryLast << false
         << QStringList{"2024-01-26|Conference", "2024-01-27|Conference", "2024-01-28|Conference",
@@ -168,7 +173,8 @@ void TestCalendarData::marks_data()
     // Damaged events lose only what is damaged; the rest of the calendar shows.
     QTest::newRow("damaged events")
         << "damaged.ics" << marchFirst << marchLast << false
-        << QStringList{"2024-03-07|Unreadable rule", "2024-03-08|Stray line"};
+        << QStringList{"2024-03-07|Unreadable rule", "2024-03-08|Stray line",
+                       "2024-03-12|Unreadable end"};
     // Times the clocks skip when they go forward read as the hour after.
     QTest::newRow("times skipped by daylight saving")
         << "gaps.ics" << QDate(2024, 3, 1) << QDate(2024, 9, 30) << true
@@ -238,7 +244,52 @@ void TestCalendarData::rejectsWhatIsNotICalendar()
     QVERIFY(!error.isEmpty());
     // What was read before stays.
     QCOMPARE(describe(data.events(marchFirst, marchLast, false)),
-             QStringList({"2024-03-12|Dentist", "2024-03-15|"}));
+             QStringList({"2024-03-12|Dentist", "2024-03-15|", "2024-03-18|Café crème",
+                          "2024-03-19|Café , ; \\ \n done"}));
+}
+
+void TestCalendarData::readsKeptFuzzInputs()
+{
+    // Bodies the fuzzer once broke the model with: each reads to an end, marks within range.
+    const QDir data(QStringLiteral(DATEWICK_TEST_DATA_DIR));
+    const QStringList inputs = data.entryList({QStringLiteral("fuzz-*")}, QDir::Files);
+    QVERIFY(!inputs.isEmpty());
+    for (const QString &name : inputs) {
+        CalendarData calendar;
+        QString error;
+        calendar.add(fixture(name), &error);
+        for (const Event &event : calendar.events(marchFirst, marchLast, true))
+            QVERIFY2(event.date() >= marchFirst && event.date() <= marchLast, qPrintable(name));
+    }
+}
+
+void TestCalendarData::pagingKeepsSeriesWhole()
+{
+    // Series are expanded as far as the pages asked so far and kept: a page asked later,
+    // after or before, must still see every occurrence. Twenty Mondays from New Year.
+    const QByteArray twenty = "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:twenty\n"
+                              "DTSTART;VALUE=DATE:20240101\nRRULE:FREQ=WEEKLY;COUNT=20\n"
+                              "SUMMARY:Class\nEND:VEVENT\nEND:VCALENDAR\n";
+    CalendarData data;
+    QString error;
+    QVERIFY(data.add(twenty, &error));
+    QVERIFY(data.add(fixture(QStringLiteral("endless.ics")), &error));
+    QCOMPARE(describe(data.events(januaryFirst, januaryLast, false)),
+             QStringList({"2024-01-01|Class", "2024-01-01|Bins", "2024-01-08|Class",
+                          "2024-01-08|Bins", "2024-01-15|Class", "2024-01-15|Bins",
+                          "2024-01-22|Class", "2024-01-22|Bins", "2024-01-29|Class",
+                          "2024-01-29|Bins", "2024-02-05|Class", "2024-02-05|Bins"}));
+    QCOMPARE(describe(data.events(aprilFirst, aprilLast, false)),
+             QStringList({"2024-04-01|Class", "2024-04-01|Bins", "2024-04-08|Class",
+                          "2024-04-08|Bins", "2024-04-15|Class", "2024-04-15|Bins",
+                          "2024-04-22|Class", "2024-04-22|Bins", "2024-04-29|Class",
+                          "2024-04-29|Bins", "2024-05-06|Class", "2024-05-06|Bins"}));
+    QCOMPARE(
+        describe(data.events(marchFirst, marchLast, false)),
+        QStringList({"2024-02-26|Class", "2024-02-26|Bins", "2024-03-04|Class", "2024-03-04|Bins",
+                     "2024-03-11|Class", "2024-03-11|Bins", "2024-03-12|Birthday",
+                     "2024-03-18|Class", "2024-03-18|Bins", "2024-03-25|Class", "2024-03-25|Bins",
+                     "2024-04-01|Class", "2024-04-01|Bins"}));
 }
 
 void TestCalendarData::overridesMeetTheirSeriesAcrossBodies()
