@@ -14,9 +14,10 @@ packages=(
     libssl3 fonts-dejavu-core locales
     # tests: proxies, a window manager under a virtual X server, desktop entry check
     openssl tinyproxy microsocks xvfb openbox x11-utils wmctrl xdotool desktop-file-utils
-    # tests: a real CalDAV server (its zoned time-range filter needs pytz, its bcrypt
-    # users file python3-bcrypt and apache2-utils' htpasswd)
-    radicale python3-tz python3-bcrypt apache2-utils
+    # tests: a real CalDAV server, run as a module (the radicale package would also
+    # install and start a system service); its zoned time-range filter needs pytz,
+    # its bcrypt users file python3-bcrypt and apache2-utils' htpasswd
+    python3-radicale python3-tz python3-bcrypt apache2-utils
     # Windows-only sources are compiled with mingw; the icon is assembled with icoutils
     g++-mingw-w64-x86-64 icoutils
     # fuzzing

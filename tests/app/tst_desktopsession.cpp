@@ -970,8 +970,10 @@ bool startCalDav(RadicaleServer &radicale, QString *why)
 
 void TestDesktopSession::calDavAccountFromSettings()
 {
-    RadicaleServer radicale;
     QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
     QVERIFY2(startCalDav(radicale, &why), qPrintable(why));
     const QString folder = folderFor(QStringLiteral("caldav-settings"));
     // Written by hand, as a user without the dialog would.
@@ -1004,8 +1006,10 @@ void TestDesktopSession::calDavAccountFromTheDialog()
 {
     QFETCH(QString, password);
     const bool right = password == calDavPassword;
-    RadicaleServer radicale;
     QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
     QVERIFY2(startCalDav(radicale, &why), qPrintable(why));
     radicale.markLog();
 

@@ -137,6 +137,8 @@ void TestCalDavSource::initTestCase()
     TestServer::trustCertificate(serviceData("ca.pem"));
 
     QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
     if (!radicale.addUser(alice, aliceSecret, &why) ||
         !radicale.addUser(QStringLiteral("bob"), QStringLiteral("bob-pass"), &why) ||
         !radicale.start(&why))

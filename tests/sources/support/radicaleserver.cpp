@@ -28,6 +28,30 @@ QString readAll(const QString &path, qint64 from = 0)
 
 RadicaleServer::RadicaleServer() = default;
 
+QString RadicaleServer::interpreter(QString *why)
+{
+    // Debian's python3-radicale lives beside the system's own Python, which another
+    // python3 earlier on the PATH would not see.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty() ||
+        QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import radicale")}) != 0) {
+        *why = QStringLiteral("Radicale (python3-radicale) is not installed");
+        return QString();
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("htpasswd")).isEmpty()) {
+        *why = QStringLiteral("htpasswd (apache2-utils) is not installed");
+        return QString();
+    }
+    return python;
+}
+
+bool RadicaleServer::isInstalled(QString *why)
+{
+    return !interpreter(why).isEmpty();
+}
+
 RadicaleServer::~RadicaleServer()
 {
     stop();
@@ -66,11 +90,9 @@ bool RadicaleServer::addUser(const QString &name, const QString &password, QStri
 
 bool RadicaleServer::start(QString *why)
 {
-    const QString radicale = QStandardPaths::findExecutable(QStringLiteral("radicale"));
-    if (radicale.isEmpty()) {
-        *why = QStringLiteral("radicale is not installed");
+    const QString python = interpreter(why);
+    if (python.isEmpty())
         return false;
-    }
     if (!dir.isValid()) {
         *why = QStringLiteral("no temporary directory");
         return false;
@@ -116,7 +138,8 @@ bool RadicaleServer::start(QString *why)
     environment.insert(QStringLiteral("HOME"), dir.path());
     environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
     process->setProcessEnvironment(environment);
-    process->start(radicale, {QStringLiteral("--config"), configFile.fileName()});
+    process->start(python, {QStringLiteral("-m"), QStringLiteral("radicale"),
+                            QStringLiteral("--config"), configFile.fileName()});
     if (!process->waitForStarted(10000)) {
         *why = QStringLiteral("radicale did not start: ") + process->errorString();
         return false;

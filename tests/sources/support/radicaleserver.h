@@ -21,6 +21,9 @@ public:
     RadicaleServer(const RadicaleServer &) = delete;
     RadicaleServer &operator=(const RadicaleServer &) = delete;
 
+    // Radicale and htpasswd are there; otherwise false with why.
+    static bool isInstalled(QString *why);
+
     // Serves over TLS with this certificate and key; clients must trust `caPath`.
     void useTls(const QString &certificatePath, const QString &keyPath, const QString &caPath);
     // Before start().
@@ -53,6 +56,8 @@ public:
     QByteArray log() const;
 
 private:
+    static QString interpreter(QString *why);
+
     QTemporaryDir dir;
     QProcess *process = nullptr;
     quint16 listeningPort = 0;
