@@ -685,7 +685,10 @@ void TestDesktopSession::calendarAddressFromTheDialog()
     QCOMPARE(markedPixels(), 0);
 
     click(frame.topLeft() + QPoint(frame.width() - 15, 40));
-    QVERIFY(!waitForWindow(titled(QStringLiteral("Connect to Google"))).isEmpty());
+    const QString kindChoice = waitForWindow(titled(QStringLiteral("Connect to Google")));
+    QVERIFY(!kindChoice.isEmpty());
+    // Keys sent before the dialog has the focus would be lost.
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(kindChoice), patience);
     // From the account's first field back to the kind, two entries down, past the CalDAV server.
     xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down"),
              QStringLiteral("Down")});
@@ -1023,7 +1026,10 @@ void TestDesktopSession::calDavAccountFromTheDialog()
     QCOMPARE(markedPixels(), 0);
 
     click(frame.topLeft() + QPoint(frame.width() - 15, 40));
-    QVERIFY(!waitForWindow(titled(QStringLiteral("Connect to Google"))).isEmpty());
+    const QString kindChoice = waitForWindow(titled(QStringLiteral("Connect to Google")));
+    QVERIFY(!kindChoice.isEmpty());
+    // Keys sent before the dialog has the focus would be lost.
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(kindChoice), patience);
     // From the account's first field back to the kind, one entry down.
     xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down")});
     QString dialog = waitForWindow(titled(QStringLiteral("Connect to a CalDAV server")));
