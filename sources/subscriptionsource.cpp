@@ -119,8 +119,10 @@ void SubscriptionSource::begin()
         reloadTimer->setSingleShot(true);
         reloadTimer->setInterval(200);
         connect(reloadTimer, &QTimer::timeout, this, &SubscriptionSource::fileMayHaveChanged);
-        connect(watcher, &QFileSystemWatcher::fileChanged, reloadTimer,
-                qOverload<>(&QTimer::start));
+        connect(watcher, &QFileSystemWatcher::fileChanged, this, [this] {
+            fileTouched = true;
+            reloadTimer->start();
+        });
         connect(watcher, &QFileSystemWatcher::directoryChanged, reloadTimer,
                 qOverload<>(&QTimer::start));
         readFile();
@@ -344,10 +346,11 @@ void SubscriptionSource::fileMayHaveChanged()
 {
     const QFileInfo info(address.filePath());
     // A change elsewhere in the folder leaves the file as it was.
-    if (info.exists() && info.lastModified() == fileStamp && info.size() == fileSize)
+    const bool unchanged =
+        info.exists() ? info.lastModified() == fileStamp && info.size() == fileSize : fileSize < 0;
+    if (unchanged && !fileTouched)
         return;
-    if (!info.exists() && fileSize < 0)
-        return;
+    fileTouched = false;
     readFile();
 }
 

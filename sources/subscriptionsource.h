@@ -78,6 +78,8 @@ private:
     QByteArray lastModified;
     QDateTime fileStamp;
     qint64 fileSize = -1;
+    // The watch on the file itself fired: read it whatever its stamp says.
+    bool fileTouched = false;
     QDate first;
     QDate last;
 };

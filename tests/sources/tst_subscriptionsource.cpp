@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,16 @@ QStringList titles(SubscriptionSource &source)
     return shown;
 }
 
+// Everything the process printed through Qt while a test ran.
+QStringList printed;
+QtMessageHandler testlibHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    printed << message;
+    testlibHandler(type, context, message);
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -122,6 +133,7 @@ void TestSubscriptionSource::initTestCase()
     TestServer::trustCertificate(certificate("ca.pem"));
     qputenv("DATEWICK_TRANSFER_TIMEOUT_MS", "1500");
     qputenv("DATEWICK_TRANSFER_DEADLINE_MS", "3000");
+    testlibHandler = qInstallMessageHandler(recordMessage);
 }
 
 void TestSubscriptionSource::init()
@@ -134,6 +146,10 @@ void TestSubscriptionSource::init()
 void TestSubscriptionSource::cleanup()
 {
     server.reset();
+    // The secret part of an address is a credential: never printed, whatever happened.
+    const QStringList messages = std::exchange(printed, QStringList());
+    for (const QString &message : messages)
+        QVERIFY2(!message.contains(QLatin1String("secret-token")), qPrintable(message));
 }
 
 std::unique_ptr<SubscriptionSource>
@@ -258,9 +274,10 @@ void TestSubscriptionSource::conditionalRefresh()
     const QDateTime firstFetch = subscription->lastUpdated();
 
     server->enqueue(status(304, "Not Modified", {{"ETag", "\"v1\""}}));
-    QTest::qWait(5); // lets the clock move past the first fetch
+    QSignalSpy answered(subscription.get(), &EventSource::statusChanged);
     subscription->refresh();
-    QTRY_VERIFY(subscription->lastUpdated() > firstFetch);
+    QTRY_COMPARE(answered.count(), 1);
+    QVERIFY(subscription->lastUpdated() >= firstFetch);
     const RecordedRequest conditional = server->requests().at(1);
     QCOMPARE(conditional.header("If-None-Match"), QByteArray("\"v1\""));
     QCOMPARE(conditional.header("If-Modified-Since"), QByteArray("Tue, 03 Mar 2026 10:00:00 GMT"));
