@@ -10,7 +10,9 @@ class Button;
 class ConnectDialog;
 class EventSource;
 class DaysTable;
+class PreferencesDialog;
 class QCloseEvent;
+class QContextMenuEvent;
 class QMenu;
 
 // The program's one window: the displayed month between its paging buttons, the
@@ -30,6 +32,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 protected slots:
     void updateCurrent();
@@ -43,6 +47,9 @@ protected slots:
     void goToToday();
     void showConnect();
     void showAbout();
+    void showPreferences();
+    void refreshEvents();
+    void applyGridPreferences();
 
 protected:
     DaysTable *daysTable = nullptr;
@@ -55,6 +62,8 @@ protected:
     Button *aboutButton = nullptr;
     QMenu *monthsMenu = nullptr;
     QMenu *yearsMenu = nullptr;
+    QMenu *contextMenu = nullptr;
+    PreferencesDialog *preferencesDialog = nullptr;
     QTimer timer;
     QDate currentDate;
     QTime currentTime;
@@ -65,6 +74,14 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Calendar)
 
+    // Sets the text size for the window's size, as large as fits.
+    void scaleFonts();
+    void applyFontScale(double scale);
+    // The window's minimum: its widest texts at the smallest text size.
+    QSize smallestSize();
+    void ensureMinimumSize();
+    // Runs the clock to the next ten-second mark, so the minute turns on time.
+    void scheduleTick();
     // Wires `source` to the grid and the connect button in place of the one before.
     void setSource(EventSource *source);
     void updateConnectTip();
@@ -78,4 +95,9 @@ private:
     // Set while showConnect waits for a login: a second click must not start
     // another login on the one client.
     bool connecting = false;
+    // 1 is the application's font, inherited as it is.
+    double fontScale = 1.0;
+    bool minimumKnown = false;
+    // The size last asked for, by the settings or a drag of the corner.
+    QSize intendedSize;
 };

@@ -280,9 +280,12 @@ void TestDatewick::startsWithoutImagePlugins()
     QVERIFY(program.waitForStarted());
     QVERIFY(QTest::qWaitFor(
         [&] { return RealProgram::catchesSignal(program.processId(), SIGTERM); }, 30000));
+    // The signal handler is up before the window is built; a font file mapped
+    // means the window has laid out its texts, after its pictures were read.
+    const QString mapsPath = QStringLiteral("/proc/%1/maps").arg(program.processId());
+    QVERIFY(QTest::qWaitFor([&] { return RealProgram::readFile(mapsPath).contains(".ttf"); }, 30000));
 
-    const QByteArray maps =
-        RealProgram::readFile(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+    const QByteArray maps = RealProgram::readFile(mapsPath);
     QVERIFY(maps.contains("libQt6Widgets"));
     for (const char *library : {"/imageformats/", "libQt6Svg", "libjpeg"})
         QVERIFY2(!maps.contains(library), library);
