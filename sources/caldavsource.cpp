@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "model/calendardata.h"
+#include "preferences/preferences.h"
 #include "sources/davmultistatus.h"
 
 namespace {
@@ -70,7 +71,6 @@ CalDavSource::CalDavSource(const QUrl &addressGiven, const QString &user, const 
       cache(addressGiven, user), address(addressGiven.adjusted(QUrl::RemoveUserInfo)),
       username(user), timedEvents(timed), refreshTimer(this), saveTimer(this)
 {
-    refreshTimer.setInterval(refreshMinutes * 60 * 1000);
     connect(&refreshTimer, &QTimer::timeout, this, &CalDavSource::refresh);
     saveTimer.setSingleShot(true);
     saveTimer.setInterval(0);
@@ -138,7 +138,7 @@ void CalDavSource::start()
         return;
     }
     loadCache();
-    refreshTimer.start();
+    restartRefreshTimer();
     discover();
     deliver();
 }
@@ -157,8 +157,22 @@ void CalDavSource::requestEvents(const QDate &first, const QDate &last)
         deliver();
 }
 
+void CalDavSource::setTimedEvents(bool included)
+{
+    timedEvents = included;
+    delivered.clear();
+    deliver();
+}
+
+void CalDavSource::restartRefreshTimer()
+{
+    refreshTimer.start(Preferences::refreshMinutes() * 60 * 1000);
+}
+
 void CalDavSource::refresh()
 {
+    if (phase != Phase::Idle)
+        restartRefreshTimer();
     switch (phase) {
     case Phase::Ready:
         if (listing)

@@ -23,6 +23,7 @@ class CalendarData;
 // servers cannot expand recurrences themselves. An answer is asked for again
 // only when the calendar's ctag has changed. The last good answers are kept
 // on disk and shown at start-up before any network; a failure keeps them.
+// The calendars are looked at again as often as the preferences say.
 class CalDavSource : public EventSource
 {
     Q_OBJECT
@@ -32,8 +33,6 @@ public:
     CalDavSource(const QUrl &address, const QString &username, const QString &password,
                  bool timedEvents, QObject *parent = nullptr);
     ~CalDavSource() override;
-
-    static constexpr int refreshMinutes = 60;
 
     // The address as typed: a bare host name means https.
     static QUrl serverUrl(const QString &typed);
@@ -53,6 +52,7 @@ public slots:
     void start() override;
     void requestEvents(const QDate &first, const QDate &last) override;
     void refresh() override;
+    void setTimedEvents(bool included) override;
 
 signals:
     // Discovery ended: the calendars are known, or lastError() says why not.
@@ -105,6 +105,7 @@ private:
     Answer *covering(Calendar &calendar);
     bool isCurrent(const Calendar &calendar, const Answer &answer) const;
     void deliver();
+    void restartRefreshTimer();
 
     void loadCache();
     void scheduleSave();

@@ -234,6 +234,15 @@ void TestCalDavSource::seriesWithOverrideAndZonedEvents()
                              dentist.toLocalTime().time().toString(QStringLiteral("HH:mm")) +
                              QStringLiteral(" Dentist [Work]");
     QVERIFY2(lines.contains(expected), qPrintable(lines.join(u'\n')));
+
+    // Without timed events the same answers are shown again, from memory.
+    radicale.markLog();
+    client.source.setTimedEvents(false);
+    QCOMPARE(client.events.size(), 2);
+    QStringList allDay = lines;
+    allDay.removeAll(expected);
+    QCOMPARE(describe(client.lastEvents()), allDay);
+    QCOMPARE(radicale.requestCount("REPORT"), 0);
 }
 
 void TestCalDavSource::wrongPassword()
