@@ -124,6 +124,7 @@ private slots:
     void failuresInPlainWords_data();
     void failuresInPlainWords();
     void redirectToAnotherHostIsNotFollowed();
+    void oneCalendarFailingKeepsTheOthers();
     void throughTheProxy();
 
 private:
@@ -583,6 +584,47 @@ void TestCalDavSource::throughTheProxy()
     QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
     socks.kill();
     socks.waitForFinished();
+}
+
+void TestCalDavSource::oneCalendarFailingKeepsTheOthers()
+{
+    TestServer server(serviceData("server.pem"), serviceData("server.key"));
+    QVERIFY(server.listen());
+    const QByteArray ns = "xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"";
+    server.enqueue(
+        reply(207, "Multi-Status", {},
+              "<multistatus " + ns +
+                  "><response><href>/</href><propstat><prop>"
+                  "<C:calendar-home-set><href>/h/</href></C:calendar-home-set></prop>"
+                  "<status>HTTP/1.1 200 OK</status></propstat></response></multistatus>"));
+    QByteArray calendars = "<multistatus " + ns + ">";
+    for (const char *name : {"a", "b"})
+        calendars += QByteArray("<response><href>/h/") + name +
+                     "/</href><propstat><prop><resourcetype><collection/><C:calendar/>"
+                     "</resourcetype><displayname>" +
+                     QByteArray(name).toUpper() +
+                     "</displayname></prop><status>HTTP/1.1 200 OK</status></propstat></response>";
+    server.enqueue(reply(207, "Multi-Status", {}, calendars + "</multistatus>"));
+    // The two queries go out together: whichever comes first is answered.
+    server.enqueue(reply(207, "Multi-Status", {},
+                         "<multistatus " + ns +
+                             "><response><href>/h/x/trip.ics</href><propstat>"
+                             "<prop><C:calendar-data>" +
+                             fixture(QStringLiteral("trip.ics")) +
+                             "</C:calendar-data></prop><status>HTTP/1.1 200 OK</status></propstat>"
+                             "</response></multistatus>"));
+    server.enqueue(reply(503, "Service Unavailable"));
+
+    Client client(QUrl(QStringLiteral("https://") + server.authority() + QLatin1Char('/')), alice,
+                  aliceSecret);
+    QTRY_VERIFY_WITH_TIMEOUT(!client.events.isEmpty(), patience);
+    const EventList events = client.lastEvents();
+    QCOMPARE(events.size(), 3);
+    for (const Event &event : events)
+        QCOMPARE(event.calendarName(), events.first().calendarName());
+    QVERIFY2(client.source.lastError().contains(QStringLiteral("503 Service Unavailable")),
+             qPrintable(client.source.lastError()));
+    QCOMPARE(server.requests().size(), 4);
 }
 
 QTEST_MAIN(TestCalDavSource)
