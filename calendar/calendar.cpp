@@ -1,18 +1,25 @@
 #include "calendar/calendar.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QNetworkProxy>
 #include <QScopedValueRollback>
 #include <QSslSocket>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <QWindow>
 
+#include "calendar/accessiblecell.h"
 #include "calendar/daystable.h"
+#include "gadget/accessiblebutton.h"
 #include "gadget/button.h"
 #include "gadget/imageloader.h"
 #include "service/calendarservice.h"
@@ -55,6 +62,10 @@ QDate clampedDate(int year, int month, int day)
 
 Calendar::Calendar()
 {
+    // Asked for only when assistive technology looks; installing twice is harmless.
+    QAccessible::installFactory(&AccessibleButton::create);
+    QAccessible::installFactory(&AccessibleCell::create);
+
     calendarService = new CalendarService;
 
     calendarService->setProxy(static_cast<QNetworkProxy::ProxyType>(Settings::proxyType()),
@@ -70,6 +81,7 @@ Calendar::Calendar()
     prevMonthButton->setImage(ImageLoader::pixmap(QStringLiteral(":/PrevMonth.png")));
     prevMonthButton->setSize(25, 25);
     prevMonthButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    prevMonthButton->setAccessibleName(tr("Previous month"));
 
     monthButton = new Button(this);
     monthButton->setObjectName(QStringLiteral("monthButton"));
@@ -88,6 +100,7 @@ Calendar::Calendar()
     nextMonthButton->setImage(ImageLoader::pixmap(QStringLiteral(":/NextMonth.png")));
     nextMonthButton->setSize(25, 25);
     nextMonthButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    nextMonthButton->setAccessibleName(tr("Next month"));
 
     daysTable = new DaysTable(this);
     daysTable->setObjectName(QStringLiteral("daysTable"));
@@ -146,6 +159,11 @@ Calendar::Calendar()
     connect(yearButton, &Button::clicked, this, &Calendar::showYears);
     connect(currentButton, &Button::clicked, this, &Calendar::goToToday);
 
+    // A desktop gadget must not take the keyboard from the window the user is
+    // in when it appears; a click on it does (see eventFilter).
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusProxy(daysTable);
+
     setWindowTitle(QStringLiteral("Calendar"));
     setWindowIcon(QIcon(QStringLiteral(":/AppIcon.png")));
 
@@ -179,6 +197,121 @@ void Calendar::closeEvent(QCloseEvent *event)
     Gadget::closeEvent(event);
 }
 
+void Calendar::showEvent(QShowEvent *event)
+{
+    Gadget::showEvent(event);
+    // Every press in the window passes its native window first, whichever
+    // child then takes it.
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
+}
+
+bool Calendar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != windowHandle())
+        return Gadget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        // The window is a splash window to the window manager, which may not
+        // give it the focus on a click by itself.
+        if (!isActiveWindow())
+            activateWindow();
+        setFocus(Qt::MouseFocusReason);
+    } else if (event->type() == QEvent::Wheel) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (!daysTable->geometry().contains(wheel->position().toPoint()))
+            return false;
+        const int delta = wheel->angleDelta().y();
+        if ((delta > 0) != (wheelRemainder > 0))
+            wheelRemainder = 0;
+        wheelRemainder += delta;
+        // One notch of a wheel is 120; turning it away from you goes back.
+        while (wheelRemainder >= 120) {
+            wheelRemainder -= 120;
+            goToPrevMonth();
+        }
+        while (wheelRemainder <= -120) {
+            wheelRemainder += 120;
+            goToNextMonth();
+        }
+        return true;
+    }
+    return Gadget::eventFilter(watched, event);
+}
+
+void Calendar::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    const bool shift = modifiers == Qt::ShiftModifier;
+    // The grid is mirrored in right-to-left languages, and so are the arrows.
+    const int forward = layoutDirection() == Qt::RightToLeft ? -1 : 1;
+    const int key = event->key();
+
+    if ((key == Qt::Key_PageDown && plain) || (key == Qt::Key_J && plain))
+        goToNextMonth();
+    else if ((key == Qt::Key_PageUp && plain) || (key == Qt::Key_K && plain))
+        goToPrevMonth();
+    else if (key == Qt::Key_PageDown && shift)
+        goToYearOffset(1);
+    else if (key == Qt::Key_PageUp && shift)
+        goToYearOffset(-1);
+    else if (key == Qt::Key_Home && plain)
+        goToToday();
+    else if (key == Qt::Key_Right && plain)
+        moveFocus(forward);
+    else if (key == Qt::Key_Left && plain)
+        moveFocus(-forward);
+    else if (key == Qt::Key_Down && plain)
+        moveFocus(7);
+    else if (key == Qt::Key_Up && plain)
+        moveFocus(-7);
+    else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain)
+        showFocusedDay();
+    else if ((key == Qt::Key_Q && modifiers == Qt::ControlModifier) ||
+             (key == Qt::Key_F4 && modifiers == Qt::AltModifier))
+        close();
+    else
+        Gadget::keyPressEvent(event);
+}
+
+// As a pick from the years menu, slide included.
+void Calendar::goToYearOffset(int years)
+{
+    daysTable->slideDown();
+    displayedDate =
+        clampedDate(displayedDate.year() + years, displayedDate.month(), displayedDate.day());
+    updateDisplay();
+}
+
+// The focus walks the days of the displayed month; a step out of it pages
+// as the paging buttons do.
+void Calendar::moveFocus(int days)
+{
+    const QDate target = displayedDate.addDays(days);
+    if (target.month() == displayedDate.month()) {
+        displayedDate = target;
+        daysTable->setFocusDate(displayedDate);
+        return;
+    }
+    if (days > 0)
+        daysTable->slideLeft();
+    else
+        daysTable->slideRight();
+    displayedDate = target;
+    updateDisplay();
+}
+
+void Calendar::showFocusedDay()
+{
+    QWidget *cell = daysTable->focusCell();
+    if (!cell)
+        return;
+    QString text = cell->toolTip();
+    if (text.isEmpty())
+        text = tr("No events");
+    QToolTip::showText(cell->mapToGlobal(QPoint(cell->width() / 2, cell->height())), text, cell);
+}
+
 void Calendar::updateCurrent()
 {
     const QDate previousDate = currentDate;
@@ -193,6 +326,9 @@ void Calendar::updateCurrent()
                                            // "AM"/"PM" and Latin digits in every locale, like the day and year.
                                            currentTime.toString(QStringLiteral("h:mm AP"))));
 
+    currentButton->setAccessibleName(
+        tr("Today: %1, go to today").arg(locale.toString(currentDate, QLocale::LongFormat)));
+
     // The whole date counts, not the day number: after a suspend of exactly a
     // month the grid must still move its today look.
     if (currentDate != previousDate)
@@ -201,8 +337,12 @@ void Calendar::updateCurrent()
 
 void Calendar::updateDisplay()
 {
-    monthButton->setText(captionFormat.arg(QLocale::system().monthName(displayedDate.month())));
-    yearButton->setText(captionFormat.arg(QStringLiteral("%1").arg(displayedDate.year())));
+    const QString month = QLocale::system().monthName(displayedDate.month());
+    const QString year = QStringLiteral("%1").arg(displayedDate.year());
+    monthButton->setText(captionFormat.arg(month));
+    monthButton->setAccessibleName(tr("Month: %1, choose another").arg(month));
+    yearButton->setText(captionFormat.arg(year));
+    yearButton->setAccessibleName(tr("Year: %1, choose another").arg(year));
     daysTable->displayDate(displayedDate);
 }
 

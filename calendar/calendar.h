@@ -10,6 +10,7 @@ class Button;
 class CalendarService;
 class DaysTable;
 class QCloseEvent;
+class QKeyEvent;
 class QMenu;
 
 // The program's one window: the displayed month between its paging buttons, the
@@ -24,6 +25,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected slots:
     void updateCurrent();
@@ -58,7 +62,13 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Calendar)
 
+    void goToYearOffset(int years);
+    void moveFocus(int days);
+    void showFocusedDay();
+
     // Set while showConnect waits for a login: a second click must not start
     // another login on the one client.
     bool connecting = false;
+    // Wheel steps not yet worth a month: touchpads scroll in small steps.
+    int wheelRemainder = 0;
 };

@@ -1,5 +1,6 @@
 #include "calendar/daystable.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QGridLayout>
 #include <QLocale>
@@ -7,6 +8,8 @@
 #include <QSequentialAnimationGroup>
 #include <QVBoxLayout>
 
+#include "calendar/accessiblecell.h"
+#include "calendar/focusring.h"
 #include "calendar/token.h"
 
 namespace {
@@ -46,11 +49,14 @@ void DaysTable::buildGrid()
         auto *header = new Token(this);
         header->setAlignment(Qt::AlignCenter);
         header->setText(headerText(locale.dayName(w, QLocale::ShortFormat)));
+        header->setAccessibleName(locale.dayName(w, QLocale::LongFormat));
+        AccessibleCell::setRole(header, QAccessible::ColumnHeader);
         grid->addWidget(header, 0, w);
     }
     for (int r = 1; r <= 6; ++r) {
         auto *week = new Token(this);
         week->setAlignment(Qt::AlignCenter);
+        AccessibleCell::setRole(week, QAccessible::RowHeader);
         weekTokens.append(week);
         grid->addWidget(week, r, 0);
     }
@@ -72,6 +78,9 @@ void DaysTable::buildGrid()
     vertical->setContentsMargins(0, 0, 0, 0);
     vertical->setAlignment(Qt::AlignCenter);
     setLayout(vertical);
+
+    // Outside the layout: it lies over whichever cell has the focus.
+    focusRing = new FocusRing(gridWidget);
 }
 
 void DaysTable::buildTransition()
@@ -96,16 +105,47 @@ void DaysTable::displayDate(QDate date)
         return;
 
     const QDate first(date.year(), date.month(), 1);
-    const QDate firstDay = first.addDays(1 - first.dayOfWeek());
+    firstDay = first.addDays(1 - first.dayOfWeek());
 
     for (int r = 1; r <= 6; ++r) {
         const int week = firstDay.addDays(7 * (r - 1)).weekNumber();
         weekTokens.at(r - 1)->setText(headerText(QString::number(week)));
+        weekTokens.at(r - 1)->setAccessibleName(tr("Week %1").arg(week));
     }
     for (int i = 0; i < dayTokens.size(); ++i)
         dayTokens.at(i)->setDay(firstDay.addDays(i), date.month());
+    // The day of the date shown is where the keyboard focus rests.
+    focusDate = date;
+    placeFocus();
 
     emit requestEvents(firstDay, firstDay.addDays(42));
+}
+
+void DaysTable::setFocusDate(const QDate &date)
+{
+    focusDate = date;
+    placeFocus();
+}
+
+QWidget *DaysTable::focusCell() const
+{
+    const qint64 index = firstDay.isValid() ? firstDay.daysTo(focusDate) : -1;
+    return index >= 0 && index < dayTokens.size() ? dayTokens.at(index) : nullptr;
+}
+
+void DaysTable::placeFocus()
+{
+    QWidget *cell = focusCell();
+    if (!cell)
+        return;
+    const QWidget *focused = QApplication::focusWidget();
+    const bool hadFocus = focused && (focused == this || isAncestorOf(focused));
+    // The table and the window hand their focus on to the day, so a click or
+    // an activation lands on it.
+    setFocusProxy(cell);
+    focusRing->setTarget(cell);
+    if (hadFocus)
+        cell->setFocus(Qt::OtherFocusReason);
 }
 
 void DaysTable::displayEvents(EventList events)

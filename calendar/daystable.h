@@ -6,6 +6,7 @@
 
 #include "service/event.h"
 
+class FocusRing;
 class QPoint;
 class QSequentialAnimationGroup;
 class Token;
@@ -26,6 +27,11 @@ public:
     void slideUp();
     void slideDown();
 
+    // The day the keyboard focus rests on, set by displayDate too; a day the
+    // grid does not show leaves the focus where it is.
+    void setFocusDate(const QDate &date);
+    QWidget *focusCell() const;
+
 public slots:
     void displayDate(QDate date);
     void displayEvents(EventList events);
@@ -37,9 +43,13 @@ private:
     void buildGrid();
     void buildTransition();
     void slide(const QPoint &outOffset, const QPoint &inOffset);
+    void placeFocus();
 
     QWidget *gridWidget = nullptr;
     QList<Token *> weekTokens;
     QList<Token *> dayTokens;
     QSequentialAnimationGroup *transition = nullptr;
+    FocusRing *focusRing = nullptr;
+    QDate firstDay;
+    QDate focusDate;
 };

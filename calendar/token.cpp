@@ -1,6 +1,7 @@
 #include "calendar/token.h"
 
 #include <QLinearGradient>
+#include <QLocale>
 #include <QPainter>
 #include <QPen>
 
@@ -41,6 +42,7 @@ void Token::setDay(const QDate &date, int month)
     this->month = month;
     updateText(false);
     setToolTip(QLatin1String(""));
+    setAccessibleName(QLocale::system().toString(date, QLocale::LongFormat));
 }
 
 void Token::updateText(bool hasEvents)
@@ -57,6 +59,7 @@ void Token::updateText(bool hasEvents)
 void Token::setEvents(EventList events)
 {
     QString tip;
+    QStringList titles;
     bool marked = false;
     // as_const: a non-const walk would detach the shared list and copy every event.
     for (const Event &event : std::as_const(events)) {
@@ -65,6 +68,7 @@ void Token::setEvents(EventList events)
         if (!date.isValid() || event.date() != date)
             continue;
         // Titles are plain text from the feed; escape them so they show as written.
+        titles.append(event.title());
         const QString title = event.title().toHtmlEscaped();
         if (tip.isEmpty()) {
             tip = QString(tipHead).arg(title, 0, QLatin1Char(' '));
@@ -73,10 +77,18 @@ void Token::setEvents(EventList events)
             tip += QString(tipItem).arg(title, 0, QLatin1Char(' '));
         }
     }
+    const QString day = QLocale::system().toString(date, QLocale::LongFormat);
+    const QString list = titles.join(QStringLiteral(", "));
     if (marked) {
         setToolTip(tip + tipEnd);
         updateText(true);
+        // Spoken, so the titles go in as they are.
+        setAccessibleName(titles.size() == 1 ? tr("%1, 1 event: %2").arg(day, list)
+                                             : tr("%1, %n events: %2", nullptr, int(titles.size()))
+                                                   .arg(day, list));
     } else {
+        if (date.isValid())
+            setAccessibleName(day);
         setToolTip(QLatin1String(""));
     }
 }

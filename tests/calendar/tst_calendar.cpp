@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPropertyAnimation>
@@ -7,9 +9,12 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include "calendar/calendar.h"
 #include "calendar/daystable.h"
+#include "service/event.h"
 #include "gadget/button.h"
 #include "settings/settings.h"
 
@@ -55,6 +60,16 @@ private slots:
     void menusPopUpOverTheirButtons_data();
     void menusPopUpOverTheirButtons();
     void todayFromTheClockLine();
+    void clickGivesTheFocus();
+    void keys_data();
+    void keys();
+    void enterShowsTheDay();
+    void escapeClosesAMenu();
+    void closeKeys_data();
+    void closeKeys();
+    void wheel_data();
+    void wheel();
+    void wheelOverTheHeaderDoesNotPage();
     void clockLine();
     void namesFollowTheLocale_data();
     void namesFollowTheLocale();
@@ -81,6 +96,8 @@ private:
         QTRY_COMPARE(transition()->state(), QAbstractAnimation::Stopped);
     }
     void pickFromMenu(const char *button, QMenu *menu, const QString &text) const;
+    // A click on the grid, as a user starts typing to the calendar.
+    void focusByClick() const;
 
     CalendarProbe *calendar = nullptr;
 };
@@ -337,6 +354,186 @@ void TestCalendar::todayFromTheClockLine()
     QTest::mouseClick(child<Button>("currentButton"), Qt::LeftButton);
     QCOMPARE(calendar->displayedDate, calendar->currentDate);
     QCOMPARE(transition()->state(), QAbstractAnimation::Running);
+}
+
+void TestCalendar::focusByClick() const
+{
+    // Through the native window, as the window system delivers a click.
+    const QPoint grid = calendar->daysTable->geometry().center();
+    QTest::mouseClick(calendar->windowHandle(), Qt::LeftButton, Qt::NoModifier, grid);
+    QTRY_VERIFY(calendar->isActiveWindow());
+    QVERIFY(calendar->daysTable->focusCell());
+    QCOMPARE(QApplication::focusWidget(), calendar->daysTable->focusCell());
+}
+
+void TestCalendar::clickGivesTheFocus()
+{
+    // The offscreen platform activates every window it shows; that showing
+    // leaves the focus alone is seen on a real desktop.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    QVERIFY(calendar->testAttribute(Qt::WA_ShowWithoutActivating));
+
+    focusByClick();
+}
+
+void TestCalendar::keys_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QDate>("expected");
+    QTest::addColumn<bool>("slides");
+
+    const QDate may17(2011, 5, 17);
+    QTest::newRow("Page Down") << QDate(2011, 3, 31) << QKeySequence(Qt::Key_PageDown)
+                               << QDate(2011, 4, 30) << true;
+    QTest::newRow("Page Up into the year before")
+        << QDate(2011, 1, 15) << QKeySequence(Qt::Key_PageUp) << QDate(2010, 12, 15) << true;
+    QTest::newRow("j") << QDate(2011, 12, 10) << QKeySequence(Qt::Key_J) << QDate(2012, 1, 10)
+                       << true;
+    QTest::newRow("k") << may17 << QKeySequence(Qt::Key_K) << QDate(2011, 4, 17) << true;
+    QTest::newRow("Shift+Page Down from 29 February")
+        << QDate(2012, 2, 29) << QKeySequence(Qt::ShiftModifier | Qt::Key_PageDown)
+        << QDate(2013, 2, 28) << true;
+    QTest::newRow("Shift+Page Up") << may17 << QKeySequence(Qt::ShiftModifier | Qt::Key_PageUp)
+                                   << QDate(2010, 5, 17) << true;
+    QTest::newRow("Home") << QDate(2003, 7, 4) << QKeySequence(Qt::Key_Home) << QDate() << true;
+    QTest::newRow("two Page Downs and Home")
+        << QDate(2003, 7, 4) << QKeySequence(Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Home)
+        << QDate() << true;
+    QTest::newRow("Right") << may17 << QKeySequence(Qt::Key_Right) << QDate(2011, 5, 18) << false;
+    QTest::newRow("Up, Left") << may17 << QKeySequence(Qt::Key_Up, Qt::Key_Left)
+                              << QDate(2011, 5, 9) << false;
+    QTest::newRow("Down out of the month")
+        << QDate(2011, 5, 30) << QKeySequence(Qt::Key_Down) << QDate(2011, 6, 6) << true;
+    QTest::newRow("Left out of the month")
+        << QDate(2011, 5, 1) << QKeySequence(Qt::Key_Left) << QDate(2011, 4, 30) << true;
+    QTest::newRow("Ctrl+Page Down is no paging key")
+        << may17 << QKeySequence(Qt::ControlModifier | Qt::Key_PageDown) << may17 << false;
+}
+
+void TestCalendar::keys()
+{
+    QFETCH(QDate, start);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QDate, expected);
+    QFETCH(bool, slides);
+    if (!expected.isValid())
+        expected = calendar->currentDate;
+
+    calendar->showMonth(start);
+    focusByClick();
+    if (QTest::currentTestFailed())
+        return;
+    QSignalSpy requests(calendar->daysTable, &DaysTable::requestEvents);
+    for (int i = 0; i < keys.count(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), keys[i].key(), keys[i].keyboardModifiers());
+
+    QCOMPARE(calendar->displayedDate, expected);
+    QCOMPARE(transition()->state() == QAbstractAnimation::Running, slides);
+    // The grid is redrawn only when the month changes, as a click would.
+    QCOMPARE(requests.isEmpty(), !slides);
+    QVERIFY(child<Button>("monthButton")->text().contains(QLocale::system().monthName(expected.month())));
+    // The focus stays on the grid, on the day shown.
+    QCOMPARE(QApplication::focusWidget(), calendar->daysTable->focusCell());
+    QCOMPARE(calendar->daysTable->focusCell()->accessibleName(),
+             QLocale::system().toString(expected, QLocale::LongFormat));
+}
+
+void TestCalendar::enterShowsTheDay()
+{
+    const QDate day(2011, 5, 17);
+    calendar->showMonth(day);
+    Event event;
+    event.setDate(day);
+    event.setTitle(QStringLiteral("Dentist"));
+    calendar->daysTable->displayEvents(EventList{event});
+    focusByClick();
+    if (QTest::currentTestFailed())
+        return;
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(QLatin1String("Dentist")), qPrintable(QToolTip::text()));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("No events"));
+    QToolTip::hideText();
+}
+
+void TestCalendar::escapeClosesAMenu()
+{
+    calendar->showMonth(QDate(2011, 5, 17));
+    QTest::mouseClick(child<Button>("monthButton"), Qt::LeftButton);
+    QVERIFY(calendar->monthsMenu->isVisible());
+    QTest::keyClick(calendar->monthsMenu, Qt::Key_Escape);
+    QTRY_VERIFY(!calendar->monthsMenu->isVisible());
+    QCOMPARE(calendar->displayedDate, QDate(2011, 5, 17));
+    QVERIFY(calendar->isVisible());
+}
+
+void TestCalendar::closeKeys_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("Ctrl+Q") << QKeySequence(Qt::ControlModifier | Qt::Key_Q);
+    QTest::newRow("Alt+F4") << QKeySequence(Qt::AltModifier | Qt::Key_F4);
+}
+
+void TestCalendar::closeKeys()
+{
+    QFETCH(QKeySequence, key);
+    focusByClick();
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClick(QApplication::focusWidget(), key[0].key(), key[0].keyboardModifiers());
+    // The fade-out first, as with the close button.
+    QVERIFY(calendar->isVisible());
+    QTRY_VERIFY(!calendar->isVisible());
+}
+
+void TestCalendar::wheel_data()
+{
+    QTest::addColumn<QList<int>>("steps");
+    QTest::addColumn<int>("months");
+
+    QTest::newRow("one notch towards you") << QList<int>{-120} << 1;
+    QTest::newRow("one notch away") << QList<int>{120} << -1;
+    QTest::newRow("two notches at once") << QList<int>{-240} << 2;
+    QTest::newRow("touchpad steps add up") << QList<int>{-40, -40, -40} << 1;
+    QTest::newRow("touchpad steps short of a notch") << QList<int>{-40, -40} << 0;
+    QTest::newRow("a turn back starts afresh") << QList<int>{-60, 120} << -1;
+}
+
+void TestCalendar::wheel()
+{
+    QFETCH(QList<int>, steps);
+    QFETCH(int, months);
+
+    const QDate start(2011, 12, 17);
+    calendar->showMonth(start);
+    // Over a day of the grid, through the native window as the window system sends it.
+    QWidget *cell = calendar->daysTable->focusCell();
+    const QPointF at = cell->mapTo(calendar, cell->rect().center());
+    for (const int step : std::as_const(steps)) {
+        QWheelEvent event(at, calendar->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(calendar->windowHandle(), &event);
+    }
+    QCOMPARE(calendar->displayedDate, start.addMonths(months));
+}
+
+void TestCalendar::wheelOverTheHeaderDoesNotPage()
+{
+    const QDate start(2011, 12, 17);
+    calendar->showMonth(start);
+    const QPointF at = child<Button>("monthButton")->geometry().center();
+    QWheelEvent event(at, calendar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(calendar->windowHandle(), &event);
+    QCOMPARE(calendar->displayedDate, start);
 }
 
 void TestCalendar::clockLine()
