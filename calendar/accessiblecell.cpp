@@ -9,18 +9,20 @@ const char rolePropertyName[] = "_datewick_accessibleRole";
 
 } // namespace
 
-AccessibleCell::AccessibleCell(QWidget *cell, QAccessible::Role role)
-    : QAccessibleWidget(cell, role)
-{
-}
+AccessibleCell::AccessibleCell(QWidget *cell) : QAccessibleWidget(cell, QAccessible::Cell) {}
 
 QAccessibleInterface *AccessibleCell::create(const QString &className, QObject *object)
 {
     if (className != QLatin1String("Token") || !object || !object->isWidgetType())
         return nullptr;
-    const QVariant role = object->property(rolePropertyName);
-    return new AccessibleCell(static_cast<QWidget *>(object),
-                              role.isValid() ? QAccessible::Role(role.toInt()) : QAccessible::Cell);
+    return new AccessibleCell(static_cast<QWidget *>(object));
+}
+
+// Read each time: the interface may be made before the table gives the role.
+QAccessible::Role AccessibleCell::role() const
+{
+    const QVariant role = object()->property(rolePropertyName);
+    return role.isValid() ? QAccessible::Role(role.toInt()) : QAccessible::Cell;
 }
 
 void AccessibleCell::setRole(QWidget *cell, QAccessible::Role role)

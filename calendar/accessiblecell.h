@@ -8,12 +8,13 @@
 class AccessibleCell : public QAccessibleWidget
 {
 public:
-    AccessibleCell(QWidget *cell, QAccessible::Role role);
+    explicit AccessibleCell(QWidget *cell);
 
     // For QAccessible::installFactory: every Token, with the role given to it.
     static QAccessibleInterface *create(const QString &className, QObject *object);
     static void setRole(QWidget *cell, QAccessible::Role role);
 
+    QAccessible::Role role() const override;
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
 };
