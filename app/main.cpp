@@ -2,6 +2,7 @@
 
 #include "app/displayplatform.h"
 #include "app/terminationhandler.h"
+#include "app/translations.h"
 #include "calendar/calendar.h"
 
 int main(int argc, char *argv[])
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Home"));
     QCoreApplication::setOrganizationDomain(QStringLiteral(DATEWICK_ORGANIZATION_DOMAIN));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.7"));
+    Translations::install(&application);
 
     Calendar calendar;
     calendar.show();

@@ -19,6 +19,7 @@
 
 #include "calendar/accessiblecell.h"
 #include "calendar/daystable.h"
+#include "calendar/textfit.h"
 #include "gadget/accessiblebutton.h"
 #include "gadget/button.h"
 #include "gadget/imageloader.h"
@@ -32,7 +33,7 @@ namespace {
 const QString captionFormat =
     QStringLiteral("<font size=\"5\" color=\"black\" face=\"Verdana\">%1</font></color>");
 const QString clockFormat =
-    QStringLiteral("<font size=\"4\" color=\"black\" face=\"Verdana\">%1, %2 %3, %4 %5</font></color>");
+    QStringLiteral("<font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color>");
 
 QString accountAddress(const QString &username)
 {
@@ -78,7 +79,10 @@ Calendar::Calendar()
 
     prevMonthButton = new Button(this);
     prevMonthButton->setObjectName(QStringLiteral("prevMonthButton"));
-    prevMonthButton->setImage(ImageLoader::pixmap(QStringLiteral(":/PrevMonth.png")));
+    // Right to left, the previous month lies to the right and its arrow points there.
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    prevMonthButton->setImage(ImageLoader::pixmap(mirrored ? QStringLiteral(":/NextMonth.png")
+                                                           : QStringLiteral(":/PrevMonth.png")));
     prevMonthButton->setSize(25, 25);
     prevMonthButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     prevMonthButton->setAccessibleName(tr("Previous month"));
@@ -88,6 +92,8 @@ Calendar::Calendar()
     monthButton->setAlignment(Qt::AlignCenter);
     monthButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     monthButton->setSize(0, 25);
+    // Texts take the room the window gives them and never widen it.
+    monthButton->setMinimumWidth(1);
 
     yearButton = new Button(this);
     yearButton->setObjectName(QStringLiteral("yearButton"));
@@ -97,7 +103,8 @@ Calendar::Calendar()
 
     nextMonthButton = new Button(this);
     nextMonthButton->setObjectName(QStringLiteral("nextMonthButton"));
-    nextMonthButton->setImage(ImageLoader::pixmap(QStringLiteral(":/NextMonth.png")));
+    nextMonthButton->setImage(ImageLoader::pixmap(mirrored ? QStringLiteral(":/PrevMonth.png")
+                                                           : QStringLiteral(":/NextMonth.png")));
     nextMonthButton->setSize(25, 25);
     nextMonthButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     nextMonthButton->setAccessibleName(tr("Next month"));
@@ -114,6 +121,8 @@ Calendar::Calendar()
     currentButton->setAlignment(Qt::AlignCenter);
     currentButton->setSize(299, 25);
     currentButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    currentButton->setMinimumWidth(1);
+    currentButton->installEventFilter(this);
 
     connectButton = new Button(this);
     connectButton->setObjectName(QStringLiteral("connectButton"));
@@ -137,7 +146,7 @@ Calendar::Calendar()
     connect(yearsMenu, &QMenu::aboutToHide, this, &Calendar::aboutToHideMenu);
     const QLocale locale = QLocale::system();
     for (int month = 1; month <= 12; ++month) {
-        QAction *action = monthsMenu->addAction(locale.monthName(month));
+        QAction *action = monthsMenu->addAction(locale.standaloneMonthName(month));
         connect(action, &QAction::triggered, this, &Calendar::goToMonth);
     }
 
@@ -208,6 +217,8 @@ void Calendar::showEvent(QShowEvent *event)
 
 bool Calendar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == currentButton && event->type() == QEvent::Resize)
+        showClock();
     if (watched != windowHandle())
         return Gadget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
@@ -318,16 +329,7 @@ void Calendar::updateCurrent()
     currentDate = QDate::currentDate();
     currentTime = QTime::currentTime();
 
-    const QLocale locale = QLocale::system();
-    currentButton->setText(clockFormat.arg(locale.dayName(currentDate.dayOfWeek()),
-                                           locale.monthName(currentDate.month()),
-                                           QString::number(currentDate.day()),
-                                           QString::number(currentDate.year()),
-                                           // "AM"/"PM" and Latin digits in every locale, like the day and year.
-                                           currentTime.toString(QStringLiteral("h:mm AP"))));
-
-    currentButton->setAccessibleName(
-        tr("Today: %1, go to today").arg(locale.toString(currentDate, QLocale::LongFormat)));
+    showClock();
 
     // The whole date counts, not the day number: after a suspend of exactly a
     // month the grid must still move its today look.
@@ -335,9 +337,24 @@ void Calendar::updateCurrent()
         updateDisplay();
 }
 
+// The locale's own long date and short time, as one text so that right-to-left
+// languages keep their order; where that does not fit, the date alone, then the
+// short date.
+void Calendar::showClock()
+{
+    const QLocale locale = QLocale::system();
+    const QString date = locale.toString(currentDate, QLocale::LongFormat);
+    const QStringList texts{
+        clockFormat.arg(date + QLatin1Char(' ') + locale.toString(currentTime, QLocale::ShortFormat)),
+        clockFormat.arg(date), clockFormat.arg(locale.toString(currentDate, QLocale::ShortFormat))};
+    const int room = currentButton->contentsRect().width() - 4;
+    currentButton->setText(texts.at(TextFit::firstFitting(texts, currentButton->font(), room)));
+    currentButton->setAccessibleName(tr("Today: %1, go to today").arg(date));
+}
+
 void Calendar::updateDisplay()
 {
-    const QString month = QLocale::system().monthName(displayedDate.month());
+    const QString month = QLocale::system().standaloneMonthName(displayedDate.month());
     const QString year = QStringLiteral("%1").arg(displayedDate.year());
     monthButton->setText(captionFormat.arg(month));
     monthButton->setAccessibleName(tr("Month: %1, choose another").arg(month));

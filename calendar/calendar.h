@@ -29,6 +29,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // Fills the clock line from currentDate and currentTime.
+    void showClock();
+
 protected slots:
     void updateCurrent();
     void updateDisplay();

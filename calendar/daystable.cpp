@@ -10,6 +10,7 @@
 
 #include "calendar/accessiblecell.h"
 #include "calendar/focusring.h"
+#include "calendar/textfit.h"
 #include "calendar/token.h"
 
 namespace {
@@ -33,6 +34,7 @@ DaysTable::DaysTable(QWidget *parent) : QWidget(parent)
 DaysTable::~DaysTable()
 {
     // The cells belong to gridWidget; the lists only point at them.
+    headerTokens.clear();
     weekTokens.clear();
     dayTokens.clear();
 }
@@ -51,6 +53,9 @@ void DaysTable::buildGrid()
         header->setText(headerText(locale.dayName(w, QLocale::ShortFormat)));
         header->setAccessibleName(locale.dayName(w, QLocale::LongFormat));
         AccessibleCell::setRole(header, QAccessible::ColumnHeader);
+        // Its names are fitted to the room it gets (fitDayNames), never the other way round.
+        header->setMinimumWidth(1);
+        headerTokens.append(header);
         grid->addWidget(header, 0, w);
     }
     for (int r = 1; r <= 6; ++r) {
@@ -96,6 +101,39 @@ void DaysTable::buildTransition()
     in->setDuration(400);
     in->setEasingCurve(QEasingCurve::OutQuad);
     transition->addAnimation(in);
+}
+
+void DaysTable::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitDayNames();
+}
+
+// The longest names for which all seven fit their column: whole names in a
+// wide window, short ones as usual, single letters where even those run
+// together (Arabic's short names are its whole names).
+void DaysTable::fitDayNames()
+{
+    if (headerTokens.isEmpty())
+        return;
+    const QLocale locale = QLocale::system();
+    const int room = width() / 8 - 1;
+    const QFont font = headerTokens.first()->font();
+    QLocale::FormatType chosen = QLocale::NarrowFormat;
+    for (const QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat}) {
+        bool fits = true;
+        for (int w = 1; w <= 7 && fits; ++w)
+            fits = TextFit::width(headerText(locale.dayName(w, format)), font) <= room;
+        if (fits) {
+            chosen = format;
+            break;
+        }
+    }
+    for (int w = 1; w <= 7; ++w) {
+        const QString text = headerText(locale.dayName(w, chosen));
+        if (headerTokens.at(w - 1)->text() != text)
+            headerTokens.at(w - 1)->setText(text);
+    }
 }
 
 void DaysTable::displayDate(QDate date)

@@ -39,13 +39,18 @@ public slots:
 signals:
     void requestEvents(const QDate &newStartDate, const QDate &newEndDate);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void buildGrid();
     void buildTransition();
     void slide(const QPoint &outOffset, const QPoint &inOffset);
     void placeFocus();
+    void fitDayNames();
 
     QWidget *gridWidget = nullptr;
+    QList<Token *> headerTokens;
     QList<Token *> weekTokens;
     QList<Token *> dayTokens;
     QSequentialAnimationGroup *transition = nullptr;

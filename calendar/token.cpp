@@ -18,9 +18,9 @@ const QLatin1String
 const QLatin1String
     otherMonthEventsLook("<font size=\"4\" color=\"maroon\" face=\"Verdana\">%1</font></color>");
 
+// Followed by the first item.
 const QLatin1String
-    tipHead("<font size=\"3\" color=\"black\" face=\"Verdana\"><b>Events:</b></font><ul><li><font "
-            "size=\"3\" color=\"black\" face=\"Verdana\">%1</font></color></li>");
+    tipHeading("<font size=\"3\" color=\"black\" face=\"Verdana\"><b>%1</b></font><ul>");
 const QLatin1String
     tipItem("<li><font size=\"3\" color=\"black\" face=\"Verdana\">%1</font></color></li>");
 const QLatin1String tipEnd("</ul>");
@@ -71,11 +71,10 @@ void Token::setEvents(EventList events)
         titles.append(event.title());
         const QString title = event.title().toHtmlEscaped();
         if (tip.isEmpty()) {
-            tip = QString(tipHead).arg(title, 0, QLatin1Char(' '));
+            tip = QString(tipHeading).arg(tr("Events:").toHtmlEscaped());
             marked = true;
-        } else {
-            tip += QString(tipItem).arg(title, 0, QLatin1Char(' '));
         }
+        tip += QString(tipItem).arg(title, 0, QLatin1Char(' '));
     }
     const QString day = QLocale::system().toString(date, QLocale::LongFormat);
     const QString list = titles.join(QStringLiteral(", "));

@@ -541,18 +541,26 @@ void TestCalendar::clockLine()
     QCOMPARE(calendar->timer.interval(), 10000);
     QVERIFY(calendar->timer.isActive());
 
+    // Wide enough for the whole line on any day of the year.
+    calendar->resize(500, 250);
+    QTRY_COMPARE(calendar->width(), 500);
     Button *clock = child<Button>("currentButton");
     clock->clear();
     QVERIFY(QMetaObject::invokeMethod(calendar, "updateCurrent"));
 
-    // The time reads the same in every locale, even where the locale has its own
-    // words for morning and afternoon.
-    const QRegularExpression time(QStringLiteral(" ([1-9]|1[0-2]):[0-5][0-9] (AM|PM)</font></color>$"));
-    QVERIFY2(time.match(clock->text()).hasMatch(), qPrintable(clock->text()));
-    if (QLocale::system().name() != QLatin1String("en_US"))
+    // The locale's own long date and short time: in English the 12-hour clock,
+    // elsewhere (German, Spanish) the 24-hour one.
+    const QDate today = QDate::currentDate();
+    const bool english = QLocale::system().name() == QLatin1String("en_US");
+    const QRegularExpression line(
+        QStringLiteral("^<font size=\"4\" color=\"black\" face=\"Verdana\">%1 %2</font></color>$")
+            .arg(QRegularExpression::escape(QLocale::system().toString(today, QLocale::LongFormat)),
+                 english ? QStringLiteral("([1-9]|1[0-2]):[0-5][0-9] (AM|PM)")
+                         : QStringLiteral("([01]?[0-9]|2[0-3]):[0-5][0-9]")));
+    QVERIFY2(line.match(clock->text()).hasMatch(), qPrintable(clock->text()));
+    if (!english)
         return;
 
-    const QDate today = QDate::currentDate();
     // QDate::toString uses English names whatever the locale: an independent spelling.
     const QString date = today.toString(QStringLiteral("dddd, MMMM d, yyyy"));
     const QRegularExpression shape(
