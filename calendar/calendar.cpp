@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QNetworkProxy>
 #include <QScopedValueRollback>
 #include <QSslSocket>
@@ -50,6 +51,14 @@ int monthFromName(const QString &name)
             return month;
     }
     return 0;
+}
+
+// Years in the locale's digits, without a group separator: "2026", "٢٠٢٦".
+QLocale yearLocale()
+{
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
 }
 
 // The same day in another month or year, or that month's last day when it is shorter.
@@ -226,6 +235,13 @@ bool Calendar::eventFilter(QObject *watched, QEvent *event)
         // give it the focus on a click by itself.
         if (!isActiveWindow())
             activateWindow();
+        // A day of the month on display takes the focus itself.
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const QDate day = daysTable->dateOf(childAt(at));
+        if (day.isValid() && day.month() == displayedDate.month()) {
+            displayedDate = day;
+            daysTable->setFocusDate(day);
+        }
         setFocus(Qt::MouseFocusReason);
     } else if (event->type() == QEvent::Wheel) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
@@ -355,7 +371,7 @@ void Calendar::showClock()
 void Calendar::updateDisplay()
 {
     const QString month = QLocale::system().standaloneMonthName(displayedDate.month());
-    const QString year = QStringLiteral("%1").arg(displayedDate.year());
+    const QString year = yearLocale().toString(displayedDate.year());
     monthButton->setText(captionFormat.arg(month));
     monthButton->setAccessibleName(tr("Month: %1, choose another").arg(month));
     yearButton->setText(captionFormat.arg(year));
@@ -387,7 +403,7 @@ void Calendar::showYears()
     yearsMenu->clear();
     const int year = displayedDate.year();
     for (const int offset : {-20, -10, -3, -2, -1, 0, 1, 2, 3, 10, 20}) {
-        QAction *action = yearsMenu->addAction(QStringLiteral("%1").arg(year + offset));
+        QAction *action = yearsMenu->addAction(yearLocale().toString(year + offset));
         connect(action, &QAction::triggered, this, &Calendar::goToYear);
     }
     yearsMenu->popup(mapToGlobal(yearButton->pos()));
@@ -412,7 +428,7 @@ void Calendar::goToYear()
     if (!action)
         return;
     bool ok = false;
-    const int year = action->text().toInt(&ok, 10);
+    const int year = yearLocale().toInt(action->text(), &ok);
     if (!ok)
         return;
     daysTable->slideDown();

@@ -147,8 +147,9 @@ void DaysTable::displayDate(QDate date)
 
     for (int r = 1; r <= 6; ++r) {
         const int week = firstDay.addDays(7 * (r - 1)).weekNumber();
-        weekTokens.at(r - 1)->setText(headerText(QString::number(week)));
-        weekTokens.at(r - 1)->setAccessibleName(tr("Week %1").arg(week));
+        const QString number = QLocale::system().toString(week);
+        weekTokens.at(r - 1)->setText(headerText(number));
+        weekTokens.at(r - 1)->setAccessibleName(tr("Week %1").arg(number));
     }
     for (int i = 0; i < dayTokens.size(); ++i)
         dayTokens.at(i)->setDay(firstDay.addDays(i), date.month());
@@ -169,6 +170,15 @@ QWidget *DaysTable::focusCell() const
 {
     const qint64 index = firstDay.isValid() ? firstDay.daysTo(focusDate) : -1;
     return index >= 0 && index < dayTokens.size() ? dayTokens.at(index) : nullptr;
+}
+
+QDate DaysTable::dateOf(const QWidget *cell) const
+{
+    for (int i = 0; i < dayTokens.size(); ++i) {
+        if (dayTokens.at(i) == cell)
+            return firstDay.addDays(i);
+    }
+    return QDate();
 }
 
 void DaysTable::placeFocus()

@@ -53,7 +53,8 @@ void Token::updateText(bool hasEvents)
         look = inMonth ? eventsLook : otherMonthEventsLook;
     else if (inMonth)
         look = date == QDate::currentDate() ? todayLook : plainLook;
-    setText(QString(look).arg(date.day(), 0, 10, QLatin1Char(' ')));
+    // In the locale's digits: Arabic-Indic in Egypt, as on its clock line.
+    setText(QString(look).arg(QLocale::system().toString(date.day()), 0, QLatin1Char(' ')));
 }
 
 void Token::setEvents(EventList events)

@@ -358,9 +358,11 @@ void TestCalendar::todayFromTheClockLine()
 
 void TestCalendar::focusByClick() const
 {
-    // Through the native window, as the window system delivers a click.
-    const QPoint grid = calendar->daysTable->geometry().center();
-    QTest::mouseClick(calendar->windowHandle(), Qt::LeftButton, Qt::NoModifier, grid);
+    // On the day shown, through the native window as the window system delivers a click.
+    const QWidget *day = calendar->daysTable->focusCell();
+    QVERIFY(day);
+    QTest::mouseClick(calendar->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      day->mapTo(calendar, day->rect().center()));
     QTRY_VERIFY(calendar->isActiveWindow());
     QVERIFY(calendar->daysTable->focusCell());
     QCOMPARE(QApplication::focusWidget(), calendar->daysTable->focusCell());
@@ -377,6 +379,28 @@ void TestCalendar::clickGivesTheFocus()
     QVERIFY(calendar->testAttribute(Qt::WA_ShowWithoutActivating));
 
     focusByClick();
+    if (QTest::currentTestFailed())
+        return;
+
+    // A click on a day of the month shown moves the focus there; one on a day
+    // of the next month leaves it.
+    calendar->showMonth(QDate(2011, 5, 17));
+    const auto clickDay = [this](const QDate &day) {
+        QWidget *cell = nullptr;
+        for (QWidget *widget : calendar->daysTable->findChildren<QWidget *>()) {
+            if (calendar->daysTable->dateOf(widget) == day)
+                cell = widget;
+        }
+        QVERIFY(cell);
+        QTest::mouseClick(calendar->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          cell->mapTo(calendar, cell->rect().center()));
+    };
+    clickDay(QDate(2011, 5, 26));
+    QCOMPARE(calendar->displayedDate, QDate(2011, 5, 26));
+    QCOMPARE(QApplication::focusWidget(), calendar->daysTable->focusCell());
+    clickDay(QDate(2011, 6, 2));
+    QCOMPARE(calendar->displayedDate, QDate(2011, 5, 26));
+    QCOMPARE(transition()->state(), QAbstractAnimation::Stopped);
 }
 
 void TestCalendar::keys_data()

@@ -109,25 +109,34 @@ void TestLocales::texts_data()
     QTest::addColumn<QString>("events");
     QTest::addColumn<QString>("close");
     QTest::addColumn<bool>("mirrored");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("nextYear");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("cancel");
 
     QTest::newRow("en_US") << "en_US"
                            << QStringList{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}
                            << "December" << "March" << "Sunday, December 20, 2026 6:45 AM"
-                           << "Events:" << "Close" << false;
+                           << "Events:" << "Close" << false << "2026" << "2027"
+                           << "Sunday, December 20, 2026, 1 event: Dentist" << "Cancel";
     QTest::newRow("de_DE") << "de_DE" << QStringList{"Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."}
                            << "Dezember" << "März" << "Sonntag, 20. Dezember 2026 06:45"
-                           << "Termine:" << "Schließen" << false;
+                           << "Termine:" << "Schließen" << false << "2026" << "2027"
+                           << "Sonntag, 20. Dezember 2026, 1 Termin: Dentist" << "Abbrechen";
     // The caption and the menu name the month on its own; the date says "of December".
     QTest::newRow("ru_RU") << "ru_RU" << QStringList{"пн", "вт", "ср", "чт", "пт", "сб", "вс"}
                            << "декабрь" << "март" << "воскресенье, 20 декабря 2026 г. 06:45"
-                           << "Events:" << "Close" << false;
+                           << "Events:" << "Close" << false << "2026" << "2027"
+                           << "воскресенье, 20 декабря 2026 г., 1 event: Dentist" << "Отмена";
     // Arabic's short day names are its whole names: one letter each fits.
     QTest::newRow("ar_EG") << "ar_EG" << QStringList{"ن", "ث", "ر", "خ", "ج", "س", "ح"}
                            << "ديسمبر" << "مارس" << "الأحد، ٢٠ ديسمبر ٢٠٢٦ ٦:٤٥ ص" << "Events:"
-                           << "Close" << true;
+                           << "Close" << true << "٢٠٢٦" << "٢٠٢٧"
+                           << "الأحد، ٢٠ ديسمبر ٢٠٢٦, 1 event: Dentist" << "ألغِ";
     QTest::newRow("ja_JP") << "ja_JP" << QStringList{"月", "火", "水", "木", "金", "土", "日"}
                            << "12月" << "3月" << "2026年12月20日日曜日 6:45" << "Events:" << "Close"
-                           << false;
+                           << false << "2026" << "2027" << "2026年12月20日日曜日, 1 event: Dentist"
+                           << "キャンセル";
 }
 
 void TestLocales::texts()
@@ -140,6 +149,10 @@ void TestLocales::texts()
     QFETCH(QString, events);
     QFETCH(QString, close);
     QFETCH(bool, mirrored);
+    QFETCH(QString, year);
+    QFETCH(QString, nextYear);
+    QFETCH(QString, cell);
+    QFETCH(QString, cancel);
     if (QLocale::system().name() != locale)
         QSKIP("runs in its own locale");
 
@@ -156,6 +169,10 @@ void TestLocales::texts()
     QCOMPARE(calendar->monthsMenu->actions().at(11)->text(), month);
     QCOMPARE(calendar->monthsMenu->actions().at(2)->text(), march);
     QCOMPARE(plain("currentButton"), clock);
+    QCOMPARE(plain("yearButton"), year);
+    QCOMPARE(calendar->daysTable->focusCell()->accessibleName(), cell);
+    // Qt's own texts come in the same language.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
     const Token *today = qobject_cast<Token *>(calendar->daysTable->focusCell());
     QVERIFY(today);
     QVERIFY2(plainText(today->toolTip()).startsWith(events), qPrintable(today->toolTip()));
@@ -177,6 +194,15 @@ void TestLocales::texts()
     QCOMPARE(calendar->size(), QSize(350, 250));
 
     calendar->grab().save(QStringLiteral("calendar-%1.png").arg(locale));
+
+    // The years menu speaks the same digits and understands them.
+    QTest::mouseClick(calendar->findChild<Button *>(QStringLiteral("yearButton")), Qt::LeftButton);
+    QMenu *years = calendar->findChild<QMenu *>(QStringLiteral("yearsMenu"));
+    QCOMPARE(years->actions().at(6)->text(), nextYear);
+    years->actions().at(6)->trigger();
+    years->hide();
+    QCOMPARE(plain("yearButton"), nextYear);
+    QCOMPARE(plain("monthButton"), month);
 }
 
 void TestLocales::longClockLineShortens()
