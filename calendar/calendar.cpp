@@ -235,6 +235,7 @@ bool Calendar::eventFilter(QObject *watched, QEvent *event)
         // give it the focus on a click by itself.
         if (!isActiveWindow())
             activateWindow();
+        daysTable->setKeyboardInUse(false);
         // A day of the month on display takes the focus itself.
         const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
         const QDate day = daysTable->dateOf(childAt(at));
@@ -273,6 +274,7 @@ void Calendar::keyPressEvent(QKeyEvent *event)
     // The grid is mirrored in right-to-left languages, and so are the arrows.
     const int forward = layoutDirection() == Qt::RightToLeft ? -1 : 1;
     const int key = event->key();
+    daysTable->setKeyboardInUse(true);
 
     if ((key == Qt::Key_PageDown && plain) || (key == Qt::Key_J && plain))
         goToNextMonth();

@@ -172,6 +172,11 @@ QWidget *DaysTable::focusCell() const
     return index >= 0 && index < dayTokens.size() ? dayTokens.at(index) : nullptr;
 }
 
+void DaysTable::setKeyboardInUse(bool inUse)
+{
+    focusRing->setKeyboardInUse(inUse);
+}
+
 QDate DaysTable::dateOf(const QWidget *cell) const
 {
     for (int i = 0; i < dayTokens.size(); ++i) {

@@ -31,6 +31,8 @@ public:
     // grid does not show leaves the focus where it is.
     void setFocusDate(const QDate &date);
     QWidget *focusCell() const;
+    // The focus is drawn only while the keyboard is in use.
+    void setKeyboardInUse(bool inUse);
     // The day a cell shows; null for any other widget.
     QDate dateOf(const QWidget *cell) const;
 

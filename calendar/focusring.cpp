@@ -26,6 +26,12 @@ void FocusRing::setTarget(QWidget *target)
     follow();
 }
 
+void FocusRing::setKeyboardInUse(bool inUse)
+{
+    keyboardInUse = inUse;
+    follow();
+}
+
 bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cell) {
@@ -47,7 +53,7 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 
 void FocusRing::follow()
 {
-    if (!cell || !cell->hasFocus() || !cell->isVisible() || cell->parentWidget() != parentWidget()) {
+    if (!keyboardInUse || !cell || !cell->hasFocus() || !cell->isVisible() || cell->parentWidget() != parentWidget()) {
         hide();
         return;
     }

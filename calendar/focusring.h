@@ -5,7 +5,8 @@
 
 // The keyboard focus drawn around one cell of the grid. It sits above the
 // cells, follows the cell it is given and shows only while that cell has the
-// focus, so the idle calendar looks as it always has.
+// focus and the keyboard is in use, so a calendar used with the mouse looks as
+// it always has.
 class FocusRing : public QWidget
 {
     Q_OBJECT
@@ -16,6 +17,7 @@ public:
 
     void setTarget(QWidget *target);
     QWidget *target() const { return cell; }
+    void setKeyboardInUse(bool inUse);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -27,4 +29,5 @@ private:
     void follow();
 
     QPointer<QWidget> cell;
+    bool keyboardInUse = false;
 };

@@ -14,6 +14,7 @@
 
 #include "calendar/calendar.h"
 #include "calendar/daystable.h"
+#include "calendar/focusring.h"
 #include "service/event.h"
 #include "gadget/button.h"
 #include "settings/settings.h"
@@ -464,6 +465,14 @@ void TestCalendar::keys()
     QCOMPARE(QApplication::focusWidget(), calendar->daysTable->focusCell());
     QCOMPARE(calendar->daysTable->focusCell()->accessibleName(),
              QLocale::system().toString(expected, QLocale::LongFormat));
+    // Drawn around that day, now that the keyboard is in use.
+    const auto *ring = calendar->daysTable->findChild<FocusRing *>();
+    QVERIFY(ring && ring->isVisible());
+    QCOMPARE(ring->geometry(), calendar->daysTable->focusCell()->geometry());
+    QCOMPARE(ring->parentWidget(), calendar->daysTable->focusCell()->parentWidget());
+    // A click puts it away again.
+    focusByClick();
+    QVERIFY(!ring->isVisible());
 }
 
 void TestCalendar::enterShowsTheDay()
