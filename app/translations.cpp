@@ -17,7 +17,8 @@ void Translations::install(QCoreApplication *application)
         delete qt;
 
     auto *own = new QTranslator(application);
-    if (own->load(locale, QStringLiteral("datewick"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+    if (own->load(locale, QStringLiteral("datewick"), QStringLiteral("_"),
+                  QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(own);
     else
         delete own;

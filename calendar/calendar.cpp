@@ -362,9 +362,10 @@ void Calendar::showClock()
 {
     const QLocale locale = QLocale::system();
     const QString date = locale.toString(currentDate, QLocale::LongFormat);
-    const QStringList texts{
-        clockFormat.arg(date + QLatin1Char(' ') + locale.toString(currentTime, QLocale::ShortFormat)),
-        clockFormat.arg(date), clockFormat.arg(locale.toString(currentDate, QLocale::ShortFormat))};
+    const QStringList texts{clockFormat.arg(date + QLatin1Char(' ') +
+                                            locale.toString(currentTime, QLocale::ShortFormat)),
+                            clockFormat.arg(date),
+                            clockFormat.arg(locale.toString(currentDate, QLocale::ShortFormat))};
     const int room = currentButton->contentsRect().width() - 4;
     currentButton->setText(texts.at(TextFit::firstFitting(texts, currentButton->font(), room)));
     currentButton->setAccessibleName(tr("Today: %1, go to today").arg(date));

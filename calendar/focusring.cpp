@@ -53,7 +53,8 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 
 void FocusRing::follow()
 {
-    if (!keyboardInUse || !cell || !cell->hasFocus() || !cell->isVisible() || cell->parentWidget() != parentWidget()) {
+    if (!keyboardInUse || !cell || !cell->hasFocus() || !cell->isVisible() ||
+        cell->parentWidget() != parentWidget()) {
         hide();
         return;
     }

@@ -83,9 +83,10 @@ void Token::setEvents(EventList events)
         setToolTip(tip + tipEnd);
         updateText(true);
         // Spoken, so the titles go in as they are.
-        setAccessibleName(titles.size() == 1 ? tr("%1, 1 event: %2").arg(day, list)
-                                             : tr("%1, %n events: %2", nullptr, int(titles.size()))
-                                                   .arg(day, list));
+        setAccessibleName(
+            titles.size() == 1
+                ? tr("%1, 1 event: %2").arg(day, list)
+                : tr("%1, %n events: %2", nullptr, int(titles.size())).arg(day, list));
     } else {
         if (date.isValid())
             setAccessibleName(day);

@@ -15,8 +15,7 @@ QString plain(const QString &text)
 } // namespace
 
 AccessibleButton::AccessibleButton(Button *button) : QAccessibleWidget(button, QAccessible::Button)
-{
-}
+{}
 
 QAccessibleInterface *AccessibleButton::create(const QString &className, QObject *object)
 {

@@ -104,10 +104,12 @@ void TestAccessibility::initTestCase()
     QVERIFY(scratch.isValid());
     if (qEnvironmentVariableIsEmpty("DISPLAY") ||
         qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        QSKIP("needs an X server and a session bus (run through x11-session.sh and dbus-run-session)");
+        QSKIP("needs an X server and a session bus (run through x11-session.sh and "
+              "dbus-run-session)");
     if (QProcess::execute(client(), {QStringLiteral("0")}) != 2)
         QSKIP("the AT-SPI client cannot run (python3-pyatspi and at-spi2-core)");
-    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0)
+    if (QProcess::execute(QStringLiteral("unshare"),
+                          {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0)
         QSKIP("user and mount namespaces are not available here");
     display = xcb_connect(nullptr, nullptr);
     QVERIFY(display && !xcb_connection_has_error(display));
@@ -138,7 +140,9 @@ void TestAccessibility::start(const QString &folder)
     if (!QFile::exists(certificates)) {
         QVERIFY(QDir().mkpath(certificates));
         QVERIFY(QFile::copy(serviceData("ca.pem"), certificates + QStringLiteral("/ca.pem")));
-        QCOMPARE(QProcess::execute(QStringLiteral("openssl"), {QStringLiteral("rehash"), certificates}), 0);
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("openssl"), {QStringLiteral("rehash"), certificates}),
+            0);
     }
     server = std::make_unique<TestServer>(serviceData("server.pem"), serviceData("server.key"));
     QVERIFY(server->listen());
@@ -146,15 +150,16 @@ void TestAccessibility::start(const QString &folder)
     login.body = "SID=s\nLSID=l\nAuth=token\n";
     server->enqueue(login);
     ScriptedReply session;
-    session.headers = {
-        {"X-Redirect-Location", "https://host/calendar/feeds/default/private/full?gsessionid=a11y"}};
+    session.headers = {{"X-Redirect-Location",
+                        "https://host/calendar/feeds/default/private/full?gsessionid=a11y"}};
     server->enqueue(session);
     const QByteArray day = eventDay().toString(Qt::ISODate).toLatin1();
     const QByteArray next = eventDay().addDays(1).toString(Qt::ISODate).toLatin1();
     ScriptedReply feed;
     feed.body = "<?xml version='1.0' encoding='UTF-8'?><feed xmlns='http://www.w3.org/2005/Atom' "
                 "xmlns:gd='http://schemas.google.com/g/2005'><title>Feed</title>"
-                "<entry><title>Dentist</title><gd:when startTime='" + day + "' endTime='" + next +
+                "<entry><title>Dentist</title><gd:when startTime='" +
+                day + "' endTime='" + next +
                 "'/></entry><entry><title>Meeting</title><gd:when startTime='" + day +
                 "' endTime='" + next + "'/></entry></feed>";
     server->enqueue(feed);
@@ -184,9 +189,9 @@ void TestAccessibility::start(const QString &folder)
     // The window is up once it catches SIGTERM; the events are in once the
     // day's name carries them.
     QTRY_VERIFY_WITH_TIMEOUT(RealProgram::catchesSignal(program->processId(), SIGTERM), patience);
-    window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                      QString::number(program->processId()), QStringLiteral("--name"),
-                      QStringLiteral("^Calendar$")})
+    window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--pid"), QString::number(program->processId()),
+                      QStringLiteral("--name"), QStringLiteral("^Calendar$")})
                  .section(QLatin1Char('\n'), 0, 0);
     QVERIFY2(!window.isEmpty(), "the calendar window did not appear");
 }
@@ -207,7 +212,8 @@ bool TestAccessibility::hasObject(const QString &role, const QString &name) cons
 
 QString TestAccessibility::monthCaption(const QDate &date) const
 {
-    return QStringLiteral("Month: %1, choose another").arg(QLocale::system().monthName(date.month()));
+    return QStringLiteral("Month: %1, choose another")
+        .arg(QLocale::system().monthName(date.month()));
 }
 
 void TestAccessibility::terminate()
@@ -224,7 +230,8 @@ void TestAccessibility::namesAndRoles()
     if (QTest::currentTestFailed())
         return;
     const QString day = longDate(eventDay()) + QStringLiteral(", 2 events: Dentist, Meeting");
-    QTRY_VERIFY2_WITH_TIMEOUT(hasObject(QStringLiteral("table cell"), day), qPrintable(day), patience);
+    QTRY_VERIFY2_WITH_TIMEOUT(hasObject(QStringLiteral("table cell"), day), qPrintable(day),
+                              patience);
 
     const QList<QPair<QString, QString>> all = objects();
     const auto expect = [&all](const char *role, const QString &name) {
@@ -241,19 +248,17 @@ void TestAccessibility::namesAndRoles()
         return true;
     };
     const QDate today = QDate::currentDate();
-    const bool ok = expect("push button", QStringLiteral("Next month")) &&
-                    expect("push button", QStringLiteral("Previous month")) &&
-                    expect("push button", QStringLiteral("Close")) &&
-                    expect("push button", QStringLiteral("About")) &&
-                    expect("push button", monthCaption(today)) &&
-                    expect("push button",
-                           QStringLiteral("Year: %1, choose another").arg(today.year())) &&
-                    expect("push button",
-                           QStringLiteral("Today: %1, go to today").arg(longDate(today))) &&
-                    expect("table column header", QStringLiteral("Monday")) &&
-                    expect("table row header",
-                           QStringLiteral("Week %1").arg(eventDay().weekNumber())) &&
-                    expect("table cell", longDate(eventDay().addDays(1)));
+    const bool ok =
+        expect("push button", QStringLiteral("Next month")) &&
+        expect("push button", QStringLiteral("Previous month")) &&
+        expect("push button", QStringLiteral("Close")) &&
+        expect("push button", QStringLiteral("About")) &&
+        expect("push button", monthCaption(today)) &&
+        expect("push button", QStringLiteral("Year: %1, choose another").arg(today.year())) &&
+        expect("push button", QStringLiteral("Today: %1, go to today").arg(longDate(today))) &&
+        expect("table column header", QStringLiteral("Monday")) &&
+        expect("table row header", QStringLiteral("Week %1").arg(eventDay().weekNumber())) &&
+        expect("table cell", longDate(eventDay().addDays(1)));
     if (!ok)
         return;
     // No cell is read out as its bare digits.
@@ -269,10 +274,11 @@ void TestAccessibility::pressThroughTheClient()
     if (QTest::currentTestFailed())
         return;
     const QDate today = QDate::currentDate();
-    QTRY_VERIFY_WITH_TIMEOUT(hasObject(QStringLiteral("push button"), monthCaption(today)), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(hasObject(QStringLiteral("push button"), monthCaption(today)),
+                             patience);
 
-    QCOMPARE(QProcess::execute(client(), {QString::number(program->processId()),
-                                          QStringLiteral("Next month")}),
+    QCOMPARE(QProcess::execute(
+                 client(), {QString::number(program->processId()), QStringLiteral("Next month")}),
              0);
     QTRY_VERIFY_WITH_TIMEOUT(
         hasObject(QStringLiteral("push button"), monthCaption(today.addMonths(1))), patience);
@@ -291,7 +297,8 @@ void TestAccessibility::keyboardAfterAClick()
     const QString ownId = QString::number(own);
     const auto viewable = [this, own] {
         std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-            xcb_get_window_attributes_reply(display, xcb_get_window_attributes(display, own), nullptr),
+            xcb_get_window_attributes_reply(display, xcb_get_window_attributes(display, own),
+                                            nullptr),
             &std::free);
         return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     };
@@ -305,7 +312,8 @@ void TestAccessibility::keyboardAfterAClick()
         return;
     const QDate today = QDate::currentDate();
     // Up, named and faded in: by now a window that takes the focus has it.
-    QTRY_VERIFY_WITH_TIMEOUT(hasObject(QStringLiteral("push button"), monthCaption(today)), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(hasObject(QStringLiteral("push button"), monthCaption(today)),
+                             patience);
     QCOMPARE(focused(), ownId);
 
     // A click on a day gives the calendar the keyboard.
@@ -328,11 +336,11 @@ void TestAccessibility::keyboardAfterAClick()
                  {"Home", today}};
     for (const auto &step : steps) {
         xdotool({QStringLiteral("key"), QLatin1String(step.key)});
-        QTRY_VERIFY2_WITH_TIMEOUT(hasObject(QStringLiteral("push button"), monthCaption(step.shown)) &&
-                                      hasObject(QStringLiteral("push button"),
-                                                QStringLiteral("Year: %1, choose another")
-                                                    .arg(step.shown.year())),
-                                  step.key, patience);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            hasObject(QStringLiteral("push button"), monthCaption(step.shown)) &&
+                hasObject(QStringLiteral("push button"),
+                          QStringLiteral("Year: %1, choose another").arg(step.shown.year())),
+            step.key, patience);
     }
     // Ctrl+Q ends it as the close button does.
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")});

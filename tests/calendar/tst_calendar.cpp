@@ -15,8 +15,8 @@
 #include "calendar/calendar.h"
 #include "calendar/daystable.h"
 #include "calendar/focusring.h"
-#include "service/event.h"
 #include "gadget/button.h"
+#include "service/event.h"
 #include "settings/settings.h"
 
 using Geometries = QMap<QString, QRect>;
@@ -422,8 +422,8 @@ void TestCalendar::keys_data()
     QTest::newRow("Shift+Page Down from 29 February")
         << QDate(2012, 2, 29) << QKeySequence(Qt::ShiftModifier | Qt::Key_PageDown)
         << QDate(2013, 2, 28) << true;
-    QTest::newRow("Shift+Page Up") << may17 << QKeySequence(Qt::ShiftModifier | Qt::Key_PageUp)
-                                   << QDate(2010, 5, 17) << true;
+    QTest::newRow("Shift+Page Up")
+        << may17 << QKeySequence(Qt::ShiftModifier | Qt::Key_PageUp) << QDate(2010, 5, 17) << true;
     QTest::newRow("Home") << QDate(2003, 7, 4) << QKeySequence(Qt::Key_Home) << QDate() << true;
     QTest::newRow("two Page Downs and Home")
         << QDate(2003, 7, 4) << QKeySequence(Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Home)
@@ -460,7 +460,9 @@ void TestCalendar::keys()
     QCOMPARE(transition()->state() == QAbstractAnimation::Running, slides);
     // The grid is redrawn only when the month changes, as a click would.
     QCOMPARE(requests.isEmpty(), !slides);
-    QVERIFY(child<Button>("monthButton")->text().contains(QLocale::system().monthName(expected.month())));
+    QVERIFY(child<Button>("monthButton")
+                ->text()
+                .contains(QLocale::system().monthName(expected.month())));
     // The focus stays on the grid, on the day shown.
     QCOMPARE(QApplication::focusWidget(), calendar->daysTable->focusCell());
     QCOMPARE(calendar->daysTable->focusCell()->accessibleName(),

@@ -63,7 +63,8 @@ QString plainText(const QString &richText)
 
 void TestLocales::initTestCase()
 {
-    const QString expected = qEnvironmentVariable("DATEWICK_EXPECTED_LOCALE", QStringLiteral("en_US"));
+    const QString expected =
+        qEnvironmentVariable("DATEWICK_EXPECTED_LOCALE", QStringLiteral("en_US"));
     QCOMPARE(QLocale::system().name(), expected);
     Translations::install(qApp);
 }
@@ -91,8 +92,8 @@ QString TestLocales::plain(const char *name) const
 // The header cells from Monday to Sunday, wherever the layout puts them.
 QStringList TestLocales::dayNames() const
 {
-    auto *grid = qobject_cast<QGridLayout *>(
-        calendar->daysTable->layout()->itemAt(0)->widget()->layout());
+    auto *grid =
+        qobject_cast<QGridLayout *>(calendar->daysTable->layout()->itemAt(0)->widget()->layout());
     QStringList names;
     for (int w = 1; w <= 7; ++w)
         names << plainText(qobject_cast<Token *>(grid->itemAtPosition(0, w)->widget())->text());
@@ -116,26 +117,51 @@ void TestLocales::texts_data()
 
     QTest::newRow("en_US") << "en_US"
                            << QStringList{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}
-                           << "December" << "March" << "Sunday, December 20, 2026 6:45 AM"
-                           << "Events:" << "Close" << false << "2026" << "2027"
-                           << "Sunday, December 20, 2026, 1 event: Dentist" << "Cancel";
-    QTest::newRow("de_DE") << "de_DE" << QStringList{"Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."}
-                           << "Dezember" << "März" << "Sonntag, 20. Dezember 2026 06:45"
-                           << "Termine:" << "Schließen" << false << "2026" << "2027"
-                           << "Sonntag, 20. Dezember 2026, 1 Termin: Dentist" << "Abbrechen";
+                           << "December"
+                           << "March"
+                           << "Sunday, December 20, 2026 6:45 AM"
+                           << "Events:"
+                           << "Close" << false << "2026"
+                           << "2027"
+                           << "Sunday, December 20, 2026, 1 event: Dentist"
+                           << "Cancel";
+    QTest::newRow("de_DE") << "de_DE"
+                           << QStringList{"Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."}
+                           << "Dezember"
+                           << "März"
+                           << "Sonntag, 20. Dezember 2026 06:45"
+                           << "Termine:"
+                           << "Schließen" << false << "2026"
+                           << "2027"
+                           << "Sonntag, 20. Dezember 2026, 1 Termin: Dentist"
+                           << "Abbrechen";
     // The caption and the menu name the month on its own; the date says "of December".
     QTest::newRow("ru_RU") << "ru_RU" << QStringList{"пн", "вт", "ср", "чт", "пт", "сб", "вс"}
-                           << "декабрь" << "март" << "воскресенье, 20 декабря 2026 г. 06:45"
-                           << "Events:" << "Close" << false << "2026" << "2027"
-                           << "воскресенье, 20 декабря 2026 г., 1 event: Dentist" << "Отмена";
+                           << "декабрь"
+                           << "март"
+                           << "воскресенье, 20 декабря 2026 г. 06:45"
+                           << "Events:"
+                           << "Close" << false << "2026"
+                           << "2027"
+                           << "воскресенье, 20 декабря 2026 г., 1 event: Dentist"
+                           << "Отмена";
     // Arabic's short day names are its whole names: one letter each fits.
-    QTest::newRow("ar_EG") << "ar_EG" << QStringList{"ن", "ث", "ر", "خ", "ج", "س", "ح"}
-                           << "ديسمبر" << "مارس" << "الأحد، ٢٠ ديسمبر ٢٠٢٦ ٦:٤٥ ص" << "Events:"
-                           << "Close" << true << "٢٠٢٦" << "٢٠٢٧"
-                           << "الأحد، ٢٠ ديسمبر ٢٠٢٦, 1 event: Dentist" << "ألغِ";
+    QTest::newRow("ar_EG") << "ar_EG" << QStringList{"ن", "ث", "ر", "خ", "ج", "س", "ح"} << "ديسمبر"
+                           << "مارس"
+                           << "الأحد، ٢٠ ديسمبر ٢٠٢٦ ٦:٤٥ ص"
+                           << "Events:"
+                           << "Close" << true << "٢٠٢٦"
+                           << "٢٠٢٧"
+                           << "الأحد، ٢٠ ديسمبر ٢٠٢٦, 1 event: Dentist"
+                           << "ألغِ";
     QTest::newRow("ja_JP") << "ja_JP" << QStringList{"月", "火", "水", "木", "金", "土", "日"}
-                           << "12月" << "3月" << "2026年12月20日日曜日 6:45" << "Events:" << "Close"
-                           << false << "2026" << "2027" << "2026年12月20日日曜日, 1 event: Dentist"
+                           << "12月"
+                           << "3月"
+                           << "2026年12月20日日曜日 6:45"
+                           << "Events:"
+                           << "Close" << false << "2026"
+                           << "2027"
+                           << "2026年12月20日日曜日, 1 event: Dentist"
                            << "キャンセル";
 }
 
@@ -181,10 +207,14 @@ void TestLocales::texts()
 
     // Mirrored as Qt mirrors it: Monday's column on the right, the previous
     // month's button too.
-    const QWidget *monday = qobject_cast<QGridLayout *>(
-        calendar->daysTable->layout()->itemAt(0)->widget()->layout())->itemAtPosition(0, 1)->widget();
-    const QWidget *sunday = qobject_cast<QGridLayout *>(
-        calendar->daysTable->layout()->itemAt(0)->widget()->layout())->itemAtPosition(0, 7)->widget();
+    const QWidget *monday =
+        qobject_cast<QGridLayout *>(calendar->daysTable->layout()->itemAt(0)->widget()->layout())
+            ->itemAtPosition(0, 1)
+            ->widget();
+    const QWidget *sunday =
+        qobject_cast<QGridLayout *>(calendar->daysTable->layout()->itemAt(0)->widget()->layout())
+            ->itemAtPosition(0, 7)
+            ->widget();
     QCOMPARE(monday->x() > sunday->x(), mirrored);
     const int previous = calendar->findChild<Button *>(QStringLiteral("prevMonthButton"))->x();
     const int next = calendar->findChild<Button *>(QStringLiteral("nextMonthButton"))->x();
