@@ -38,7 +38,7 @@ const QString clockFormat =
 
 QString accountAddress(const QString &username)
 {
-    return username + QLatin1Char('@') + ServiceConfig::mailDomain();
+    return ServiceConfig::accountAddress(username);
 }
 
 // A month entry carries its month only as the locale's name. Languages with a
@@ -80,8 +80,24 @@ Calendar::Calendar()
 
     calendarService->setProxy(static_cast<QNetworkProxy::ProxyType>(Settings::proxyType()),
                               Settings::proxyAddress(), Settings::proxyPort(), QString(), QString());
-    if (Settings::isRemembered())
-        calendarService->login(accountAddress(Settings::username()), Settings::password());
+    if (Settings::isRemembered()) {
+        // A password that cannot be read back would only be refused by the service, or
+        // worse, count against the account: no login, and the user hears why once the
+        // window is up.
+        const QString problem = Settings::passwordProblem();
+        if (problem.isEmpty()) {
+            calendarService->login(accountAddress(Settings::username()), Settings::password());
+        } else {
+            qWarning("Datewick: no connection at start: %s", qPrintable(problem));
+            QTimer::singleShot(0, this, [this, problem] {
+                QMessageBox::warning(this, tr("Datewick"),
+                                     tr("<b>Datewick did not connect at start.</b><br>") +
+                                         problem.toHtmlEscaped() +
+                                         tr("<br>Connect again with the G button."),
+                                     QMessageBox::Ok, QMessageBox::NoButton);
+            });
+        }
+    }
 
     auto *mainLayout = new QVBoxLayout;
     auto *headerLayout = new QHBoxLayout;
@@ -466,13 +482,26 @@ void Calendar::showConnect()
         dialog.setProxyPort(Settings::proxyPort());
 
         if (dialog.exec() == QDialog::Accepted) {
-            const bool remembered = dialog.isRemembered();
+            // A password that cannot be stored is not remembered at all: the account
+            // would otherwise log in with a wrong one at the next start.
+            QString notStored;
+            const bool remembered =
+                dialog.isRemembered() && Settings::setPassword(dialog.password(), &notStored);
+            if (!remembered)
+                Settings::setPassword(QString());
             Settings::setRemembered(remembered);
             Settings::setUsername(remembered ? dialog.username() : QString());
-            Settings::setPassword(remembered ? dialog.password() : QString());
             Settings::setProxyType(dialog.proxyType());
             Settings::setProxyAddress(dialog.proxyAddress());
             Settings::setProxyPort(dialog.proxyPort());
+
+            if (!notStored.isEmpty()) {
+                QMessageBox::warning(this, tr("Datewick"),
+                                     tr("<b>The account is not remembered.</b><br>") +
+                                         notStored.toHtmlEscaped() +
+                                         tr("<br>This login uses the password as typed."),
+                                     QMessageBox::Ok, QMessageBox::NoButton);
+            }
 
             calendarService->setProxy(static_cast<QNetworkProxy::ProxyType>(dialog.proxyType()),
                                       dialog.proxyAddress(), dialog.proxyPort(), QString(), QString());

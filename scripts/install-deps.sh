@@ -22,6 +22,8 @@ packages=(
     g++-mingw-w64-x86-64 icoutils
     # fuzzing
     clang-14 libfuzzer-14-dev
+    # the Debian package: dependencies from the binary, its checks
+    dpkg-dev lintian appstream
 )
 
 missing=()

@@ -8,12 +8,26 @@
 #include <QUrl>
 
 #include "service/servicerequest.h"
+#include "service/transferlimits.h"
 
 namespace {
 
 QByteArray formValue(const QString &value)
 {
     return QUrl::toPercentEncoding(value);
+}
+
+// The token goes into a header of every later request: no blanks or control characters.
+bool isUsableToken(const QByteArray &token)
+{
+    if (token.isEmpty())
+        return false;
+    for (const char c : token) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -57,6 +71,7 @@ bool AuthService::login(const QString &email, const QString &password)
     body += "&source=" + formValue(source);
 
     reply = manager->post(request, body);
+    TransferLimits::apply(reply, TransferLimits::smallReplyCap);
     connect(reply, &QNetworkReply::finished, this, &AuthService::loginFinished);
     const ServiceRequest::Wait outcome = ServiceRequest::wait(this, loop, reply);
     if (outcome == ServiceRequest::Wait::OwnerDeleted)
@@ -76,24 +91,44 @@ void AuthService::loginFinished()
     if (!finished)
         return;
 
-    if (finished->error() == QNetworkReply::NoError) {
-        const QList<QByteArray> lines = finished->readAll().split('\n');
+    // Nothing of an earlier login survives an answer: a reply without a token of its own
+    // must not leave the previous account's token for later requests.
+    sid = QLatin1String("");
+    lsid = QLatin1String("");
+    token = QLatin1String("");
+    QByteArray tokenBytes;
+    const int status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (finished->error() != QNetworkReply::NoError) {
+        error = TransferLimits::errorString(finished);
+    } else if (status != 200) {
+        // A redirect or another answer that is no error to the network layer.
+        error =
+            tr("The service answered the login with \"%1 %2\" instead of a token.")
+                .arg(status)
+                .arg(finished->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    } else {
         error = QLatin1String("");
-        for (const QByteArray &line : lines) {
+        const QList<QByteArray> lines = finished->readAll().split('\n');
+        for (QByteArray line : lines) {
+            if (line.endsWith('\r'))
+                line.chop(1);
             if (line.startsWith("SID="))
                 sid = QString::fromLatin1(line.mid(4));
             else if (line.startsWith("LSID="))
                 lsid = QString::fromLatin1(line.mid(5));
             else if (line.startsWith("Auth="))
-                token = QString::fromLatin1(line.mid(5));
+                tokenBytes = line.mid(5);
             else if (line.startsWith("Error="))
                 error = QString::fromLatin1(line.mid(6));
         }
+        if (error.isEmpty() && !isUsableToken(tokenBytes))
+            error = tr("The service's answer holds no login token.");
+    }
+    if (error.isEmpty()) {
+        token = QString::fromLatin1(tokenBytes);
     } else {
-        error = finished->errorString();
         sid = QLatin1String("");
         lsid = QLatin1String("");
-        token = QLatin1String("");
     }
 
     finished->deleteLater();

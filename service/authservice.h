@@ -18,7 +18,8 @@ public:
     AuthService(QNetworkAccessManager *manager, const QString &service);
     ~AuthService() override;
 
-    // Returns true when the service granted the login. A call made while an
+    // Returns true when the service granted the login: status 200 and a token in the
+    // answer. Past the transfer limits the request is abandoned. A call made while an
     // earlier one still waits is refused.
     virtual bool login(const QString &email, const QString &password);
     bool isLoggingIn() const { return reply != nullptr; }

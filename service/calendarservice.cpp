@@ -11,6 +11,7 @@
 #include "service/authservice.h"
 #include "service/feedparser.h"
 #include "service/servicerequest.h"
+#include "service/transferlimits.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ bool CalendarService::requestSession()
     request.setRawHeader(QByteArrayLiteral("X-If-No-Redirect"), QByteArrayLiteral("1"));
 
     reply = manager->get(request);
+    TransferLimits::apply(reply, TransferLimits::smallReplyCap);
     connect(reply, &QNetworkReply::finished, this, &CalendarService::getSessionDone);
     const ServiceRequest::Wait outcome = ServiceRequest::wait(this, loop, reply);
     if (outcome == ServiceRequest::Wait::OwnerDeleted)
@@ -122,13 +124,16 @@ void CalendarService::getSessionDone()
     // its text in error during the wait.
     error = QLatin1String("");
     static const QByteArray redirectHeader = QByteArrayLiteral("X-Redirect-Location");
-    if (finished->hasRawHeader(redirectHeader)) {
+    if (TransferLimits::exceeded(finished)) {
+        // The header may have come before the answer was abandoned; it opens nothing.
+        error = TransferLimits::errorString(finished);
+    } else if (finished->hasRawHeader(redirectHeader)) {
         sessionId = QString::fromLatin1(finished->rawHeader(redirectHeader));
         const qsizetype equals = sessionId.indexOf(QLatin1Char('='));
         if (equals >= 0)
             sessionId = sessionId.mid(equals + 1);
     } else if (finished->error() != QNetworkReply::NoError) {
-        error = finished->errorString();
+        error = TransferLimits::errorString(finished);
     }
 
     finished->deleteLater();
@@ -169,6 +174,7 @@ void CalendarService::sendQuery(QDate newStartDate, QDate newEndDate)
 
     ready = false;
     eventsReply = manager->get(feedRequest(url));
+    TransferLimits::apply(eventsReply, TransferLimits::calendarReplyCap);
     connect(eventsReply, &QNetworkReply::finished, this, &CalendarService::getEventsDone);
 }
 
@@ -185,7 +191,7 @@ void CalendarService::getEventsDone()
     QString queryError;
     EventList events;
     if (finished->error() != QNetworkReply::NoError)
-        queryError = finished->errorString();
+        queryError = TransferLimits::errorString(finished);
     else
         events = FeedParser::parse(finished->readAll(), queryError);
     error = queryError;

@@ -21,3 +21,10 @@ QString ServiceConfig::mailDomain()
 {
     return fromEnvironment("DATEWICK_MAIL_DOMAIN", DATEWICK_DEFAULT_MAIL_DOMAIN);
 }
+
+QString ServiceConfig::accountAddress(const QString &username)
+{
+    if (username.contains(QLatin1Char('@')))
+        return username;
+    return username + QLatin1Char('@') + mailDomain();
+}

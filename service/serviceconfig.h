@@ -11,4 +11,7 @@ public:
     static QString serviceHost();
     // Domain appended after "@" to the user name.
     static QString mailDomain();
+    // The account's address: the user name as typed when it is a full address already,
+    // else the name, "@" and the mail domain.
+    static QString accountAddress(const QString &username);
 };

@@ -20,9 +20,13 @@ void stop(QNetworkReply *reply, const QString &why)
 
 QString tooLarge(qint64 maxBytes)
 {
+    const QString size =
+        maxBytes >= 1024 * 1024
+            ? QCoreApplication::translate("TransferLimits", "%1 MiB").arg(maxBytes / (1024 * 1024))
+            : QCoreApplication::translate("TransferLimits", "%1 KiB").arg(maxBytes / 1024);
     return QCoreApplication::translate("TransferLimits",
-                                       "The answer is larger than %1 KiB and was abandoned.")
-        .arg(maxBytes / 1024);
+                                       "The answer is larger than %1 and was abandoned.")
+        .arg(size);
 }
 
 } // namespace
@@ -36,15 +40,16 @@ int TransferLimits::deadline()
 
 void TransferLimits::apply(QNetworkReply *reply, qint64 maxBytes)
 {
+    const int ms = deadline();
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
-        stop(reply, QCoreApplication::translate("TransferLimits",
-                                                "The answer took longer than %1 s and was abandoned.")
-                        .arg(deadline() / 1000));
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, ms] {
+        stop(reply, QCoreApplication::translate(
+                        "TransferLimits", "The answer took longer than %1 s and was abandoned.")
+                        .arg(QString::number(ms / 1000.0, 'g', 4)));
     });
     QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
-    timer->start(deadline());
+    timer->start(ms);
 
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes] {
         bool ok = false;
@@ -57,6 +62,11 @@ void TransferLimits::apply(QNetworkReply *reply, qint64 maxBytes)
                          if (received > maxBytes)
                              stop(reply, tooLarge(maxBytes));
                      });
+    // A compressed body is counted as it arrives, but it is held unpacked.
+    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, maxBytes] {
+        if (reply->bytesAvailable() > maxBytes)
+            stop(reply, tooLarge(maxBytes));
+    });
 }
 
 QString TransferLimits::errorString(const QNetworkReply *reply)

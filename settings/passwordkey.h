@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -12,6 +13,8 @@
 // An empty result means sealing is off.
 class PasswordKey
 {
+    Q_DECLARE_TR_FUNCTIONS(PasswordKey)
+
 public:
     enum class Use
     {
@@ -22,7 +25,9 @@ public:
     static constexpr int size = 16;
 
     // Only sealing creates the key file; unsealing without one has nothing to read.
-    static QByteArray key(Use use);
+    // When the result is empty, `problem` (if given) says why, naming the variable or
+    // the file and what mends it; it never holds the key.
+    static QByteArray key(Use use, QString *problem = nullptr);
 
     // The deployment's choice: nullopt when neither value is given (the key file
     // serves then); an empty key when the value given is malformed, so a typo
@@ -35,6 +40,6 @@ public:
     static QString keyFilePath();
 
 private:
-    static QByteArray readKeyFile(const QString &path);
-    static QByteArray createKeyFile(const QString &path);
+    static QByteArray readKeyFile(const QString &path, QString &problem);
+    static QByteArray createKeyFile(const QString &path, QString &problem);
 };

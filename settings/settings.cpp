@@ -16,6 +16,35 @@ void createPrivateFile(const QString &fileName)
         file.close();
 }
 
+// An existing file may have been made readable by others (a copy, an editor, a
+// umask): it loses that before it holds a sealed password. QSettings keeps the
+// permissions of a file it rewrites.
+bool keepFromOthers(const QString &fileName, QString &problem)
+{
+#ifdef Q_OS_UNIX
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QFile file(fileName);
+    if (!file.exists()) {
+        createPrivateFile(fileName);
+        return true;
+    }
+    const QFile::Permissions permissions = file.permissions();
+    if (!(permissions & others))
+        return true;
+    if (file.setPermissions(permissions & ~others))
+        return true;
+    problem = Settings::tr("%1 can be read by other users and cannot be made private (%2), so "
+                           "the password is not stored in it. Make it yours alone: chmod 600 %1")
+                  .arg(fileName, file.errorString());
+    return false;
+#else
+    Q_UNUSED(fileName);
+    Q_UNUSED(problem);
+    return true;
+#endif
+}
+
 } // namespace
 
 Settings::Settings(const QString &fileName) : QSettings(fileName, QSettings::IniFormat)
@@ -73,12 +102,34 @@ void Settings::setUsername(const QString &username)
 
 QString Settings::password()
 {
-    return unsealPassword(settings.value(QStringLiteral("Google/Password")).toString());
+    QString problem;
+    const QString password =
+        unsealPassword(settings.value(QStringLiteral("Google/Password")).toString(), &problem);
+    return problem.isEmpty() ? password : QString();
 }
 
-void Settings::setPassword(const QString &password)
+bool Settings::setPassword(const QString &password, QString *problem)
 {
-    settings.setValue(QStringLiteral("Google/Password"), sealPassword(password));
+    QString why;
+    const QString sealed = sealPassword(password, &why);
+    if (!sealed.isEmpty() && !keepFromOthers(settings.fileName(), why)) {
+        settings.setValue(QStringLiteral("Google/Password"), QString());
+    } else {
+        settings.setValue(QStringLiteral("Google/Password"), sealed);
+    }
+    if (problem)
+        *problem = why;
+    return why.isEmpty();
+}
+
+QString Settings::passwordProblem()
+{
+    const QString sealed = settings.value(QStringLiteral("Google/Password")).toString();
+    if (sealed.trimmed().isEmpty())
+        return tr("No password is stored.");
+    QString problem;
+    unsealPassword(sealed, &problem);
+    return problem;
 }
 
 bool Settings::isRemembered()

@@ -21,8 +21,15 @@ public:
     static void setCalendarSize(const QSize &size);
     static QString username();
     static void setUsername(const QString &username);
+    // Empty when the stored password cannot be read back (see passwordProblem()).
     static QString password();
-    static void setPassword(const QString &password);
+    // Stores the sealed password. Returns false, with `problem` saying why, when it
+    // has no stored form or the file cannot be kept from other users; nothing of it
+    // is stored then.
+    static bool setPassword(const QString &password, QString *problem = nullptr);
+    // Why password() cannot give the password that was remembered: none is stored,
+    // its key cannot be had, or its stored form is damaged. Empty when it can.
+    static QString passwordProblem();
     static bool isRemembered();
     static void setRemembered(bool remembered);
     static unsigned int proxyType();

@@ -2,6 +2,8 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,6 +17,7 @@
 #include "calendar/token.h"
 #include "gadget/button.h"
 #include "service/connectdialog.h"
+#include "settings/passwordkey.h"
 #include "settings/settings.h"
 #include "support/testserver.h"
 
@@ -167,6 +170,9 @@ private slots:
     void startUpLogin_data();
     void startUpLogin();
     void startUpLoginUsesTheStoredProxy();
+    void unreadablePasswordSkipsStartUpLogin_data();
+    void unreadablePasswordSkipsStartUpLogin();
+    void passwordWithoutStoredFormIsNotRemembered();
     void cancelledDialogChangesNothing();
     void acceptedDialog_data();
     void acceptedDialog();
@@ -217,14 +223,21 @@ void TestConnectWorkflow::storeAccount(const Entry &entry)
 void TestConnectWorkflow::startUpLogin_data()
 {
     QTest::addColumn<bool>("remembered");
-    QTest::newRow("remembered account") << true;
-    QTest::newRow("account not remembered") << false;
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QByteArray>("email");
+    QTest::newRow("remembered account")
+        << true << QStringLiteral("alice") << QByteArray("alice@example.org");
+    QTest::newRow("remembered full address")
+        << true << QStringLiteral("alice@work.example") << QByteArray("alice@work.example");
+    QTest::newRow("account not remembered") << false << QStringLiteral("alice") << QByteArray();
 }
 
 void TestConnectWorkflow::startUpLogin()
 {
     QFETCH(bool, remembered);
-    storeAccount({QStringLiteral("alice"), QStringLiteral("s3cret"), remembered, 2, QString(), 0});
+    QFETCH(QString, username);
+    QFETCH(QByteArray, email);
+    storeAccount({username, QStringLiteral("s3cret"), remembered, 2, QString(), 0});
     const QDate today = QDate::currentDate();
     server->enqueue(loginAccepted());
     server->enqueue(sessionOpened());
@@ -241,7 +254,7 @@ void TestConnectWorkflow::startUpLogin()
     QVERIFY(server->requests().size() >= 2);
     const RecordedRequest login = server->requests().at(0);
     QCOMPARE(login.target, QByteArray("/accounts/ClientLogin"));
-    QCOMPARE(formField(login, "Email"), QByteArray("alice@example.org"));
+    QCOMPARE(formField(login, "Email"), email);
     QCOMPARE(formField(login, "Passwd"), QByteArray("s3cret"));
     QVERIFY(server->requests().at(1).hasHeader("X-If-No-Redirect"));
 
@@ -269,6 +282,95 @@ void TestConnectWorkflow::startUpLoginUsesTheStoredProxy()
     // The silent login went to the proxy, not straight to the service.
     QVERIFY2(proxy.received.startsWith("CONNECT " + server->authority().toLatin1()), proxy.received.constData());
     QCOMPARE(server->requests().size(), 0);
+}
+
+void TestConnectWorkflow::unreadablePasswordSkipsStartUpLogin_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("malformed key variable") << QStringLiteral("variable")
+                                            << QStringLiteral("DATEWICK_PASSWORD_KEY");
+    QTest::newRow("key file gone") << QStringLiteral("remove") << QStringLiteral("missing");
+    QTest::newRow("key file readable by others")
+        << QStringLiteral("chmod") << QStringLiteral("chmod 600");
+    QTest::newRow("stored form damaged") << QStringLiteral("edit") << QStringLiteral("damaged");
+    QTest::newRow("no password stored") << QStringLiteral("empty")
+                                        << QStringLiteral("No password is stored");
+}
+
+void TestConnectWorkflow::unreadablePasswordSkipsStartUpLogin()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+
+    storeAccount({QStringLiteral("alice"), QStringLiteral("s3cret"), true, 2, QString(), 0});
+    const QString keyFile = PasswordKey::keyFilePath();
+    if (!QFile::exists(keyFile))
+        QSKIP("a key chosen at build time takes the place of the key file");
+    const QFile::Permissions keyMode = QFileInfo(keyFile).permissions();
+    const QByteArray key = [&] {
+        QFile file(keyFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const auto restore = qScopeGuard([&] {
+        qunsetenv("DATEWICK_PASSWORD_KEY");
+        QFile file(keyFile);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(key);
+        file.close();
+        QFile::setPermissions(keyFile, keyMode);
+    });
+    if (damage == QLatin1String("variable"))
+        qputenv("DATEWICK_PASSWORD_KEY", "0102");
+    else if (damage == QLatin1String("remove"))
+        QVERIFY(QFile::remove(keyFile));
+    else if (damage == QLatin1String("chmod"))
+        QVERIFY(QFile::setPermissions(keyFile, keyMode | QFile::ReadGroup | QFile::ReadOther));
+    else if (damage == QLatin1String("edit"))
+        settings.setValue(QStringLiteral("Google/Password"), QStringLiteral("12 x 999"));
+    else
+        settings.setValue(QStringLiteral("Google/Password"), QString());
+    server->enqueue(loginAccepted());
+    server->enqueue(sessionOpened());
+    ModalAnswerer answerer(Entry(), false);
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Datewick: no connection at start: ")));
+    Calendar calendar;
+
+    // Told once, once the window is up; nothing sent with an empty or garbled password.
+    QTRY_COMPARE(answerer.messages.size(), 1);
+    QVERIFY2(answerer.messages.constFirst().contains(reason), qPrintable(answerer.messages.constFirst()));
+    QTest::qWait(200);
+    QCOMPARE(answerer.messages.size(), 1);
+    QCOMPARE(server->requests().size(), 0);
+    // Nothing is lost: the account stays remembered for when the key is mended.
+    QVERIFY(Settings::isRemembered());
+    QCOMPARE(Settings::username(), QStringLiteral("alice"));
+}
+
+void TestConnectWorkflow::passwordWithoutStoredFormIsNotRemembered()
+{
+    Calendar calendar;
+    server->enqueue(loginAccepted());
+    server->enqueue(sessionOpened());
+    const QString password = QStringLiteral("pass\u20acword");
+    ModalAnswerer answerer({QStringLiteral("jane"), password, true, 2, QString(), 0}, true);
+
+    connectThroughButton(calendar);
+
+    QCOMPARE(answerer.messages.size(), 1);
+    QVERIFY2(answerer.messages.constFirst().contains(QLatin1String("not remembered")) &&
+                 answerer.messages.constFirst().contains(QLatin1String("Latin-1")),
+             qPrintable(answerer.messages.constFirst()));
+    QVERIFY(!answerer.messages.constFirst().contains(password));
+    QCOMPARE(Settings::isRemembered(), false);
+    QCOMPARE(Settings::username(), QString());
+    QCOMPARE(settings.value(QStringLiteral("Google/Password")).toString(), QString());
+    // The login itself uses what was typed.
+    QVERIFY(!server->requests().isEmpty());
+    QCOMPARE(QString::fromUtf8(formField(server->requests().constFirst(), "Passwd")), password);
 }
 
 void TestConnectWorkflow::cancelledDialogChangesNothing()
@@ -317,7 +419,7 @@ void TestConnectWorkflow::acceptedDialog_data()
     QTest::newRow("user name with its own domain")
         << nothing << Entry{QStringLiteral("erin@work.example"), QStringLiteral("pw"), true, 2, QString(), 0}
         << QStringLiteral("erin@work.example") << QStringLiteral("pw") << 2u
-        << QByteArray("erin@work.example@example.org");
+        << QByteArray("erin@work.example");
     // No radio button has id 0: the dialog keeps "No Proxy", and 2 is stored.
     QTest::newRow("stored proxy type matches no button")
         << Entry{QString(), QString(), false, 0, QString(), 0}

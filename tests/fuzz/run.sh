@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the feed parser's libFuzzer target with clang-14 and runs it for a bounded time.
 #   tests/fuzz/run.sh [seconds=60] [build-dir=build-fuzz]
-# The seeds are tests/fuzz/seeds, the recorded feeds (DATEWICK_FIXTURES_DIR/gdata) and the
-# kept regression inputs; new corpus entries collect in <build-dir>/corpus. A crash, hang or
-# failed check leaves its input in <build-dir>/artifacts and makes the script fail.
+# The seeds are tests/fuzz/seeds, the project's own feeds (tests/service/data/gdata), the
+# recorded feeds (DATEWICK_FIXTURES_DIR/gdata) when they are there and the kept regression
+# inputs; new corpus entries collect in <build-dir>/corpus. A crash, hang or failed check
+# leaves its input in <build-dir>/artifacts and makes the script fail.
 # Exit code 77 means clang-14 is missing (ctest reports a skip).
 set -euo pipefail
 
@@ -25,7 +26,7 @@ command -v ninja >/dev/null && generator=(-G Ninja)
     -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 "$cmake_bin" --build "$build"
 
-seeds=("$here/seeds")
+seeds=("$here/seeds" "$root/tests/service/data/gdata")
 [ -d "$fixtures/gdata" ] && seeds+=("$fixtures/gdata")
 regressions="$root/tests/service/data"
 compgen -G "$regressions/fuzz-*" >/dev/null && seeds+=("$regressions")

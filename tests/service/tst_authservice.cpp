@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTest>
@@ -13,7 +14,13 @@ QString dataFile(const char *name)
     return QStringLiteral(DATEWICK_TEST_DATA_DIR "/") + QLatin1String(name);
 }
 
+// The project's own traces.
 QString trace(const char *name)
+{
+    return QStringLiteral(DATEWICK_TEST_DATA_DIR "/gdata/") + QLatin1String(name);
+}
+
+QString recordedTrace(const char *name)
 {
     return QStringLiteral(DATEWICK_FIXTURES_DIR "/gdata/") + QLatin1String(name);
 }
@@ -39,7 +46,12 @@ private slots:
     void requestOnTheWire();
     void replies_data();
     void replies();
-    void errorStatusClearsEarlierToken();
+    void recordedTraces_data();
+    void recordedTraces();
+    void hostileAnswers_data();
+    void hostileAnswers();
+    void failedLoginClearsEarlierToken_data();
+    void failedLoginClearsEarlierToken();
     void unreachableHost();
     void silentServerTimesOut();
     void untrustedCertificateSendsNoPassword();
@@ -61,6 +73,7 @@ void TestAuthService::initTestCase()
 void TestAuthService::cleanup()
 {
     qunsetenv("DATEWICK_SERVICE_HOST");
+    qunsetenv("DATEWICK_TRANSFER_DEADLINE_MS");
 }
 
 TestServer *TestAuthService::newServer(const char *certificate)
@@ -121,20 +134,22 @@ void TestAuthService::replies_data()
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("recorded success")
-        << ScriptedReply::fromTrace(trace("libgdata-clientlogin-success.http.txt")) << true
-        << QStringLiteral("REDACTED") << QString();
+    QTest::newRow("trace of a success")
+        << ScriptedReply::fromTrace(trace("clientlogin-success.http.txt")) << true
+        << QStringLiteral("DQAAAHoAAAB-token") << QString();
     QTest::newRow("three lines") << textReply("SID=one\nLSID=two\nAuth=three") << true
                                  << QStringLiteral("three") << QString();
-    QTest::newRow("Error= line keeps Auth=")
-        << textReply("Auth=kept\nError=BadAuthentication\n") << false << QStringLiteral("kept")
+    QTest::newRow("Error= line, no token kept")
+        << textReply("Auth=kept\nError=BadAuthentication\n") << false << QString()
         << QStringLiteral("BadAuthentication");
     QTest::newRow("later line wins")
         << textReply("Auth=first\nAuth=second\n") << true << QStringLiteral("second") << QString();
-    QTest::newRow("CRLF stays in values")
-        << textReply("SID=s\r\nAuth=t\r\n") << true << QStringLiteral("t\r") << QString();
-    QTest::newRow("no Auth= line still succeeds")
-        << textReply("Something=else\n") << true << QString() << QString();
+    // The CR would otherwise end up in the Authorization header of every later request.
+    QTest::newRow("CRLF line ends are trimmed")
+        << textReply("SID=s\r\nAuth=t\r\n") << true << QStringLiteral("t") << QString();
+    QTest::newRow("CRLF Error= line")
+        << textReply("Error=CaptchaRequired\r\n") << false << QString()
+        << QStringLiteral("CaptchaRequired");
 }
 
 void TestAuthService::replies()
@@ -153,12 +168,108 @@ void TestAuthService::replies()
     QCOMPARE(auth.errorString(), error);
 }
 
-void TestAuthService::errorStatusClearsEarlierToken()
+void TestAuthService::recordedTraces_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("token");
+
+    if (!QFileInfo::exists(recordedTrace("libgdata-clientlogin-success.http.txt")))
+        QSKIP("no recorded traces in " DATEWICK_FIXTURES_DIR "/gdata; the project's own cover the same shapes");
+    QTest::newRow("success") << recordedTrace("libgdata-clientlogin-success.http.txt") << true
+                             << QStringLiteral("REDACTED");
+    QTest::newRow("403") << recordedTrace("libgdata-clientlogin-badauthentication-403.http.txt")
+                         << false << QString();
+}
+
+void TestAuthService::recordedTraces()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, ok);
+    QFETCH(QString, token);
+
+    TestServer *server = newServer();
+    server->enqueue(ScriptedReply::fromTrace(file));
+    QNetworkAccessManager manager;
+    AuthService auth(&manager, QStringLiteral("cl"));
+    QCOMPARE(auth.login(QStringLiteral("u@example.org"), QStringLiteral("p")), ok);
+    QCOMPARE(auth.authToken(), token);
+    QCOMPARE(auth.errorString().isEmpty(), ok);
+}
+
+// Answers a hostile or broken service may give: none of them logs in, each says why, and
+// none holds the login open for long.
+void TestAuthService::hostileAnswers_data()
+{
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<QString>("error");
+
+    const QString noToken = QStringLiteral("The service's answer holds no login token.");
+    const QString tooLarge = QStringLiteral("The answer is larger than 64 KiB and was abandoned.");
+
+    QTest::newRow("web page") << ScriptedReply::htmlPage() << noToken;
+    QTest::newRow("redirect with a page")
+        << ScriptedReply::htmlPage(302)
+        << QStringLiteral("The service answered the login with \"302 Found\" instead of a token.");
+    QTest::newRow("no Auth= line") << textReply("SID=s\nLSID=l\n") << noToken;
+    QTest::newRow("empty Auth= line") << textReply("SID=s\nAuth=\r\n") << noToken;
+    QTest::newRow("blank inside the token") << textReply("Auth=a b\n") << noToken;
+    QTest::newRow("control character in the token") << textReply("Auth=a\x01" "b\n") << noToken;
+    // One byte every 100 ms: the silence timeout never fires, the deadline does.
+    QTest::newRow("trickled past the deadline")
+        << ScriptedReply::trickled(textReply("Auth=t\n" + QByteArray(200, '#')), 100)
+        << QStringLiteral("The answer took longer than 1.5 s and was abandoned.");
+    QTest::newRow("announced length above the cap")
+        << ScriptedReply::oversize(qint64(1) << 30, true) << tooLarge;
+    QTest::newRow("streamed body above the cap")
+        << ScriptedReply::oversize(qint64(64) << 20, false) << tooLarge;
+    // 1 MiB of zeros packed into about a kilobyte.
+    ScriptedReply packed = textReply(qCompress(QByteArray(1024 * 1024, '\0')).mid(4));
+    packed.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+    QTest::newRow("compressed body above the cap") << packed << tooLarge;
+}
+
+void TestAuthService::hostileAnswers()
+{
+    QFETCH(ScriptedReply, reply);
+    QFETCH(QString, error);
+
+    qputenv("DATEWICK_TRANSFER_DEADLINE_MS", "1500");
+    TestServer *server = newServer();
+    server->enqueue(reply);
+    QNetworkAccessManager manager;
+    AuthService auth(&manager, QStringLiteral("cl"));
+    QVERIFY(!auth.login(QStringLiteral("u@example.org"), QStringLiteral("p")));
+    QCOMPARE(server->requests().size(), 1);
+    QCOMPARE(auth.errorString(), error);
+    QCOMPARE(auth.authToken(), QString());
+    QVERIFY(!auth.isLoggingIn());
+    if (reply.trickleMs > 0 || reply.streamedBytes > 0) {
+        // Abandoned means hung up, not left open for the service to go on with.
+        QTRY_COMPARE(server->closedEarlyCount(), 1);
+    }
+}
+
+void TestAuthService::failedLoginClearsEarlierToken_data()
+{
+    QTest::addColumn<ScriptedReply>("failure");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("error status")
+        << ScriptedReply::fromTrace(trace("clientlogin-badauthentication-403.http.txt"))
+        << QStringLiteral("Forbidden");
+    QTest::newRow("page without a token")
+        << ScriptedReply::htmlPage() << QStringLiteral("no login token");
+}
+
+void TestAuthService::failedLoginClearsEarlierToken()
+{
+    QFETCH(ScriptedReply, failure);
+    QFETCH(QString, error);
+
     TestServer *server = newServer();
     server->enqueue(textReply("Auth=earlier\n"));
-    server->enqueue(
-        ScriptedReply::fromTrace(trace("libgdata-clientlogin-badauthentication-403.http.txt")));
+    server->enqueue(failure);
     QNetworkAccessManager manager;
     AuthService auth(&manager, QStringLiteral("cl"));
     QVERIFY(auth.login(QStringLiteral("u@example.org"), QStringLiteral("right")));
@@ -167,8 +278,7 @@ void TestAuthService::errorStatusClearsEarlierToken()
     QVERIFY(!auth.login(QStringLiteral("u@example.org"), QStringLiteral("wrong")));
     QCOMPARE(auth.authToken(), QString());
     // The network layer's wording, not the body sent with the error status.
-    QVERIFY2(auth.errorString().contains(QLatin1String("Forbidden")),
-             qPrintable(auth.errorString()));
+    QVERIFY2(auth.errorString().contains(error), qPrintable(auth.errorString()));
     QVERIFY(!auth.errorString().contains(QLatin1String("BadAuthentication")));
 }
 

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,7 +20,13 @@ QString dataFile(const char *name)
     return QStringLiteral(DATEWICK_TEST_DATA_DIR "/") + QLatin1String(name);
 }
 
+// The project's own feeds and traces.
 QString fixture(const char *name)
+{
+    return QStringLiteral(DATEWICK_TEST_DATA_DIR "/gdata/") + QLatin1String(name);
+}
+
+QString recorded(const char *name)
 {
     return QStringLiteral(DATEWICK_FIXTURES_DIR "/gdata/") + QLatin1String(name);
 }
@@ -44,13 +51,44 @@ ScriptedReply sessionReply(const QByteArray &id)
     return reply(412, {{"X-Redirect-Location", "https://h" + feedPath + "?gsessionid=" + id}});
 }
 
-ScriptedReply feedReply(const char *fixtureName)
+ScriptedReply feedFile(const QString &path)
 {
-    QFile file(fixture(fixtureName));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", fixtureName);
+        qFatal("cannot read %s", qPrintable(path));
     return reply(200, {{"Content-Type", "application/atom+xml; charset=UTF-8; type=feed"}},
                  file.readAll());
+}
+
+ScriptedReply feedReply(const char *fixtureName)
+{
+    return feedFile(fixture(fixtureName));
+}
+
+// The session redirect of a trace, as the service answers when told not to redirect.
+ScriptedReply redirectWithHeader(const QString &tracePath, ScriptedReply *plain = nullptr)
+{
+    ScriptedReply recordedReply = ScriptedReply::fromTrace(tracePath);
+    QByteArray location;
+    for (auto &header : recordedReply.headers) {
+        if (header.first == "Location") {
+            // Points back at the test server: a redirect followed would show up there.
+            header.second.replace("https://www.google.com", "https://127.0.0.1");
+            location = header.second;
+        }
+    }
+    if (plain)
+        *plain = recordedReply;
+    recordedReply.headers.append({"X-Redirect-Location", location});
+    return recordedReply;
+}
+
+QStringList describe(const EventList &events)
+{
+    QStringList lines;
+    for (const Event &event : events)
+        lines << event.date().toString(Qt::ISODate) + QLatin1Char('|') + event.title();
+    return lines;
 }
 
 QByteArray queryTarget(const QByteArray &session, const char *start, const char *end)
@@ -80,7 +118,10 @@ private slots:
     void rangeAskedOnDeliverySupersedesKeptOne();
     void failedQueryKeepsSession_data();
     void failedQueryKeepsSession();
-    void recordedFeedBecomesEvents();
+    void feedBecomesEvents();
+    void recordedSessionAndFeed();
+    void hostileSession_data();
+    void hostileSession();
     void loginDuringQuery_data();
     void loginDuringQuery();
     void secondLoginWhileWaitingIsRefused();
@@ -117,6 +158,7 @@ void TestCalendarService::cleanup()
     delete server;
     server = nullptr;
     qunsetenv("DATEWICK_SERVICE_HOST");
+    qunsetenv("DATEWICK_TRANSFER_DEADLINE_MS");
 }
 
 bool TestCalendarService::connectService(CalendarService &service)
@@ -129,8 +171,11 @@ bool TestCalendarService::connectService(CalendarService &service)
 void TestCalendarService::sessionAndQueryHeaders()
 {
     CalendarService service;
-    QVERIFY(connectService(service));
-    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    // CRLF line ends: the CR must not reach the Authorization header.
+    server->enqueue(reply(200, {{"Content-Type", "text/plain"}}, "SID=s\r\nLSID=l\r\nAuth=tok\r\n"));
+    server->enqueue(sessionReply("sid"));
+    QVERIFY(service.login(QStringLiteral("u@example.org"), QStringLiteral("p")));
+    server->enqueue(feedReply("empty-event-feed.xml"));
     service.getEvents(QDate(2024, 2, 26), QDate(2024, 4, 7));
     QTRY_COMPARE(server->requests().size(), 3);
 
@@ -153,23 +198,13 @@ void TestCalendarService::sessionReplies_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QByteArray>("sentSessionId");
 
-    // The recorded redirect, as the service answers when told not to redirect.
-    ScriptedReply recorded =
-        ScriptedReply::fromTrace(fixture("libgdata-v2-event-query-302-gsessionid.http.txt"));
-    QByteArray location;
-    for (auto &header : recorded.headers) {
-        if (header.first == "Location") {
-            // Points back at the test server: a redirect followed would show up there.
-            header.second.replace("https://www.google.com", "https://127.0.0.1");
-            location = header.second;
-        }
-    }
-    ScriptedReply withHeader = recorded;
-    withHeader.headers.append({"X-Redirect-Location", location});
+    ScriptedReply plain;
+    const ScriptedReply withHeader =
+        redirectWithHeader(fixture("event-query-302-gsessionid.http.txt"), &plain);
 
-    QTest::newRow("recorded 302 with X-Redirect-Location")
-        << withHeader << true << QByteArray("zX87lcTPkns-ErdX3socLw");
-    QTest::newRow("recorded 302 alone: not followed, empty id") << recorded << true << QByteArray();
+    QTest::newRow("302 with X-Redirect-Location")
+        << withHeader << true << QByteArray("Qx4_session-id9");
+    QTest::newRow("302 alone: not followed, empty id") << plain << true << QByteArray();
     QTest::newRow("error status with the header")
         << sessionReply("abc") << true << QByteArray("abc");
     QTest::newRow("everything after the first =")
@@ -198,7 +233,7 @@ void TestCalendarService::sessionReplies()
     }
     QCOMPARE(service.errorString(), QString());
 
-    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    server->enqueue(feedReply("empty-event-feed.xml"));
     service.getEvents(QDate(2013, 7, 29), QDate(2013, 9, 8));
     QTRY_COMPARE(server->requests().size(), 3);
     QCOMPARE(server->requests().at(2).target,
@@ -227,7 +262,7 @@ void TestCalendarService::queryRange()
 
     CalendarService service;
     QVERIFY(connectService(service));
-    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    server->enqueue(feedReply("empty-event-feed.xml"));
     service.getEvents(start, end);
     QTRY_COMPARE(server->requests().size(), 3);
     QCOMPARE(server->requests().at(2).target, target);
@@ -267,8 +302,8 @@ void TestCalendarService::rangeAskedDuringQueryIsSentAfterIt()
 {
     CalendarService service;
     QVERIFY(connectService(service));
-    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
-    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    server->enqueue(feedReply("empty-event-feed.xml"));
+    server->enqueue(feedReply("empty-event-feed.xml"));
     QSignalSpy spy(&service, &CalendarService::eventsAvailable);
 
     service.getEvents(QDate(2024, 1, 29), QDate(2024, 3, 10));
@@ -288,7 +323,7 @@ void TestCalendarService::rangeAskedOnDeliverySupersedesKeptOne()
     CalendarService service;
     QVERIFY(connectService(service));
     for (int n = 0; n < 3; ++n)
-        server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+        server->enqueue(feedReply("empty-event-feed.xml"));
     QSignalSpy spy(&service, &CalendarService::eventsAvailable);
     // The receiver of the first events moves on to another month at once.
     connect(
@@ -309,28 +344,45 @@ void TestCalendarService::rangeAskedOnDeliverySupersedesKeptOne()
 void TestCalendarService::failedQueryKeepsSession_data()
 {
     QTest::addColumn<ScriptedReply>("failure");
+    QTest::addColumn<QString>("error");
 
-    QTest::newRow("error status") << reply(500);
-    QTest::newRow("silent server") << ScriptedReply::silence();
+    const QString tooLarge = QStringLiteral("The answer is larger than 64 MiB and was abandoned.");
+    QTest::newRow("error status") << reply(500) << QStringLiteral("Failed");
+    QTest::newRow("silent server") << ScriptedReply::silence() << QString();
     QTest::newRow("malformed feed")
-        << reply(200, {{"Content-Type", "application/atom+xml"}}, "<feed><entry><title>x</feed>");
+        << reply(200, {{"Content-Type", "application/atom+xml"}}, "<feed><entry><title>x</feed>")
+        << QString();
+    // One byte every 100 ms would hold the query, and every later page, for minutes.
+    QTest::newRow("trickled past the deadline")
+        << ScriptedReply::trickled(feedReply("event-feed.xml"), 100)
+        << QStringLiteral("The answer took longer than 1.5 s and was abandoned.");
+    QTest::newRow("announced length above the cap")
+        << ScriptedReply::oversize(qint64(1) << 30, true) << tooLarge;
+    QTest::newRow("streamed body above the cap")
+        << ScriptedReply::oversize(qint64(1) << 30, false) << tooLarge;
 }
 
 void TestCalendarService::failedQueryKeepsSession()
 {
     QFETCH(ScriptedReply, failure);
+    QFETCH(QString, error);
 
     CalendarService service;
     QVERIFY(connectService(service));
+    if (failure.trickleMs > 0)
+        qputenv("DATEWICK_TRANSFER_DEADLINE_MS", "1500");
     server->enqueue(failure);
     QSignalSpy spy(&service, &CalendarService::eventsAvailable);
     service.getEvents(QDate(2024, 1, 1), QDate(2024, 2, 11));
     QTRY_VERIFY_WITH_TIMEOUT(service.isReady(), 10000);
     QCOMPARE(spy.count(), 0);
     QVERIFY(!service.errorString().isEmpty());
+    QVERIFY2(service.errorString().contains(error), qPrintable(service.errorString()));
+    if (failure.trickleMs > 0 || failure.streamedBytes > 0)
+        QTRY_COMPARE(server->closedEarlyCount(), 1);
 
     // Same token and session id, no new login.
-    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    server->enqueue(feedReply("empty-event-feed.xml"));
     service.getEvents(QDate(2024, 1, 1), QDate(2024, 2, 11));
     QTRY_COMPARE(spy.count(), 1);
     QCOMPARE(server->requests().size(), 4);
@@ -339,25 +391,80 @@ void TestCalendarService::failedQueryKeepsSession()
     QCOMPARE(service.errorString(), QString());
 }
 
-void TestCalendarService::recordedFeedBecomesEvents()
+void TestCalendarService::feedBecomesEvents()
 {
     CalendarService service;
     QVERIFY(connectService(service));
-    server->enqueue(feedReply("objc-calendar-event-feed.xml"));
-    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    server->enqueue(feedReply("event-feed.xml"));
+    server->enqueue(feedReply("empty-event-feed.xml"));
     QSignalSpy spy(&service, &CalendarService::eventsAvailable);
 
-    service.getEvents(QDate(2006, 10, 30), QDate(2006, 12, 10));
+    service.getEvents(QDate(2024, 2, 26), QDate(2024, 4, 7));
     QTRY_COMPARE(spy.count(), 1);
-    QStringList received;
-    for (const Event &event : spy.at(0).at(0).value<EventList>())
-        received << event.date().toString(Qt::ISODate) + QLatin1Char('|') + event.title();
-    QCOMPARE(received, (QStringList{QStringLiteral("2006-11-13|3 days"),
-                                    QStringLiteral("2006-11-20|Daily for 5 days")}));
+    QCOMPARE(describe(spy.at(0).at(0).value<EventList>()),
+             (QStringList{QStringLiteral("2024-03-11|Conference"),
+                          QStringLiteral("2024-03-18|Weekly review")}));
 
     service.getEvents(QDate(2013, 7, 29), QDate(2013, 9, 8));
     QTRY_COMPARE(spy.count(), 2);
     QVERIFY(spy.at(1).at(0).value<EventList>().isEmpty());
+}
+
+void TestCalendarService::recordedSessionAndFeed()
+{
+    if (!QFileInfo::exists(recorded("objc-calendar-event-feed.xml")))
+        QSKIP("no recorded service data in " DATEWICK_FIXTURES_DIR "/gdata; the project's own cover the same shapes");
+
+    CalendarService service;
+    server->enqueue(loginReply());
+    server->enqueue(redirectWithHeader(recorded("libgdata-v2-event-query-302-gsessionid.http.txt")));
+    QVERIFY(service.login(QStringLiteral("u@example.org"), QStringLiteral("p")));
+    server->enqueue(feedFile(recorded("objc-calendar-event-feed.xml")));
+    QSignalSpy spy(&service, &CalendarService::eventsAvailable);
+    service.getEvents(QDate(2006, 10, 30), QDate(2006, 12, 10));
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(server->requests().at(2).target,
+             queryTarget("zX87lcTPkns-ErdX3socLw", "2006-10-30", "2006-12-10"));
+    QCOMPARE(describe(spy.at(0).at(0).value<EventList>()),
+             (QStringList{QStringLiteral("2006-11-13|3 days"),
+                          QStringLiteral("2006-11-20|Daily for 5 days")}));
+}
+
+// A session answer that carries the session header but breaks a limit opens nothing.
+void TestCalendarService::hostileSession_data()
+{
+    QTest::addColumn<ScriptedReply>("session");
+    QTest::addColumn<QString>("error");
+
+    const QString tooLarge = QStringLiteral("The answer is larger than 64 KiB and was abandoned.");
+    ScriptedReply trickled = ScriptedReply::trickled(sessionReply("sid"), 100);
+    trickled.body = QByteArray(200, '#');
+    ScriptedReply announced = ScriptedReply::oversize(qint64(1) << 30, true);
+    announced.headers = sessionReply("sid").headers;
+    ScriptedReply streamed = ScriptedReply::oversize(qint64(64) << 20, false);
+    streamed.headers = sessionReply("sid").headers;
+
+    QTest::newRow("trickled past the deadline")
+        << trickled << QStringLiteral("The answer took longer than 1.5 s and was abandoned.");
+    QTest::newRow("announced length above the cap") << announced << tooLarge;
+    QTest::newRow("streamed body above the cap") << streamed << tooLarge;
+}
+
+void TestCalendarService::hostileSession()
+{
+    QFETCH(ScriptedReply, session);
+    QFETCH(QString, error);
+
+    qputenv("DATEWICK_TRANSFER_DEADLINE_MS", "1500");
+    CalendarService service;
+    server->enqueue(loginReply());
+    server->enqueue(session);
+    QVERIFY(!service.login(QStringLiteral("u@example.org"), QStringLiteral("p")));
+    QCOMPARE(service.errorString(), error);
+    QVERIFY(!service.isReady());
+    QVERIFY(!service.isLoggingIn());
+    if (session.trickleMs > 0 || session.streamedBytes > 0)
+        QTRY_COMPARE(server->closedEarlyCount(), 1);
 }
 
 void TestCalendarService::loginDuringQuery_data()
@@ -376,10 +483,10 @@ void TestCalendarService::loginDuringQuery()
 
     CalendarService service;
     QVERIFY(connectService(service));
-    server->enqueue(ScriptedReply::delayed(feedReply("objc-calendar-event-feed.xml"), queryDelay));
+    server->enqueue(ScriptedReply::delayed(feedReply("event-feed.xml"), queryDelay));
     server->enqueue(loginReply());
     server->enqueue(ScriptedReply::delayed(sessionReply("second"), sessionDelay));
-    server->enqueue(feedReply("libgdata-v2-empty-event-feed.xml"));
+    server->enqueue(feedReply("empty-event-feed.xml"));
     QSignalSpy spy(&service, &CalendarService::eventsAvailable);
 
     service.getEvents(QDate(2006, 10, 30), QDate(2006, 12, 10));

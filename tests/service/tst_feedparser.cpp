@@ -43,6 +43,8 @@ class TestFeedParser : public QObject
     Q_OBJECT
 
 private slots:
+    void ownFeeds_data();
+    void ownFeeds();
     void recordedFeeds_data();
     void recordedFeeds();
     void rules_data();
@@ -52,10 +54,51 @@ private slots:
     void fuzzRegressions();
 };
 
+void TestFeedParser::ownFeeds_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    // A multi-day event, a recurring master without gd:when (no day of its own), an instance
+    // whose gd:originalEvent holds a gd:when of its own, a timed and a deleted timed entry.
+    QTest::newRow("event feed") << "event-feed.xml"
+                                << QStringList{QStringLiteral("2024-03-11|Conference"),
+                                               QStringLiteral("2024-03-18|Weekly review")};
+    QTest::newRow("no entries") << "empty-event-feed.xml" << QStringList{};
+    // Comment entries (no gd:when) and the comments feed's title sit inside the event's
+    // entry, before its gd:when.
+    QTest::newRow("composite: inlined comments")
+        << "composite-comments-feed.xml" << QStringList{QStringLiteral("2024-05-02|Ann's birthday")};
+    // The exception entry, nested in its master, holds a comments feed of its own; the master's
+    // gd:when comes after it. Listed in the order the entries open.
+    QTest::newRow("composite: recurrence exception")
+        << "composite-recurrence-exception-feed.xml"
+        << QStringList{QStringLiteral("2024-06-03|Team lunch"),
+                       QStringLiteral("2024-06-12|Team lunch (moved)")};
+}
+
+void TestFeedParser::ownFeeds()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, expected);
+
+    QFile fixture(QStringLiteral(DATEWICK_TEST_DATA_DIR "/gdata/") + file);
+    QVERIFY2(fixture.open(QIODevice::ReadOnly), qPrintable(fixture.fileName()));
+
+    QString error = QStringLiteral("stale");
+    const EventList events = FeedParser::parse(fixture.readAll(), error);
+    QCOMPARE(error, QString());
+    QVERIFY(!error.isNull());
+    QCOMPARE(describe(events), expected);
+}
+
 void TestFeedParser::recordedFeeds_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("expected");
+
+    if (!QFileInfo(QStringLiteral(DATEWICK_FIXTURES_DIR "/gdata")).isDir())
+        QSKIP("no recorded feeds in " DATEWICK_FIXTURES_DIR "/gdata; the project's own cover the same shapes");
 
     // Ten timed entries, a recurring one without gd:when, and one untitled all-day entry.
     QTest::newRow("python full feed")
@@ -161,12 +204,41 @@ void TestFeedParser::rules_data()
     QTest::newRow("no title after titled")
         << feed(holiday + "<entry><gd:when startTime='2011-05-09' endTime='2011-05-10'/></entry>")
         << QStringList{QStringLiteral("2011-05-03|Holiday"), QStringLiteral("2011-05-09|")};
-    QTest::newRow("nested entry reported once")
-        << feed("<entry><title>Master</title><gd:when startTime='2011-05-01' endTime='2011-05-02'/>"
-                "<gd:recurrenceException><gd:entryLink><entry><title>Exception</title>"
-                "<gd:when startTime='2011-05-08' endTime='2011-05-09'/></entry></gd:entryLink>"
-                "</gd:recurrenceException></entry>")
+
+    // Nested entries: each one decides on its own title and gd:when, and never on its
+    // parent's, wherever in the parent it sits.
+    const QByteArray exception =
+        "<gd:recurrenceException><gd:entryLink><entry><title>Exception</title>"
+        "<gd:when startTime='2011-05-08' endTime='2011-05-09'/></entry></gd:entryLink>"
+        "</gd:recurrenceException>";
+    QTest::newRow("nested entry after the parent's when")
+        << feed("<entry><title>Master</title><gd:when startTime='2011-05-01' endTime='2011-05-02'/>" +
+                exception + "</entry>")
+        << QStringList{QStringLiteral("2011-05-01|Master"), QStringLiteral("2011-05-08|Exception")};
+    QTest::newRow("nested entry before the parent's title and when")
+        << feed("<entry>" + exception +
+                "<title>Master</title><gd:when startTime='2011-05-01' endTime='2011-05-02'/></entry>")
+        << QStringList{QStringLiteral("2011-05-01|Master"), QStringLiteral("2011-05-08|Exception")};
+    QTest::newRow("timed parent, all-day nested entry")
+        << feed("<entry><title>Master</title>" + exception +
+                "<gd:when startTime='2011-05-01T10:00:00Z' endTime='2011-05-01T11:00:00Z'/></entry>")
         << QStringList{QStringLiteral("2011-05-08|Exception")};
+    QTest::newRow("nested comment without when, two levels deep")
+        << feed("<entry><title>Party</title><gd:comments><gd:feedLink><feed>"
+                "<title>Comments for: Party</title><entry><title>Me too</title>"
+                "<gd:recurrenceException><entry><title>Deeper</title></entry>"
+                "</gd:recurrenceException></entry></feed></gd:feedLink></gd:comments>"
+                "<gd:when startTime='2011-05-01' endTime='2011-05-02'/></entry>")
+        << QStringList{QStringLiteral("2011-05-01|Party")};
+    QTest::newRow("when of the original event is not the entry's")
+        << feed("<entry><title>Moved</title><gd:when startTime='2011-05-04' endTime='2011-05-05'/>"
+                "<gd:originalEvent><gd:when startTime='2011-05-03T10:00:00Z' "
+                "endTime='2011-05-03T11:00:00Z'/></gd:originalEvent></entry>")
+        << QStringList{QStringLiteral("2011-05-04|Moved")};
+    QTest::newRow("sibling after a nested entry starts afresh")
+        << feed("<entry><title>Master</title>" + exception + "</entry>" +
+                "<entry><title>Plain</title></entry>" + holiday)
+        << QStringList{QStringLiteral("2011-05-08|Exception"), QStringLiteral("2011-05-03|Holiday")};
 
     QTest::newRow("last title counts")
         << feed("<entry><title>First</title><title>Second</title>"
@@ -175,6 +247,17 @@ void TestFeedParser::rules_data()
     QTest::newRow("feed title unused")
         << feed("<entry><gd:when startTime='2011-05-03' endTime='2011-05-04'/></entry>")
         << QStringList{QStringLiteral("2011-05-03|")};
+    // Markup in a title is read for its words.
+    QTest::newRow("xhtml title")
+        << feed("<entry><title type='xhtml'>\n  <div xmlns='http://www.w3.org/1999/xhtml'>"
+                "Big <b>news</b> &amp; <i>more</i></div>\n</title>"
+                "<gd:when startTime='2011-05-03' endTime='2011-05-04'/></entry>")
+        << QStringList{QStringLiteral("2011-05-03|Big news & more")};
+    QTest::newRow("text title with a child element")
+        << feed("<entry><title>Big <b>news</b></title>"
+                "<gd:when startTime='2011-05-03' endTime='2011-05-04'/></entry>" +
+                holiday)
+        << QStringList{QStringLiteral("2011-05-03|Big news"), QStringLiteral("2011-05-03|Holiday")};
     QTest::newRow("entities in title")
         << feed(entry("Tom &amp; Jerry &lt;3 &#x263A;", "2011-05-03", "2011-05-04"))
         << QStringList{QStringLiteral("2011-05-03|Tom & Jerry <3 \u263A")};
@@ -266,10 +349,10 @@ void TestFeedParser::errors_data()
     QTest::newRow("mismatched tags")
         << feed(holiday + "<entry><title>Bad</entry>")
         << QStringList{QStringLiteral("2011-05-03|Holiday")} << QString();
-    QTest::newRow("title with a child element")
-        << feed("<entry><title>Big <b>news</b></title>"
+    QTest::newRow("title with a broken child element")
+        << feed(holiday + "<entry><title>Big <b>news</title>"
                 "<gd:when startTime='2011-05-03' endTime='2011-05-04'/></entry>")
-        << QStringList{} << QStringLiteral("Expected character data.");
+        << QStringList{QStringLiteral("2011-05-03|Holiday")} << QString();
     QTest::newRow("undeclared prefix")
         << feed("<entry><x:title>T</x:title></entry>") << QStringList{} << QString();
     QTest::newRow("second root") << feed(holiday) + "<feed/>"

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "settings/passwordkey.h"
 #include "settings/passwordsealing.h"
 #include "settings/rc4.h"
@@ -130,9 +132,11 @@ void TestPasswordSealing::seal_data()
     QTest::newRow("Latin-1") << QStringLiteral("M\u00fcller")
                              << QStringLiteral("215 59 160 246 5 239")
                              << QStringLiteral("M\u00fcller");
-    QTest::newRow("above U+00FF becomes byte 0")
-        << QStringLiteral("a\u20acb") << QStringLiteral("251 199 174")
-        << QStringLiteral("a\u0000b");
+    // Stored as byte 0, it would come back as another password.
+    QTest::newRow("above U+00FF is refused")
+        << QStringLiteral("pass\u20acword") << QString() << QString();
+    QTest::newRow("outside the BMP is refused")
+        << QStringLiteral("a\U0001F511") << QString() << QString();
     QTest::newRow("blanks are characters")
         << QStringLiteral(" pass word ")
         << QStringLiteral("186 183 173 233 19 189 105 152 192 247 8")
@@ -145,34 +149,47 @@ void TestPasswordSealing::seal()
     QFETCH(QString, sealed);
     QFETCH(QString, unsealed);
 
+    QString problem = QStringLiteral("stale");
+    QCOMPARE(sealPassword(password, &problem), sealed);
     QCOMPARE(sealPassword(password), sealed);
-    QCOMPARE(sealPassword(password), sealed);
-    QCOMPARE(unsealPassword(sealed), unsealed);
+    const bool refused = sealed.isEmpty() && !password.isEmpty();
+    QVERIFY2(problem.isEmpty() != refused, qPrintable(problem));
+    if (refused)
+        QVERIFY2(problem.contains(QLatin1String("Latin-1")), qPrintable(problem));
+    QCOMPARE(unsealPassword(sealed, &problem), unsealed);
+    QCOMPARE(problem, QString());
 }
 
 void TestPasswordSealing::unseal_data()
 {
     QTest::addColumn<QString>("sealed");
     QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("damaged");
 
     QTest::newRow("extra blanks") << QStringLiteral("  233   162 175 232 5   233 ")
-                                  << QStringLiteral("secret");
+                                  << QStringLiteral("secret") << false;
     // A damaged number is the enciphered byte 0, which deciphers to the
-    // keystream byte of its position (199 = U+00C7).
-    QTest::newRow("not a number") << QStringLiteral("233 x 175") << QStringLiteral("s\u00c7c");
-    QTest::newRow("256") << QStringLiteral("233 256 175") << QStringLiteral("s\u00c7c");
-    QTest::newRow("low 8 bits") << QStringLiteral("233 418 175") << QStringLiteral("sec");
+    // keystream byte of its position (199 = U+00C7); it is reported, so the
+    // garbled password is not used.
+    QTest::newRow("not a number") << QStringLiteral("233 x 175") << QStringLiteral("s\u00c7c")
+                                  << true;
+    QTest::newRow("256") << QStringLiteral("233 256 175") << QStringLiteral("s\u00c7c") << true;
+    QTest::newRow("low 8 bits") << QStringLiteral("233 418 175") << QStringLiteral("sec") << true;
     QTest::newRow("tab is no separator")
-        << QStringLiteral("233\t162 175") << QStringLiteral("\u009ah");
-    QTest::newRow("blanks only") << QStringLiteral("   ") << QString();
+        << QStringLiteral("233\t162 175") << QStringLiteral("\u009ah") << true;
+    QTest::newRow("blanks only") << QStringLiteral("   ") << QString() << false;
 }
 
 void TestPasswordSealing::unseal()
 {
     QFETCH(QString, sealed);
     QFETCH(QString, password);
+    QFETCH(bool, damaged);
 
-    QCOMPARE(unsealPassword(sealed), password);
+    QString problem;
+    QCOMPARE(unsealPassword(sealed, &problem), password);
+    QCOMPARE(problem.contains(QLatin1String("damaged")), damaged);
+    QCOMPARE(problem.isEmpty(), !damaged);
 }
 
 void TestPasswordSealing::configuredKey_data()
@@ -220,8 +237,12 @@ void TestPasswordSealing::malformedKeyTurnsSealingOff()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
     qputenv(keyVariable, "0102");
 
-    QCOMPARE(sealPassword(QStringLiteral("secret")), QString());
-    QCOMPARE(unsealPassword(QStringLiteral("233 162 175 232 5 233")), QString());
+    QString problem;
+    QCOMPARE(sealPassword(QStringLiteral("secret"), &problem), QString());
+    QVERIFY2(problem.contains(QLatin1String(keyVariable)), qPrintable(problem));
+    QCOMPARE(unsealPassword(QStringLiteral("233 162 175 232 5 233"), &problem), QString());
+    QVERIFY2(problem.contains(QLatin1String(keyVariable)), qPrintable(problem));
+    QVERIFY(!problem.contains(QLatin1String("0102")));
     QVERIFY(!QFile::exists(PasswordKey::keyFilePath()));
 }
 
@@ -233,7 +254,10 @@ void TestPasswordSealing::keyFileMadeOnFirstSealAndReused()
     const QString keyFile = configHome.filePath(QStringLiteral("Home/Datewick/password.key"));
     QCOMPARE(PasswordKey::keyFilePath(), keyFile);
 
-    QCOMPARE(unsealPassword(QStringLiteral("233 162 175")), QString());
+    QString problem;
+    QCOMPARE(unsealPassword(QStringLiteral("233 162 175"), &problem), QString());
+    QVERIFY2(problem.contains(keyFile) && problem.contains(QLatin1String("missing")),
+             qPrintable(problem));
     QCOMPARE(sealPassword(QString()), QString());
     QVERIFY2(!QFile::exists(keyFile), "only sealing a password makes the key file");
 
@@ -262,20 +286,41 @@ void TestPasswordSealing::keyFileRefused_data()
     QTest::addColumn<QByteArray>("keyFileContents");
     QTest::addColumn<QFile::Permissions>("folderMode");
     QTest::addColumn<QFile::Permissions>("keyFileMode");
+    // What the message names besides the file (empty: no key file, the folder is named).
+    QTest::addColumn<QString>("fix");
 
     const QFile::Permissions privateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     const QFile::Permissions groupFolder =
         privateFolder | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup;
     const QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
     const QFile::Permissions groupFile = privateFile | QFile::ReadGroup | QFile::WriteGroup;
+    const QString chmodFile = QStringLiteral("chmod 600");
+    const QString chmodFolder = QStringLiteral("chmod 700");
+    const QString mend = QStringLiteral("32 hex digits");
 
-    QTest::newRow("folder writable by anyone") << QByteArray() << permissionBits << privateFile;
-    QTest::newRow("folder writable by its group") << QByteArray() << groupFolder << privateFile;
+    QTest::newRow("folder writable by anyone")
+        << QByteArray() << permissionBits << privateFile << chmodFolder;
+    QTest::newRow("folder writable by its group")
+        << QByteArray() << groupFolder << privateFile << chmodFolder;
     QTest::newRow("key in a folder writable by anyone")
-        << vectorKey << permissionBits << privateFile;
-    QTest::newRow("key file writable by its group") << vectorKey << privateFolder << groupFile;
-    QTest::newRow("damaged key file") << QByteArray("not a key\n") << privateFolder << privateFile;
-    QTest::newRow("short key file") << vectorKey.left(30) << privateFolder << privateFile;
+        << vectorKey << permissionBits << privateFile << chmodFolder;
+    QTest::newRow("key file writable by its group")
+        << vectorKey << privateFolder << groupFile << chmodFile;
+    // Whoever reads the key reads every password sealed with it.
+    QTest::newRow("key file readable by its group")
+        << vectorKey << privateFolder << (privateFile | QFile::ReadGroup) << chmodFile;
+    QTest::newRow("key file readable by anyone")
+        << vectorKey << privateFolder << (privateFile | QFile::ReadGroup | QFile::ReadOther)
+        << chmodFile;
+    QTest::newRow("read-only for anyone")
+        << vectorKey << privateFolder << (QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther)
+        << chmodFile;
+    // Reading it would block the start-up until someone writes to it.
+    QTest::newRow("FIFO in its place")
+        << QByteArray("fifo") << privateFolder << privateFile << QStringLiteral("not a regular file");
+    QTest::newRow("damaged key file")
+        << QByteArray("not a key\n") << privateFolder << privateFile << mend;
+    QTest::newRow("short key file") << vectorKey.left(30) << privateFolder << privateFile << mend;
 }
 
 void TestPasswordSealing::keyFileRefused()
@@ -283,6 +328,7 @@ void TestPasswordSealing::keyFileRefused()
     QFETCH(QByteArray, keyFileContents);
     QFETCH(QFile::Permissions, folderMode);
     QFETCH(QFile::Permissions, keyFileMode);
+    QFETCH(QString, fix);
 
     QTemporaryDir configHome;
     QVERIFY(configHome.isValid());
@@ -290,7 +336,10 @@ void TestPasswordSealing::keyFileRefused()
     const QString folder = configHome.filePath(QStringLiteral("Home/Datewick"));
     QVERIFY(QDir().mkpath(folder));
     const QString keyFile = PasswordKey::keyFilePath();
-    if (!keyFileContents.isEmpty()) {
+    const bool fifo = keyFileContents == "fifo";
+    if (fifo) {
+        QVERIFY(::mkfifo(QFile::encodeName(keyFile).constData(), 0600) == 0);
+    } else if (!keyFileContents.isEmpty()) {
         QFile file(keyFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(keyFileContents);
@@ -299,11 +348,18 @@ void TestPasswordSealing::keyFileRefused()
     }
     QVERIFY(QFile::setPermissions(folder, folderMode));
 
-    QCOMPARE(sealPassword(QStringLiteral("secret")), QString());
-    QCOMPARE(unsealPassword(QStringLiteral("233 162 175")), QString());
+    // The message names what is at fault and how to mend it.
+    const QString named = fix.contains(QLatin1String("700")) ? folder : keyFile;
+    QString problem;
+    QCOMPARE(sealPassword(QStringLiteral("secret"), &problem), QString());
+    QVERIFY2(problem.contains(named) && problem.contains(fix), qPrintable(problem));
+    QCOMPARE(unsealPassword(QStringLiteral("233 162 175"), &problem), QString());
+    QVERIFY2(problem.contains(keyFile) || problem.contains(named), qPrintable(problem));
     QFile file(keyFile);
     if (keyFileContents.isEmpty()) {
         QVERIFY(!file.exists());
+    } else if (fifo) {
+        QVERIFY(!QFileInfo(keyFile).isFile());
     } else {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), keyFileContents);

@@ -127,6 +127,9 @@ void TestSettings::existingFileIsRead_data()
         << probeOutput({{QStringLiteral("proxyPort"), QStringLiteral("4464")}});
     QTest::newRow("numbers that are none read 0")
         << QByteArray("[Connection]\nProxyPort=abc\nProxyType=socks\n") << probeOutput();
+    // The tolerant reading would give a garbled password; none is better.
+    QTest::newRow("damaged password reads empty")
+        << QByteArray("[Google]\nPassword=233 x 175\n") << probeOutput();
     QTest::newRow("negative port reads 0")
         << QByteArray("[Connection]\nProxyPort=-1\n") << probeOutput();
 }
@@ -171,27 +174,38 @@ void TestSettings::filePermissions_data()
 {
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QFile::Permissions>("before");
+    QTest::addColumn<QString>("change");
     QTest::addColumn<QFile::Permissions>("after");
 
     const QFile::Permissions none;
-    QTest::newRow("new file") << false << none << ownerOnly;
-    QTest::newRow("owner only stays") << true << ownerOnly << ownerOnly;
-    QTest::newRow("existing file keeps its mode")
-        << true << (ownerOnly | QFile::ReadGroup) << (ownerOnly | QFile::ReadGroup);
+    const QFile::Permissions everyoneReads = ownerOnly | QFile::ReadGroup | QFile::ReadOther;
+    const QString password = QStringLiteral("password=secret");
+    const QString position = QStringLiteral("position=1,2");
+    QTest::newRow("new file") << false << none << password << ownerOnly;
+    QTest::newRow("owner only stays") << true << ownerOnly << password << ownerOnly;
+    // A sealed password never lands in a file others can read.
+    QTest::newRow("readable by its group, password stored")
+        << true << (ownerOnly | QFile::ReadGroup) << password << ownerOnly;
+    QTest::newRow("readable by anyone, password stored")
+        << true << everyoneReads << password << ownerOnly;
+    QTest::newRow("readable by anyone, other values keep the mode")
+        << true << everyoneReads << position << everyoneReads;
 }
 
 void TestSettings::filePermissions()
 {
     QFETCH(bool, exists);
     QFETCH(QFile::Permissions, before);
+    QFETCH(QString, change);
     QFETCH(QFile::Permissions, after);
 
     if (exists) {
         QVERIFY(writeFile(filePath(), RealProgram::defaultSettingsFile));
         QVERIFY(QFile::setPermissions(filePath(), before));
     }
-    QVERIFY(!runProbe({QStringLiteral("password=secret")}).isEmpty());
-    QVERIFY(RealProgram::readFile(filePath()).contains("Password=233 162 175 232 5 233\n"));
+    QVERIFY(!runProbe({change}).isEmpty());
+    if (change.startsWith(QLatin1String("password")))
+        QVERIFY(RealProgram::readFile(filePath()).contains("Password=233 162 175 232 5 233\n"));
     QCOMPARE(QFileInfo(filePath()).permissions() & permissionBits, after);
 }
 

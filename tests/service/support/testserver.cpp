@@ -8,6 +8,8 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <memory>
+
 QByteArray RecordedRequest::header(const QByteArray &name) const
 {
     for (const auto &h : headers) {
@@ -36,6 +38,43 @@ ScriptedReply ScriptedReply::silence()
 ScriptedReply ScriptedReply::delayed(ScriptedReply reply, int ms)
 {
     reply.delayMs = ms;
+    return reply;
+}
+
+ScriptedReply ScriptedReply::trickled(ScriptedReply reply, int ms)
+{
+    reply.trickleMs = ms;
+    return reply;
+}
+
+ScriptedReply ScriptedReply::oversize(qint64 bytes, bool announceOnly)
+{
+    ScriptedReply reply;
+    reply.headers = {{"Content-Type", "application/atom+xml"}};
+    if (announceOnly) {
+        // A slow drip keeps the connection open: only the announcement can end it early.
+        reply.announcedLength = bytes;
+        reply.body = QByteArray(16, 'x');
+        reply.trickleMs = 1000;
+    } else {
+        reply.omitLength = true;
+        reply.streamedBytes = bytes;
+    }
+    return reply;
+}
+
+ScriptedReply ScriptedReply::htmlPage(int status)
+{
+    ScriptedReply reply;
+    reply.status = status;
+    reply.reason = status == 200 ? "OK" : "Found";
+    reply.headers = {{"Content-Type", "text/html; charset=UTF-8"}};
+    if (status / 100 == 3)
+        reply.headers.append(
+            qMakePair(QByteArray("Location"), QByteArray("https://127.0.0.1/login")));
+    reply.body = "<!DOCTYPE html>\n<html><head><title>Sign in</title></head>\n"
+                 "<body><form method='post'><input name='Passwd' type='password'></form>"
+                 "</body></html>\n";
     return reply;
 }
 
@@ -169,9 +208,17 @@ void TestServer::readRequests(QSslSocket *socket)
     request.target = requestLine.value(1);
     qsizetype length = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
+        // Only the line's own CR goes: a stray one in a value must show.
+        QByteArray line = lines.at(i);
+        if (line.endsWith('\r'))
+            line.chop(1);
         const qsizetype colon = line.indexOf(':');
-        request.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
+        QByteArray value = line.mid(colon + 1);
+        while (value.startsWith(' ') || value.startsWith('\t'))
+            value.remove(0, 1);
+        while (value.endsWith(' ') || value.endsWith('\t'))
+            value.chop(1);
+        request.headers.append({line.left(colon), value});
     }
     length = request.header("Content-Length").toLongLong();
     if (buffer.size() < headerEnd + 4 + length)
@@ -188,32 +235,63 @@ void TestServer::readRequests(QSslSocket *socket)
         reply = queue.takeFirst();
     }
     emit requestReceived();
+    // A client that gives up closes the connection before the answer is complete.
+    socket->setProperty("complete", false);
+    connect(socket, &QAbstractSocket::disconnected, this, [this, socket] {
+        if (!socket->property("complete").toBool())
+            ++closedEarly;
+    });
     if (reply.silent)
         return;
     QTimer::singleShot(reply.delayMs, socket, [socket, reply] {
+        const auto finish = [socket] {
+            socket->setProperty("complete", true);
+            socket->disconnectFromHost();
+        };
         QByteArray answer =
             "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
         for (const auto &h : reply.headers)
             answer += h.first + ": " + h.second + "\r\n";
         const qint64 announced = reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size();
-        answer += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+        if (!reply.omitLength)
+            answer += "Content-Length: " + QByteArray::number(announced) + "\r\n";
         answer += "Connection: close\r\n\r\n";
+        if (reply.streamedBytes > 0) {
+            socket->write(answer + reply.body);
+            // Tops the socket up as the peer reads, so the filler never sits in memory whole.
+            auto remaining = std::make_shared<qint64>(reply.streamedBytes);
+            const auto pump = [socket, remaining, finish] {
+                static const QByteArray chunk(64 * 1024, 'x');
+                while (*remaining > 0 && socket->bytesToWrite() + socket->encryptedBytesToWrite() <
+                                             4 * chunk.size()) {
+                    const qint64 n = qMin<qint64>(*remaining, chunk.size());
+                    socket->write(chunk.constData(), n);
+                    *remaining -= n;
+                }
+                if (*remaining == 0 && !socket->property("complete").toBool())
+                    finish();
+            };
+            QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket, pump);
+            pump();
+            return;
+        }
         if (reply.trickleMs <= 0) {
             socket->write(answer + reply.body);
-            socket->disconnectFromHost();
+            finish();
             return;
         }
         socket->write(answer);
         auto *drip = new QTimer(socket);
-        QObject::connect(drip, &QTimer::timeout, socket, [socket, drip, body = reply.body]() mutable {
-            if (body.isEmpty()) {
-                drip->stop();
-                socket->disconnectFromHost();
-                return;
-            }
-            socket->write(body.left(1));
-            body.remove(0, 1);
-        });
+        QObject::connect(drip, &QTimer::timeout, socket,
+                         [drip, finish, socket, body = reply.body]() mutable {
+                             if (body.isEmpty()) {
+                                 drip->stop();
+                                 finish();
+                                 return;
+                             }
+                             socket->write(body.left(1));
+                             body.remove(0, 1);
+                         });
         drip->start(reply.trickleMs);
     });
 }

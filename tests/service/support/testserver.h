@@ -35,9 +35,17 @@ struct ScriptedReply
     int delayMs = 0;     // answer this long after the request arrived
     int trickleMs = 0;   // send the body one byte at a time, this far apart
     qint64 announcedLength = -1; // Content-Length to send instead of the body's own
+    bool omitLength = false;     // no Content-Length: the body ends when the connection does
+    qint64 streamedBytes = 0;    // filler bytes sent after the body, as fast as the peer reads
 
     static ScriptedReply silence();
     static ScriptedReply delayed(ScriptedReply reply, int ms);
+    static ScriptedReply trickled(ScriptedReply reply, int ms);
+    // A 200 answer of `bytes` filler bytes, streamed without a length, or only announced
+    // (Content-Length `bytes`, nothing sent).
+    static ScriptedReply oversize(qint64 bytes, bool announceOnly);
+    // A web page, as a captive portal or a login form answers: no token in it.
+    static ScriptedReply htmlPage(int status = 200);
     // The index-th response recorded in a libsoup debug trace ("< " lines).
     // Framing headers are dropped; the server adds its own.
     static ScriptedReply fromTrace(const QString &path, int index = 0);
@@ -62,6 +70,8 @@ public:
     QList<RecordedRequest> requests() const { return received; }
     // TCP connections on which a TLS handshake started.
     int connectionCount() const { return connections; }
+    // Connections the client closed before the whole answer was sent.
+    int closedEarlyCount() const { return closedEarly; }
 
     // Makes every later TLS client in the process trust the certificate.
     static void trustCertificate(const QString &caPath);
@@ -77,4 +87,5 @@ private:
     QList<ScriptedReply> queue;
     QList<RecordedRequest> received;
     int connections = 0;
+    int closedEarly = 0;
 };
