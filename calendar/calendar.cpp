@@ -196,7 +196,6 @@ Calendar::Calendar()
     // A desktop gadget must not take the keyboard from the window the user is
     // in when it appears; a click on it does (see eventFilter).
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFocusProxy(daysTable);
 
     setWindowTitle(QStringLiteral("Calendar"));
     setWindowIcon(QIcon(QStringLiteral(":/AppIcon.png")));
@@ -259,7 +258,8 @@ bool Calendar::eventFilter(QObject *watched, QEvent *event)
             displayedDate = day;
             daysTable->setFocusDate(day);
         }
-        setFocus(Qt::MouseFocusReason);
+        if (QWidget *cell = daysTable->focusCell())
+            cell->setFocus(Qt::MouseFocusReason);
     } else if (event->type() == QEvent::Wheel) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
         if (!daysTable->geometry().contains(wheel->position().toPoint()))
@@ -291,6 +291,11 @@ void Calendar::keyPressEvent(QKeyEvent *event)
     const int forward = layoutDirection() == Qt::RightToLeft ? -1 : 1;
     const int key = event->key();
     daysTable->setKeyboardInUse(true);
+    // Activated without a click (by the window manager), the window has no
+    // focused day yet.
+    QWidget *cell = daysTable->focusCell();
+    if (cell && !cell->hasFocus())
+        cell->setFocus(Qt::OtherFocusReason);
 
     if ((key == Qt::Key_PageDown && plain) || (key == Qt::Key_J && plain))
         goToNextMonth();

@@ -193,9 +193,6 @@ void DaysTable::placeFocus()
         return;
     const QWidget *focused = QApplication::focusWidget();
     const bool hadFocus = focused && (focused == this || isAncestorOf(focused));
-    // The table and the window hand their focus on to the day, so a click or
-    // an activation lands on it.
-    setFocusProxy(cell);
     focusRing->setTarget(cell);
     if (hadFocus)
         cell->setFocus(Qt::OtherFocusReason);

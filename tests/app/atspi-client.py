@@ -5,6 +5,8 @@
                                  the application run by process PID
   atspi-client.py PID NAME       does the default action of the object called
                                  NAME (a screen reader's "press")
+  atspi-client.py PID --focused  prints "role<TAB>name" of the object that
+                                 has the keyboard focus
 
 Exits 2 while the application has not shown up on the accessibility bus, and
 3 when NAME is not found, so the caller can wait and retry.
@@ -36,6 +38,13 @@ def main():
     app = application(pid)
     if app is None:
         return 2
+    if len(sys.argv) > 2 and sys.argv[2] == "--focused":
+        # The innermost one: a window reports the focus of its children too.
+        focused = [n for n in walk(app) if n.getState().contains(pyatspi.STATE_FOCUSED)]
+        if not focused:
+            return 3
+        print("%s\t%s" % (focused[-1].getRoleName(), focused[-1].name))
+        return 0
     if len(sys.argv) > 2:
         for node in walk(app):
             if node.name == sys.argv[2]:

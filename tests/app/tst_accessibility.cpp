@@ -326,13 +326,36 @@ void TestAccessibility::keyboardAfterAClick()
              QStringLiteral("click"), QStringLiteral("1")});
     QTRY_COMPARE_WITH_TIMEOUT(focused(), window, patience);
 
+    // The day under the click has the focus, and the arrows move it; a screen
+    // reader hears the day that has it.
+    const auto focusedObject = [this] {
+        return run(client(), {QString::number(program->processId()), QStringLiteral("--focused")})
+            .trimmed();
+    };
+    const QString clicked = focusedObject();
+    QVERIFY2(clicked.startsWith(QLatin1String("table cell\t")), qPrintable(clicked));
+    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    QTRY_VERIFY2_WITH_TIMEOUT(focusedObject() != clicked &&
+                                  focusedObject().startsWith(QLatin1String("table cell\t")),
+                              qPrintable(focusedObject()), patience);
+    const QDate clickedDay = QLocale::system().toDate(
+        clicked.section(QLatin1Char('\t'), 1).section(QStringLiteral(", "), 0, 2),
+        QLocale::LongFormat);
+    QVERIFY2(clickedDay.isValid(), qPrintable(clicked));
+    const QString moved = focusedObject();
+    QVERIFY2(moved.startsWith(QStringLiteral("table cell\t") + longDate(clickedDay.addDays(7))),
+             qPrintable(moved));
+
+    // The month shown is that of the focused day, which the arrow may have
+    // carried into the next one.
+    const QDate focusedDay = clickedDay.addDays(7);
     const struct
     {
         const char *key;
         QDate shown;
-    } steps[] = {{"Next", today.addMonths(1)},
-                 {"j", today.addMonths(2)},
-                 {"shift+Prior", today.addMonths(2).addYears(-1)},
+    } steps[] = {{"Next", focusedDay.addMonths(1)},
+                 {"j", focusedDay.addMonths(2)},
+                 {"shift+Prior", focusedDay.addMonths(2).addYears(-1)},
                  {"Home", today}};
     for (const auto &step : steps) {
         xdotool({QStringLiteral("key"), QLatin1String(step.key)});
