@@ -1,7 +1,10 @@
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTextDocumentFragment>
 
@@ -11,6 +14,7 @@
 #include "calendar/textfit.h"
 #include "calendar/token.h"
 #include "gadget/button.h"
+#include "service/connectdialog.h"
 #include "service/event.h"
 #include "settings/settings.h"
 
@@ -44,6 +48,8 @@ private slots:
     void texts_data();
     void texts();
     void longClockLineShortens();
+    void connectDialog_data();
+    void connectDialog();
 
 private:
     QString plain(const char *name) const;
@@ -188,7 +194,7 @@ void TestLocales::texts()
     event.setDate(day);
     event.setTitle(QStringLiteral("Dentist"));
     calendar->daysTable->displayEvents(EventList{event});
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
 
     QCOMPARE(dayNames(), days);
     QCOMPARE(plain("monthButton"), month);
@@ -261,6 +267,39 @@ void TestLocales::longClockLineShortens()
     // Given the room again, it says everything again.
     calendar->resize(500, 250);
     QTRY_COMPARE(plain("currentButton"), full);
+}
+
+void TestLocales::connectDialog_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("remember");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("en_US") << "en_US"
+                           << "Connect to Google"
+                           << "Remember me"
+                           << "Cancel";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "Mit Google verbinden"
+                           << "Angemeldet bleiben"
+                           << "Abbrechen";
+}
+
+// The program's own words and Qt's, side by side in one dialog.
+void TestLocales::connectDialog()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, title);
+    QFETCH(QString, remember);
+    QFETCH(QString, cancel);
+    if (QLocale::system().name() != locale)
+        QSKIP("runs in its own locale");
+
+    ConnectDialog dialog(calendar);
+    QCOMPARE(dialog.windowTitle(), title);
+    QCOMPARE(dialog.findChild<QCheckBox *>()->text(), remember);
+    QCOMPARE(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->text(),
+             cancel);
 }
 
 QTEST_MAIN(TestLocales)
