@@ -1,9 +1,14 @@
 #include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTextStream>
 
 #include "app/displayplatform.h"
+#include "app/instancelock.h"
 #include "app/terminationhandler.h"
 #include "app/translations.h"
 #include "calendar/calendar.h"
+#include "calendar/settingswarning.h"
 
 int main(int argc, char *argv[])
 {
@@ -15,10 +20,26 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.7"));
     Translations::install(&application);
 
-    Calendar calendar;
-    calendar.show();
-    // Installed once the window is up, so that a termination request always
-    // finds a window to close.
+    // Before anything is built: a logout during a slow start-up (the login
+    // waits for the service) must still end the program cleanly.
     const TerminationHandler termination;
+
+    if (instanceLock.isHeldElsewhere()) {
+        const QString text =
+            QCoreApplication::translate("main", "Datewick is already running in the folder %1.")
+                .arg(QDir::toNativeSeparators(QDir::currentPath()));
+        QTextStream(stderr) << "datewick: " << text << '\n';
+        QMessageBox::warning(nullptr, QStringLiteral("Datewick"), text);
+        return 1;
+    }
+
+    Calendar calendar;
+    if (termination.isRequested())
+        return 0;
+    calendar.show();
+    SettingsWarning::showOnce(&calendar);
+    // Only once the window is up: showing it already runs queued work (it is a
+    // splash screen), and a start-up login must follow the window, not hold it up.
+    calendar.startSource();
     return application.exec();
 }

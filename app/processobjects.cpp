@@ -3,12 +3,16 @@
 // destroyed in the reverse order at process exit.
 #include <QtGlobal>
 
+#include "app/instancelock.h"
 #include "gadget/desktoppinning.h"
 #include "settings/settings.h"
 
 QList<QWidget *> DesktopPinning::registry;
 
-Settings settings(QStringLiteral("Settings.ini"));
+// Before the settings: a second copy must not even write the defaults.
+const InstanceLock instanceLock(QStringLiteral("Datewick.lock"));
+
+Settings settings(QStringLiteral("Settings.ini"), !instanceLock.isHeldElsewhere());
 
 // Q_INIT_RESOURCE declares the registration function in the enclosing
 // namespace, so it must be used at global scope.

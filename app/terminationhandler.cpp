@@ -90,6 +90,7 @@ void TerminationHandler::terminate()
     while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
     }
 #endif
+    requested = true;
     bool closing = false;
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
@@ -98,6 +99,8 @@ void TerminationHandler::terminate()
             closing = true;
         }
     }
+    // exit() rather than quit(): during start-up only nested loops run (a
+    // login waiting for its reply), and quit() would leave them waiting.
     if (!closing)
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }

@@ -14,20 +14,23 @@
 #include <QNetworkProxy>
 #include <QScopedValueRollback>
 #include <QSslSocket>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include "calendar/accessiblecell.h"
+#include "calendar/clock.h"
 #include "calendar/daystable.h"
+#include "calendar/settingswarning.h"
 #include "calendar/textfit.h"
 #include "gadget/accessiblebutton.h"
 #include "gadget/button.h"
 #include "gadget/imageloader.h"
-#include "service/calendarservice.h"
 #include "service/connectdialog.h"
-#include "service/serviceconfig.h"
 #include "settings/settings.h"
+#include "sources/eventsource.h"
+#include "sources/sourcefactory.h"
 
 namespace {
 
@@ -36,9 +39,10 @@ const QString captionFormat =
 const QString clockFormat =
     QStringLiteral("<font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color>");
 
-QString accountAddress(const QString &username)
+QNetworkProxy dialogProxy(const ConnectDialog &dialog)
 {
-    return ServiceConfig::accountAddress(username);
+    return QNetworkProxy(static_cast<QNetworkProxy::ProxyType>(dialog.proxyType()),
+                         dialog.proxyAddress(), dialog.proxyPort());
 }
 
 // A month entry carries its month only as the locale's name. Languages with a
@@ -75,29 +79,6 @@ Calendar::Calendar()
     // Asked for only when assistive technology looks; installing twice is harmless.
     QAccessible::installFactory(&AccessibleButton::create);
     QAccessible::installFactory(&AccessibleCell::create);
-
-    calendarService = new CalendarService;
-
-    calendarService->setProxy(static_cast<QNetworkProxy::ProxyType>(Settings::proxyType()),
-                              Settings::proxyAddress(), Settings::proxyPort(), QString(), QString());
-    if (Settings::isRemembered()) {
-        // A password that cannot be read back would only be refused by the service, or
-        // worse, count against the account: no login, and the user hears why once the
-        // window is up.
-        const QString problem = Settings::passwordProblem();
-        if (problem.isEmpty()) {
-            calendarService->login(accountAddress(Settings::username()), Settings::password());
-        } else {
-            qWarning("Datewick: no connection at start: %s", qPrintable(problem));
-            QTimer::singleShot(0, this, [this, problem] {
-                QMessageBox::warning(this, tr("Datewick"),
-                                     tr("<b>Datewick did not connect at start.</b><br>") +
-                                         problem.toHtmlEscaped() +
-                                         tr("<br>Connect again with the G button."),
-                                     QMessageBox::Ok, QMessageBox::NoButton);
-            });
-        }
-    }
 
     auto *mainLayout = new QVBoxLayout;
     auto *headerLayout = new QHBoxLayout;
@@ -138,8 +119,6 @@ Calendar::Calendar()
     daysTable->setObjectName(QStringLiteral("daysTable"));
     daysTable->resize(299, 158);
     daysTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(daysTable, &DaysTable::requestEvents, calendarService, &CalendarService::getEvents);
-    connect(calendarService, &CalendarService::eventsAvailable, daysTable, &DaysTable::displayEvents);
 
     currentButton = new Button(this);
     currentButton->setObjectName(QStringLiteral("currentButton"));
@@ -154,6 +133,25 @@ Calendar::Calendar()
     connectButton->setToolTip(tr("Connect to Google Calendar service"));
     connectButton->setImage(ImageLoader::pixmap(QStringLiteral(":/Google.png")));
     connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
+    SourceFactory::Config stored = SourceFactory::fromSettings();
+    if (stored.kind == QLatin1String("google") && stored.remembered) {
+        // A password that cannot be read back would only be refused by the service, or
+        // worse, count against the account: no login, and the user hears why once the
+        // window is up.
+        const QString problem = Settings::passwordProblem();
+        if (!problem.isEmpty()) {
+            stored.remembered = false;
+            qWarning("Datewick: no connection at start: %s", qPrintable(problem));
+            QTimer::singleShot(0, this, [this, problem] {
+                QMessageBox::warning(this, tr("Datewick"),
+                                     tr("<b>Datewick did not connect at start.</b><br>") +
+                                         problem.toHtmlEscaped() +
+                                         tr("<br>Connect again with the G button."),
+                                     QMessageBox::Ok, QMessageBox::NoButton);
+            });
+        }
+    }
+    setSource(SourceFactory::create(stored, this));
 
     aboutButton = new Button(this);
     aboutButton->setObjectName(QStringLiteral("aboutButton"));
@@ -198,14 +196,18 @@ Calendar::Calendar()
     setAttribute(Qt::WA_ShowWithoutActivating);
 
     setWindowTitle(QStringLiteral("Calendar"));
-    setWindowIcon(QIcon(QStringLiteral(":/AppIcon.png")));
+    // From a picture already read: an icon given the path would probe the
+    // image format plugins for it.
+    setWindowIcon(QIcon(ImageLoader::pixmap(QStringLiteral(":/AppIcon.png"), 1.0)));
 
     move(Settings::calendarPosition());
     resize(Settings::calendarSize());
+    keepOnScreen();
 
-    currentDate = QDate::currentDate();
+    const QDateTime now = Clock::now();
+    currentDate = now.date();
     displayedDate = currentDate;
-    currentTime = QTime::currentTime();
+    currentTime = now.time();
 
     timer.setInterval(10000);
     timer.start();
@@ -215,9 +217,142 @@ Calendar::Calendar()
     updateDisplay();
 }
 
+void Calendar::startSource()
+{
+    eventSource->start();
+}
+
 Calendar::~Calendar()
 {
-    delete calendarService;
+    delete eventSource;
+}
+
+void Calendar::setSource(EventSource *source)
+{
+    delete eventSource;
+    eventSource = source;
+    source->setParent(this);
+    connect(daysTable, &DaysTable::requestEvents, source, &EventSource::requestEvents);
+    connect(source, &EventSource::eventsAvailable, daysTable, &DaysTable::displayEvents);
+    connect(source, &EventSource::statusChanged, this, &Calendar::updateConnectTip);
+    updateConnectTip();
+}
+
+void Calendar::updateConnectTip()
+{
+    const QString what = eventSource->description();
+    if (what.isEmpty() && eventSource->lastError().isEmpty()) {
+        connectButton->setToolTip(tr("Connect to Google Calendar service"));
+        return;
+    }
+    QStringList lines;
+    lines << (what.isEmpty() ? tr("No calendar connected") : what).toHtmlEscaped();
+    const QDateTime updated = eventSource->lastUpdated();
+    lines << (updated.isValid()
+                  ? tr("Last updated: %1")
+                        .arg(QLocale::system().toString(updated, QLocale::ShortFormat))
+                  : tr("Not updated yet"));
+    if (!eventSource->lastError().isEmpty())
+        lines << tr("Last error: %1").arg(eventSource->lastError().toHtmlEscaped());
+    connectButton->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
+                                  .arg(lines.join(QLatin1String("<br>"))));
+}
+
+bool Calendar::waitForConnection(EventSource *source)
+{
+    setCursor(Qt::BusyCursor);
+    const bool connected = source->connectNow();
+    unsetCursor();
+    return connected;
+}
+
+void Calendar::connectGoogle(const ConnectDialog &dialog)
+{
+    // A password that cannot be stored is not remembered at all: the account
+    // would otherwise log in with a wrong one at the next start.
+    QString notStored;
+    const bool remembered =
+        dialog.isRemembered() && Settings::setPassword(dialog.password(), &notStored);
+    if (!remembered)
+        Settings::setPassword(QString());
+    Settings::setRemembered(remembered);
+    Settings::setUsername(remembered ? dialog.username() : QString());
+    Settings::setProxyType(dialog.proxyType());
+    Settings::setProxyAddress(dialog.proxyAddress());
+    Settings::setProxyPort(dialog.proxyPort());
+    Settings::setSourceKind(QStringLiteral("google"));
+    SettingsWarning::showOnce(this);
+
+    if (!notStored.isEmpty()) {
+        QMessageBox::warning(this, tr("Datewick"),
+                             tr("<b>The account is not remembered.</b><br>") +
+                                 notStored.toHtmlEscaped() +
+                                 tr("<br>This login uses the password as typed."),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+    }
+
+    SourceFactory::Config config;
+    config.kind = QStringLiteral("google");
+    config.username = dialog.username();
+    config.password = dialog.password();
+    config.proxy = dialogProxy(dialog);
+    EventSource *source = SourceFactory::create(config, this);
+    setSource(source);
+    if (!waitForConnection(source) && !closing) {
+        QMessageBox::information(this, tr("Datewick"),
+                                 tr("<b>Google connection error: </b>") + source->lastError(),
+                                 QMessageBox::Ok, QMessageBox::NoButton);
+    }
+}
+
+bool Calendar::connectSource(const ConnectDialog &dialog)
+{
+    SourceFactory::Config config;
+    config.kind = dialog.kind();
+    config.address = dialog.address();
+    config.username = dialog.sourceUsername();
+    config.password = dialog.sourcePassword();
+    config.remembered = dialog.isSourceRemembered();
+    config.timedEvents = dialog.timedEvents();
+    config.proxy = dialogProxy(dialog);
+    EventSource *candidate = SourceFactory::create(config, this);
+    if (!waitForConnection(candidate)) {
+        const QString why = candidate->lastError();
+        delete candidate;
+        if (!closing) {
+            QMessageBox::information(this, tr("Datewick"),
+                                     tr("<b>The calendar could not be connected: </b>") +
+                                         why.toHtmlEscaped(),
+                                     QMessageBox::Ok, QMessageBox::NoButton);
+        }
+        return false;
+    }
+
+    // As for the classic account: a password that cannot be stored leaves
+    // the account not remembered.
+    QString notStored;
+    const bool remembered =
+        config.remembered &&
+        (config.password.isEmpty() || Settings::setSourcePassword(config.password, &notStored));
+    if (!remembered || config.password.isEmpty())
+        Settings::setSourcePassword(QString());
+    Settings::setSourceKind(config.kind);
+    Settings::setSourceAddress(config.address);
+    Settings::setSourceRemembered(remembered);
+    Settings::setSourceUsername(remembered ? config.username : QString());
+    Settings::setTimedEvents(config.timedEvents);
+    Settings::setProxyType(dialog.proxyType());
+    Settings::setProxyAddress(dialog.proxyAddress());
+    Settings::setProxyPort(dialog.proxyPort());
+    SettingsWarning::showOnce(this);
+    setSource(candidate);
+    if (!notStored.isEmpty()) {
+        QMessageBox::warning(this, tr("Datewick"),
+                             tr("<b>The calendar's account is not remembered.</b><br>") +
+                                 notStored.toHtmlEscaped(),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+    }
+    return true;
 }
 
 void Calendar::closeEvent(QCloseEvent *event)
@@ -327,9 +462,12 @@ void Calendar::keyPressEvent(QKeyEvent *event)
 // As a pick from the years menu, slide included.
 void Calendar::goToYearOffset(int years)
 {
+    // QDate's count, which has no year 0.
+    const QDate target = QDate(displayedDate.year(), displayedDate.month(), 1).addYears(years);
+    if (!target.isValid())
+        return;
     daysTable->slideDown();
-    displayedDate =
-        clampedDate(displayedDate.year() + years, displayedDate.month(), displayedDate.day());
+    displayedDate = clampedDate(target.year(), target.month(), displayedDate.day());
     updateDisplay();
 }
 
@@ -365,15 +503,21 @@ void Calendar::showFocusedDay()
 void Calendar::updateCurrent()
 {
     const QDate previousDate = currentDate;
-    currentDate = QDate::currentDate();
-    currentTime = QTime::currentTime();
+    const QDateTime now = Clock::now();
+    currentDate = now.date();
+    currentTime = now.time();
 
     showClock();
 
     // The whole date counts, not the day number: after a suspend of exactly a
-    // month the grid must still move its today look.
-    if (currentDate != previousDate)
+    // month the grid must still move its today look. Someone looking at the
+    // old day's month goes along with today, into the next month or year.
+    if (currentDate != previousDate) {
+        if (previousDate.isValid() && displayedDate.year() == previousDate.year()
+            && displayedDate.month() == previousDate.month())
+            displayedDate = currentDate;
         updateDisplay();
+    }
 }
 
 // The locale's own long date and short time, as one text so that right-to-left
@@ -425,9 +569,14 @@ void Calendar::showMonths()
 void Calendar::showYears()
 {
     yearsMenu->clear();
-    const int year = displayedDate.year();
+    // Counted the way QDate counts, which has no year 0: from year 3, three
+    // years back is 1 BC, shown as -1.
+    const QDate year(displayedDate.year(), 1, 1);
     for (const int offset : {-20, -10, -3, -2, -1, 0, 1, 2, 3, 10, 20}) {
-        QAction *action = yearsMenu->addAction(yearLocale().toString(year + offset));
+        const QDate entry = year.addYears(offset);
+        if (!entry.isValid())
+            continue;
+        QAction *action = yearsMenu->addAction(yearLocale().toString(entry.year()));
         connect(action, &QAction::triggered, this, &Calendar::goToYear);
     }
     yearsMenu->popup(mapToGlobal(yearButton->pos()));
@@ -453,7 +602,7 @@ void Calendar::goToYear()
         return;
     bool ok = false;
     const int year = yearLocale().toInt(action->text(), &ok);
-    if (!ok)
+    if (!ok || !QDate(year, displayedDate.month(), 1).isValid())
         return;
     daysTable->slideDown();
     displayedDate = clampedDate(year, displayedDate.month(), displayedDate.day());
@@ -485,49 +634,36 @@ void Calendar::showConnect()
         dialog.setProxyType(int(Settings::proxyType()));
         dialog.setProxyAddress(Settings::proxyAddress());
         dialog.setProxyPort(Settings::proxyPort());
+        dialog.setAddress(Settings::sourceAddress());
+        dialog.setSourceUsername(Settings::sourceUsername());
+        dialog.setSourcePassword(Settings::sourcePassword());
+        dialog.setSourceRemembered(Settings::isSourceRemembered());
+        dialog.setTimedEvents(Settings::timedEvents());
+        dialog.setKind(Settings::sourceKind());
 
-        if (dialog.exec() == QDialog::Accepted) {
-            // A password that cannot be stored is not remembered at all: the account
-            // would otherwise log in with a wrong one at the next start.
-            QString notStored;
-            const bool remembered =
-                dialog.isRemembered() && Settings::setPassword(dialog.password(), &notStored);
-            if (!remembered)
-                Settings::setPassword(QString());
-            Settings::setRemembered(remembered);
-            Settings::setUsername(remembered ? dialog.username() : QString());
-            Settings::setProxyType(dialog.proxyType());
-            Settings::setProxyAddress(dialog.proxyAddress());
-            Settings::setProxyPort(dialog.proxyPort());
-
-            if (!notStored.isEmpty()) {
-                QMessageBox::warning(this, tr("Datewick"),
-                                     tr("<b>The account is not remembered.</b><br>") +
-                                         notStored.toHtmlEscaped() +
-                                         tr("<br>This login uses the password as typed."),
-                                     QMessageBox::Ok, QMessageBox::NoButton);
+        // A calendar that cannot be had brings the dialog back with what was
+        // typed, until it connects or the user gives up.
+        while (dialog.exec() == QDialog::Accepted) {
+            if (dialog.kind() == QLatin1String("google")) {
+                connectGoogle(dialog);
+                break;
             }
-
-            calendarService->setProxy(static_cast<QNetworkProxy::ProxyType>(dialog.proxyType()),
-                                      dialog.proxyAddress(), dialog.proxyPort(), QString(), QString());
-            if (!calendarService->login(accountAddress(dialog.username()), dialog.password())) {
-                QMessageBox::information(this, tr("Datewick"),
-                                         tr("<b>Google connection error: </b>")
-                                             + calendarService->errorString(),
-                                         QMessageBox::Ok, QMessageBox::NoButton);
-            }
+            if (connectSource(dialog) || closing)
+                break;
         }
     }
 
-    daysTable->displayDate(displayedDate);
+    if (!closing)
+        daysTable->displayDate(displayedDate);
 }
 
 void Calendar::showAbout()
 {
     const QString contact = QStringLiteral("contact@" DATEWICK_ORGANIZATION_DOMAIN);
-    QMessageBox::about(this, tr("About Datewick"),
-                       tr("<b>Datewick</b> version ") + QStringLiteral("1.0.7")
-                           + tr("<p>Developed using <a href=\"https://www.qt.io/\">Qt ")
-                           + QString::fromLatin1(qVersion())
-                           + tr(" framework</a>.</p><p>Email : <a href=\"mailto:%1\">%1</a></p>").arg(contact));
+    QMessageBox::about(
+        this, tr("About Datewick"),
+        tr("<b>Datewick</b> version ") + QStringLiteral("1.0.7") +
+            tr("<p>Developed using <a href=\"https://www.qt.io/\">Qt ") +
+            QString::fromLatin1(qVersion()) +
+            tr(" framework</a>.</p><p>Email : <a href=\"mailto:%1\">%1</a></p>").arg(contact));
 }

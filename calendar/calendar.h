@@ -7,7 +7,8 @@
 #include "gadget/gadget.h"
 
 class Button;
-class CalendarService;
+class ConnectDialog;
+class EventSource;
 class DaysTable;
 class QCloseEvent;
 class QKeyEvent;
@@ -22,6 +23,11 @@ class Calendar : public Gadget
 public:
     Calendar();
     ~Calendar() override;
+
+    // Begins the start-up connection: a remembered account's login, a
+    // calendar address's cached copy and fetch. It returns at once; what
+    // waits runs from the event loop.
+    void startSource();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -60,7 +66,8 @@ protected:
     QDate currentDate;
     QTime currentTime;
     QDate displayedDate;
-    CalendarService *calendarService = nullptr;
+    // Where the marks come from; a child of the window.
+    EventSource *eventSource = nullptr;
 
 private:
     Q_DISABLE_COPY_MOVE(Calendar)
@@ -68,6 +75,15 @@ private:
     void goToYearOffset(int years);
     void moveFocus(int days);
     void showFocusedDay();
+    // Wires `source` to the grid and the connect button in place of the one before.
+    void setSource(EventSource *source);
+    void updateConnectTip();
+    void connectGoogle(const ConnectDialog &dialog);
+    // False when the calendar could not be had: the user was told why and
+    // nothing was stored.
+    bool connectSource(const ConnectDialog &dialog);
+    // Runs connectNow() with the busy cursor over the window.
+    bool waitForConnection(EventSource *source);
 
     // Set while showConnect waits for a login: a second click must not start
     // another login on the one client.

@@ -101,11 +101,22 @@ void DaysTable::buildTransition()
     in->setDuration(400);
     in->setEasingCurve(QEasingCurve::OutQuad);
     transition->addAnimation(in);
+
+    // The layout gets the grid back: a resize during the slide would
+    // otherwise leave it at the slide's old place and size.
+    connect(transition, &QAbstractAnimation::finished, this, [this] {
+        layout()->invalidate();
+        layout()->activate();
+    });
 }
 
 void DaysTable::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // The layout has just given the grid its new place; the running slide
+    // carries on from and back to that one.
+    if (transition->state() == QAbstractAnimation::Running)
+        aimSlide(layout()->contentsRect());
     fitDayNames();
 }
 
@@ -235,12 +246,23 @@ void DaysTable::slide(const QPoint &outOffset, const QPoint &inOffset)
     if (transition->state() == QAbstractAnimation::Running)
         return;
 
-    const QRect start = gridWidget->geometry();
+    const auto unit = [](const QPoint &offset) {
+        return QPoint((offset.x() > 0) - (offset.x() < 0), (offset.y() > 0) - (offset.y() < 0));
+    };
+    outDirection = unit(outOffset);
+    inDirection = unit(inOffset);
+    aimSlide(gridWidget->geometry());
+    transition->start(QAbstractAnimation::KeepWhenStopped);
+}
+
+void DaysTable::aimSlide(const QRect &home)
+{
+    const QPoint outOffset(outDirection.x() * home.width(), outDirection.y() * home.height());
+    const QPoint inOffset(inDirection.x() * home.width(), inDirection.y() * home.height());
     auto *out = static_cast<QPropertyAnimation *>(transition->animationAt(0));
     auto *in = static_cast<QPropertyAnimation *>(transition->animationAt(1));
-    out->setStartValue(start);
-    out->setEndValue(start.translated(outOffset));
-    in->setStartValue(start.translated(inOffset));
-    in->setEndValue(start);
-    transition->start(QAbstractAnimation::KeepWhenStopped);
+    out->setStartValue(home);
+    out->setEndValue(home.translated(outOffset));
+    in->setStartValue(home.translated(inOffset));
+    in->setEndValue(home);
 }

@@ -52,6 +52,7 @@ private:
     void slide(const QPoint &outOffset, const QPoint &inOffset);
     void placeFocus();
     void fitDayNames();
+    void aimSlide(const QRect &home);
 
     QWidget *gridWidget = nullptr;
     QList<Token *> headerTokens;
@@ -61,4 +62,8 @@ private:
     FocusRing *focusRing = nullptr;
     QDate firstDay;
     QDate focusDate;
+    // The running slide's directions, as unit steps: where the grid leaves
+    // to and where it comes back from.
+    QPoint outDirection;
+    QPoint inDirection;
 };

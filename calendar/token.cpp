@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include "calendar/clock.h"
+
 namespace {
 
 const QLatin1String
@@ -52,7 +54,7 @@ void Token::updateText(bool hasEvents)
     if (hasEvents)
         look = inMonth ? eventsLook : otherMonthEventsLook;
     else if (inMonth)
-        look = date == QDate::currentDate() ? todayLook : plainLook;
+        look = date == Clock::today() ? todayLook : plainLook;
     // In the locale's digits: Arabic-Indic in Egypt, as on its clock line.
     setText(QString(look).arg(QLocale::system().toString(date.day()), 0, QLatin1Char(' ')));
 }
@@ -69,8 +71,12 @@ void Token::setEvents(EventList events)
         if (!date.isValid() || event.date() != date)
             continue;
         // Titles are plain text from the feed; escape them so they show as written.
-        titles.append(event.title());
-        const QString title = event.title().toHtmlEscaped();
+        QString title = event.title();
+        if (event.time().isValid())
+            title = QLocale::system().toString(event.time(), QLocale::ShortFormat) +
+                    QLatin1Char(' ') + title;
+        titles.append(title);
+        title = title.toHtmlEscaped();
         if (tip.isEmpty()) {
             tip = QString(tipHeading).arg(tr("Events:").toHtmlEscaped());
             marked = true;
@@ -92,6 +98,31 @@ void Token::setEvents(EventList events)
             setAccessibleName(day);
         setToolTip(QLatin1String(""));
     }
+}
+
+bool Token::showsMarkup() const
+{
+    return textFormat() != Qt::PlainText && Qt::mightBeRichText(text()) && !hasScaledContents() &&
+           !wordWrap() && margin() == 0 && indent() < 0 && frameWidth() == 0;
+}
+
+// The same hints QLabel computes for the text, from the cache: a page change
+// replaces 48 texts and the grid's layout asks for all 55 hints again.
+QSize Token::sizeHint() const
+{
+    if (!showsMarkup())
+        return QLabel::sizeHint();
+    ensurePolished();
+    const QMargins margins = contentsMargins();
+    return (RichTextCache::textSize(text(), font()) +
+            QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
+        .expandedTo(minimumSize());
+}
+
+QSize Token::minimumSizeHint() const
+{
+    // Without word wrap QLabel's minimum is its preferred size.
+    return showsMarkup() ? sizeHint() : QLabel::minimumSizeHint();
 }
 
 // QLabel sees the event first; QWidget's handler then marks it ignored, so Qt
@@ -116,7 +147,7 @@ void Token::mouseMoveEvent(QMouseEvent *event)
 
 void Token::paintEvent(QPaintEvent *event)
 {
-    if (date.isValid() && date == QDate::currentDate()) {
+    if (date.isValid() && date == Clock::today()) {
         const QRect r = rect();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -130,5 +161,11 @@ void Token::paintEvent(QPaintEvent *event)
                                 Qt::AbsoluteSize);
         painter.end();
     }
-    QLabel::paintEvent(event);
+    if (!showsMarkup()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    RichTextCache::draw(painter, contentsRect(), alignment(), text(), font(),
+                        palette().color(foregroundRole()));
 }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLabel>
 
+#include "calendar/richtextcache.h"
 #include "service/event.h"
 
 // One cell of the month grid: a centred rich-text label. Day cells know their
@@ -21,6 +22,9 @@ public:
     void updateText(bool hasEvents);
     void setEvents(EventList events);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -28,6 +32,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    bool showsMarkup() const;
+
     QDate date;
     int month = 0;
+    // The cell's text is laid out once per process, not at every page: the
+    // label only holds it, and the shared cache sizes and draws it.
+    const RichTextCache::Use textCache;
 };

@@ -1,5 +1,6 @@
 #include "gadget/button.h"
 
+#include <QApplication>
 #include <QEventTransition>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -7,6 +8,8 @@
 #include <QPen>
 #include <QState>
 #include <QStateMachine>
+
+#include <utility>
 
 Button::Button(QWidget *parent) : QLabel(parent)
 {
@@ -105,10 +108,38 @@ QSize Button::sizeHint() const
     return preferredSize;
 }
 
+// Presses and moves go on to the window as well, so it can be dragged by a
+// button; a press that turned into a drag does not click.
+void Button::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        pressPosition = event->globalPosition().toPoint();
+        dragged = false;
+    }
+    QLabel::mousePressEvent(event);
+    event->ignore();
+}
+
+void Button::mouseMoveEvent(QMouseEvent *event)
+{
+    if ((event->buttons() & Qt::LeftButton)
+        && (event->globalPosition().toPoint() - pressPosition).manhattanLength()
+               >= QApplication::startDragDistance())
+        dragged = true;
+    QLabel::mouseMoveEvent(event);
+    event->ignore();
+}
+
 void Button::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    const bool wasDragged = std::exchange(dragged, false);
+    if (event->button() == Qt::LeftButton && !wasDragged
+        && rect().contains(event->position().toPoint())) {
         emit clicked();
+        return;
+    }
+    // The window ends its drag on this release.
+    event->ignore();
 }
 
 void Button::paintEvent(QPaintEvent *event)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QLabel>
 #include <QPixmap>
+#include <QPoint>
 #include <QSize>
 
 // A label with a centred picture over a rounded two-colour gradient whose
@@ -34,6 +35,8 @@ signals:
     void clicked();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -49,6 +52,10 @@ private:
     QColor pressedTopColor;
     QColor pressedBottomColor;
     QSize preferredSize;
+    // Where the left button went down, on the screen, and whether the pointer
+    // has since moved far enough for the press to be a drag of the window.
+    QPoint pressPosition;
+    bool dragged = false;
 };
 
 using ButtonState = Button::ButtonState;

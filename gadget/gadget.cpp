@@ -38,6 +38,9 @@ Gadget::Gadget()
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_Hover);
+    // A desktop gadget is hardly ever the active window; its tooltips (the
+    // days' events, the side buttons) must show all the same.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowOpacity(0.0);
     resize(200, 200);
 
@@ -142,15 +145,20 @@ void Gadget::mouseMoveEvent(QMouseEvent *event)
     const QPoint position = event->position().toPoint();
     if (dragging) {
         QPoint p = pos() + position - pressPosition;
-        // Only the work area's extent counts: the left and top edges are 0.
-        const QScreen *screen = QGuiApplication::primaryScreen();
+        // The work area of the screen the window is being dragged onto; a
+        // panel at the top or left moves its edges away from 0.
+        const QScreen *screen = QGuiApplication::screenAt(QRect(p, size()).center());
+        if (!screen)
+            screen = this->screen();
         const QRect area = screen ? screen->availableGeometry() : QRect();
-        const int maxX = area.width() - width();
-        const int maxY = area.height() - height();
-        if (p.x() >= -19 && p.x() <= 19)
-            p.setX(0);
-        if (p.y() >= -19 && p.y() <= 19)
-            p.setY(0);
+        const int minX = area.left();
+        const int minY = area.top();
+        const int maxX = area.left() + area.width() - width();
+        const int maxY = area.top() + area.height() - height();
+        if (p.x() >= minX - 19 && p.x() <= minX + 19)
+            p.setX(minX);
+        if (p.y() >= minY - 19 && p.y() <= minY + 19)
+            p.setY(minY);
         if (p.x() >= maxX - 19 && p.x() <= maxX + 19)
             p.setX(maxX);
         if (p.y() >= maxY - 19 && p.y() <= maxY + 19)
@@ -161,6 +169,56 @@ void Gadget::mouseMoveEvent(QMouseEvent *event)
         resize(pressSize + QSize(delta.x(), delta.y()));
     }
     QWidget::mouseMoveEvent(event);
+}
+
+void Gadget::keepOnScreen()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return;
+    const QRect frame = geometry();
+
+    // The work area holding most of the window, or else the nearest one.
+    QRect area;
+    qint64 best = -1;
+    for (const QScreen *screen : screens) {
+        const QRect candidate = screen->availableGeometry();
+        const QRect shared = candidate & frame;
+        qint64 score = 0;
+        if (!shared.isEmpty()) {
+            score = qint64(shared.width()) * shared.height();
+        } else {
+            const qint64 dx = qMax<qint64>(0, qMax(qint64(candidate.left()) - frame.right(),
+                                                   qint64(frame.left()) - candidate.right()));
+            const qint64 dy = qMax<qint64>(0, qMax(qint64(candidate.top()) - frame.bottom(),
+                                                   qint64(frame.top()) - candidate.bottom()));
+            score = -(dx + dy);
+        }
+        if (area.isNull() || score > best) {
+            area = candidate;
+            best = score;
+        }
+    }
+    if (area.isEmpty())
+        return;
+
+    // A window larger than the work area costs memory and time to paint and
+    // hides its own resize corner.
+    const QSize bounded = size().boundedTo(area.size());
+    const bool tooLarge = bounded != size();
+    if (tooLarge)
+        resize(bounded);
+
+    // A place the user left it at, partly off the edge, is kept as long as
+    // enough of it shows to be grabbed again.
+    constexpr int grip = 40;
+    const QRect placed(pos(), size());
+    const QRect visible = placed & area;
+    if (!tooLarge && visible.width() >= qMin(grip, placed.width())
+        && visible.height() >= qMin(grip, placed.height()))
+        return;
+    move(qBound(area.left(), placed.x(), area.left() + area.width() - placed.width()),
+         qBound(area.top(), placed.y(), area.top() + area.height() - placed.height()));
 }
 
 void Gadget::resizeEvent(QResizeEvent *event)

@@ -32,6 +32,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
     void setGadgetLayout(QLayout *layout);
+    // Brings a window placed off every screen, or larger than its screen,
+    // back onto the nearest work area.
+    void keepOnScreen();
 
 protected slots:
     void closeEvent(QCloseEvent *event) override;

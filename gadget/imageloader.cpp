@@ -1,6 +1,20 @@
 #include "gadget/imageloader.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
+
+namespace {
+
+// Every picture is a PNG: read it as one, without asking each image format
+// plugin whether it knows the file, which would load them all.
+QPixmap readPng(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+} // namespace
 
 QPixmap ImageLoader::pixmap(const QString &path)
 {
@@ -13,12 +27,12 @@ QPixmap ImageLoader::pixmap(const QString &path, qreal devicePixelRatio)
         const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
         if (dot > slash) {
-            QPixmap large(path.left(dot) + QLatin1String("@2x") + path.mid(dot));
+            QPixmap large = readPng(path.left(dot) + QLatin1String("@2x") + path.mid(dot));
             if (!large.isNull()) {
                 large.setDevicePixelRatio(2.0);
                 return large;
             }
         }
     }
-    return QPixmap(path);
+    return readPng(path);
 }

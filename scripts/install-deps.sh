@@ -10,6 +10,8 @@ packages=(
     # translations: lupdate/lrelease and the CMake rules for them; Qt's own texts translated
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libxcb1-dev libx11-dev
+    # reading iCalendar calendars
+    libical-dev
     # run
     libssl3 fonts-dejavu-core locales
     # Japanese glyphs (DejaVu has Latin, Cyrillic and Arabic)

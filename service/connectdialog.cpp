@@ -2,32 +2,98 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
 {
     auto *mainLayout = new QVBoxLayout;
+
+    auto *kindRow = new QHBoxLayout;
+    kindBox = new QComboBox;
+    kindBox->setObjectName(QStringLiteral("kindBox"));
+    kindBox->addItem(tr("Google (classic sign-in)"), QStringLiteral("google"));
+    kindBox->addItem(tr("Calendar address (iCal)"), QStringLiteral("ical"));
+    auto *kindLabel = new QLabel(tr("&Connect:"));
+    kindLabel->setBuddy(kindBox);
+    kindRow->addWidget(kindLabel);
+    kindRow->addWidget(kindBox, 1);
+    mainLayout->addLayout(kindRow);
+
+    pages = new QStackedWidget;
+    auto *googlePage = new QWidget;
+    auto *googleLayout = new QVBoxLayout(googlePage);
+    googleLayout->setContentsMargins(0, 0, 0, 0);
     auto *accountGrid = new QGridLayout;
 
     usernameEdit = new QLineEdit;
+    usernameEdit->setObjectName(QStringLiteral("usernameEdit"));
     passwordEdit = new QLineEdit;
+    passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
     passwordEdit->setEchoMode(QLineEdit::Password);
 
     accountGrid->addWidget(new QLabel(tr("Username:")), 0, 0);
     accountGrid->addWidget(new QLabel(tr("Password:")), 1, 0);
     accountGrid->addWidget(usernameEdit, 0, 1);
     accountGrid->addWidget(passwordEdit, 1, 1);
-    mainLayout->addLayout(accountGrid);
+    googleLayout->addLayout(accountGrid);
 
     rememberBox = new QCheckBox(tr("Remember me"));
-    mainLayout->addWidget(rememberBox);
+    rememberBox->setObjectName(QStringLiteral("rememberBox"));
+    googleLayout->addWidget(rememberBox);
+    googleLayout->addStretch(1);
+    pages->addWidget(googlePage);
+
+    // One page serves both the CalDAV server and the calendar address.
+    auto *sourcePage = new QWidget;
+    auto *sourceLayout = new QVBoxLayout(sourcePage);
+    sourceLayout->setContentsMargins(0, 0, 0, 0);
+    auto *sourceGrid = new QGridLayout;
+    addressLabel = new QLabel;
+    addressEdit = new QLineEdit;
+    addressEdit->setObjectName(QStringLiteral("addressEdit"));
+    addressEdit->setMinimumWidth(260);
+    addressLabel->setBuddy(addressEdit);
+    browseButton = new QPushButton(tr("Browse…"));
+    browseButton->setObjectName(QStringLiteral("browseButton"));
+    browseButton->setAutoDefault(false);
+    connect(browseButton, &QPushButton::clicked, this, &ConnectDialog::browse);
+    sourceUsernameEdit = new QLineEdit;
+    sourceUsernameEdit->setObjectName(QStringLiteral("sourceUsernameEdit"));
+    sourcePasswordEdit = new QLineEdit;
+    sourcePasswordEdit->setObjectName(QStringLiteral("sourcePasswordEdit"));
+    sourcePasswordEdit->setEchoMode(QLineEdit::Password);
+    sourceGrid->addWidget(addressLabel, 0, 0);
+    sourceGrid->addWidget(addressEdit, 0, 1);
+    sourceGrid->addWidget(browseButton, 0, 2);
+    sourceGrid->addWidget(new QLabel(tr("Username:")), 1, 0);
+    sourceGrid->addWidget(sourceUsernameEdit, 1, 1, 1, 2);
+    sourceGrid->addWidget(new QLabel(tr("Password:")), 2, 0);
+    sourceGrid->addWidget(sourcePasswordEdit, 2, 1, 1, 2);
+    sourceLayout->addLayout(sourceGrid);
+    timedEventsBox = new QCheckBox(tr("Include timed events"));
+    timedEventsBox->setObjectName(QStringLiteral("timedEventsBox"));
+    sourceLayout->addWidget(timedEventsBox);
+    sourceRememberBox = new QCheckBox(tr("Remember me"));
+    sourceRememberBox->setObjectName(QStringLiteral("sourceRememberBox"));
+    sourceLayout->addWidget(sourceRememberBox);
+    sourceLayout->addStretch(1);
+    pages->addWidget(sourcePage);
+    mainLayout->addWidget(pages);
+    connect(kindBox, &QComboBox::currentIndexChanged, this, &ConnectDialog::showKind);
 
     auto *proxyBox = new QGroupBox(tr("Proxy settings"));
     auto *proxyLayout = new QVBoxLayout;
@@ -66,9 +132,75 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     mainLayout->addWidget(buttonBox);
     setLayout(mainLayout);
 
-    setWindowTitle(tr("Connect to Google"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setMinimumWidth(250);
+    showKind();
+    usernameEdit->setFocus();
+}
+
+QString ConnectDialog::kind() const
+{
+    return kindBox->currentData().toString();
+}
+
+void ConnectDialog::setKind(const QString &kind)
+{
+    const int index = kindBox->findData(kind);
+    if (index < 0)
+        return;
+    kindBox->setCurrentIndex(index);
+    showKind();
+    if (kind == QLatin1String("google"))
+        usernameEdit->setFocus();
+    else
+        addressEdit->setFocus();
+}
+
+void ConnectDialog::offerCalDav()
+{
+    if (kindBox->findData(QStringLiteral("caldav")) < 0)
+        kindBox->insertItem(1, tr("CalDAV server"), QStringLiteral("caldav"));
+}
+
+void ConnectDialog::showKind()
+{
+    const QString chosen = kind();
+    const bool google = chosen == QLatin1String("google");
+    pages->setCurrentIndex(google ? 0 : 1);
+    // The dialog takes the size of the page on show, not of the largest one.
+    for (int index = 0; index < pages->count(); ++index) {
+        const QSizePolicy::Policy policy =
+            index == pages->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        pages->widget(index)->setSizePolicy(policy, policy);
+    }
+    const bool file = chosen == QLatin1String("ical");
+    addressLabel->setText(file ? tr("&Address or file:") : tr("&Server address:"));
+    addressEdit->setPlaceholderText(file ? tr("https://, webcal:// or a .ics file")
+                                         : tr("https://"));
+    browseButton->setVisible(file);
+    // A calendar address seldom needs an account; a CalDAV server always does.
+    sourceUsernameEdit->setPlaceholderText(file ? tr("if the calendar asks for one") : QString());
+    if (google)
+        setWindowTitle(tr("Connect to Google"));
+    else if (file)
+        setWindowTitle(tr("Connect a calendar address"));
+    else
+        setWindowTitle(tr("Connect to a CalDAV server"));
+    if (isVisible())
+        adjustSize();
+}
+
+void ConnectDialog::browse()
+{
+    QFileDialog chooser(this, tr("Open a calendar file"));
+    chooser.setObjectName(QStringLiteral("calendarFileDialog"));
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    chooser.setNameFilters({tr("Calendars (*.ics *.ical *.ifb)"), tr("All files (*)")});
+    const QFileInfo typed(addressEdit->text().trimmed());
+    chooser.setDirectory(typed.isAbsolute() && typed.dir().exists() ? typed.absolutePath()
+                                                                    : QDir::homePath());
+    if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
+        addressEdit->setText(QDir::toNativeSeparators(chooser.selectedFiles().constFirst()));
 }
 
 QString ConnectDialog::username() const
@@ -130,4 +262,54 @@ quint16 ConnectDialog::proxyPort() const
 void ConnectDialog::setProxyPort(quint16 port)
 {
     proxyPortEdit->setText(QString::number(port, 10));
+}
+
+QString ConnectDialog::address() const
+{
+    return addressEdit->text().trimmed();
+}
+
+void ConnectDialog::setAddress(const QString &address)
+{
+    addressEdit->setText(address);
+}
+
+QString ConnectDialog::sourceUsername() const
+{
+    return sourceUsernameEdit->text();
+}
+
+void ConnectDialog::setSourceUsername(const QString &username)
+{
+    sourceUsernameEdit->setText(username);
+}
+
+QString ConnectDialog::sourcePassword() const
+{
+    return sourcePasswordEdit->text();
+}
+
+void ConnectDialog::setSourcePassword(const QString &password)
+{
+    sourcePasswordEdit->setText(password);
+}
+
+bool ConnectDialog::isSourceRemembered() const
+{
+    return sourceRememberBox->isChecked();
+}
+
+void ConnectDialog::setSourceRemembered(bool remembered)
+{
+    sourceRememberBox->setChecked(remembered);
+}
+
+bool ConnectDialog::timedEvents() const
+{
+    return timedEventsBox->isChecked();
+}
+
+void ConnectDialog::setTimedEvents(bool timed)
+{
+    timedEventsBox->setChecked(timed);
 }

@@ -5,11 +5,17 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QStackedWidget;
 
-// Form for the account, the remember flag and the proxy. It only holds the
-// values; the caller fills it and reads it back.
+// Form for the calendar to connect: first its kind (the classic Google
+// account, a CalDAV server, a calendar address), then the account or the
+// address, the remember flag and the proxy. It only holds the values; the
+// caller fills it and reads it back.
 class ConnectDialog : public QDialog
 {
     Q_OBJECT
@@ -18,6 +24,14 @@ class ConnectDialog : public QDialog
 public:
     explicit ConnectDialog(QWidget *parent);
 
+    // "google", "caldav" or "ical"; setKind() also puts the focus on the
+    // kind's first field. A kind not offered changes nothing.
+    QString kind() const;
+    void setKind(const QString &kind);
+    // Offers the CalDAV choice.
+    void offerCalDav();
+
+    // The classic account.
     QString username() const;
     void setUsername(const QString &username);
     QString password() const;
@@ -32,7 +46,31 @@ public:
     quint16 proxyPort() const;
     void setProxyPort(quint16 port);
 
+    // The CalDAV server or calendar address, with its own optional account.
+    QString address() const;
+    void setAddress(const QString &address);
+    QString sourceUsername() const;
+    void setSourceUsername(const QString &username);
+    QString sourcePassword() const;
+    void setSourcePassword(const QString &password);
+    bool isSourceRemembered() const;
+    void setSourceRemembered(bool remembered);
+    bool timedEvents() const;
+    void setTimedEvents(bool timed);
+
 private:
+    void showKind();
+    void browse();
+
+    QComboBox *kindBox;
+    QStackedWidget *pages;
+    QLabel *addressLabel;
+    QLineEdit *addressEdit;
+    QPushButton *browseButton;
+    QLineEdit *sourceUsernameEdit;
+    QLineEdit *sourcePasswordEdit;
+    QCheckBox *timedEventsBox;
+    QCheckBox *sourceRememberBox;
     QLineEdit *usernameEdit;
     QLineEdit *passwordEdit;
     QLineEdit *proxyAddressEdit;

@@ -1,6 +1,8 @@
 #include "settings/settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "settings/passwordsealing.h"
 
@@ -47,9 +49,10 @@ bool keepFromOthers(const QString &fileName, QString &problem)
 
 } // namespace
 
-Settings::Settings(const QString &fileName) : QSettings(fileName, QSettings::IniFormat)
+Settings::Settings(const QString &fileName, bool createMissing)
+    : QSettings(fileName, QSettings::IniFormat)
 {
-    if (!QFile::exists(fileName)) {
+    if (createMissing && !QFile::exists(fileName)) {
         createPrivateFile(fileName);
         writeDefaults();
     }
@@ -170,4 +173,95 @@ quint16 Settings::proxyPort()
 void Settings::setProxyPort(quint16 port)
 {
     settings.setValue(QStringLiteral("Connection/ProxyPort"), int(port));
+}
+
+QString Settings::sourceKind()
+{
+    const QString kind = settings.value(QStringLiteral("Source/Kind")).toString();
+    return kind.isEmpty() ? QStringLiteral("google") : kind;
+}
+
+void Settings::setSourceKind(const QString &kind)
+{
+    settings.setValue(QStringLiteral("Source/Kind"), kind);
+}
+
+QString Settings::sourceAddress()
+{
+    return settings.value(QStringLiteral("Source/Address")).toString();
+}
+
+void Settings::setSourceAddress(const QString &address)
+{
+    settings.setValue(QStringLiteral("Source/Address"), address);
+}
+
+QString Settings::sourceUsername()
+{
+    return settings.value(QStringLiteral("Source/Username")).toString();
+}
+
+void Settings::setSourceUsername(const QString &username)
+{
+    settings.setValue(QStringLiteral("Source/Username"), username);
+}
+
+QString Settings::sourcePassword()
+{
+    QString problem;
+    const QString password =
+        unsealPassword(settings.value(QStringLiteral("Source/Password")).toString(), &problem);
+    return problem.isEmpty() ? password : QString();
+}
+
+bool Settings::setSourcePassword(const QString &password, QString *problem)
+{
+    QString why;
+    const QString sealed = sealPassword(password, &why);
+    if (!sealed.isEmpty() && !keepFromOthers(settings.fileName(), why))
+        settings.setValue(QStringLiteral("Source/Password"), QString());
+    else
+        settings.setValue(QStringLiteral("Source/Password"), sealed);
+    if (problem)
+        *problem = why;
+    return why.isEmpty();
+}
+
+bool Settings::isSourceRemembered()
+{
+    return settings.value(QStringLiteral("Source/IsRemembered")).toBool();
+}
+
+void Settings::setSourceRemembered(bool remembered)
+{
+    settings.setValue(QStringLiteral("Source/IsRemembered"), remembered);
+}
+
+bool Settings::timedEvents()
+{
+    return settings.value(QStringLiteral("Source/TimedEvents")).toBool();
+}
+
+void Settings::setTimedEvents(bool timed)
+{
+    settings.setValue(QStringLiteral("Source/TimedEvents"), timed);
+}
+
+QString Settings::writeProblem()
+{
+    const QFileInfo file(settings.fileName());
+    const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
+    if (file.isDir())
+        return tr("%1 is a folder, not a file").arg(path);
+    if (file.exists() && !file.isWritable())
+        return tr("%1 is read-only").arg(path);
+    // Every save writes a new file beside the old one and renames it, so the
+    // folder must take new files even when Settings.ini exists.
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isWritable())
+        return tr("the folder %1 is read-only")
+            .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    if (settings.status() == QSettings::AccessError)
+        return tr("%1 could not be written").arg(path);
+    return QString();
 }

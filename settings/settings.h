@@ -13,7 +13,9 @@ class Settings : public QSettings
     Q_OBJECT
 
 public:
-    explicit Settings(const QString &fileName);
+    // With `createMissing` false a missing file stays missing: another copy
+    // of the program owns the folder.
+    explicit Settings(const QString &fileName, bool createMissing = true);
 
     static QPoint calendarPosition();
     static void setCalendarPosition(const QPoint &position);
@@ -38,6 +40,26 @@ public:
     static void setProxyAddress(const QString &address);
     static quint16 proxyPort();
     static void setProxyPort(quint16 port);
+
+    // The calendar the window shows: "google" (the classic account above),
+    // "caldav" or "ical". A file without the key reads as "google".
+    static QString sourceKind();
+    static void setSourceKind(const QString &kind);
+    static QString sourceAddress();
+    static void setSourceAddress(const QString &address);
+    static QString sourceUsername();
+    static void setSourceUsername(const QString &username);
+    // Sealed as the account password is, with the same failures.
+    static QString sourcePassword();
+    static bool setSourcePassword(const QString &password, QString *problem = nullptr);
+    static bool isSourceRemembered();
+    static void setSourceRemembered(bool remembered);
+    static bool timedEvents();
+    static void setTimedEvents(bool timed);
+
+    // Why the values set cannot reach the file, in plain words naming it;
+    // empty while they can.
+    static QString writeProblem();
 
 private:
     void writeDefaults();

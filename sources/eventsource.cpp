@@ -1,8 +1,36 @@
 #include "sources/eventsource.h"
 
+#include <QEventLoop>
+#include <QPointer>
+
 EventSource::EventSource(QObject *parent) : QObject(parent) {}
 
 EventSource::~EventSource() = default;
+
+bool EventSource::connectNow()
+{
+    // A cached copy read at start carries its own, older time: only an answer
+    // from now on counts.
+    const QDateTime asked = QDateTime::currentDateTime();
+    const auto answered = [this, asked] {
+        return !error.isEmpty() || (updated.isValid() && updated >= asked);
+    };
+    const QPointer<EventSource> alive(this);
+    QEventLoop loop;
+    connect(this, &EventSource::statusChanged, &loop, [&] {
+        if (answered())
+            loop.quit();
+    });
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    start();
+    if (alive && !answered())
+        loop.exec();
+    if (!alive)
+        return false;
+    if (!answered())
+        setError(tr("Connecting was interrupted."));
+    return error.isEmpty();
+}
 
 void EventSource::setUpdated(const QDateTime &when)
 {

@@ -31,6 +31,12 @@ public:
     // The last failure in plain words; empty after a success.
     QString lastError() const { return error; }
 
+    // Starts the source if need be and waits, delivering events meanwhile,
+    // until it has answered: the login of an account, a fresh fetch of an
+    // address. Used where the user asked to connect and waits for the result.
+    // False with lastError() set when it failed or the wait was interrupted.
+    virtual bool connectNow();
+
 public slots:
     // Begins connecting (login, first fetch, cached copy). Returns at once.
     virtual void start() = 0;

@@ -104,6 +104,76 @@
         <source>&lt;br&gt;This login uses the password as typed.</source>
         <translation>&lt;br&gt;Diese Anmeldung verwendet das Passwort wie eingegeben.</translation>
     </message>
+    <message>
+        <source>No calendar connected</source>
+        <translation>Kein Kalender verbunden</translation>
+    </message>
+    <message>
+        <source>Last updated: %1</source>
+        <translation>Zuletzt aktualisiert: %1</translation>
+    </message>
+    <message>
+        <source>Not updated yet</source>
+        <translation>Noch nicht aktualisiert</translation>
+    </message>
+    <message>
+        <source>Last error: %1</source>
+        <translation>Letzter Fehler: %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The calendar could not be connected: &lt;/b&gt;</source>
+        <translation>&lt;b&gt;Der Kalender konnte nicht verbunden werden: &lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The calendar&apos;s account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Das Konto des Kalenders wird nicht gespeichert.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarAddress</name>
+    <message>
+        <source>No calendar address was given.</source>
+        <translation>Es wurde keine Kalenderadresse angegeben.</translation>
+    </message>
+    <message>
+        <source>The file address could not be read.</source>
+        <translation>Die Dateiadresse konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The calendar address could not be read: check it for typing errors.</source>
+        <translation>Die Kalenderadresse konnte nicht gelesen werden: Prüfen Sie sie auf Tippfehler.</translation>
+    </message>
+    <message>
+        <source>Datewick fetches calendars from other machines only over https:// (or webcal://), never in the clear.</source>
+        <translation>Datewick holt Kalender von anderen Rechnern nur über https:// (oder webcal://), nie unverschlüsselt.</translation>
+    </message>
+    <message>
+        <source>Datewick reads calendar addresses that start with https:// or webcal://, and calendar files.</source>
+        <translation>Datewick liest Kalenderadressen, die mit https:// oder webcal:// beginnen, und Kalenderdateien.</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarData</name>
+    <message>
+        <source>The calendar is empty: it holds no iCalendar data.</source>
+        <translation>Der Kalender ist leer: Er enthält keine iCalendar-Daten.</translation>
+    </message>
+    <message>
+        <source>This is a web page, not a calendar in iCalendar format.</source>
+        <translation>Dies ist eine Webseite, kein Kalender im iCalendar-Format.</translation>
+    </message>
+    <message>
+        <source>This is not a calendar in iCalendar format.</source>
+        <translation>Dies ist kein Kalender im iCalendar-Format.</translation>
+    </message>
+    <message>
+        <source>The calendar is incomplete: it stops before its end (END:VCALENDAR).</source>
+        <translation>Der Kalender ist unvollständig: Er bricht vor seinem Ende (END:VCALENDAR) ab.</translation>
+    </message>
+    <message>
+        <source>The calendar could not be read as iCalendar.</source>
+        <translation>Der Kalender konnte nicht als iCalendar gelesen werden.</translation>
+    </message>
 </context>
 <context>
     <name>CalendarService</name>
@@ -146,6 +216,70 @@
         <source>Connect to Google</source>
         <translation>Mit Google verbinden</translation>
     </message>
+    <message>
+        <source>Google (classic sign-in)</source>
+        <translation>Google (klassische Anmeldung)</translation>
+    </message>
+    <message>
+        <source>Calendar address (iCal)</source>
+        <translation>Kalenderadresse (iCal)</translation>
+    </message>
+    <message>
+        <source>&amp;Connect:</source>
+        <translation>&amp;Verbinden:</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>Durchsuchen…</translation>
+    </message>
+    <message>
+        <source>Include timed events</source>
+        <translation>Termine mit Uhrzeit einbeziehen</translation>
+    </message>
+    <message>
+        <source>CalDAV server</source>
+        <translation>CalDAV-Server</translation>
+    </message>
+    <message>
+        <source>&amp;Address or file:</source>
+        <translation>&amp;Adresse oder Datei:</translation>
+    </message>
+    <message>
+        <source>&amp;Server address:</source>
+        <translation>&amp;Serveradresse:</translation>
+    </message>
+    <message>
+        <source>https://, webcal:// or a .ics file</source>
+        <translation>https://, webcal:// oder eine .ics-Datei</translation>
+    </message>
+    <message>
+        <source>https://</source>
+        <translation>https://</translation>
+    </message>
+    <message>
+        <source>if the calendar asks for one</source>
+        <translation>falls der Kalender danach fragt</translation>
+    </message>
+    <message>
+        <source>Connect a calendar address</source>
+        <translation>Eine Kalenderadresse verbinden</translation>
+    </message>
+    <message>
+        <source>Connect to a CalDAV server</source>
+        <translation>Mit einem CalDAV-Server verbinden</translation>
+    </message>
+    <message>
+        <source>Open a calendar file</source>
+        <translation>Eine Kalenderdatei öffnen</translation>
+    </message>
+    <message>
+        <source>Calendars (*.ics *.ical *.ifb)</source>
+        <translation>Kalender (*.ics *.ical *.ifb)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
 </context>
 <context>
     <name>DaysTable</name>
@@ -155,10 +289,24 @@
     </message>
 </context>
 <context>
+    <name>EventSource</name>
+    <message>
+        <source>Connecting was interrupted.</source>
+        <translation>Das Verbinden wurde unterbrochen.</translation>
+    </message>
+</context>
+<context>
     <name>Gadget</name>
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>GoogleSource</name>
+    <message>
+        <source>Google account %1</source>
+        <translation>Google-Konto %1</translation>
     </message>
 </context>
 <context>
@@ -237,6 +385,143 @@
         <source>No password is stored.</source>
         <translation>Es ist kein Passwort gespeichert.</translation>
     </message>
+    <message>
+        <source>%1 is a folder, not a file</source>
+        <translation>%1 ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>%1 is read-only</source>
+        <translation>%1 ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>the folder %1 is read-only</source>
+        <translation>der Ordner %1 ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>%1 could not be written</source>
+        <translation>%1 konnte nicht geschrieben werden</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWarning</name>
+    <message>
+        <source>Datewick</source>
+        <translation>Datewick</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick cannot save its settings&lt;/b&gt;: %1.&lt;p&gt;Until this is mended, the window&apos;s place and size and the account you connect are lost when Datewick ends.&lt;/p&gt;</source>
+        <translation>&lt;b&gt;Datewick kann seine Einstellungen nicht speichern&lt;/b&gt;: %1.&lt;p&gt;Bis das behoben ist, gehen Lage und Größe des Fensters und das verbundene Konto verloren, wenn Datewick endet.&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>SourceFactory</name>
+    <message>
+        <source>Settings.ini names a kind of calendar Datewick does not know (&quot;%1&quot;): use google, caldav or ical.</source>
+        <translation>Settings.ini nennt eine Kalenderart, die Datewick nicht kennt („%1“): Verwenden Sie google, caldav oder ical.</translation>
+    </message>
+</context>
+<context>
+    <name>SubscriptionSource</name>
+    <message>
+        <source>Calendar file %1</source>
+        <translation>Kalenderdatei %1</translation>
+    </message>
+    <message>
+        <source>Calendar address at %1</source>
+        <translation>Kalenderadresse auf %1</translation>
+    </message>
+    <message>
+        <source>Calendar address</source>
+        <translation>Kalenderadresse</translation>
+    </message>
+    <message>
+        <source>The server sent the calendar on to another address (on %1), which Datewick does not follow: only secure addresses on the same server are followed.</source>
+        <translation>Der Server hat den Kalender an eine andere Adresse (auf %1) weitergeleitet, der Datewick nicht folgt: Nur sicheren Adressen auf demselben Server wird gefolgt.</translation>
+    </message>
+    <message>
+        <source>an unknown server</source>
+        <translation>einem unbekannten Server</translation>
+    </message>
+    <message>
+        <source>The server sent the calendar on more than %1 times.</source>
+        <translation>Der Server hat den Kalender mehr als %1-mal weitergeleitet.</translation>
+    </message>
+    <message>
+        <source>The calendar arrived incomplete: the connection ended early.</source>
+        <translation>Der Kalender kam unvollständig an: Die Verbindung endete zu früh.</translation>
+    </message>
+    <message>
+        <source>The calendar at %1 asks for a user name and password.</source>
+        <translation>Der Kalender auf %1 verlangt einen Benutzernamen und ein Passwort.</translation>
+    </message>
+    <message>
+        <source>%1 refused the user name or password.</source>
+        <translation>%1 hat den Benutzernamen oder das Passwort abgelehnt.</translation>
+    </message>
+    <message>
+        <source>There is no calendar at this address on %1 (it answered %2).</source>
+        <translation>Unter dieser Adresse auf %1 gibt es keinen Kalender (Antwort: %2).</translation>
+    </message>
+    <message>
+        <source>%1 refused access to the calendar (it answered 403 Forbidden).</source>
+        <translation>%1 hat den Zugriff auf den Kalender verweigert (Antwort: 403 Forbidden).</translation>
+    </message>
+    <message>
+        <source>%1 answered %2 %3 instead of the calendar.</source>
+        <translation>%1 antwortete mit %2 %3 statt mit dem Kalender.</translation>
+    </message>
+    <message>
+        <source>The server %1 was not found: check the address and the network.</source>
+        <translation>Der Server %1 wurde nicht gefunden: Prüfen Sie die Adresse und das Netzwerk.</translation>
+    </message>
+    <message>
+        <source>%1 refused the connection.</source>
+        <translation>%1 hat die Verbindung abgelehnt.</translation>
+    </message>
+    <message>
+        <source>%1 did not answer in time.</source>
+        <translation>%1 hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>%1 could not prove it is the server it claims to be, so the calendar was not fetched: %2</source>
+        <translation>%1 konnte nicht nachweisen, der Server zu sein, der er vorgibt zu sein, daher wurde der Kalender nicht geholt: %2</translation>
+    </message>
+    <message>
+        <source>%1 closed the connection before the calendar had arrived.</source>
+        <translation>%1 hat die Verbindung geschlossen, bevor der Kalender angekommen war.</translation>
+    </message>
+    <message>
+        <source>The calendar could not be fetched from %1: %2</source>
+        <translation>Der Kalender konnte nicht von %1 geholt werden: %2</translation>
+    </message>
+    <message>
+        <source>The calendar file %1 does not exist.</source>
+        <translation>Die Kalenderdatei %1 existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The calendar file %1 is larger than %2 MiB.</source>
+        <translation>Die Kalenderdatei %1 ist größer als %2 MiB.</translation>
+    </message>
+    <message>
+        <source>The calendar file %1 could not be read: %2</source>
+        <translation>Die Kalenderdatei %1 konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The calendar is empty: no iCalendar data arrived.</source>
+        <translation>Der Kalender ist leer: Es kamen keine iCalendar-Daten an.</translation>
+    </message>
+    <message>
+        <source>A web page arrived instead of a calendar: the address may be wrong, or the server wants you to sign in.</source>
+        <translation>Statt eines Kalenders kam eine Webseite an: Die Adresse ist vielleicht falsch, oder der Server verlangt eine Anmeldung.</translation>
+    </message>
+    <message>
+        <source>The calendar arrived incomplete: it does not end as iCalendar data ends.</source>
+        <translation>Der Kalender kam unvollständig an: Er endet nicht so, wie iCalendar-Daten enden.</translation>
+    </message>
+    <message>
+        <source>This is not a calendar Datewick can read: %1</source>
+        <translation>Dies ist kein Kalender, den Datewick lesen kann: %1</translation>
+    </message>
 </context>
 <context>
     <name>Token</name>
@@ -273,6 +558,13 @@
     <message>
         <source>The answer is larger than %1 and was abandoned.</source>
         <translation>Die Antwort ist größer als %1 und wurde verworfen.</translation>
+    </message>
+</context>
+<context>
+    <name>UnavailableSource</name>
+    <message>
+        <source>No calendar connected</source>
+        <translation>Kein Kalender verbunden</translation>
     </message>
 </context>
 </TS>

@@ -186,14 +186,14 @@ void TestAccessibility::start(const QString &folder)
                     QStringLiteral("mount --bind \"$1\" /etc/ssl/certs && exec \"$0\""),
                     QStringLiteral(DATEWICK_EXECUTABLE), certificates});
     QVERIFY(program->waitForStarted());
-    // The window is up once it catches SIGTERM; the events are in once the
-    // day's name carries them.
-    QTRY_VERIFY_WITH_TIMEOUT(RealProgram::catchesSignal(program->processId(), SIGTERM), patience);
-    window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                      QStringLiteral("--pid"), QString::number(program->processId()),
-                      QStringLiteral("--name"), QStringLiteral("^Calendar$")})
-                 .section(QLatin1Char('\n'), 0, 0);
-    QVERIFY2(!window.isEmpty(), "the calendar window did not appear");
+    const auto findWindow = [this] {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--pid"), QString::number(program->processId()),
+                        QStringLiteral("--name"), QStringLiteral("^Calendar$")})
+            .section(QLatin1Char('\n'), 0, 0);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(!(window = findWindow()).isEmpty(),
+                              "the calendar window did not appear", patience);
 }
 
 QList<QPair<QString, QString>> TestAccessibility::objects() const

@@ -1,7 +1,11 @@
 #include <QtTest>
 
-#include <csignal>
+#include <QTcpServer>
 
+#include <csignal>
+#include <unistd.h>
+
+#include "settings/passwordsealing.h"
 #include "tests/support/realprogram.h"
 
 class TestDatewick : public QObject
@@ -9,9 +13,49 @@ class TestDatewick : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void endsCleanlyOnSignal_data();
     void endsCleanlyOnSignal();
+    void endsCleanlyOnSignalDuringStartUp();
+    void secondCopyInTheSameFolder();
+    void unsaveableSettingsAreReported_data();
+    void unsaveableSettingsAreReported();
+    void startsWithoutImagePlugins();
+
+private:
+    QTemporaryDir scratch;
 };
+
+namespace {
+
+// Waits until the program catches `signal`, sends it and lets the program end.
+bool signalAndWait(QProcess &program, int signal)
+{
+    if (!QTest::qWaitFor([&] { return RealProgram::catchesSignal(program.processId(), signal); },
+                         30000))
+        return false;
+    return ::kill(pid_t(program.processId()), signal) == 0 && program.waitForFinished(30000);
+}
+
+// Reads the program's stderr as it comes, until `text` shows up.
+bool waitForError(QProcess &program, QByteArray &seen, const QByteArray &text)
+{
+    return QTest::qWaitFor(
+        [&] {
+            seen += program.readAllStandardError();
+            return seen.contains(text);
+        },
+        30000);
+}
+
+} // namespace
+
+void TestDatewick::initTestCase()
+{
+    QVERIFY(scratch.isValid());
+    // A fixed key, so that this process seals as the program unseals.
+    qputenv("DATEWICK_PASSWORD_KEY", "00112233445566778899aabbccddeeff");
+}
 
 void TestDatewick::endsCleanlyOnSignal_data()
 {
@@ -52,6 +96,203 @@ void TestDatewick::endsCleanlyOnSignal()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(RealProgram::readFile(settingsFile).startsWith("[Calendar]\nPosition=@Point("));
+}
+
+// A logout while the start-up login still waits for the service. The window
+// is up by then (the login follows it from the event loop), so it closes as on
+// any logout: its place is stored and nothing else changes.
+void TestDatewick::endsCleanlyOnSignalDuringStartUp()
+{
+    // Takes the connection and never answers, so the login hangs.
+    QTcpServer service;
+    QVERIFY(service.listen(QHostAddress::LocalHost));
+
+    const QString folder = scratch.filePath(QStringLiteral("start-up"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString settingsFile = folder + QStringLiteral("/Settings.ini");
+    {
+        QSettings ini(settingsFile, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Calendar/Position"), QPoint(40, 50));
+        ini.setValue(QStringLiteral("Google/Username"), QStringLiteral("alice"));
+        ini.setValue(QStringLiteral("Google/Password"), sealPassword(QStringLiteral("s3cret")));
+        ini.setValue(QStringLiteral("Google/IsRemembered"), true);
+    }
+    QVERIFY(QFile::copy(settingsFile, folder + QStringLiteral("/before.ini")));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DATEWICK_SERVICE_HOST"),
+                       QStringLiteral("127.0.0.1:%1").arg(service.serverPort()));
+    environment.insert(QStringLiteral("DATEWICK_TRANSFER_TIMEOUT_MS"), QStringLiteral("120000"));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(DATEWICK_EXECUTABLE));
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(service.waitForNewConnection(30000), "the start-up login never came");
+
+    QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QSettings after(settingsFile, QSettings::IniFormat);
+    QSettings kept(folder + QStringLiteral("/before.ini"), QSettings::IniFormat);
+    QCOMPARE(after.value(QStringLiteral("Calendar/Position")).toPoint(), QPoint(40, 50));
+    for (const char *key : {"Google/Username", "Google/Password", "Google/IsRemembered"}) {
+        QCOMPARE(after.value(QLatin1String(key)), kept.value(QLatin1String(key)));
+    }
+}
+
+void TestDatewick::secondCopyInTheSameFolder()
+{
+    const QString folder = scratch.filePath(QStringLiteral("two copies"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString settingsFile = folder + QStringLiteral("/Settings.ini");
+
+    QProcess first;
+    first.setWorkingDirectory(folder);
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(QStringLiteral(DATEWICK_EXECUTABLE));
+    QVERIFY(first.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return RealProgram::catchesSignal(first.processId(), SIGTERM); }, 30000));
+    QTRY_COMPARE(RealProgram::readFile(settingsFile), RealProgram::defaultSettingsFile);
+    // What the first copy would write at its end; the second must keep off it.
+    {
+        QSettings ini(settingsFile, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Calendar/Position"), QPoint(123, 45));
+    }
+    const QByteArray before = RealProgram::readFile(settingsFile);
+    const QDateTime modified = QFileInfo(settingsFile).lastModified();
+
+    QProcess second;
+    second.setWorkingDirectory(folder);
+    second.start(QStringLiteral(DATEWICK_EXECUTABLE));
+    QVERIFY(second.waitForStarted());
+    QByteArray error;
+    QVERIFY2(waitForError(second, error, "Datewick is already running in the folder"),
+             error.constData());
+    QVERIFY2(error.contains(QDir::toNativeSeparators(folder).toUtf8()), error.constData());
+    // Its message box waits for the user; a logout closes it too.
+    QVERIFY(signalAndWait(second, SIGTERM));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QVERIFY(second.exitCode() != 0);
+    QCOMPARE(RealProgram::readFile(settingsFile), before);
+    QCOMPARE(QFileInfo(settingsFile).lastModified(), modified);
+
+    QCOMPARE(first.state(), QProcess::Running);
+    QVERIFY(signalAndWait(first, SIGTERM));
+    QCOMPARE(first.exitCode(), 0);
+    const QSettings ini(settingsFile, QSettings::IniFormat);
+    QVERIFY(ini.value(QStringLiteral("Calendar/Size")).toSize().isValid());
+
+    // With the first copy gone, the folder is free again.
+    QProcess third;
+    third.setWorkingDirectory(folder);
+    third.setProcessChannelMode(QProcess::ForwardedChannels);
+    third.start(QStringLiteral(DATEWICK_EXECUTABLE));
+    QVERIFY(third.waitForStarted());
+    QVERIFY(signalAndWait(third, SIGTERM));
+    QCOMPARE(third.exitCode(), 0);
+}
+
+void TestDatewick::unsaveableSettingsAreReported_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QByteArray>("reason");
+
+    QTest::newRow("read-only file") << QStringLiteral("file") << QByteArray("Settings.ini is read-only");
+    // Saving writes a new file beside the old one: the folder must take it.
+    QTest::newRow("read-only folder holding the file")
+        << QStringLiteral("folder with file") << QByteArray("is read-only");
+    QTest::newRow("read-only folder, no file yet")
+        << QStringLiteral("folder") << QByteArray("is read-only");
+    QTest::newRow("a folder named Settings.ini")
+        << QStringLiteral("directory") << QByteArray("Settings.ini is a folder, not a file");
+}
+
+void TestDatewick::unsaveableSettingsAreReported()
+{
+    QFETCH(QString, setup);
+    QFETCH(QByteArray, reason);
+
+    QStringList command{QStringLiteral(DATEWICK_EXECUTABLE)};
+    // Root writes to read-only files; in a user namespace of its own it cannot.
+    if (::geteuid() == 0) {
+        if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-U"), QStringLiteral("true")}) != 0)
+            QSKIP("running as root, and without user namespaces no file is read-only");
+        command.prepend(QStringLiteral("-U"));
+        command.prepend(QStringLiteral("unshare"));
+    }
+
+    const QString folder = scratch.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    const QString settingsFile = folder + QStringLiteral("/Settings.ini");
+    QByteArray before;
+    if (setup == u"directory") {
+        QVERIFY(QDir().mkpath(settingsFile));
+    } else if (setup != u"folder") {
+        QFile file(settingsFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Calendar]\nPosition=@Point(40 50)\nSize=@Size(360 260)\n");
+        file.close();
+        before = RealProgram::readFile(settingsFile);
+        if (setup == u"file")
+            QVERIFY(file.setPermissions(QFile::ReadOwner));
+    }
+    if (setup.startsWith(u"folder"))
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+
+    QProcess program;
+    program.setWorkingDirectory(folder);
+    program.start(command.first(), command.mid(1));
+    QVERIFY(program.waitForStarted());
+    QByteArray error;
+    QVERIFY2(waitForError(program, error, "settings cannot be saved"), error.constData());
+    QVERIFY2(error.contains(reason), error.constData());
+
+    // It runs on, and says it once: its final close cannot save either.
+    QCOMPARE(program.state(), QProcess::Running);
+    QVERIFY(signalAndWait(program, SIGTERM));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    error += program.readAllStandardError();
+    QCOMPARE(error.count("settings cannot be saved"), 1);
+
+    if (setup == u"directory")
+        QVERIFY(QFileInfo(settingsFile).isDir());
+    else if (setup == u"folder")
+        QVERIFY(!QFile::exists(settingsFile));
+    else
+        QCOMPARE(RealProgram::readFile(settingsFile), before);
+}
+
+void TestDatewick::startsWithoutImagePlugins()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    QProcess program;
+    program.setWorkingDirectory(directory.path());
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(DATEWICK_EXECUTABLE), QStringList());
+    QVERIFY(program.waitForStarted());
+    QVERIFY(QTest::qWaitFor(
+        [&] { return RealProgram::catchesSignal(program.processId(), SIGTERM); }, 30000));
+    // The signal handler is up before the window is built; a font file mapped
+    // means the window has laid out its texts, after its pictures were read.
+    const QString mapsPath = QStringLiteral("/proc/%1/maps").arg(program.processId());
+    QVERIFY(QTest::qWaitFor([&] { return RealProgram::readFile(mapsPath).contains(".ttf"); }, 30000));
+
+    const QByteArray maps = RealProgram::readFile(mapsPath);
+    QVERIFY(maps.contains("libQt6Widgets"));
+    for (const char *library : {"/imageformats/", "libQt6Svg", "libjpeg"})
+        QVERIFY2(!maps.contains(library), library);
+
+    QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDatewick)

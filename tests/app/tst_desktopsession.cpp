@@ -32,6 +32,13 @@ private slots:
     void opacityFollowsThePointer();
     void connectDialog_data();
     void connectDialog();
+    void calendarAddressFromSettings();
+    void calendarAddressFromTheDialog();
+    void startUpDoesNotWaitForTheService();
+    void tooltipWhileAnotherWindowIsActive();
+    void dragByButtonsAndCaptions();
+    void workAreaBelowAPanel();
+    void secondCopyInTheSameFolder();
 
 private:
     // Starts the program in a fresh folder of the scratch directory, with
@@ -43,7 +50,16 @@ private:
     void waitForExit();
 
     QString folderFor(const QString &name) const { return scratch.filePath(name); }
+    // The program, in a private mount namespace whose system certificate
+    // folder holds the test CA (it trusts nothing else).
+    QStringList trustingTestCa();
+    // How many pixels of the grid carry the event look (maroon).
+    int markedPixels() const;
     QImage grab(const QRect &area) const;
+    // A plain window of this process's own, or with `strutTop` a panel along
+    // the top of the screen that takes that many pixels off the work area.
+    quint32 createWindow(const QRect &geometry, const char *name, int strutTop = 0);
+    void destroyWindow(quint32 id);
 
     QTemporaryDir scratch;
     xcb_connection_t *display = nullptr;
@@ -226,6 +242,48 @@ void TestDesktopSession::cleanup()
     window.clear();
 }
 
+quint32 TestDesktopSession::createWindow(const QRect &geometry, const char *name, int strutTop)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(display)).data;
+    const xcb_window_t id = xcb_generate_id(display);
+    const quint32 values[] = {screen->white_pixel};
+    xcb_create_window(display, XCB_COPY_FROM_PARENT, id, screen->root, qint16(geometry.x()),
+                      qint16(geometry.y()), quint16(geometry.width()), quint16(geometry.height()),
+                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                      values);
+    xcb_change_property(display, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        quint32(qstrlen(name)), name);
+    const auto atom = [this](const char *atomName) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(display,
+                                  xcb_intern_atom(display, 0, quint16(qstrlen(atomName)), atomName),
+                                  nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    if (strutTop > 0) {
+        const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(display, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, 1, &dock);
+        // left, right, top, bottom, then the start and end of each along its edge
+        const quint32 strut[12] = {
+            0, 0, quint32(strutTop), 0, 0, 0, 0, 0, 0, quint32(screen->width_in_pixels) - 1, 0, 0};
+        xcb_change_property(display, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_STRUT_PARTIAL"),
+                            XCB_ATOM_CARDINAL, 32, 12, strut);
+        xcb_change_property(display, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_STRUT"),
+                            XCB_ATOM_CARDINAL, 32, 4, strut);
+    }
+    xcb_map_window(display, id);
+    xcb_flush(display);
+    return id;
+}
+
+void TestDesktopSession::destroyWindow(quint32 id)
+{
+    xcb_destroy_window(display, id);
+    xcb_flush(display);
+}
+
 QImage TestDesktopSession::grab(const QRect &area) const
 {
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(display)).data;
@@ -270,9 +328,49 @@ void TestDesktopSession::start(const QString &folder, const QStringList &command
     QTRY_VERIFY_WITH_TIMEOUT(geometry(window).isValid(), patience);
 }
 
+QStringList TestDesktopSession::trustingTestCa()
+{
+    if (QProcess::execute(QStringLiteral("unshare"),
+                          {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0) {
+        QTest::qSkip("user and mount namespaces are not available here", __FILE__, __LINE__);
+        return {};
+    }
+    const QString certificates = scratch.filePath(QStringLiteral("certs"));
+    if (!QFile::exists(certificates)) {
+        if (!QDir().mkpath(certificates) ||
+            !QFile::copy(serviceData("ca.pem"), certificates + QStringLiteral("/ca.pem")) ||
+            QProcess::execute(QStringLiteral("openssl"), {QStringLiteral("rehash"), certificates}) !=
+                0) {
+            QTest::qFail("the test CA could not be set up", __FILE__, __LINE__);
+            return {};
+        }
+    }
+    return {QStringLiteral("unshare"), QStringLiteral("-Urm"), QStringLiteral("sh"),
+            QStringLiteral("-c"),
+            QStringLiteral("mount --bind \"$1\" /etc/ssl/certs && exec \"$0\""),
+            QStringLiteral(DATEWICK_EXECUTABLE), certificates};
+}
+
+int TestDesktopSession::markedPixels() const
+{
+    const QRect frame = geometry(window);
+    // The grid, below the header and above the clock line.
+    const QImage grid = grab(QRect(frame.x() + 13, frame.y() + 13 + 25 + 6, frame.width() - 13 - 34,
+                                   frame.height() - 2 * 13 - 2 * 25 - 2 * 6));
+    int count = 0;
+    for (int y = 0; y < grid.height(); ++y) {
+        for (int x = 0; x < grid.width(); ++x) {
+            const QColor pixel = grid.pixelColor(x, y);
+            if (pixel.red() > 90 && pixel.green() < 50 && pixel.blue() < 50)
+                ++count;
+        }
+    }
+    return count;
+}
+
 void TestDesktopSession::terminate()
 {
-    // The handler is in place once the window is up; before that SIGTERM kills.
+    // The handler is in place early in the start-up; before that SIGTERM kills.
     QTRY_VERIFY_WITH_TIMEOUT(RealProgram::catchesSignal(program->processId(), SIGTERM), patience);
     program->terminate();
     waitForExit();
@@ -408,19 +506,9 @@ void TestDesktopSession::connectDialog()
     QFETCH(QString, closingKey);
     QFETCH(int, loginStatus);
 
-    // The program trusts only the system's certificate folder: it runs in a
-    // private mount namespace whose /etc/ssl/certs holds the test CA.
-    if (QProcess::execute(QStringLiteral("unshare"),
-                          {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0)
-        QSKIP("user and mount namespaces are not available here");
-    const QString certificates = scratch.filePath(QStringLiteral("certs"));
-    if (!QFile::exists(certificates)) {
-        QVERIFY(QDir().mkpath(certificates));
-        QVERIFY(QFile::copy(serviceData("ca.pem"), certificates + QStringLiteral("/ca.pem")));
-        QCOMPARE(
-            QProcess::execute(QStringLiteral("openssl"), {QStringLiteral("rehash"), certificates}),
-            0);
-    }
+    const QStringList command = trustingTestCa();
+    if (command.isEmpty())
+        return;
 
     TestServer server(serviceData("server.pem"), serviceData("server.key"));
     QVERIFY(server.listen());
@@ -439,11 +527,7 @@ void TestDesktopSession::connectDialog()
     server.enqueue(session);
 
     const QString folder = folderFor(QString::fromLatin1(QTest::currentDataTag()));
-    start(folder,
-          {QStringLiteral("unshare"), QStringLiteral("-Urm"), QStringLiteral("sh"),
-           QStringLiteral("-c"),
-           QStringLiteral("mount --bind \"$1\" /etc/ssl/certs && exec \"$0\""),
-           QStringLiteral(DATEWICK_EXECUTABLE), certificates},
+    start(folder, command,
           {QStringLiteral("DATEWICK_SERVICE_HOST=") + server.authority(),
            QStringLiteral("DATEWICK_MAIL_DOMAIN=example.org"),
            QStringLiteral("DATEWICK_TRANSFER_TIMEOUT_MS=3000")});
@@ -514,6 +598,329 @@ void TestDesktopSession::connectDialog()
     } else {
         QCOMPARE(sealed, QString());
     }
+}
+
+namespace {
+
+// All-day events on today and over the two days after it.
+ScriptedReply markedCalendar()
+{
+    const QDate today = QDate::currentDate();
+    const QByteArray day = today.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    const QByteArray end = today.addDays(3).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    ScriptedReply reply;
+    reply.headers = {{"Content-Type", "text/calendar"}, {"ETag", "\"e2e\""}};
+    reply.body = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
+                 "BEGIN:VEVENT\r\nUID:trip@test\r\nDTSTART;VALUE=DATE:" + day +
+                 "\r\nDTEND;VALUE=DATE:" + end +
+                 "\r\nSUMMARY:Trip\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    return reply;
+}
+
+void writeSettings(const QString &folder, const QMap<QString, QVariant> &values)
+{
+    QDir().mkpath(folder);
+    QSettings ini(folder + QStringLiteral("/Settings.ini"), QSettings::IniFormat);
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        ini.setValue(value.key(), value.value());
+}
+
+} // namespace
+
+void TestDesktopSession::calendarAddressFromSettings()
+{
+    const QStringList command = trustingTestCa();
+    if (command.isEmpty())
+        return;
+    auto server = std::make_unique<TestServer>(serviceData("server.pem"), serviceData("server.key"));
+    QVERIFY(server->listen());
+    server->enqueue(markedCalendar());
+    const QString folder = folderFor(QStringLiteral("ical-settings"));
+    // Written by hand, as a user without the dialog would.
+    writeSettings(folder, {{QStringLiteral("Source/Kind"), QStringLiteral("ical")},
+                           {QStringLiteral("Source/Address"),
+                            QStringLiteral("webcal://%1/secret/cal.ics").arg(server->authority())}});
+    const QPoint away(1000, 750);
+    moveMouse(away);
+
+    start(folder, command);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(markedPixels() > 20, patience);
+    QCOMPARE(server->requests().size(), 1);
+    QCOMPARE(server->requests().constFirst().target, QByteArray("/secret/cal.ics"));
+    terminate();
+    if (QTest::currentTestFailed())
+        return;
+
+    // The server is gone: the second start shows the kept copy all the same.
+    server.reset();
+    start(folder, command);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(markedPixels() > 20, patience);
+    terminate();
+    QCOMPARE(readSettings(folder).value(QStringLiteral("Source/Kind")).toString(),
+             QStringLiteral("ical"));
+}
+
+void TestDesktopSession::calendarAddressFromTheDialog()
+{
+    const QStringList command = trustingTestCa();
+    if (command.isEmpty())
+        return;
+    TestServer server(serviceData("server.pem"), serviceData("server.key"));
+    QVERIFY(server.listen());
+    server.enqueue(markedCalendar());
+    const QString folder = folderFor(QStringLiteral("ical-dialog"));
+    moveMouse(QPoint(1000, 750));
+    start(folder, command);
+    if (QTest::currentTestFailed())
+        return;
+    const QRect frame = geometry(window);
+    QCOMPARE(markedPixels(), 0);
+
+    click(frame.topLeft() + QPoint(frame.width() - 15, 40));
+    QVERIFY(!waitForWindow(titled(QStringLiteral("Connect to Google"))).isEmpty());
+    // From the account's first field back to the kind, one entry down.
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down")});
+    const QString dialog = waitForWindow(titled(QStringLiteral("Connect a calendar address")));
+    QVERIFY2(!dialog.isEmpty(), "the calendar address page did not appear");
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
+    const QString address = QStringLiteral("webcal://%1/secret/cal.ics").arg(server.authority());
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    xdotool({QStringLiteral("type"), address});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_VERIFY_WITH_TIMEOUT(
+        findWindow(titled(QStringLiteral("Connect a calendar address"))).isEmpty(), patience);
+
+    moveMouse(QPoint(1000, 750));
+    QTRY_VERIFY_WITH_TIMEOUT(markedPixels() > 20, patience);
+    QCOMPARE(server.requests().size(), 1);
+    terminate();
+    const QSettings::SettingsMap stored = readSettings(folder);
+    QCOMPARE(stored.value(QStringLiteral("Source/Kind")).toString(), QStringLiteral("ical"));
+    QCOMPARE(stored.value(QStringLiteral("Source/Address")).toString(), address);
+    QCOMPARE(stored.value(QStringLiteral("Source/TimedEvents")).toBool(), false);
+    QVERIFY(!stored.contains(QStringLiteral("Source/Username")) ||
+            stored.value(QStringLiteral("Source/Username")).toString().isEmpty());
+}
+
+void TestDesktopSession::startUpDoesNotWaitForTheService()
+{
+    const QStringList command = trustingTestCa();
+    if (command.isEmpty())
+        return;
+    TestServer server(serviceData("server.pem"), serviceData("server.key"));
+    QVERIFY(server.listen());
+    // Takes the login and never answers.
+    server.enqueue(ScriptedReply::silence());
+    const QString folder = folderFor(QStringLiteral("silent-service"));
+    writeSettings(folder, {{QStringLiteral("Calendar/Position"), QPoint(40, 50)},
+                           {QStringLiteral("Calendar/Size"), QSize(360, 260)},
+                           {QStringLiteral("Google/IsRemembered"), true},
+                           {QStringLiteral("Google/Username"), QStringLiteral("alice")},
+                           {QStringLiteral("Google/Password"), sealPassword(QStringLiteral("pw"))},
+                           {QStringLiteral("Connection/ProxyType"), 2}});
+    const QSettings::SettingsMap before = readSettings(folder);
+
+    // The silence timeout is far beyond the wait for the window.
+    start(folder, command,
+          {QStringLiteral("DATEWICK_SERVICE_HOST=") + server.authority(),
+           QStringLiteral("DATEWICK_MAIL_DOMAIN=example.org"),
+           QStringLiteral("DATEWICK_TRANSFER_TIMEOUT_MS=120000")});
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(geometry(window), QRect(40, 50, 360, 260), patience);
+    // The login is made all the same, and is still waiting.
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, patience);
+    QCOMPARE(server.requests().constFirst().target, QByteArray("/accounts/ClientLogin"));
+    QVERIFY(server.requests().constFirst().body.contains("Email=alice%40example.org"));
+
+    terminate();
+    QCOMPARE(readSettings(folder), before);
+}
+
+// A desktop gadget is almost never the active window; its tooltips show anyway.
+void TestDesktopSession::tooltipWhileAnotherWindowIsActive()
+{
+    const QPoint away(1000, 750);
+    moveMouse(away);
+    start(folderFor(QStringLiteral("tooltip")));
+    if (QTest::currentTestFailed())
+        return;
+    const quint32 other = createWindow(QRect(600, 400, 300, 200), "Another program");
+    const auto cleanupWindow = qScopeGuard([&] { destroyWindow(other); });
+    const QString otherId = number(int(other));
+    QTRY_VERIFY_WITH_TIMEOUT(geometry(otherId).isValid(), patience);
+    xdotool({QStringLiteral("windowactivate"), otherId});
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(otherId), patience);
+
+    const QString pid = number(int(program->processId()));
+    const auto tooltips = [&] {
+        QStringList shown = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--pid"), pid})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        shown.removeAll(window);
+        return shown;
+    };
+    QCOMPARE(tooltips(), QStringList());
+    // Rests on the connect button, the second of the side column.
+    const QRect frame = geometry(window);
+    moveMouse(frame.topLeft() + QPoint(frame.width() - 15, 40));
+    QTRY_COMPARE_WITH_TIMEOUT(tooltips().size(), 1, patience);
+    QVERIFY(hasFocus(otherId));
+    moveMouse(away);
+    QTRY_COMPARE_WITH_TIMEOUT(tooltips(), QStringList(), patience);
+    terminate();
+}
+
+// Pressing on a button or a caption and moving drags the window; the release
+// then clicks nothing: the month stays, no dialog opens, nothing closes.
+void TestDesktopSession::dragByButtonsAndCaptions()
+{
+    const QString folder = folderFor(QStringLiteral("drag by buttons"));
+    start(folder);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(geometry(window), QRect(10, 10, 350, 250), patience);
+    const QPoint away(1000, 750);
+    moveMouse(away);
+    // The grid alone, which paging changes: a caption let go of right after a
+    // drag may keep its hover look until the pointer passes over it again.
+    const QRect view(13, 44, 303, 162);
+    const QImage month = grab(view.translated(10, 10));
+    QVERIFY(!month.isNull());
+
+    const struct
+    {
+        const char *name;
+        QPoint grip;
+        QPoint to;
+    } grips[] = {
+        {"next month", QPoint(350 - 34 - 13, 13 + 12), QPoint(200, 150)},
+        {"previous month", QPoint(13 + 12, 13 + 12), QPoint(260, 120)},
+        {"month caption", QPoint(110, 25), QPoint(150, 200)},
+        {"year caption", QPoint(250, 25), QPoint(300, 160)},
+        {"clock line", QPoint(160, 250 - 13 - 12), QPoint(220, 210)},
+        {"connect button", QPoint(350 - 15, 40), QPoint(180, 130)},
+        {"close button", QPoint(350 - 15, 18), QPoint(240, 180)},
+    };
+    for (const auto &step : grips) {
+        drag(window, step.grip, step.to);
+        if (QTest::currentTestFailed()) {
+            qWarning("dragging by the %s", step.name);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(geometry(window).topLeft(), step.to, patience);
+        moveMouse(away);
+        QVERIFY2(grab(view.translated(step.to)) == month, step.name);
+    }
+    QVERIFY(findWindow(titled(QStringLiteral("Connect to Google"))).isEmpty());
+    QCOMPARE(program->state(), QProcess::Running);
+    QVERIFY(geometry(window).isValid());
+    terminate();
+}
+
+// A panel along the top: snapping and the start-up placement keep to the work
+// area below it.
+void TestDesktopSession::workAreaBelowAPanel()
+{
+    const quint32 panel = createWindow(QRect(0, 0, 1024, 30), "Panel", 30);
+    const auto cleanupPanel = qScopeGuard([&] {
+        destroyWindow(panel);
+        // The next tests expect the whole screen again.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
+                .contains(QLatin1String("= 0, 0, 1024, 768")),
+            patience);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
+            .contains(QLatin1String("= 0, 30, 1024, 738")),
+        patience);
+
+    // Stored where no screen is, and larger than the screen.
+    const QString folder = folderFor(QStringLiteral("panel"));
+    QVERIFY(QDir().mkpath(folder));
+    {
+        QSettings ini(folder + QStringLiteral("/Settings.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Calendar/Position"), QPoint(-31072, -31072));
+        ini.setValue(QStringLiteral("Calendar/Size"), QSize(30000, 30000));
+    }
+    start(folder);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(geometry(window), QRect(0, 30, 1024, 738), patience);
+    terminate();
+    if (QTest::currentTestFailed())
+        return;
+
+    {
+        QSettings ini(folder + QStringLiteral("/Settings.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Calendar/Position"), QPoint(100, 100));
+        ini.setValue(QStringLiteral("Calendar/Size"), QSize(350, 250));
+    }
+    start(folder);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(geometry(window), QRect(100, 100, 350, 250), patience);
+    // The work area's top is y = 30 and its bottom edge leaves y = 768 - 250 for the window.
+    const QPoint grip(100, 120);
+    const struct
+    {
+        QPoint to;
+        QPoint expected;
+    } drags[] = {
+        // Far enough apart that no step on the way lands in a snap zone.
+        {QPoint(200, 45), QPoint(200, 30)},
+        {QPoint(300, 300), QPoint(300, 300)},
+        {QPoint(200, 12), QPoint(200, 30)},
+        {QPoint(300, 200), QPoint(300, 200)},
+        {QPoint(300, 768 - 250 - 10), QPoint(300, 768 - 250)},
+    };
+    for (const auto &step : drags) {
+        drag(window, grip, step.to);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(geometry(window).topLeft(), step.expected, patience);
+    }
+    terminate();
+}
+
+void TestDesktopSession::secondCopyInTheSameFolder()
+{
+    const QString folder = folderFor(QStringLiteral("two copies"));
+    start(folder);
+    if (QTest::currentTestFailed())
+        return;
+    const QString settingsFile = folder + QStringLiteral("/Settings.ini");
+    QTRY_COMPARE_WITH_TIMEOUT(RealProgram::readFile(settingsFile), RealProgram::defaultSettingsFile,
+                              patience);
+    const QDateTime modified = QFileInfo(settingsFile).lastModified();
+
+    QProcess second;
+    second.setWorkingDirectory(folder);
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start(QStringLiteral(DATEWICK_EXECUTABLE));
+    QVERIFY(second.waitForStarted());
+    const QString box =
+        waitForWindow(QStringList{QStringLiteral("--pid"), number(int(second.processId()))} +
+                      titled(QStringLiteral("Datewick")));
+    QVERIFY2(!box.isEmpty(), "the second copy did not say that one is running");
+    QVERIFY(findWindow(QStringList{QStringLiteral("--pid"), number(int(second.processId()))} +
+                       titled(QStringLiteral("Calendar")))
+                .isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(box), patience);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, patience);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QVERIFY(second.exitCode() != 0);
+
+    QCOMPARE(RealProgram::readFile(settingsFile), RealProgram::defaultSettingsFile);
+    QCOMPARE(QFileInfo(settingsFile).lastModified(), modified);
+    QVERIFY(geometry(window).isValid());
+    terminate();
 }
 
 QTEST_GUILESS_MAIN(TestDesktopSession)

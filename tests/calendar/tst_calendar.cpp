@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QGridLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPropertyAnimation>
@@ -13,8 +14,10 @@
 #include <QWheelEvent>
 
 #include "calendar/calendar.h"
+#include "calendar/clock.h"
 #include "calendar/daystable.h"
 #include "calendar/focusring.h"
+#include "calendar/token.h"
 #include "gadget/button.h"
 #include "service/event.h"
 #include "settings/settings.h"
@@ -76,6 +79,13 @@ private slots:
     void namesFollowTheLocale();
     void dateChangeRedrawsTheGrid_data();
     void dateChangeRedrawsTheGrid();
+    void todayMovesAtMidnight_data();
+    void todayMovesAtMidnight();
+    void yearsBeforeTheFirst();
+    void tooltipsWhileAnotherWindowIsActive_data();
+    void tooltipsWhileAnotherWindowIsActive();
+    void storedGeometryOffTheScreen_data();
+    void storedGeometryOffTheScreen();
     void aboutBox();
     void geometryRestoredAndStoredAtTheFinalClose();
 
@@ -99,6 +109,20 @@ private:
     void pickFromMenu(const char *button, QMenu *menu, const QString &text) const;
     // A click on the grid, as a user starts typing to the calendar.
     void focusByClick() const;
+    // Day cell i (0 to 41) of the grid, row by row.
+    Token *dayCell(int i) const
+    {
+        QWidget *grid = calendar->daysTable->layout()->itemAt(0)->widget();
+        auto *cells = qobject_cast<QGridLayout *>(grid->layout());
+        return qobject_cast<Token *>(cells->itemAtPosition(1 + i / 7, 1 + i % 7)->widget());
+    }
+    void restart()
+    {
+        delete calendar;
+        calendar = new CalendarProbe;
+        calendar->show();
+        QVERIFY(QTest::qWaitForWindowExposed(calendar));
+    }
 
     CalendarProbe *calendar = nullptr;
 };
@@ -122,6 +146,8 @@ void TestCalendar::init()
 
 void TestCalendar::cleanup()
 {
+    Clock::set(QDateTime());
+    QToolTip::hideText();
     delete calendar;
     calendar = nullptr;
 }
@@ -710,6 +736,157 @@ void TestCalendar::geometryRestoredAndStoredAtTheFinalClose()
     QTRY_VERIFY(!calendar->isVisible());
     QCOMPARE(Settings::calendarPosition(), QPoint(70, 80));
     QCOMPARE(Settings::calendarSize(), QSize(380, 270));
+}
+
+void TestCalendar::todayMovesAtMidnight_data()
+{
+    QTest::addColumn<QDateTime>("before");
+    QTest::addColumn<QDateTime>("after");
+    QTest::addColumn<QDate>("shown");
+    QTest::addColumn<QDate>("expected");
+
+    const QDateTime newYearsEve(QDate(2026, 12, 31), QTime(23, 59, 55));
+    const QDateTime newYear(QDate(2027, 1, 1), QTime(0, 0, 5));
+    QTest::newRow("into a new year") << newYearsEve << newYear << QDate() << QDate(2027, 1, 1);
+    QTest::newRow("into a new month") << QDateTime(QDate(2027, 1, 31), QTime(23, 59, 58))
+                                      << QDateTime(QDate(2027, 2, 1), QTime(0, 0, 8)) << QDate()
+                                      << QDate(2027, 2, 1);
+    QTest::newRow("within the month") << QDateTime(QDate(2027, 3, 14), QTime(23, 59))
+                                      << QDateTime(QDate(2027, 3, 15), QTime(0, 0)) << QDate()
+                                      << QDate(2027, 3, 15);
+    // Someone looking elsewhere stays there.
+    QTest::newRow("looking at another month")
+        << newYearsEve << newYear << QDate(2026, 6, 10) << QDate(2026, 6, 10);
+    QTest::newRow("looking at the new month already")
+        << newYearsEve << newYear << QDate(2027, 1, 20) << QDate(2027, 1, 20);
+}
+
+void TestCalendar::todayMovesAtMidnight()
+{
+    QFETCH(QDateTime, before);
+    QFETCH(QDateTime, after);
+    QFETCH(QDate, shown);
+    QFETCH(QDate, expected);
+
+    Clock::set(before);
+    restart();
+    QCOMPARE(calendar->currentDate, before.date());
+    if (shown.isValid())
+        calendar->showMonth(shown);
+
+    Clock::set(after);
+    QVERIFY(QMetaObject::invokeMethod(calendar, "updateCurrent"));
+    QCOMPARE(calendar->currentDate, after.date());
+    QCOMPARE(calendar->displayedDate, expected);
+
+    const QLocale locale = QLocale::system();
+    QVERIFY(child<Button>("monthButton")->text().contains(u'>' + locale.monthName(expected.month()) + u'<'));
+    QVERIFY(child<Button>("yearButton")->text().contains(u'>' + QString::number(expected.year()) + u'<'));
+    // The new day is the one bold black cell; the old one, if shown, is plain.
+    const QDate first(expected.year(), expected.month(), 1);
+    const QDate firstDay = first.addDays(1 - first.dayOfWeek());
+    const QString bold = QStringLiteral("<b><font size=\"4\" color=\"black\"");
+    for (int i = 0; i < 42; ++i) {
+        const QDate day = firstDay.addDays(i);
+        const bool today = day == after.date() && day.month() == expected.month();
+        QVERIFY2(dayCell(i)->text().startsWith(bold) == today,
+                 qPrintable(day.toString(Qt::ISODate) + u' ' + dayCell(i)->text()));
+    }
+}
+
+void TestCalendar::yearsBeforeTheFirst()
+{
+    // There is no year 0: from year 3, three years back is 1 BC, which QDate calls -1.
+    calendar->showMonth(QDate(3, 6, 15));
+    QTest::mouseClick(child<Button>("yearButton"), Qt::LeftButton);
+    QStringList texts;
+    for (const QAction *action : calendar->yearsMenu->actions())
+        texts << action->text();
+    calendar->yearsMenu->hide();
+    QCOMPARE(texts, (QStringList{"-18", "-8", "-1", "1", "2", "3", "4", "5", "6", "13", "23"}));
+
+    pickFromMenu("yearButton", calendar->yearsMenu, QStringLiteral("-1"));
+    QCOMPARE(calendar->displayedDate, QDate(-1, 6, 15));
+    QVERIFY(child<Button>("yearButton")->text().contains(QStringLiteral(">-1<")));
+    waitForSlide();
+    QTest::mouseClick(child<Button>("nextMonthButton"), Qt::LeftButton);
+    QCOMPARE(calendar->displayedDate, QDate(-1, 7, 15));
+
+    // An entry for a year that does not exist changes nothing.
+    QAction yearZero(QStringLiteral("0"));
+    connect(&yearZero, SIGNAL(triggered()), calendar, SLOT(goToYear()));
+    waitForSlide();
+    yearZero.trigger();
+    QCOMPARE(calendar->displayedDate, QDate(-1, 7, 15));
+}
+
+void TestCalendar::tooltipsWhileAnotherWindowIsActive_data()
+{
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("day with events") << QStringLiteral("day");
+    QTest::newRow("connect button") << QStringLiteral("connectButton");
+    QTest::newRow("close button") << QStringLiteral("close");
+}
+
+// A gadget on the desktop is hardly ever the active window.
+void TestCalendar::tooltipsWhileAnotherWindowIsActive()
+{
+    QFETCH(QString, target);
+
+    calendar->showMonth(QDate(2011, 8, 9));
+    Event event;
+    event.setDate(QDate(2011, 8, 17));
+    event.setTitle(QStringLiteral("Harvest fair"));
+    calendar->daysTable->displayEvents(EventList{event});
+
+    QWidget other;
+    other.setGeometry(500, 500, 200, 150);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!calendar->isActiveWindow());
+
+    QWidget *widget = nullptr;
+    if (target == u"day")
+        widget = dayCell(16); // 17 August 2011, a Wednesday in the third row
+    else if (target == u"close")
+        widget = calendar->findChildren<Button *>().constFirst();
+    else
+        widget = child<QWidget>(qPrintable(target));
+    QVERIFY(!widget->toolTip().isEmpty());
+    if (target == u"day")
+        QVERIFY(widget->toolTip().contains(QStringLiteral("Harvest fair")));
+
+    QTest::mouseMove(widget, widget->rect().center());
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), widget->toolTip());
+}
+
+void TestCalendar::storedGeometryOffTheScreen_data()
+{
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("expected");
+
+    // The offscreen screen's work area is (0, 0) to (799, 799).
+    QTest::newRow("far off") << QPoint(-31072, -31072) << QSize(350, 250) << QRect(0, 0, 350, 250);
+    QTest::newRow("huge") << QPoint(10, 10) << QSize(30000, 30000) << QRect(0, 0, 800, 800);
+    QTest::newRow("where it was left") << QPoint(-20, 700) << QSize(350, 250) << QRect(-20, 700, 350, 250);
+}
+
+void TestCalendar::storedGeometryOffTheScreen()
+{
+    QFETCH(QPoint, position);
+    QFETCH(QSize, size);
+    QFETCH(QRect, expected);
+
+    Settings::setCalendarPosition(position);
+    Settings::setCalendarSize(size);
+    restart();
+    QCOMPARE(calendar->geometry(), expected);
+    // What is stored changes only at the final close.
+    QCOMPARE(Settings::calendarPosition(), position);
 }
 
 QTEST_MAIN(TestCalendar)

@@ -60,10 +60,10 @@ void TestCalendarRun::runOnce(const QString &folder, QStringList command)
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(command.first(), command.mid(1));
     QVERIFY(program.waitForStarted());
-    // The program catches SIGTERM once its window is up; before that the signal
-    // would simply kill it.
+    // The program catches SIGTERM from early in its start-up; a signal before the
+    // window is up ends it without storing anything, so give the window time to show.
     QTRY_VERIFY_WITH_TIMEOUT(RealProgram::catchesSignal(program.processId(), SIGTERM), 20000);
-    QTest::qWait(300);
+    QTest::qWait(1000);
     QCOMPARE(program.state(), QProcess::Running);
     program.terminate();
     QVERIFY(program.waitForFinished(10000));

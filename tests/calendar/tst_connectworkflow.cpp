@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -92,6 +93,45 @@ struct Entry
     quint16 proxyPort = 0;
 };
 
+// The calendar address typed besides; the user name, password and remember
+// flag then come from the Entry.
+struct SourceEntry
+{
+    QString kind; // empty: the dialog's own choice is kept
+    QString address;
+    bool timedEvents = false;
+};
+
+// A calendar with one all-day event on `day` and one timed event at 09:30 on it.
+QByteArray calendarWith(const QDate &day, const QByteArray &title)
+{
+    const QByteArray date = day.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
+           "BEGIN:VEVENT\r\nUID:all-day@test\r\nDTSTART;VALUE=DATE:" + date + "\r\n"
+           "SUMMARY:" + title + "\r\nEND:VEVENT\r\n"
+           "BEGIN:VEVENT\r\nUID:timed@test\r\nDTSTART:" + date + "T093000\r\n"
+           "DTEND:" + date + "T100000\r\nSUMMARY:Standup\r\nEND:VEVENT\r\n"
+           "END:VCALENDAR\r\n";
+}
+
+ScriptedReply calendarReply(const QByteArray &body)
+{
+    ScriptedReply reply;
+    reply.headers = {{"Content-Type", "text/calendar; charset=utf-8"}, {"ETag", "\"v1\""}};
+    reply.body = body;
+    return reply;
+}
+
+QString tooltipOfDay(const Calendar &calendar, const QString &day)
+{
+    for (const Token *token : calendar.findChildren<Token *>()) {
+        if (token->text().contains(QLatin1Char('>') + day + QLatin1Char('<')) &&
+            !token->toolTip().isEmpty())
+            return token->toolTip();
+    }
+    return QString();
+}
+
 // An HTTP proxy that records what it is sent and then hangs up.
 class RecordingProxy : public QTcpServer
 {
@@ -119,7 +159,8 @@ Q_DECLARE_METATYPE(Entry)
 class ModalAnswerer : public QObject
 {
 public:
-    ModalAnswerer(const Entry &entry, bool accept) : entry(entry), accept(accept)
+    ModalAnswerer(const Entry &entry, bool accept, const SourceEntry &source = SourceEntry())
+        : entry(entry), source(source), accept(accept)
     {
         connect(&poll, &QTimer::timeout, this, &ModalAnswerer::answer);
         poll.start(20);
@@ -127,6 +168,9 @@ public:
 
     int dialogs = 0;
     QStringList messages;
+    QStringList titles;
+    QString addressShownAgain;
+
     // Values the dialog showed when it opened.
     Entry shown;
 
@@ -135,12 +179,26 @@ private:
     {
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *dialog = qobject_cast<ConnectDialog *>(modal)) {
-            ++dialogs;
+            // A dialog that comes back after a failure is given up.
+            if (dialogs++ > 0) {
+                addressShownAgain = dialog->address();
+                dialog->reject();
+                return;
+            }
+            titles << dialog->windowTitle();
             shown = {dialog->username(), dialog->password(), dialog->isRemembered(), dialog->proxyType(),
                      dialog->proxyAddress(), dialog->proxyPort()};
             dialog->setUsername(entry.username);
             dialog->setPassword(entry.password);
-            dialog->findChild<QCheckBox *>()->setChecked(entry.remembered);
+            dialog->findChild<QCheckBox *>(QStringLiteral("rememberBox"))->setChecked(entry.remembered);
+            if (!source.kind.isEmpty()) {
+                dialog->setKind(source.kind);
+                dialog->setAddress(source.address);
+                dialog->setSourceUsername(entry.username);
+                dialog->setSourcePassword(entry.password);
+                dialog->setSourceRemembered(entry.remembered);
+                dialog->setTimedEvents(source.timedEvents);
+            }
             dialog->setProxyType(entry.proxyType);
             dialog->setProxyAddress(entry.proxyAddress);
             dialog->setProxyPort(entry.proxyPort);
@@ -154,6 +212,7 @@ private:
     }
 
     Entry entry;
+    SourceEntry source;
     bool accept;
     QTimer poll;
 };
@@ -179,6 +238,14 @@ private slots:
     void refusedLoginIsShown();
     void acceptedProxyCarriesTheLogin();
     void clickDuringLoginIsIgnored();
+    void calendarAddressConnects_data();
+    void calendarAddressConnects();
+    void unusableAddressChangesNothing_data();
+    void unusableAddressChangesNothing();
+    void storedCalendarAddress_data();
+    void storedCalendarAddress();
+    void unknownKindIsSaid();
+    void addressConnectedWhileTheStartUpLoginWaits();
 
 private:
     void storeAccount(const Entry &entry);
@@ -202,6 +269,8 @@ void TestConnectWorkflow::init()
     QVERIFY(server->listen());
     qputenv("DATEWICK_SERVICE_HOST", server->authority().toLatin1());
     storeAccount(Entry());
+    settings.remove(QStringLiteral("Source"));
+    QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
 }
 
 void TestConnectWorkflow::cleanup()
@@ -244,14 +313,16 @@ void TestConnectWorkflow::startUpLogin()
     server->enqueue(feedWith(today, "Dentist"));
 
     Calendar calendar;
+    calendar.startSource();
+    // Nothing waits for the login: it follows from the event loop.
+    QCOMPARE(server->requests().size(), 0);
 
     if (!remembered) {
         QTest::qWait(200);
         QCOMPARE(server->requests().size(), 0);
         return;
     }
-    // The login and the session are done before the constructor returns.
-    QVERIFY(server->requests().size() >= 2);
+    QTRY_VERIFY(server->requests().size() >= 2);
     const RecordedRequest login = server->requests().at(0);
     QCOMPARE(login.target, QByteArray("/accounts/ClientLogin"));
     QCOMPARE(formField(login, "Email"), email);
@@ -278,8 +349,10 @@ void TestConnectWorkflow::startUpLoginUsesTheStoredProxy()
                   proxy.serverPort()});
 
     Calendar calendar;
+    calendar.startSource();
 
     // The silent login went to the proxy, not straight to the service.
+    QTRY_VERIFY(!proxy.received.isEmpty());
     QVERIFY2(proxy.received.startsWith("CONNECT " + server->authority().toLatin1()), proxy.received.constData());
     QCOMPARE(server->requests().size(), 0);
 }
@@ -438,6 +511,10 @@ void TestConnectWorkflow::acceptedDialog()
 
     storeAccount(stored);
     Calendar calendar;
+    calendar.startSource();
+    // A remembered account's start-up login comes first, and fails (nothing queued).
+    if (stored.remembered)
+        QTRY_COMPARE(server->requests().size(), 1);
     server->enqueue(loginAccepted());
     server->enqueue(sessionOpened());
     ModalAnswerer answerer(typed, true);
@@ -501,16 +578,203 @@ void TestConnectWorkflow::clickDuringLoginIsIgnored()
     auto *button = calendar.findChild<Button *>(QStringLiteral("connectButton"));
     ModalAnswerer answerer({QStringLiteral("ivan"), QStringLiteral("pw"), false, 2, QString(), 0}, true);
     // A second click while the first login waits for its answer.
-    connect(server, &TestServer::requestReceived, this,
-            [button] { QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); }); });
+    Qt::CursorShape waiting = Qt::ArrowCursor;
+    connect(server, &TestServer::requestReceived, this, [button, &calendar, &waiting] {
+        waiting = calendar.cursor().shape();
+        QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+    });
 
     connectThroughButton(calendar);
+
+    // The wait showed itself, and is over.
+    QCOMPARE(waiting, Qt::BusyCursor);
+    QCOMPARE(calendar.cursor().shape(), Qt::ArrowCursor);
 
     QCOMPARE(answerer.dialogs, 1);
     QCOMPARE(server->requests().size(), 1);
     // The first login timed out and says so; the second click left no trace.
     QCOMPARE(answerer.messages.size(), 1);
     QVERIFY(answerer.messages.constFirst().startsWith(QLatin1String("<b>Google connection error: </b>")));
+}
+
+void TestConnectWorkflow::calendarAddressConnects_data()
+{
+    QTest::addColumn<bool>("remembered");
+    QTest::newRow("remembered") << true;
+    QTest::newRow("not remembered") << false;
+}
+
+void TestConnectWorkflow::calendarAddressConnects()
+{
+    QFETCH(bool, remembered);
+    const Entry kept{QStringLiteral("old"), QStringLiteral("oldpw"), true, 2, QString(), 0};
+    storeAccount(kept);
+    settings.setValue(QStringLiteral("Google/IsRemembered"), false);
+    Calendar calendar;
+    const QDate today = QDate::currentDate();
+    server->enqueue(calendarReply(calendarWith(today, "Dentist & <b>co</b>")));
+    const Entry typed{QStringLiteral("joe"), QStringLiteral("pw"), remembered, 2, QString(), 0};
+    const QString address =
+        QStringLiteral("webcal://%1/private-secret/basic.ics").arg(server->authority());
+    ModalAnswerer answerer(typed, true, {QStringLiteral("ical"), address, false});
+
+    connectThroughButton(calendar);
+
+    QCOMPARE(answerer.messages, QStringList());
+    QCOMPARE(answerer.dialogs, 1);
+    // One fetch: the source that answered it is the one kept.
+    QCOMPARE(server->requests().size(), 1);
+    QCOMPARE(server->requests().constFirst().target, QByteArray("/private-secret/basic.ics"));
+    QCOMPARE(Settings::sourceKind(), QStringLiteral("ical"));
+    QCOMPARE(Settings::sourceAddress(), address);
+    QCOMPARE(Settings::isSourceRemembered(), remembered);
+    QCOMPARE(Settings::sourceUsername(), remembered ? typed.username : QString());
+    QCOMPARE(Settings::sourcePassword(), remembered ? typed.password : QString());
+    if (remembered)
+        QVERIFY(settings.value(QStringLiteral("Source/Password")).toString() != typed.password);
+    QCOMPARE(Settings::timedEvents(), false);
+    // The classic account is left alone.
+    QCOMPARE(Settings::username(), kept.username);
+
+    // Marked from memory; timed events stay out; the title shows as written.
+    const QString tip = tooltipOfDay(calendar, QString::number(today.day()));
+    QVERIFY2(tip.contains(QLatin1String("Dentist &amp; &lt;b&gt;co&lt;/b&gt;")), qPrintable(tip));
+    QVERIFY(!tip.contains(QLatin1String("Standup")));
+    const QString status = calendar.findChild<Button *>(QStringLiteral("connectButton"))->toolTip();
+    QVERIFY2(status.contains(QLatin1String("Calendar address at 127.0.0.1")), qPrintable(status));
+    QVERIFY2(status.contains(QLatin1String("Last updated:")), qPrintable(status));
+    QVERIFY2(!status.contains(QLatin1String("private-secret")), qPrintable(status));
+}
+
+void TestConnectWorkflow::unusableAddressChangesNothing_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("reason");
+
+    const QString remote = QStringLiteral("https://%1/secret/cal.ics");
+    QTest::newRow("not found") << remote << 404 << QByteArray("<html>gone</html>")
+                               << QStringLiteral("There is no calendar at this address");
+    QTest::newRow("sign-in page") << remote << 200
+                                  << QByteArray("<!DOCTYPE html><html><form>Sign in</form></html>")
+                                  << QStringLiteral("A web page arrived instead of a calendar");
+    QTest::newRow("plain http elsewhere")
+        << QStringLiteral("http://calendar.example/secret.ics") << 0 << QByteArray()
+        << QStringLiteral("only over https://");
+    QTest::newRow("missing file") << QStringLiteral("/nonexistent/holidays.ics") << 0
+                                  << QByteArray() << QStringLiteral("does not exist");
+}
+
+void TestConnectWorkflow::unusableAddressChangesNothing()
+{
+    QFETCH(QString, address);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, reason);
+
+    if (status) {
+        ScriptedReply reply;
+        reply.status = status;
+        reply.reason = status == 404 ? "Not Found" : "OK";
+        reply.headers = {{"Content-Type", "text/html"}};
+        reply.body = body;
+        server->enqueue(reply);
+        address = address.arg(server->authority());
+    }
+    Calendar calendar;
+    // Proxy fields typed along with the address are not stored either.
+    const Entry typed{QString(), QString(), true, 2, QStringLiteral("proxy.lan"), 3128};
+    ModalAnswerer answerer(typed, true, {QStringLiteral("ical"), address, false});
+
+    connectThroughButton(calendar);
+
+    QCOMPARE(answerer.messages.size(), 1);
+    const QString message = answerer.messages.constFirst();
+    QVERIFY2(message.startsWith(QLatin1String("<b>The calendar could not be connected: </b>")),
+             qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("secret")), qPrintable(message));
+    // The dialog came back with what was typed; nothing was stored.
+    QCOMPARE(answerer.dialogs, 2);
+    QCOMPARE(answerer.addressShownAgain, address);
+    QVERIFY(!settings.contains(QStringLiteral("Source/Kind")));
+    QVERIFY(!settings.contains(QStringLiteral("Source/Address")));
+    QCOMPARE(Settings::isRemembered(), false);
+    QCOMPARE(Settings::proxyType(), 2u);
+    QCOMPARE(Settings::proxyAddress(), QString());
+}
+
+void TestConnectWorkflow::storedCalendarAddress_data()
+{
+    QTest::addColumn<bool>("timed");
+    QTest::newRow("all-day events") << false;
+    QTest::newRow("timed events too") << true;
+}
+
+void TestConnectWorkflow::storedCalendarAddress()
+{
+    QFETCH(bool, timed);
+    // As a user would write it by hand.
+    settings.setValue(QStringLiteral("Source/Kind"), QStringLiteral("ical"));
+    settings.setValue(QStringLiteral("Source/Address"),
+                      QStringLiteral("https://%1/cal.ics").arg(server->authority()));
+    settings.setValue(QStringLiteral("Source/TimedEvents"), timed);
+    const QDate today = QDate::currentDate();
+    server->enqueue(calendarReply(calendarWith(today, "Dentist")));
+
+    Calendar calendar;
+    calendar.startSource();
+    QCOMPARE(server->requests().size(), 0);
+
+    QTRY_VERIFY(!tooltipOfDay(calendar, QString::number(today.day())).isEmpty());
+    const QString tip = tooltipOfDay(calendar, QString::number(today.day()));
+    QVERIFY(tip.contains(QLatin1String("Dentist")));
+    // A timed event's line starts with its local start time.
+    QCOMPARE(tip.contains(QLatin1String("9:30 AM Standup")), timed);
+}
+
+void TestConnectWorkflow::unknownKindIsSaid()
+{
+    settings.setValue(QStringLiteral("Source/Kind"), QStringLiteral("outlook"));
+    Calendar calendar;
+    calendar.startSource();
+    auto *button = calendar.findChild<Button *>(QStringLiteral("connectButton"));
+    QTRY_VERIFY2(button->toolTip().contains(QLatin1String("does not know (&quot;outlook&quot;)")),
+                 qPrintable(button->toolTip()));
+    // The stored value is the user's: it stays until a calendar is connected.
+    QCOMPARE(settings.value(QStringLiteral("Source/Kind")).toString(), QStringLiteral("outlook"));
+}
+
+void TestConnectWorkflow::addressConnectedWhileTheStartUpLoginWaits()
+{
+    storeAccount({QStringLiteral("alice"), QStringLiteral("s3cret"), true, 2, QString(), 0});
+    server->enqueue(ScriptedReply::silence());
+    const QDate today = QDate::currentDate();
+    server->enqueue(calendarReply(calendarWith(today, "Dentist")));
+    Calendar calendar;
+    ModalAnswerer answerer(Entry(), true,
+                           {QStringLiteral("ical"),
+                            QStringLiteral("https://%1/cal.ics").arg(server->authority()), false});
+    // The user clicks while the start-up login waits for its answer.
+    auto *button = calendar.findChild<Button *>(QStringLiteral("connectButton"));
+    bool clicked = false;
+    connect(server, &TestServer::requestReceived, this, [button, &clicked] {
+        if (!std::exchange(clicked, true))
+            QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+    });
+
+    calendar.startSource();
+
+    // The new calendar takes the place of the account whose login never ended.
+    QTRY_VERIFY(tooltipOfDay(calendar, QString::number(today.day())).contains(QLatin1String("Dentist")));
+    QCOMPARE(answerer.dialogs, 1);
+    QCOMPARE(answerer.messages, QStringList());
+    QCOMPARE(server->requests().size(), 2);
+    QCOMPARE(server->requests().constFirst().target, QByteArray("/accounts/ClientLogin"));
+    QCOMPARE(Settings::sourceKind(), QStringLiteral("ical"));
+    const QString status = button->toolTip();
+    QVERIFY2(status.contains(QLatin1String("Calendar address at")), qPrintable(status));
 }
 
 QTEST_MAIN(TestConnectWorkflow)

@@ -122,6 +122,8 @@ private slots:
     void invalidDateKeepsMonth();
     void slides_data();
     void slides();
+    void resizeDuringSlide_data();
+    void resizeDuringSlide();
     void marks_data();
     void marks();
 };
@@ -295,6 +297,44 @@ void TestDaysTable::slides()
     QTRY_COMPARE_WITH_TIMEOUT(transition->state(), QAbstractAnimation::Stopped, 3000);
     QCOMPARE(grid->geometry(), start);
     QVERIFY(recorder.positions.contains(start.topLeft() - outOffset));
+}
+
+void TestDaysTable::resizeDuringSlide_data()
+{
+    QTest::addColumn<int>("after");
+    QTest::addColumn<QSize>("size");
+
+    // Milliseconds into the slide: on the way out, or on the way back in.
+    QTest::newRow("larger, leaving") << 1 << QSize(420, 230);
+    QTest::newRow("larger, coming back") << 401 << QSize(420, 230);
+    QTest::newRow("smaller, leaving") << 1 << QSize(250, 140);
+}
+
+// The slide ends where the layout now puts the grid, and so do later ones.
+void TestDaysTable::resizeDuringSlide()
+{
+    QFETCH(int, after);
+    QFETCH(QSize, size);
+
+    DaysTable table(nullptr);
+    table.resize(299, 158);
+    table.displayDate(QDate(2010, 5, 1));
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QWidget *grid = gridWidgetOf(table);
+    auto *transition = table.findChild<QSequentialAnimationGroup *>();
+    QVERIFY(transition);
+
+    table.slideLeft();
+    QTRY_VERIFY(transition->currentTime() >= after);
+    QCOMPARE(transition->state(), QAbstractAnimation::Running);
+    table.resize(size);
+    QTRY_COMPARE_WITH_TIMEOUT(transition->state(), QAbstractAnimation::Stopped, 3000);
+    QCOMPARE(grid->geometry(), QRect(QPoint(0, 0), size));
+
+    table.slideUp();
+    QTRY_COMPARE_WITH_TIMEOUT(transition->state(), QAbstractAnimation::Stopped, 3000);
+    QCOMPARE(grid->geometry(), QRect(QPoint(0, 0), size));
 }
 
 void TestDaysTable::marks_data()

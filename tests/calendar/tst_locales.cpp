@@ -297,7 +297,10 @@ void TestLocales::connectDialog()
 
     ConnectDialog dialog(calendar);
     QCOMPARE(dialog.windowTitle(), title);
-    QCOMPARE(dialog.findChild<QCheckBox *>()->text(), remember);
+    QStringList boxes;
+    for (const QCheckBox *box : dialog.findChildren<QCheckBox *>())
+        boxes << box->text();
+    QVERIFY2(boxes.contains(remember), qPrintable(boxes.join(QLatin1String(", "))));
     QCOMPARE(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->text(),
              cancel);
 }

@@ -1,6 +1,8 @@
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 
+#include "calendar/clock.h"
 #include "calendar/token.h"
 
 namespace {
@@ -48,11 +50,14 @@ private slots:
     void looks_data();
     void looks();
     void todayBoxPixels();
+    void todayFollowsTheClock();
     void noBoxWithoutToday_data();
     void noBoxWithoutToday();
     void undatedEventsMarkNothing_data();
     void undatedEventsMarkNothing();
     void mousePassesToParent();
+    void drawsAsALabel_data();
+    void drawsAsALabel();
 };
 
 void TestToken::looks_data()
@@ -100,6 +105,25 @@ void TestToken::looks()
 
     QCOMPARE(cell.token->text(), format.arg(date.day()));
     QCOMPARE(hasBoxOutline(cell.grab()), today);
+}
+
+// Both the bold look and the box ask the program's clock, so a day change
+// the clock reports moves them, whatever the system date is.
+void TestToken::todayFollowsTheClock()
+{
+    const QDate newYear(2027, 1, 1);
+    Cell cell(QSize(40, 20));
+    Clock::set(QDateTime(newYear, QTime(0, 0, 5)));
+    cell.token->setDay(newYear, 1);
+    QVERIFY(cell.token->text().startsWith(QStringLiteral("<b>")));
+    QVERIFY(hasBoxOutline(cell.grab()));
+
+    Clock::set(QDateTime(newYear.addDays(1), QTime(0, 0, 5)));
+    // The box goes at the next paint; the look when the table refreshes.
+    QVERIFY(!hasBoxOutline(cell.grab()));
+    cell.token->setDay(newYear, 1);
+    QVERIFY(!cell.token->text().startsWith(QStringLiteral("<b>")));
+    Clock::set(QDateTime());
 }
 
 void TestToken::todayBoxPixels()
@@ -184,6 +208,53 @@ void TestToken::undatedEventsMarkNothing()
 
     QCOMPARE(token.text(), text);
     QCOMPARE(token.toolTip(), QString());
+}
+
+void TestToken::drawsAsALabel_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QSize>("size");
+
+    const QString plain("<font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color>");
+    const QString bold(
+        "<b><font size=\"4\" color=\"maroon\" face=\"Verdana\">%1</font></color></b>");
+    QTest::newRow("day, odd height") << plain.arg(7) << QSize(37, 21);
+    QTest::newRow("day, even height") << plain.arg(17) << QSize(38, 20);
+    QTest::newRow("bold, wide") << bold.arg(31) << QSize(120, 26);
+    QTest::newRow("wider than the cell") << bold.arg(QStringLiteral("Wednesday")) << QSize(30, 20);
+    QTest::newRow("taller than the cell") << plain.arg(9) << QSize(37, 8);
+    QTest::newRow("plain text") << QStringLiteral("12") << QSize(37, 20);
+}
+
+// A cell sizes and draws its text exactly as a label showing the same text,
+// at its first showing and when the text comes back after another one.
+void TestToken::drawsAsALabel()
+{
+    QFETCH(QString, markup);
+    QFETCH(QSize, size);
+
+    QLabel label(markup);
+    label.setAlignment(Qt::AlignCenter);
+    label.resize(size);
+    const auto pixels = [](QWidget *widget) {
+        return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage expected = pixels(&label);
+
+    Cell cell(size);
+    for (const QString &text : {markup, QStringLiteral("<b>other</b>"), markup}) {
+        cell.token->setText(text);
+        cell.grab();
+    }
+    QCOMPARE(cell.token->sizeHint(), label.sizeHint());
+    QCOMPARE(cell.token->minimumSizeHint(), label.minimumSizeHint());
+    QCOMPARE(pixels(cell.token), expected);
+
+    // The same text in a cell of another width is laid out for that width.
+    Cell wider(size + QSize(9, 0));
+    wider.token->setText(markup);
+    label.resize(size + QSize(9, 0));
+    QCOMPARE(pixels(wider.token), pixels(&label));
 }
 
 namespace {

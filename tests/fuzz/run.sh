@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the feed parser's libFuzzer target with clang-14 and runs it for a bounded time.
-#   tests/fuzz/run.sh [seconds=60] [build-dir=build-fuzz]
-# The seeds are tests/fuzz/seeds, the project's own feeds (tests/service/data/gdata), the
-# recorded feeds (DATEWICK_FIXTURES_DIR/gdata) when they are there and the kept regression
-# inputs; new corpus entries collect in <build-dir>/corpus. A crash, hang or failed check
+# Builds a libFuzzer target with clang-14 and runs it for a bounded time.
+#   tests/fuzz/run.sh [seconds=60] [build-dir=build-fuzz] [target=fuzz_feedparser]
+# fuzz_feedparser starts from tests/fuzz/seeds, the project's own feeds
+# (tests/service/data/gdata), the recorded feeds (DATEWICK_FIXTURES_DIR/gdata) when they are
+# there and the kept inputs tests/service/data/fuzz-*; fuzz_calendardata from the calendar
+# fixtures tests/model/data (kept inputs fuzz-* there). New corpus entries collect in
+# <build-dir>/corpus (feed parser) or <build-dir>/corpus-<target>. A crash, hang or failed check
 # leaves its input in <build-dir>/artifacts and makes the script fail.
 # Exit code 77 means clang-14 is missing (ctest reports a skip).
 set -euo pipefail
@@ -12,6 +14,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 seconds="${1:-60}"
 build="${2:-$root/build-fuzz}"
+target="${3:-fuzz_feedparser}"
 fixtures="${DATEWICK_FIXTURES_DIR:-$root/../shared/fixtures}"
 cmake_bin="${CMAKE_COMMAND:-cmake}"
 
@@ -24,21 +27,37 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 "$cmake_bin" -S "$here" -B "$build" "${generator[@]}" \
     -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-"$cmake_bin" --build "$build"
+"$cmake_bin" --build "$build" --target "$target"
 
-seeds=("$here/seeds" "$root/tests/service/data/gdata")
-[ -d "$fixtures/gdata" ] && seeds+=("$fixtures/gdata")
-regressions="$root/tests/service/data"
-compgen -G "$regressions/fuzz-*" >/dev/null && seeds+=("$regressions")
-mkdir -p "$build/corpus" "$build/artifacts"
+case "$target" in
+fuzz_feedparser)
+    seeds=("$here/seeds" "$root/tests/service/data/gdata")
+    [ -d "$fixtures/gdata" ] && seeds+=("$fixtures/gdata")
+    regressions="$root/tests/service/data"
+    dict="$here/xml.dict"
+    corpus="$build/corpus"
+    ;;
+fuzz_calendardata)
+    seeds=("$root/tests/model/data")
+    regressions="$root/tests/model/data"
+    dict="$here/ical.dict"
+    corpus="$build/corpus-$target"
+    ;;
+*)
+    echo "unknown fuzz target $target" >&2
+    exit 2
+    ;;
+esac
+[ "$target" = fuzz_feedparser ] && compgen -G "$regressions/fuzz-*" >/dev/null && seeds+=("$regressions")
+mkdir -p "$corpus" "$build/artifacts"
 
 # Replay the kept inputs on their own first: the fuzzer only tries a seed directory's files
 # as starting points, and a regression must fail loudly.
 if compgen -G "$regressions/fuzz-*" >/dev/null; then
-    "$build/fuzz_feedparser" -timeout=5 "$regressions"/fuzz-*
+    "$build/$target" -timeout=5 "$regressions"/fuzz-*
 fi
 
-exec "$build/fuzz_feedparser" \
+exec "$build/$target" \
     -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=65536 \
-    -dict="$here/xml.dict" -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
-    "$build/corpus" "${seeds[@]}"
+    -dict="$dict" -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
+    "$corpus" "${seeds[@]}"

@@ -1,5 +1,6 @@
 #include "gadget/button.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QImage>
 #include <QMouseEvent>
@@ -56,6 +57,8 @@ private slots:
     void stateFollowsPointer();
     void clickOnlyOnLeftReleaseInside_data();
     void clickOnlyOnLeftReleaseInside();
+    void dragDoesNotClick_data();
+    void dragDoesNotClick();
     void sizeHintFollowsPicture();
     void equalStateDoesNotRepaint();
     void pictureIsCentred_data();
@@ -167,6 +170,59 @@ void TestButton::clickOnlyOnLeftReleaseInside()
                         mouseButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&button, &release);
     QCOMPARE(clicked.count(), clicks ? 1 : 0);
+}
+
+void TestButton::dragDoesNotClick_data()
+{
+    QTest::addColumn<QList<QPoint>>("moves");
+    QTest::addColumn<bool>("clicks");
+    QTest::addColumn<QString>("text");
+
+    const int distance = QApplication::startDragDistance();
+    QTest::newRow("jitter below the drag distance") << QList<QPoint>{{distance - 1, 0}} << true << QString();
+    QTest::newRow("at the drag distance") << QList<QPoint>{{distance, 0}} << false << QString();
+    QTest::newRow("diagonal") << QList<QPoint>{{distance / 2 + 1, distance / 2 + 1}} << false
+                              << QString();
+    QTest::newRow("away and back") << QList<QPoint>{{3 * distance, 0}, {0, 0}} << false << QString();
+    // A rich-text caption takes mouse input of its own unless told not to.
+    QTest::newRow("caption") << QList<QPoint>{{3 * distance, 0}} << false
+                             << QStringLiteral("<font size=\"5\">June</font>");
+}
+
+// Every press and move goes on to the parent as well, which is how the window
+// is dragged by a button; a press that became a drag ends without a click.
+void TestButton::dragDoesNotClick()
+{
+    QFETCH(QList<QPoint>, moves);
+    QFETCH(bool, clicks);
+    QFETCH(QString, text);
+
+    struct Parent : QWidget
+    {
+        QList<QEvent::Type> seen;
+        void mousePressEvent(QMouseEvent *event) override { seen << event->type(); }
+        void mouseMoveEvent(QMouseEvent *event) override { seen << event->type(); }
+        void mouseReleaseEvent(QMouseEvent *event) override { seen << event->type(); }
+    } parent;
+    auto *button = new Button(&parent);
+    button->setSize(60, 30);
+    button->setText(text);
+    QSignalSpy clicked(button, &Button::clicked);
+
+    const QPoint press(20, 15);
+    QTest::mousePress(button, Qt::LeftButton, {}, press);
+    for (const QPoint &move : moves)
+        QTest::mouseMove(button, press + move);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, press + moves.constLast());
+
+    QCOMPARE(clicked.count(), clicks ? 1 : 0);
+    QList<QEvent::Type> expected{QEvent::MouseButtonPress};
+    for (qsizetype i = 0; i < moves.size(); ++i)
+        expected << QEvent::MouseMove;
+    // A click keeps its release; after a drag the parent sees it end.
+    if (!clicks)
+        expected << QEvent::MouseButtonRelease;
+    QCOMPARE(parent.seen, expected);
 }
 
 void TestButton::sizeHintFollowsPicture()

@@ -3,6 +3,8 @@
 #include "gadget/gadget.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QEnterEvent>
 #include <QImage>
 #include <QPropertyAnimation>
@@ -29,6 +31,7 @@ public:
     using Gadget::buttons;
     using Gadget::closing;
     using Gadget::event;
+    using Gadget::keepOnScreen;
 
     Button *closeButton() const { return findChild<Button *>(); }
     QPropertyAnimation *fade() const { return findChild<QPropertyAnimation *>(); }
@@ -74,9 +77,13 @@ class TestGadgetWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { previousHandler = qInstallMessageHandler(quietOpacityWarnings); }
+    void initTestCase();
     void dragSnapsToScreenEdges_data();
     void dragSnapsToScreenEdges();
+    void dragByAButton_data();
+    void dragByAButton();
+    void placedOnAWorkAreaAtStart_data();
+    void placedOnAWorkAreaAtStart();
     void pressChoosesResizeOrMove_data();
     void pressChoosesResizeOrMove();
     void sideButtonsStack_data();
@@ -91,6 +98,16 @@ private slots:
     void paintsFrameAndCloseButton_data();
     void paintsFrameAndCloseButton();
 };
+
+void TestGadgetWindow::initTestCase()
+{
+    previousHandler = qInstallMessageHandler(quietOpacityWarnings);
+    // The layout of data/screens.json, which every expectation below relies on.
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    QCOMPARE(areas, (QList<QRect>{QRect(0, 0, 800, 800), QRect(800, 100, 640, 480)}));
+}
 
 void TestGadgetWindow::dragSnapsToScreenEdges_data()
 {
@@ -116,6 +133,15 @@ void TestGadgetWindow::dragSnapsToScreenEdges_data()
     QTest::newRow("bottom -20") << QPoint(300, 580) << QPoint(300, 580);
     QTest::newRow("bottom +20") << QPoint(300, 620) << QPoint(300, 620);
     QTest::newRow("bottom left corner") << QPoint(-5, 590) << QPoint(0, 600);
+    // The second screen's work area spans (800, 100) to (1439, 579): its
+    // edges are the snap lines once the window is over it.
+    QTest::newRow("second screen, top +19") << QPoint(1000, 119) << QPoint(1000, 100);
+    QTest::newRow("second screen, top -19") << QPoint(1000, 81) << QPoint(1000, 100);
+    QTest::newRow("second screen, top +20") << QPoint(1000, 120) << QPoint(1000, 120);
+    QTest::newRow("second screen, bottom +19") << QPoint(1000, 399) << QPoint(1000, 380);
+    QTest::newRow("second screen, bottom -20") << QPoint(1000, 360) << QPoint(1000, 360);
+    QTest::newRow("second screen, left +19") << QPoint(819, 200) << QPoint(800, 200);
+    QTest::newRow("second screen, right -19") << QPoint(1221, 200) << QPoint(1240, 200);
 }
 
 void TestGadgetWindow::dragSnapsToScreenEdges()
@@ -135,6 +161,76 @@ void TestGadgetWindow::dragSnapsToScreenEdges()
     QCOMPARE(gadget.pos(), expected);
     QTest::mouseRelease(&gadget, Qt::LeftButton, {}, press);
     QCOMPARE(gadget.size(), QSize(200, 200));
+}
+
+void TestGadgetWindow::dragByAButton_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("picture button") << QString();
+    QTest::newRow("caption") << QStringLiteral("<font size=\"5\" face=\"Verdana\">June</font>");
+}
+
+// The pointer stays on the button while the window follows it, so the release
+// lands where the press was: it must not click.
+void TestGadgetWindow::dragByAButton()
+{
+    QFETCH(QString, text);
+
+    TestGadget gadget;
+    auto *child = new Button(&gadget);
+    child->setSize(60, 25);
+    child->move(40, 20);
+    child->setText(text);
+    QSignalSpy clicked(child, &Button::clicked);
+    gadget.move(300, 300);
+    gadget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+
+    const QPoint press(10, 10);
+    QTest::mousePress(child, Qt::LeftButton, {}, press);
+    QTest::mouseMove(child, press + QPoint(30, 20));
+    QCOMPARE(gadget.pos(), QPoint(330, 320));
+    QTest::mouseRelease(child, Qt::LeftButton, {}, press);
+    QCOMPARE(clicked.count(), 0);
+
+    // Afterwards a click is a click, and moves without a button move nothing.
+    QTest::mouseClick(child, Qt::LeftButton, {}, press);
+    QCOMPARE(clicked.count(), 1);
+    QTest::mouseMove(&gadget, QPoint(150, 150));
+    QCOMPARE(gadget.pos(), QPoint(330, 320));
+}
+
+void TestGadgetWindow::placedOnAWorkAreaAtStart_data()
+{
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<QRect>("expected");
+
+    QTest::newRow("far off every screen") << QRect(-31072, -31072, 200, 200) << QRect(0, 0, 200, 200);
+    QTest::newRow("far beyond the second screen")
+        << QRect(5000, 5000, 200, 200) << QRect(1240, 380, 200, 200);
+    QTest::newRow("in the gap below the second screen")
+        << QRect(900, 650, 200, 200) << QRect(900, 380, 200, 200);
+    QTest::newRow("larger than its screen") << QRect(10, 10, 30000, 30000) << QRect(0, 0, 800, 800);
+    QTest::newRow("larger than the second screen")
+        << QRect(900, 150, 1000, 1000) << QRect(800, 100, 640, 480);
+    QTest::newRow("only a sliver showing") << QRect(790, 700, 200, 200) << QRect(600, 600, 200, 200);
+    // What the user left partly off an edge stays there.
+    QTest::newRow("partly off the left edge") << QRect(-20, 30, 200, 200) << QRect(-20, 30, 200, 200);
+    QTest::newRow("half off the bottom") << QRect(300, 700, 200, 200) << QRect(300, 700, 200, 200);
+    QTest::newRow("on the second screen") << QRect(900, 150, 200, 200) << QRect(900, 150, 200, 200);
+}
+
+void TestGadgetWindow::placedOnAWorkAreaAtStart()
+{
+    QFETCH(QRect, stored);
+    QFETCH(QRect, expected);
+
+    TestGadget gadget;
+    gadget.move(stored.topLeft());
+    gadget.resize(stored.size());
+    gadget.keepOnScreen();
+    QCOMPARE(gadget.geometry(), expected);
 }
 
 void TestGadgetWindow::pressChoosesResizeOrMove_data()

@@ -1,5 +1,10 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,10 +27,14 @@ QRadioButton *radio(ConnectDialog &dialog, const char *text)
     return nullptr;
 }
 
-// The line edits from top to bottom; the dialog must be shown.
+// The line edits on show from top to bottom; the dialog must be shown.
 QList<QLineEdit *> edits(ConnectDialog &dialog)
 {
-    QList<QLineEdit *> found = dialog.findChildren<QLineEdit *>();
+    QList<QLineEdit *> found;
+    for (QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
+        if (edit->isVisible())
+            found << edit;
+    }
     std::sort(found.begin(), found.end(), [](QLineEdit *a, QLineEdit *b) {
         return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
     });
@@ -43,11 +52,27 @@ QLineEdit *portEdit(ConnectDialog &dialog)
 
 QLineEdit *passwordEdit(ConnectDialog &dialog)
 {
-    for (QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
-        if (edit->echoMode() == QLineEdit::Password)
-            return edit;
+    return dialog.findChild<QLineEdit *>(QStringLiteral("passwordEdit"));
+}
+
+QStringList visibleLabels(ConnectDialog &dialog)
+{
+    QStringList labels;
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->isVisible())
+            labels << label->text();
     }
-    return nullptr;
+    labels.sort();
+    return labels;
+}
+
+QStringList offeredKinds(ConnectDialog &dialog)
+{
+    const QComboBox *box = dialog.findChild<QComboBox *>(QStringLiteral("kindBox"));
+    QStringList kinds;
+    for (int i = 0; i < box->count(); ++i)
+        kinds << box->itemData(i).toString();
+    return kinds;
 }
 
 } // namespace
@@ -67,6 +92,10 @@ private slots:
     void passwordIsMasked();
     void okWithEmptyFieldsAccepts();
     void cancelRejects();
+    void kinds_data();
+    void kinds();
+    void sourceFieldsRoundTrip();
+    void browseFillsTheAddress();
 };
 
 void TestConnectDialog::freshDialog()
@@ -87,17 +116,19 @@ void TestConnectDialog::freshDialog()
     QCOMPARE(dialog.proxyAddress(), QString());
     QCOMPARE(dialog.proxyPort(), quint16(0));
     QVERIFY(!dialog.isRemembered());
-    QCOMPARE(dialog.findChild<QCheckBox *>()->text(), QStringLiteral("Remember me"));
+    QCOMPARE(dialog.findChild<QCheckBox *>(QStringLiteral("rememberBox"))->text(),
+             QStringLiteral("Remember me"));
+    QCOMPARE(dialog.kind(), QStringLiteral("google"));
     QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
     QCOMPARE(dialog.minimumWidth(), 250);
     QVERIFY(dialog.width() >= 250);
 
-    QStringList labels;
-    for (QLabel *label : dialog.findChildren<QLabel *>())
-        labels << label->text();
-    labels.sort();
-    QCOMPARE(labels, (QStringList{QStringLiteral("Address:"), QStringLiteral("Password:"),
-                                  QStringLiteral("Port:"), QStringLiteral("Username:")}));
+    QCOMPARE(visibleLabels(dialog),
+             (QStringList{QStringLiteral("&Connect:"), QStringLiteral("Address:"),
+                          QStringLiteral("Password:"), QStringLiteral("Port:"),
+                          QStringLiteral("Username:")}));
+    // The classic account's fields take the keys first.
+    QCOMPARE(QApplication::focusWidget(), edits(dialog).constFirst());
     QCOMPARE(dialog.findChild<QGroupBox *>()->title(), QStringLiteral("Proxy settings"));
     QCOMPARE(dialog.findChild<QDialogButtonBox *>()->standardButtons(),
              QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -232,6 +263,125 @@ void TestConnectDialog::cancelRejects()
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(dialog.isHidden());
+}
+
+void TestConnectDialog::kinds_data()
+{
+    QTest::addColumn<bool>("calDavOffered");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("addressLabel");
+    QTest::addColumn<bool>("browse");
+
+    QTest::newRow("iCal") << false << QStringLiteral("ical")
+                          << QStringLiteral("Connect a calendar address")
+                          << QStringLiteral("&Address or file:") << true;
+    QTest::newRow("CalDAV") << true << QStringLiteral("caldav")
+                            << QStringLiteral("Connect to a CalDAV server")
+                            << QStringLiteral("&Server address:") << false;
+    QTest::newRow("CalDAV not offered keeps Google")
+        << false << QStringLiteral("caldav") << QStringLiteral("Connect to Google") << QString()
+        << false;
+    QTest::newRow("unknown kind keeps Google") << true << QStringLiteral("outlook")
+                                               << QStringLiteral("Connect to Google") << QString()
+                                               << false;
+}
+
+void TestConnectDialog::kinds()
+{
+    QFETCH(bool, calDavOffered);
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, addressLabel);
+    QFETCH(bool, browse);
+
+    ConnectDialog dialog(nullptr);
+    if (calDavOffered)
+        dialog.offerCalDav();
+    QCOMPARE(offeredKinds(dialog),
+             calDavOffered ? (QStringList{QStringLiteral("google"), QStringLiteral("caldav"),
+                                          QStringLiteral("ical")})
+                           : (QStringList{QStringLiteral("google"), QStringLiteral("ical")}));
+    dialog.setKind(kind);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowTitle(), title);
+    auto *address = dialog.findChild<QLineEdit *>(QStringLiteral("addressEdit"));
+    if (addressLabel.isEmpty()) {
+        QCOMPARE(dialog.kind(), QStringLiteral("google"));
+        QVERIFY(!address->isVisible());
+        return;
+    }
+    QCOMPARE(dialog.kind(), kind);
+    QVERIFY(visibleLabels(dialog).contains(addressLabel));
+    QVERIFY(!dialog.findChild<QLineEdit *>(QStringLiteral("usernameEdit"))->isVisible());
+    QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("browseButton"))->isVisible(), browse);
+    QCOMPARE(QApplication::focusWidget(), address);
+    // Address, user name, password, then the proxy's address and port; the
+    // proxy stays whatever the kind.
+    QCOMPARE(edits(dialog).size(), 5);
+    auto *timed = dialog.findChild<QCheckBox *>(QStringLiteral("timedEventsBox"));
+    QVERIFY(timed->isVisible());
+    QVERIFY(!timed->isChecked());
+}
+
+void TestConnectDialog::sourceFieldsRoundTrip()
+{
+    ConnectDialog dialog(nullptr);
+    dialog.setUsername(QStringLiteral("classic"));
+    dialog.setAddress(QStringLiteral("webcal://calendar.example/a.ics"));
+    dialog.setSourceUsername(QStringLiteral("joe"));
+    dialog.setSourcePassword(QStringLiteral("pw"));
+    dialog.setSourceRemembered(true);
+    dialog.setTimedEvents(true);
+    dialog.setKind(QStringLiteral("ical"));
+    QCOMPARE(dialog.address(), QStringLiteral("webcal://calendar.example/a.ics"));
+    QCOMPARE(dialog.sourceUsername(), QStringLiteral("joe"));
+    QCOMPARE(dialog.sourcePassword(), QStringLiteral("pw"));
+    QVERIFY(dialog.isSourceRemembered());
+    QVERIFY(dialog.timedEvents());
+    // The two accounts are kept apart.
+    QCOMPARE(dialog.username(), QStringLiteral("classic"));
+    QVERIFY(!dialog.isRemembered());
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("sourcePasswordEdit"))->echoMode(),
+             QLineEdit::Password);
+}
+
+void TestConnectDialog::browseFillsTheAddress()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("holidays.ics"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    ConnectDialog dialog(nullptr);
+    dialog.setKind(QStringLiteral("ical"));
+    // The chooser opens where the typed file lies.
+    dialog.setAddress(folder.filePath(QStringLiteral("old.ics")));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    bool chosen = false;
+    QString openedIn;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!chooser || chosen)
+            return;
+        openedIn = chooser->directory().path();
+        // As a user types the name and presses Return.
+        auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QStringLiteral("holidays.ics"));
+        chosen = true;
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll.start(20);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("browseButton")),
+                      Qt::LeftButton);
+    QVERIFY(chosen);
+    QCOMPARE(openedIn, folder.path());
+    QCOMPARE(dialog.address(), path);
 }
 
 QTEST_MAIN(TestConnectDialog)

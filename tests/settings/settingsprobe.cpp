@@ -34,6 +34,18 @@ bool set(const QString &name, const QString &value)
         Settings::setProxyAddress(value);
     else if (name == QLatin1String("proxyPort"))
         Settings::setProxyPort(value.toUShort());
+    else if (name == QLatin1String("kind"))
+        Settings::setSourceKind(value);
+    else if (name == QLatin1String("address"))
+        Settings::setSourceAddress(value);
+    else if (name == QLatin1String("sourceUsername"))
+        Settings::setSourceUsername(value);
+    else if (name == QLatin1String("sourcePassword"))
+        Settings::setSourcePassword(value);
+    else if (name == QLatin1String("sourceRemembered"))
+        Settings::setSourceRemembered(value == QLatin1String("true"));
+    else if (name == QLatin1String("timedEvents"))
+        Settings::setTimedEvents(value == QLatin1String("true"));
     else
         return false;
     return true;
@@ -72,6 +84,12 @@ int main(int argc, char *argv[])
         << "remembered=" << (Settings::isRemembered() ? "true" : "false") << '\n'
         << "proxyType=" << Settings::proxyType() << '\n'
         << "proxyAddress=" << Settings::proxyAddress() << '\n'
-        << "proxyPort=" << Settings::proxyPort() << '\n';
+        << "proxyPort=" << Settings::proxyPort() << '\n'
+        << "kind=" << Settings::sourceKind() << '\n'
+        << "address=" << Settings::sourceAddress() << '\n'
+        << "sourceUsername=" << Settings::sourceUsername() << '\n'
+        << "sourcePassword=" << Settings::sourcePassword() << '\n'
+        << "sourceRemembered=" << (Settings::isSourceRemembered() ? "true" : "false") << '\n'
+        << "timedEvents=" << (Settings::timedEvents() ? "true" : "false") << '\n';
     return 0;
 }

@@ -24,7 +24,14 @@ QString probeOutput(const Values &changes = {})
                      {QStringLiteral("remembered"), QStringLiteral("false")},
                      {QStringLiteral("proxyType"), QStringLiteral("0")},
                      {QStringLiteral("proxyAddress"), QString()},
-                     {QStringLiteral("proxyPort"), QStringLiteral("0")}};
+                     {QStringLiteral("proxyPort"), QStringLiteral("0")},
+                     // Files from before calendar addresses read as the classic account.
+                     {QStringLiteral("kind"), QStringLiteral("google")},
+                     {QStringLiteral("address"), QString()},
+                     {QStringLiteral("sourceUsername"), QString()},
+                     {QStringLiteral("sourcePassword"), QString()},
+                     {QStringLiteral("sourceRemembered"), QStringLiteral("false")},
+                     {QStringLiteral("timedEvents"), QStringLiteral("false")}};
     for (const auto &change : changes) {
         for (auto &value : values) {
             if (value.first == change.first)
@@ -130,6 +137,16 @@ void TestSettings::existingFileIsRead_data()
     // The tolerant reading would give a garbled password; none is better.
     QTest::newRow("damaged password reads empty")
         << QByteArray("[Google]\nPassword=233 x 175\n") << probeOutput();
+    QTest::newRow("calendar address written by hand")
+        << QByteArray("[Source]\nKind=ical\nAddress=webcal://cal.example/a.ics\n"
+                      "Username=joe\nIsRemembered=true\nTimedEvents=true\n")
+        << probeOutput({{QStringLiteral("kind"), QStringLiteral("ical")},
+                        {QStringLiteral("address"), QStringLiteral("webcal://cal.example/a.ics")},
+                        {QStringLiteral("sourceUsername"), QStringLiteral("joe")},
+                        {QStringLiteral("sourceRemembered"), QStringLiteral("true")},
+                        {QStringLiteral("timedEvents"), QStringLiteral("true")}});
+    QTest::newRow("empty kind reads as google")
+        << QByteArray("[Source]\nKind=\n") << probeOutput();
     QTest::newRow("negative port reads 0")
         << QByteArray("[Connection]\nProxyPort=-1\n") << probeOutput();
 }
@@ -153,7 +170,10 @@ void TestSettings::valuesSetBeforeExitReachFile()
                             {QStringLiteral("remembered"), QStringLiteral("true")},
                             {QStringLiteral("proxyType"), QStringLiteral("1")},
                             {QStringLiteral("proxyAddress"), QStringLiteral("127.0.0.1")},
-                            {QStringLiteral("proxyPort"), QStringLiteral("1080")}};
+                            {QStringLiteral("proxyPort"), QStringLiteral("1080")},
+                            {QStringLiteral("kind"), QStringLiteral("ical")},
+                            {QStringLiteral("sourcePassword"), QStringLiteral("secret")},
+                            {QStringLiteral("sourceRemembered"), QStringLiteral("true")}};
     QStringList arguments;
     for (const auto &change : changes)
         arguments.append(change.first + QLatin1Char('=') + change.second);
@@ -164,7 +184,9 @@ void TestSettings::valuesSetBeforeExitReachFile()
     const QByteArray contents = RealProgram::readFile(filePath());
     for (const char *line : {"Position=@Point(5 7)\n", "Size=@Size(400 300)\n", "Username=ann\n",
                              "Password=233 162 175 232 5 233\n", "IsRemembered=true\n",
-                             "ProxyType=1\n", "ProxyAddress=127.0.0.1\n", "ProxyPort=1080\n"}) {
+                             "ProxyType=1\n", "ProxyAddress=127.0.0.1\n", "ProxyPort=1080\n",
+                             // Sealed under the same key as the account's.
+                             "[Source]\n", "Kind=ical\n", "Password=233 162 175 232 5 233\n"}) {
         QVERIFY2(contents.contains(line), line);
     }
     QCOMPARE(runProbe(), probeOutput(changes));

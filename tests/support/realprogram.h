@@ -27,7 +27,7 @@ inline const QByteArray defaultSettingsFile = QByteArrayLiteral("[Calendar]\n"
 
 // Whether the process has a handler of its own for `signal`, as the kernel
 // reports it (the SigCgt mask of /proc/PID/status). The program installs its
-// handlers once its window is shown, so this tells when it is safe to signal.
+// handlers early in its start-up, so this tells when it is safe to signal.
 inline bool catchesSignal(qint64 pid, int signal)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));

@@ -1,0 +1,10 @@
+#include "app/instancelock.h"
+
+InstanceLock::InstanceLock(const QString &fileName) : lock(fileName)
+{
+    // A running copy's lock never goes stale by age, however long it runs;
+    // one left behind by a copy that died is taken over.
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+        heldElsewhere = lock.error() == QLockFile::LockFailedError;
+}

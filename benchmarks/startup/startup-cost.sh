@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Start-up cost of Datewick next to a bare Qt window of the same kind: the
+# time from launch until the window is mapped and viewable, and the resident
+# memory at that moment, on a private Xvfb display under openbox.
+#
+#   benchmarks/startup/startup-cost.sh <datewick> <barewindow> <mapwatch> [runs]
+#
+# (or `cmake --build build --target startup-benchmark`). The programs run in
+# turn, one round after another, after one warm-up round that is not counted:
+# the bare window, Datewick without an account, and Datewick with a
+# remembered account whose service (a closed port on 127.0.0.1) refuses the
+# connection. Prints the medians and their ratios to the bare window.
+set -euo pipefail
+datewick=$(realpath "$1")
+bare=$(realpath "$2")
+mapwatch=$(realpath "$3")
+runs=${4:-15}
+
+work=$(mktemp -d)
+xvfb=
+manager=
+cleanup() {
+    if [ -n "$manager" ]; then kill "$manager" 2>/dev/null || true; fi
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$work/display")
+openbox >"$work/wm.log" 2>&1 &
+manager=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+# A port on which nothing listens: the remembered account's login is refused.
+closed_port=
+for port in 1 9 19 39; do
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        closed_port=$port
+        break
+    fi
+done
+[ -n "$closed_port" ] || { echo "no closed port found on 127.0.0.1" >&2; exit 1; }
+
+export QT_QPA_PLATFORM=xcb LC_ALL=${LC_ALL:-C.UTF-8}
+export DATEWICK_PASSWORD_KEY=00112233445566778899aabbccddeeff
+export DATEWICK_SERVICE_HOST=127.0.0.1:$closed_port
+
+# run <name> <program>: one start, appended to $work/<name> as "ms KiB".
+run() {
+    local name=$1 program=$2 dir pid line
+    dir=$(mktemp -d "$work/run.XXXXXX")
+    if [ "$name" = remembered ]; then
+        # "secret", sealed under the key above.
+        printf '[Google]\nIsRemembered=true\nUsername=someone\nPassword=246 62 207 37 247 83\n' >"$dir/Settings.ini"
+    fi
+    line=$(cd "$dir" && HOME="$dir" XDG_CONFIG_HOME="$dir/.config" "$mapwatch" "$program" 2>"$dir/mapwatch.log") || {
+        cat "$dir/mapwatch.log" >&2
+        exit 1
+    }
+    pid=$(sed -n 's/^pid //p' "$dir/mapwatch.log")
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 200); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    rm -rf "$dir"
+    echo "$line" >>"$work/$name"
+}
+
+for round in $(seq 0 "$runs"); do
+    run bare "$bare"
+    run none "$datewick"
+    run remembered "$datewick"
+    if [ "$round" -eq 0 ]; then # the warm-up round
+        rm -f "$work/bare" "$work/none" "$work/remembered"
+    fi
+done
+
+median() { # column $2 of file $1
+    sort -n -k"$2" "$1" | awk -v k="$2" '{ v[NR] = $k } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+bare_ms=$(median "$work/bare" 1)
+bare_kib=$(median "$work/bare" 2)
+echo "medians of $runs starts (launch until the window is mapped; RSS then)"
+printf '%-32s %9s %9s %7s %7s\n' program "start ms" "RSS MiB" start RSS
+for name in bare none remembered; do
+    case $name in
+    bare) label="bare Qt window" ;;
+    none) label="Datewick, no account" ;;
+    remembered) label="Datewick, remembered account" ;;
+    esac
+    ms=$(median "$work/$name" 1)
+    kib=$(median "$work/$name" 2)
+    awk -v l="$label" -v ms="$ms" -v kib="$kib" -v bms="$bare_ms" -v bkib="$bare_kib" 'BEGIN {
+        printf "%-32s %9.1f %9.1f %6.2fx %6.2fx\n", l, ms, kib / 1024, ms / bms, kib / bkib
+    }'
+done

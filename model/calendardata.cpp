@@ -1,0 +1,836 @@
+#include "model/calendardata.h"
+
+#include "model/componentsplitter.h"
+#include "model/zonetable.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHash>
+#include <QTimeZone>
+#include <QUtf8StringView>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include <libical/ical.h>
+
+namespace {
+
+constexpr int floatingZone = ZoneTable::floating;
+constexpr int utcZone = ZoneTable::utc;
+
+// No series is stepped further than this in one expansion, and none shows more
+// occurrences than this on one page (a rule repeating every minute would
+// otherwise flood it).
+constexpr int stepCap = 50000;
+constexpr size_t occurrenceCap = 2000;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CalendarData", text);
+}
+
+QDate dateOf(const icaltimetype &t)
+{
+    return QDate(t.year, t.month, t.day);
+}
+
+QTime timeOf(const icaltimetype &t)
+{
+    return QTime(t.hour, t.minute, std::min(t.second, 59));
+}
+
+icaltimetype wallTime(const QDate &date)
+{
+    icaltimetype t = icaltime_null_date();
+    t.year = date.year();
+    t.month = date.month();
+    t.day = date.day();
+    return t;
+}
+
+icaltimetype asDate(icaltimetype t)
+{
+    t.is_date = 1;
+    t.hour = t.minute = t.second = 0;
+    t.zone = nullptr;
+    return t;
+}
+
+// Wall-clock values compared field by field, whatever zone they are in.
+qint64 wallSeconds(const icaltimetype &t)
+{
+    return dateOf(t).toJulianDay() * 86400 +
+           (t.is_date ? 0 : t.hour * 3600 + t.minute * 60 + t.second);
+}
+
+// A point in time as written: its wall date and time, and for values with a
+// zone also the absolute second. Used to match EXDATE, RECURRENCE-ID and UNTIL
+// against occurrences written in another form.
+struct Instant
+{
+    QDate date;
+    qint64 wall = 0;
+    qint64 utc = 0;
+    bool zoned = false;
+    bool dateOnly = false;
+};
+
+bool sameInstant(const Instant &a, const Instant &b)
+{
+    if (a.dateOnly || b.dateOnly)
+        return a.date == b.date;
+    if (a.zoned && b.zoned)
+        return a.utc == b.utc;
+    return a.wall == b.wall;
+}
+
+// `occurrence` lies after `until`.
+bool isAfter(const Instant &occurrence, const Instant &until)
+{
+    if (occurrence.dateOnly || until.dateOnly)
+        return occurrence.date > until.date;
+    if (occurrence.zoned && until.zoned)
+        return occurrence.utc > until.utc;
+    return occurrence.wall > until.wall;
+}
+
+struct Stamp
+{
+    icaltimetype t; // wall-clock value, its zone pointer unused
+    int zone = floatingZone;
+};
+
+struct Rule
+{
+    icalrecurrencetype recur; // UNTIL cleared: it is checked here, against instants
+    bool hasUntil = false;
+    Instant until;
+    // A COUNT series is stepped from DTSTART, as far as asked so far, and kept.
+    mutable std::vector<icaltimetype> occurrences;
+    mutable bool complete = false;
+};
+
+// One occurrence of a series as it shows: the local days it marks and its local start.
+struct Occurrence
+{
+    QDate wallDay; // the day it starts on as written, which files it under its month
+    QDate firstDay;
+    QDate lastDay;
+    QTime time;
+    qint64 key = 0;
+};
+
+int monthOf(const QDate &day)
+{
+    return day.year() * 12 + day.month() - 1;
+}
+
+QDate monthStart(int month)
+{
+    const int year = month >= 0 ? month / 12 : (month - 11) / 12;
+    return QDate(year, month - year * 12 + 1, 1);
+}
+
+struct VEvent
+{
+    QString title;
+    QString uid;
+    int calendar = 0;
+    int order = 0; // position in reading order, to keep sorting stable
+    bool allDay = false;
+    bool cancelled = false;
+    bool isOverride = false;
+    Stamp start;
+    int days = 1;            // all-day: number of days marked from the start
+    qint64 durationSecs = 0; // timed
+    Instant recurrenceId;    // overrides
+    std::vector<Rule> rules;
+    std::vector<Stamp> rdates;
+    std::vector<Instant> exdates;
+
+    // Single events: the local days marked and the local start, worked out once.
+    QDate firstDay;
+    QDate lastDay;
+    QTime localTime;
+    qint64 sortKey = 0;
+
+    // Series: resolved occurrences by the month they start in, dropped when an override
+    // of the series arrives.
+    mutable std::map<int, std::vector<Occurrence>> months;
+
+    bool recurring() const { return !isOverride && (!rules.empty() || !rdates.empty()); }
+};
+
+struct Mark
+{
+    QDate day;
+    bool timed;
+    qint64 key;
+    int order;
+    QTime time;
+    const VEvent *event;
+};
+
+} // namespace
+
+struct CalendarData::Private
+{
+    std::vector<VEvent> events;
+    ZoneTable zones;
+    QStringList calendarNames;
+    QHash<QString, std::vector<int>> overridesByUid;
+    QHash<QString, std::vector<int>> seriesByUid;
+    qint64 refreshHint = 0;
+
+    // Reading.
+    Stamp readStamp(icalproperty *property, const icaltimetype &value);
+    void readCalendar(const ComponentSplitter::Calendar &calendar, int calendarIndex);
+    void readProperties(const QByteArray &properties);
+    void readEvent(icalcomponent *component, int calendarIndex);
+    void finishSingle(VEvent &event) const;
+
+    // Time.
+    QDateTime toDateTime(const icaltimetype &t, int zone) const
+    {
+        return zones.toDateTime(t, zone);
+    }
+    QDateTime toLocal(const QDateTime &dateTime) const { return zones.toLocal(dateTime); }
+    Instant instantOf(const icaltimetype &t, int zone) const;
+
+    // Expansion.
+    void expand(const VEvent &event, const QDate &first, const QDate &last,
+                std::vector<Mark> &marks) const;
+    Occurrence resolve(const VEvent &event, const Stamp &start) const;
+    void collect(const VEvent &event, const QDate &windowStart, const QDate &windowEnd,
+                 std::vector<Occurrence> &out) const;
+};
+
+namespace {
+
+void addMarks(const VEvent &event, const QDate &from, const QDate &to, const QTime &time,
+              qint64 key, const QDate &first, const QDate &last, std::vector<Mark> &marks)
+{
+    const QDate begin = std::max(from, first);
+    const QDate end = std::min(to, last);
+    for (QDate day = begin; day <= end; day = day.addDays(1))
+        marks.push_back(Mark{day, !event.allDay, key, event.order, time, &event});
+}
+
+// The last local day a timed event touches: one ending exactly at midnight
+// does not reach into the next day.
+QDate lastTouchedDay(const QDateTime &start, const QDateTime &end)
+{
+    if (end <= start)
+        return start.date();
+    if (end.time() == QTime(0, 0))
+        return std::max(start.date(), end.date().addDays(-1));
+    return end.date();
+}
+
+bool isTrue(const char *value)
+{
+    return value && qstricmp(value, "TRUE") == 0;
+}
+
+qint64 durationSeconds(const icaldurationtype &duration)
+{
+    return icaldurationtype_as_int(duration);
+}
+
+} // namespace
+
+Stamp CalendarData::Private::readStamp(icalproperty *property, const icaltimetype &value)
+{
+    Stamp stamp;
+    stamp.t = value;
+    stamp.t.zone = nullptr;
+    if (value.is_date)
+        return stamp; // a date never moves with a zone
+    if (icaltime_is_utc(value)) {
+        stamp.zone = utcZone;
+    } else if (icalparameter *tzid =
+                   icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER)) {
+        if (const char *name = icalparameter_get_tzid(tzid))
+            stamp.zone = zones.resolve(QByteArray(name));
+    }
+    return stamp;
+}
+
+Instant CalendarData::Private::instantOf(const icaltimetype &t, int zone) const
+{
+    Instant instant;
+    instant.date = dateOf(t);
+    instant.wall = wallSeconds(t);
+    instant.dateOnly = t.is_date;
+    if (!t.is_date && zone != floatingZone) {
+        instant.zoned = true;
+        instant.utc = toDateTime(t, zone).toSecsSinceEpoch();
+    }
+    return instant;
+}
+
+void CalendarData::Private::readCalendar(const ComponentSplitter::Calendar &calendar,
+                                         int calendarIndex)
+{
+    QByteArray buffer;
+    readProperties(calendar.properties);
+
+    // The zones first, by name: an event may come before the VTIMEZONE it names. Only the
+    // TZID is read here; a zone is parsed whole when an event uses it.
+    QHash<QByteArray, QByteArrayView> vtimezones;
+    for (const ComponentSplitter::Component &part : calendar.components) {
+        if (part.name.compare("VTIMEZONE", Qt::CaseInsensitive) != 0)
+            continue;
+        ComponentSplitter::keepProperties(part.text, {"TZID"}, buffer);
+        icalcomponent *vtimezone = icalparser_parse_string(buffer.constData());
+        icalproperty *tzid =
+            vtimezone ? icalcomponent_get_first_property(vtimezone, ICAL_TZID_PROPERTY) : nullptr;
+        if (const char *name = tzid ? icalproperty_get_tzid(tzid) : nullptr) {
+            if (!vtimezones.contains(name))
+                vtimezones.insert(QByteArray(name), part.text);
+        }
+        if (vtimezone)
+            icalcomponent_free(vtimezone);
+    }
+    zones.beginCalendar(std::move(vtimezones));
+
+    static const std::vector<QByteArrayView> eventProperties = {
+        "DTSTART",
+        "DTEND",
+        "DURATION",
+        "SUMMARY",
+        "UID",
+        "STATUS",
+        "RRULE",
+        "RDATE",
+        "EXDATE",
+        "RECURRENCE-ID",
+        "X-MICROSOFT-CDO-ALLDAYEVENT",
+        "X-MICROSOFT-MSNCALENDAR-ALLDAYEVENT"};
+    for (const ComponentSplitter::Component &part : calendar.components) {
+        if (part.name.compare("VEVENT", Qt::CaseInsensitive) != 0)
+            continue;
+        ComponentSplitter::keepProperties(part.text, eventProperties, buffer);
+        if (icalcomponent *component = icalparser_parse_string(buffer.constData())) {
+            if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT)
+                readEvent(component, calendarIndex);
+            icalcomponent_free(component);
+        }
+    }
+    zones.endCalendar();
+}
+
+void CalendarData::Private::readProperties(const QByteArray &properties)
+{
+    if (properties.isEmpty())
+        return;
+    icalcomponent *calendar = icalparser_parse_string(
+        ("BEGIN:VCALENDAR\r\n" + properties + "END:VCALENDAR\r\n").constData());
+    if (!calendar)
+        return;
+    qint64 interval = 0, ttl = 0;
+    for (icalproperty *p = icalcomponent_get_first_property(calendar, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(calendar, ICAL_ANY_PROPERTY)) {
+        if (icalproperty_isa(p) == ICAL_REFRESHINTERVAL_PROPERTY) {
+            interval = durationSeconds(icalproperty_get_refreshinterval(p));
+        } else if (icalproperty_isa(p) == ICAL_X_PROPERTY) {
+            const char *name = icalproperty_get_x_name(p);
+            const char *value = icalproperty_get_x(p);
+            if (name && value && qstricmp(name, "X-PUBLISHED-TTL") == 0) {
+                const icaldurationtype duration = icaldurationtype_from_string(value);
+                if (!icaldurationtype_is_bad_duration(duration))
+                    ttl = durationSeconds(duration);
+            }
+        }
+    }
+    icalcomponent_free(calendar);
+    if (refreshHint <= 0)
+        refreshHint = interval > 0 ? interval : std::max<qint64>(ttl, 0);
+}
+
+void CalendarData::Private::readEvent(icalcomponent *component, int calendarIndex)
+{
+    VEvent event;
+    event.calendar = calendarIndex;
+    event.order = int(events.size());
+
+    const char *uid = nullptr;
+    bool hasStart = false, hasEnd = false, hasDuration = false, outlookAllDay = false;
+    Stamp end;
+    icaldurationtype duration = icaldurationtype_null_duration();
+    std::vector<icalrecurrencetype> rrules;
+    std::vector<Stamp> exdates;
+    Stamp recurrenceId;
+    bool hasRecurrenceId = false;
+
+    // One pass over the properties: each lookup by kind would walk the list again.
+    for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY)) {
+        switch (icalproperty_isa(p)) {
+        case ICAL_SUMMARY_PROPERTY:
+            if (const char *summary = icalproperty_get_summary(p)) {
+                // Older producers write their code page; Latin-1 keeps such titles readable.
+                const QByteArrayView text(summary);
+                event.title = QUtf8StringView(text).isValidUtf8() ? QString::fromUtf8(text)
+                                                                  : QString::fromLatin1(text);
+            }
+            break;
+        case ICAL_UID_PROPERTY:
+            uid = icalproperty_get_uid(p);
+            break;
+        case ICAL_STATUS_PROPERTY:
+            event.cancelled = icalproperty_get_status(p) == ICAL_STATUS_CANCELLED;
+            break;
+        case ICAL_DTSTART_PROPERTY:
+            event.start = readStamp(p, icalproperty_get_dtstart(p));
+            hasStart = !icaltime_is_null_time(event.start.t) && dateOf(event.start.t).isValid();
+            break;
+        case ICAL_DTEND_PROPERTY:
+            end = readStamp(p, icalproperty_get_dtend(p));
+            hasEnd = !icaltime_is_null_time(end.t) && dateOf(end.t).isValid();
+            break;
+        case ICAL_DURATION_PROPERTY:
+            duration = icalproperty_get_duration(p);
+            hasDuration = !icaldurationtype_is_bad_duration(duration);
+            break;
+        case ICAL_RRULE_PROPERTY: {
+            icalrecurrencetype recur = icalproperty_get_rrule(p);
+            if (recur.freq != ICAL_NO_RECURRENCE) {
+                recur.rscale =
+                    nullptr; // owned by the parsed tree; only the Gregorian calendar is used
+                rrules.push_back(recur);
+            }
+            break;
+        }
+        case ICAL_RDATE_PROPERTY: {
+            const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
+            const icaltimetype t =
+                icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
+            if (!icaltime_is_null_time(t) && dateOf(t).isValid())
+                event.rdates.push_back(readStamp(p, t));
+            break;
+        }
+        case ICAL_EXDATE_PROPERTY: {
+            const icaltimetype t = icalproperty_get_exdate(p);
+            if (!icaltime_is_null_time(t) && dateOf(t).isValid())
+                exdates.push_back(readStamp(p, t));
+            break;
+        }
+        case ICAL_RECURRENCEID_PROPERTY:
+            recurrenceId = readStamp(p, icalproperty_get_recurrenceid(p));
+            hasRecurrenceId =
+                !icaltime_is_null_time(recurrenceId.t) && dateOf(recurrenceId.t).isValid();
+            break;
+        case ICAL_X_PROPERTY: {
+            const char *name = icalproperty_get_x_name(p);
+            if (name && (qstricmp(name, "X-MICROSOFT-CDO-ALLDAYEVENT") == 0 ||
+                         qstricmp(name, "X-MICROSOFT-MSNCALENDAR-ALLDAYEVENT") == 0))
+                outlookAllDay = isTrue(icalproperty_get_x(p));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (!hasStart)
+        return;
+
+    const auto atMidnight = [](const icaltimetype &t) {
+        return t.is_date || (t.hour == 0 && t.minute == 0 && t.second == 0);
+    };
+    event.allDay = event.start.t.is_date ||
+                   (outlookAllDay && atMidnight(event.start.t) && (!hasEnd || atMidnight(end.t)));
+
+    if (event.allDay) {
+        // Outlook's midnight-to-midnight times count by their written dates, as DATE values do.
+        event.start = Stamp{asDate(event.start.t), floatingZone};
+        qint64 days = 1;
+        if (hasEnd)
+            days = dateOf(event.start.t).daysTo(dateOf(end.t));
+        else if (hasDuration)
+            days = durationSeconds(duration) / 86400;
+        event.days = int(std::clamp<qint64>(days, 1, 100000));
+        for (Stamp &rdate : event.rdates)
+            rdate = Stamp{asDate(rdate.t), floatingZone};
+    } else if (hasEnd) {
+        event.durationSecs = std::max<qint64>(
+            0, toDateTime(event.start.t, event.start.zone).secsTo(toDateTime(end.t, end.zone)));
+    } else if (hasDuration) {
+        event.durationSecs = std::max<qint64>(0, durationSeconds(duration));
+    }
+
+    if (hasRecurrenceId) {
+        event.isOverride = true;
+        event.recurrenceId = instantOf(recurrenceId.t, recurrenceId.zone);
+        event.rdates.clear();
+    } else {
+        for (const icalrecurrencetype &recur : rrules) {
+            // A rule whose end cannot be read is left out rather than run on for ever.
+            if (!icaltime_is_null_time(recur.until) && !dateOf(recur.until).isValid())
+                continue;
+            Rule rule;
+            rule.recur = recur;
+            if (!icaltime_is_null_time(recur.until)) {
+                rule.hasUntil = true;
+                const icaltimetype until = recur.until;
+                rule.until.date = dateOf(until);
+                rule.until.wall = wallSeconds(until);
+                if (event.allDay || until.is_date) {
+                    rule.until.dateOnly = true;
+                } else if (icaltime_is_utc(until)) {
+                    const QDateTime utc(dateOf(until), timeOf(until), Qt::UTC);
+                    rule.until.zoned = true;
+                    rule.until.utc = utc.toSecsSinceEpoch();
+                    // A floating series is compared in local wall time.
+                    const QDateTime local = toLocal(utc);
+                    rule.until.wall = local.date().toJulianDay() * 86400 +
+                                      local.time().msecsSinceStartOfDay() / 1000;
+                } else if (event.start.zone != floatingZone) {
+                    rule.until.zoned = true;
+                    rule.until.utc = toDateTime(until, event.start.zone).toSecsSinceEpoch();
+                }
+                rule.recur.until = icaltime_null_time();
+            }
+            event.rules.push_back(std::move(rule));
+        }
+        for (const Stamp &exdate : exdates)
+            event.exdates.push_back(instantOf(exdate.t, exdate.zone));
+    }
+
+    if (uid && (event.isOverride || event.recurring()))
+        event.uid = QString::fromUtf8(uid);
+    if (!event.recurring())
+        finishSingle(event);
+    if (event.isOverride && !event.uid.isEmpty()) {
+        overridesByUid[event.uid].push_back(event.order);
+        const auto series = seriesByUid.constFind(event.uid);
+        if (series != seriesByUid.constEnd()) {
+            for (int index : *series)
+                events[size_t(index)].months.clear();
+        }
+    }
+    if (event.recurring() && !event.uid.isEmpty())
+        seriesByUid[event.uid].push_back(event.order);
+    events.push_back(std::move(event));
+}
+
+void CalendarData::Private::finishSingle(VEvent &event) const
+{
+    if (event.allDay) {
+        event.firstDay = dateOf(event.start.t);
+        event.lastDay = event.firstDay.addDays(event.days - 1);
+        event.sortKey = event.firstDay.toJulianDay();
+        return;
+    }
+    const QDateTime start = toLocal(toDateTime(event.start.t, event.start.zone));
+    event.firstDay = start.date();
+    event.lastDay = lastTouchedDay(start, start.addSecs(event.durationSecs));
+    event.localTime = start.time();
+    event.sortKey = start.toMSecsSinceEpoch();
+}
+
+Occurrence CalendarData::Private::resolve(const VEvent &event, const Stamp &start) const
+{
+    Occurrence occurrence;
+    occurrence.wallDay = dateOf(start.t);
+    if (event.allDay) {
+        occurrence.firstDay = occurrence.wallDay;
+        occurrence.lastDay = occurrence.firstDay.addDays(event.days - 1);
+        occurrence.key = occurrence.firstDay.toJulianDay();
+        return occurrence;
+    }
+    const QDateTime local = toLocal(toDateTime(start.t, start.zone));
+    occurrence.firstDay = local.date();
+    occurrence.lastDay = lastTouchedDay(local, local.addSecs(event.durationSecs));
+    occurrence.time = local.time();
+    occurrence.key = local.toMSecsSinceEpoch();
+    return occurrence;
+}
+
+void CalendarData::Private::collect(const VEvent &event, const QDate &windowStart,
+                                    const QDate &windowEnd, std::vector<Occurrence> &out) const
+{
+    const QDate seriesStart = dateOf(event.start.t);
+    std::vector<Stamp> starts;
+    const auto inWindow = [&](const icaltimetype &t) {
+        const QDate day = dateOf(t);
+        return day >= windowStart && day <= windowEnd;
+    };
+    if (inWindow(event.start.t))
+        starts.push_back(event.start);
+
+    icaltimetype dtstart = event.start.t;
+    dtstart.zone = nullptr;
+    for (const Rule &rule : event.rules) {
+        if (rule.hasUntil && rule.until.date.addDays(1) < windowStart)
+            continue;
+        // False once the series has run past the window or its UNTIL.
+        const auto consider = [&](const icaltimetype &t) {
+            const QDate day = dateOf(t);
+            if (day > windowEnd)
+                return false;
+            if (rule.hasUntil && day > rule.until.date.addDays(1))
+                return false;
+            if (day < windowStart)
+                return true;
+            if (rule.hasUntil && isAfter(instantOf(t, event.start.zone), rule.until))
+                return false;
+            starts.push_back(Stamp{t, event.start.zone});
+            return starts.size() < occurrenceCap;
+        };
+        if (rule.recur.count > 0) {
+            // COUNT rules cannot be started mid-way: the series is stepped from DTSTART, again
+            // from the start when a later window is asked for, up to one occurrence past it.
+            if (!rule.complete &&
+                (rule.occurrences.empty() || dateOf(rule.occurrences.back()) <= windowEnd)) {
+                rule.occurrences.clear();
+                rule.complete = true;
+                if (icalrecur_iterator *it = icalrecur_iterator_new(rule.recur, dtstart)) {
+                    for (int step = 0; step < stepCap; ++step) {
+                        const icaltimetype t = icalrecur_iterator_next(it);
+                        if (icaltime_is_null_time(t))
+                            break;
+                        rule.occurrences.push_back(t);
+                        if (dateOf(t) > windowEnd) {
+                            rule.complete = false;
+                            break;
+                        }
+                    }
+                    icalrecur_iterator_free(it);
+                }
+            }
+            auto it = std::lower_bound(
+                rule.occurrences.begin(), rule.occurrences.end(), windowStart,
+                [](const icaltimetype &t, const QDate &day) { return dateOf(t) < day; });
+            for (; it != rule.occurrences.end(); ++it) {
+                if (!consider(*it))
+                    break;
+            }
+            continue;
+        }
+        icalrecur_iterator *it = icalrecur_iterator_new(rule.recur, dtstart);
+        if (!it)
+            continue;
+        if (windowStart > seriesStart) {
+            icaltimetype from = wallTime(windowStart);
+            from.is_date = dtstart.is_date;
+            icalrecur_iterator_set_start(it, from);
+        }
+        for (int step = 0; step < stepCap; ++step) {
+            const icaltimetype t = icalrecur_iterator_next(it);
+            if (icaltime_is_null_time(t) || !consider(t))
+                break;
+        }
+        icalrecur_iterator_free(it);
+    }
+    for (const Stamp &rdate : event.rdates) {
+        if (inWindow(rdate.t))
+            starts.push_back(rdate);
+    }
+    if (starts.empty())
+        return;
+
+    // DTSTART, the rules and RDATE may name the same start.
+    std::sort(starts.begin(), starts.end(), [](const Stamp &a, const Stamp &b) {
+        const qint64 wa = wallSeconds(a.t), wb = wallSeconds(b.t);
+        return wa != wb ? wa < wb : a.zone < b.zone;
+    });
+    starts.erase(std::unique(starts.begin(), starts.end(),
+                             [](const Stamp &a, const Stamp &b) {
+                                 return a.zone == b.zone && wallSeconds(a.t) == wallSeconds(b.t);
+                             }),
+                 starts.end());
+
+    const std::vector<int> *overrides = nullptr;
+    if (!event.uid.isEmpty()) {
+        const auto found = overridesByUid.constFind(event.uid);
+        if (found != overridesByUid.constEnd())
+            overrides = &*found;
+    }
+    for (const Stamp &start : starts) {
+        if (!event.exdates.empty() || overrides) {
+            const Instant occurrence = instantOf(start.t, start.zone);
+            const auto excluded =
+                std::any_of(event.exdates.begin(), event.exdates.end(),
+                            [&](const Instant &exdate) { return sameInstant(occurrence, exdate); });
+            if (excluded)
+                continue;
+            // An override replaces its occurrence wherever it moves it, and marks on its own.
+            if (overrides && std::any_of(overrides->begin(), overrides->end(), [&](int index) {
+                    return sameInstant(occurrence, events[size_t(index)].recurrenceId);
+                }))
+                continue;
+        }
+        out.push_back(resolve(event, start));
+    }
+}
+
+void CalendarData::Private::expand(const VEvent &event, const QDate &first, const QDate &last,
+                                   std::vector<Mark> &marks) const
+{
+    // Wall-clock starts are looked for a little beyond the range: a zone shifts a day by
+    // at most one, and an occurrence that began earlier may still cover the first day.
+    const qint64 span = event.allDay ? event.days - 1 : event.durationSecs / 86400 + 1;
+    const QDate windowStart = std::max(first.addDays(-2 - span), dateOf(event.start.t));
+    const QDate windowEnd = last.addDays(2);
+    if (windowStart > windowEnd)
+        return;
+
+    // Occurrences are kept by the month they start in: stepping libical's iterator costs
+    // microseconds a step, and the same months are shown again and again.
+    const int firstMonth = monthOf(windowStart), lastMonth = monthOf(windowEnd);
+    int missingFirst = lastMonth + 1, missingLast = firstMonth - 1;
+    for (int month = firstMonth; month <= lastMonth; ++month) {
+        if (event.months.count(month) == 0) {
+            missingFirst = std::min(missingFirst, month);
+            missingLast = month;
+        }
+    }
+    if (missingFirst <= missingLast) {
+        std::vector<Occurrence> found;
+        collect(event, monthStart(missingFirst), monthStart(missingLast + 1).addDays(-1), found);
+        std::vector<bool> fresh(size_t(missingLast - missingFirst + 1));
+        for (int month = missingFirst; month <= missingLast; ++month)
+            fresh[size_t(month - missingFirst)] = event.months.try_emplace(month).second;
+        for (const Occurrence &occurrence : found) {
+            const int month = monthOf(occurrence.wallDay);
+            if (month >= missingFirst && month <= missingLast &&
+                fresh[size_t(month - missingFirst)])
+                event.months[month].push_back(occurrence);
+        }
+    }
+    for (int month = firstMonth; month <= lastMonth; ++month) {
+        for (const Occurrence &occurrence : event.months.at(month))
+            addMarks(event, occurrence.firstDay, occurrence.lastDay, occurrence.time,
+                     occurrence.key, first, last, marks);
+    }
+}
+
+CalendarData::CalendarData() : d(new Private) {}
+
+CalendarData::~CalendarData()
+{
+    delete d;
+}
+
+CalendarData::CalendarData(CalendarData &&other) noexcept : d(other.d)
+{
+    other.d = new Private;
+}
+
+CalendarData &CalendarData::operator=(CalendarData &&other) noexcept
+{
+    std::swap(d, other.d);
+    return *this;
+}
+
+bool CalendarData::add(const QByteArray &body, QString *error, const QString &calendarName)
+{
+    const auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+
+    // Look at the edges without copying the body: it may be megabytes.
+    const char *begin = body.constData();
+    const char *end = begin + body.size();
+    if (end - begin >= 3 && qstrncmp(begin, "\xEF\xBB\xBF", 3) == 0)
+        begin += 3;
+    while (begin < end && (isspace(uchar(*begin)) || *begin == '\0'))
+        ++begin;
+    while (end > begin && (isspace(uchar(end[-1])) || end[-1] == '\0'))
+        --end;
+    if (begin == end)
+        return fail(tr("The calendar is empty: it holds no iCalendar data."));
+    static const char beginTag[] = "BEGIN:VCALENDAR";
+    static const char endTag[] = "END:VCALENDAR";
+    const qsizetype beginLength = sizeof(beginTag) - 1, endLength = sizeof(endTag) - 1;
+    if (end - begin < beginLength || qstrnicmp(begin, beginTag, beginLength) != 0) {
+        if (*begin == '<')
+            return fail(tr("This is a web page, not a calendar in iCalendar format."));
+        return fail(tr("This is not a calendar in iCalendar format."));
+    }
+    if (end - begin < endLength || qstrnicmp(end - endLength, endTag, endLength) != 0)
+        return fail(tr("The calendar is incomplete: it stops before its end (END:VCALENDAR)."));
+
+    const std::vector<ComponentSplitter::Calendar> calendars =
+        ComponentSplitter::split(QByteArrayView(begin, end - begin));
+    if (calendars.empty())
+        return fail(tr("The calendar could not be read as iCalendar."));
+
+    int calendarIndex = int(d->calendarNames.indexOf(calendarName));
+    if (calendarIndex < 0) {
+        calendarIndex = int(d->calendarNames.size());
+        d->calendarNames.append(calendarName);
+    }
+    d->refreshHint = 0;
+    d->zones.readLocalZone();
+    for (const ComponentSplitter::Calendar &calendar : calendars)
+        d->readCalendar(calendar, calendarIndex);
+    if (error)
+        error->clear();
+    return true;
+}
+
+void CalendarData::clear()
+{
+    d->events.clear();
+    d->overridesByUid.clear();
+    d->seriesByUid.clear();
+    d->calendarNames.clear();
+    d->zones.clear();
+    d->refreshHint = 0;
+}
+
+bool CalendarData::isEmpty() const
+{
+    return d->events.empty();
+}
+
+EventList CalendarData::events(const QDate &first, const QDate &last, bool timedEvents) const
+{
+    EventList list;
+    if (!first.isValid() || !last.isValid() || last < first)
+        return list;
+
+    std::vector<Mark> marks;
+    for (const VEvent &event : d->events) {
+        if (event.cancelled || (!event.allDay && !timedEvents))
+            continue;
+        if (event.recurring())
+            d->expand(event, first, last, marks);
+        else if (event.lastDay >= first && event.firstDay <= last)
+            addMarks(event, event.firstDay, event.lastDay, event.localTime, event.sortKey, first,
+                     last, marks);
+    }
+    // Within a day: all-day events first, then by start.
+    std::sort(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) {
+        if (a.day != b.day)
+            return a.day < b.day;
+        if (a.timed != b.timed)
+            return !a.timed;
+        if (a.key != b.key)
+            return a.key < b.key;
+        return a.order < b.order;
+    });
+
+    // Copies of one Event: a fresh one would look up today's date each time.
+    const Event blank;
+    list.reserve(qsizetype(marks.size()));
+    for (const Mark &mark : marks) {
+        Event &event = list.emplaceBack(blank);
+        event.setDate(mark.day);
+        event.setTitle(mark.event->title);
+        event.setTime(mark.time);
+        event.setCalendarName(d->calendarNames.value(mark.event->calendar));
+    }
+    return list;
+}
+
+qint64 CalendarData::refreshHintSeconds() const
+{
+    return d->refreshHint;
+}

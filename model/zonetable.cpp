@@ -1,0 +1,147 @@
+#include "model/zonetable.h"
+
+#include <algorithm>
+
+namespace {
+
+QDate dateOf(const icaltimetype &t)
+{
+    return QDate(t.year, t.month, t.day);
+}
+
+QTime timeOf(const icaltimetype &t)
+{
+    return QTime(t.hour, t.minute, std::min(t.second, 59));
+}
+
+} // namespace
+
+ZoneTable::ZoneTable() : localZone(QTimeZone::systemTimeZone()) {}
+
+ZoneTable::~ZoneTable()
+{
+    clear();
+}
+
+void ZoneTable::beginCalendar(QHash<QByteArray, QByteArrayView> texts)
+{
+    vtimezones = std::move(texts);
+    resolved.clear();
+}
+
+void ZoneTable::endCalendar()
+{
+    vtimezones.clear();
+    resolved.clear();
+}
+
+void ZoneTable::clear()
+{
+    for (Zone &zone : zones) {
+        if (zone.ical)
+            icaltimezone_free(zone.ical, 1);
+    }
+    zones.clear();
+    named.clear();
+    definitions.clear();
+    endCalendar();
+}
+
+void ZoneTable::readLocalZone()
+{
+    localZone = QTimeZone::systemTimeZone();
+}
+
+int ZoneTable::resolve(const QByteArray &tzid)
+{
+    const auto known = resolved.constFind(tzid);
+    if (known != resolved.constEnd())
+        return *known;
+
+    int zone = floating;
+    const auto text = vtimezones.constFind(tzid);
+    if (text != vtimezones.constEnd())
+        zone = fromVtimezone(tzid, *text);
+    if (zone == floating) {
+        const auto name = named.constFind(tzid);
+        if (name != named.constEnd()) {
+            zone = *name;
+        } else {
+            QTimeZone qt;
+            if (QTimeZone::isTimeZoneIdAvailable(tzid)) {
+                qt = QTimeZone(tzid);
+            } else {
+                const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(tzid);
+                if (!iana.isEmpty())
+                    qt = QTimeZone(iana);
+            }
+            if (qt.isValid()) {
+                zone = int(zones.size());
+                zones.push_back(Zone{nullptr, qt});
+            }
+            named.insert(tzid, zone);
+        }
+    }
+    resolved.insert(tzid, zone);
+    return zone;
+}
+
+int ZoneTable::fromVtimezone(const QByteArray &tzid, QByteArrayView text)
+{
+    const QByteArray definition = tzid + '\n' + text.toByteArray();
+    const auto known = definitions.constFind(definition);
+    if (known != definitions.constEnd())
+        return *known;
+
+    int zone = floating;
+    icalcomponent *component = icalparser_parse_string(definition.constData() + tzid.size() + 1);
+    if (component && icalcomponent_isa(component) == ICAL_VTIMEZONE_COMPONENT) {
+        icaltimezone *ical = icaltimezone_new();
+        if (icaltimezone_set_component(ical, component)) {
+            component = nullptr; // the zone owns it now
+            zone = int(zones.size());
+            zones.push_back(Zone{ical, QTimeZone()});
+        } else {
+            icaltimezone_free(ical, 1);
+        }
+    }
+    if (component)
+        icalcomponent_free(component);
+    definitions.insert(definition, zone);
+    return zone;
+}
+
+QDateTime ZoneTable::inZone(const QDate &date, const QTime &time, const QTimeZone &zone) const
+{
+    if (!zone.isValid())
+        return QDateTime(date, time); // a process zone Qt does not know: the C library's
+    const QDateTime dateTime(date, time, zone);
+    if (dateTime.isValid())
+        return dateTime;
+    const QDateTime asUtc(date, time, Qt::UTC);
+    return asUtc.addSecs(-zone.offsetFromUtc(asUtc.addSecs(-86400)));
+}
+
+QDateTime ZoneTable::toDateTime(const icaltimetype &wall, int zone) const
+{
+    const QDate date = dateOf(wall);
+    const QTime time = wall.is_date ? QTime(0, 0) : timeOf(wall);
+    if (zone == floating)
+        return inZone(date, time, localZone);
+    if (zone == utc)
+        return QDateTime(date, time, Qt::UTC);
+    const Zone &z = zones[size_t(zone)];
+    if (z.ical) {
+        icaltimetype local = wall;
+        local.is_date = 0;
+        local.zone = z.ical;
+        const icaltimetype inUtc = icaltime_convert_to_zone(local, icaltimezone_get_utc_timezone());
+        return QDateTime(dateOf(inUtc), timeOf(inUtc), Qt::UTC);
+    }
+    return inZone(date, time, z.qt);
+}
+
+QDateTime ZoneTable::toLocal(const QDateTime &dateTime) const
+{
+    return localZone.isValid() ? dateTime.toTimeZone(localZone) : dateTime.toLocalTime();
+}

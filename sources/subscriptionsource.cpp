@@ -1,0 +1,395 @@
+#include "sources/subscriptionsource.h"
+
+#include <QAuthenticator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include "service/servicerequest.h"
+#include "service/transferlimits.h"
+
+namespace {
+
+constexpr qint64 defaultRefreshSeconds = 60 * 60;
+constexpr qint64 shortestRefreshSeconds = 15 * 60;
+constexpr qint64 longestRefreshSeconds = 24 * 60 * 60;
+constexpr int maxRedirects = 5;
+const char *const credentialsOffered = "datewickCredentialsOffered";
+
+QByteArray withoutBom(const QByteArray &body)
+{
+    return body.startsWith("\xEF\xBB\xBF") ? body.mid(3) : body;
+}
+
+// A calendar ends with END:VCALENDAR; one that does not was cut short on the
+// way, however well its first part reads.
+bool looksComplete(const QByteArray &body)
+{
+    return body.trimmed().toUpper().endsWith("END:VCALENDAR");
+}
+
+bool looksLikeWebPage(const QByteArray &body)
+{
+    const QByteArray start = body.trimmed().left(64).toLower();
+    return start.startsWith('<');
+}
+
+} // namespace
+
+SubscriptionSource::SubscriptionSource(const QString &address, const QString &username,
+                                       const QString &password, bool timedEvents,
+                                       const QNetworkProxy &proxy, QObject *parent)
+    : EventSource(parent), address(CalendarAddress::read(address)), username(username),
+      password(password), timedEvents(timedEvents), cache(address, username),
+      refreshTimer(new QTimer(this))
+{
+    refreshTimer->setSingleShot(true);
+    connect(refreshTimer, &QTimer::timeout, this, &SubscriptionSource::refresh);
+    if (!this->address.isValid() || this->address.isFile())
+        return;
+    manager = new QNetworkAccessManager(this);
+    manager->setProxy(proxy);
+    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    connect(manager, &QNetworkAccessManager::authenticationRequired, this,
+            [this](QNetworkReply *asking, QAuthenticator *authenticator) {
+                // Offered once per request: a refused pair must not be sent again and again.
+                if (this->username.isEmpty() || asking->property(credentialsOffered).isValid())
+                    return;
+                asking->setProperty(credentialsOffered, true);
+                authenticator->setUser(this->username);
+                authenticator->setPassword(this->password);
+            });
+}
+
+SubscriptionSource::~SubscriptionSource()
+{
+    if (reply)
+        ServiceRequest::discard(reply, this);
+}
+
+QString SubscriptionSource::kind() const
+{
+    return QStringLiteral("ical");
+}
+
+QString SubscriptionSource::description() const
+{
+    if (address.isFile())
+        return tr("Calendar file %1").arg(address.shownName());
+    if (address.isValid())
+        return tr("Calendar address at %1").arg(address.shownName());
+    return tr("Calendar address");
+}
+
+int SubscriptionSource::refreshInterval() const
+{
+    const qint64 hint = data.refreshHintSeconds();
+    const qint64 seconds = hint > 0 ? qBound(shortestRefreshSeconds, hint, longestRefreshSeconds)
+                                    : defaultRefreshSeconds;
+    return int(seconds * 1000);
+}
+
+void SubscriptionSource::start()
+{
+    if (started)
+        return;
+    started = true;
+    // Reading a copy or a file takes a moment: the caller, often the window
+    // being built, must not wait for it.
+    QTimer::singleShot(0, this, &SubscriptionSource::begin);
+}
+
+void SubscriptionSource::begin()
+{
+    if (!address.isValid()) {
+        fail(address.error());
+        return;
+    }
+    if (address.isFile()) {
+        watcher = new QFileSystemWatcher(this);
+        // The folder too: editors save by replacing the file, which ends the
+        // watch on the file itself.
+        watcher->addPath(QFileInfo(address.filePath()).absolutePath());
+        watcher->addPath(address.filePath());
+        reloadTimer = new QTimer(this);
+        reloadTimer->setSingleShot(true);
+        reloadTimer->setInterval(200);
+        connect(reloadTimer, &QTimer::timeout, this, &SubscriptionSource::fileMayHaveChanged);
+        connect(watcher, &QFileSystemWatcher::fileChanged, this, [this] {
+            fileTouched = true;
+            reloadTimer->start();
+        });
+        connect(watcher, &QFileSystemWatcher::directoryChanged, reloadTimer,
+                qOverload<>(&QTimer::start));
+        readFile();
+        return;
+    }
+    loadCache();
+    fetch();
+}
+
+void SubscriptionSource::loadCache()
+{
+    CalendarCache::Copy copy;
+    if (!cache.load(&copy))
+        return;
+    QString why;
+    if (!take(copy.body, &why))
+        return;
+    etag = copy.etag;
+    lastModified = copy.lastModified;
+    setUpdated(copy.fetched);
+    answer();
+}
+
+void SubscriptionSource::requestEvents(const QDate &first, const QDate &last)
+{
+    this->first = first;
+    this->last = last;
+    answer();
+}
+
+void SubscriptionSource::refresh()
+{
+    if (!started) {
+        start();
+        return;
+    }
+    if (!address.isValid())
+        return;
+    if (address.isFile())
+        readFile();
+    else
+        fetch();
+}
+
+void SubscriptionSource::fetch()
+{
+    if (reply)
+        return;
+    refreshTimer->stop();
+    redirects = 0;
+    send(address.url());
+}
+
+void SubscriptionSource::send(const QUrl &target)
+{
+    QNetworkRequest request(target);
+    request.setTransferTimeout(ServiceRequest::transferTimeout());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setRawHeader(QByteArrayLiteral("Accept"),
+                         QByteArrayLiteral("text/calendar, text/plain;q=0.5, */*;q=0.1"));
+    if (loaded) {
+        if (!etag.isEmpty())
+            request.setRawHeader(QByteArrayLiteral("If-None-Match"), etag);
+        if (!lastModified.isEmpty())
+            request.setRawHeader(QByteArrayLiteral("If-Modified-Since"), lastModified);
+    }
+    reply = manager->get(request);
+    TransferLimits::apply(reply, TransferLimits::calendarReplyCap);
+    connect(reply, &QNetworkReply::finished, this, &SubscriptionSource::fetchFinished);
+}
+
+void SubscriptionSource::fetchFinished()
+{
+    auto *finished = qobject_cast<QNetworkReply *>(sender());
+    if (!finished)
+        return;
+    finished->deleteLater();
+    if (finished != reply)
+        return;
+    reply = nullptr;
+
+    const int status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!TransferLimits::exceeded(finished) &&
+        (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)) {
+        const QUrl target =
+            finished->url().resolved(finished->header(QNetworkRequest::LocationHeader).toUrl());
+        if (!CalendarAddress::redirectAllowed(finished->url(), target)) {
+            fail(tr("The server sent the calendar on to another address (on %1), which Datewick "
+                    "does not follow: only secure addresses on the same server are followed.")
+                     .arg(target.host().isEmpty() ? tr("an unknown server") : target.host()));
+            return;
+        }
+        if (++redirects > maxRedirects) {
+            fail(tr("The server sent the calendar on more than %1 times.").arg(maxRedirects));
+            return;
+        }
+        send(target);
+        return;
+    }
+    if (status == 304 && loaded) {
+        setUpdated(QDateTime::currentDateTime());
+        refreshTimer->start(refreshInterval());
+        return;
+    }
+    if (finished->error() != QNetworkReply::NoError || status >= 300) {
+        fail(fetchError(finished, status));
+        return;
+    }
+
+    const QByteArray body = finished->readAll();
+    bool announced = false;
+    const qint64 length =
+        finished->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    // A compressed body has its compressed length announced.
+    if (announced && length != body.size() &&
+        finished->rawHeader(QByteArrayLiteral("Content-Encoding")).isEmpty()) {
+        fail(tr("The calendar arrived incomplete: the connection ended early."));
+        return;
+    }
+    QString why;
+    if (!take(body, &why)) {
+        fail(why);
+        return;
+    }
+    etag = finished->rawHeader(QByteArrayLiteral("ETag"));
+    lastModified = finished->rawHeader(QByteArrayLiteral("Last-Modified"));
+    const QDateTime now = QDateTime::currentDateTime();
+    cache.store({body, etag, lastModified, now});
+    setUpdated(now);
+    answer();
+    refreshTimer->start(refreshInterval());
+}
+
+QString SubscriptionSource::fetchError(const QNetworkReply *finished, int status) const
+{
+    if (TransferLimits::exceeded(finished))
+        return TransferLimits::errorString(finished);
+    const QString host = finished->url().host();
+    if (status == 401 || finished->error() == QNetworkReply::AuthenticationRequiredError) {
+        return username.isEmpty()
+                   ? tr("The calendar at %1 asks for a user name and password.").arg(host)
+                   : tr("%1 refused the user name or password.").arg(host);
+    }
+    if (status == 404 || status == 410)
+        return tr("There is no calendar at this address on %1 (it answered %2).")
+            .arg(host)
+            .arg(status);
+    if (status == 403)
+        return tr("%1 refused access to the calendar (it answered 403 Forbidden).").arg(host);
+    if (status >= 300) {
+        const QString reason = QString::fromLatin1(
+            finished->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+        return tr("%1 answered %2 %3 instead of the calendar.").arg(host).arg(status).arg(reason);
+    }
+    switch (finished->error()) {
+    case QNetworkReply::HostNotFoundError:
+        return tr("The server %1 was not found: check the address and the network.").arg(host);
+    case QNetworkReply::ConnectionRefusedError:
+        return tr("%1 refused the connection.").arg(host);
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        return tr("%1 did not answer in time.").arg(host);
+    case QNetworkReply::SslHandshakeFailedError:
+        // Qt's text names what was wrong with the certificate, not the address.
+        return tr("%1 could not prove it is the server it claims to be, so the calendar was not "
+                  "fetched: %2")
+            .arg(host, finished->errorString());
+    case QNetworkReply::RemoteHostClosedError:
+        return tr("%1 closed the connection before the calendar had arrived.").arg(host);
+    default:
+        break;
+    }
+    // Qt's own wording names the whole address, and with it the secret.
+    QString text = finished->errorString();
+    for (const QUrl &named : {finished->url(), finished->request().url(), address.url()}) {
+        for (const QString &form :
+             {named.toString(), named.toDisplayString(), QString::fromLatin1(named.toEncoded())}) {
+            if (!form.isEmpty())
+                text.replace(form, named.host());
+        }
+    }
+    return tr("The calendar could not be fetched from %1: %2").arg(host, text);
+}
+
+void SubscriptionSource::readFile()
+{
+    const QFileInfo info(address.filePath());
+    fileStamp = info.lastModified();
+    fileSize = info.exists() ? info.size() : -1;
+    if (watcher && info.exists() && !watcher->files().contains(address.filePath()))
+        watcher->addPath(address.filePath());
+    if (!info.exists()) {
+        fail(tr("The calendar file %1 does not exist.").arg(address.filePath()));
+        return;
+    }
+    if (info.size() > TransferLimits::calendarReplyCap) {
+        fail(tr("The calendar file %1 is larger than %2 MiB.")
+                 .arg(address.filePath())
+                 .arg(TransferLimits::calendarReplyCap / (1024 * 1024)));
+        return;
+    }
+    QFile file(address.filePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(tr("The calendar file %1 could not be read: %2")
+                 .arg(address.filePath(), file.errorString()));
+        return;
+    }
+    QString why;
+    if (!take(file.readAll(), &why)) {
+        fail(why);
+        return;
+    }
+    setUpdated(QDateTime::currentDateTime());
+    answer();
+}
+
+void SubscriptionSource::fileMayHaveChanged()
+{
+    const QFileInfo info(address.filePath());
+    // A change elsewhere in the folder leaves the file as it was.
+    const bool unchanged =
+        info.exists() ? info.lastModified() == fileStamp && info.size() == fileSize : fileSize < 0;
+    if (unchanged && !fileTouched)
+        return;
+    fileTouched = false;
+    readFile();
+}
+
+bool SubscriptionSource::take(const QByteArray &body, QString *why)
+{
+    const QByteArray text = withoutBom(body);
+    if (text.trimmed().isEmpty()) {
+        *why = tr("The calendar is empty: no iCalendar data arrived.");
+        return false;
+    }
+    if (looksLikeWebPage(text)) {
+        *why = tr("A web page arrived instead of a calendar: the address may be wrong, or the "
+                  "server wants you to sign in.");
+        return false;
+    }
+    if (!looksComplete(text)) {
+        *why = tr("The calendar arrived incomplete: it does not end as iCalendar data ends.");
+        return false;
+    }
+    CalendarData fresh;
+    QString error;
+    if (!fresh.add(body, &error)) {
+        *why = tr("This is not a calendar Datewick can read: %1").arg(error);
+        return false;
+    }
+    data = std::move(fresh);
+    loaded = true;
+    return true;
+}
+
+void SubscriptionSource::answer()
+{
+    if (loaded && first.isValid())
+        emit eventsAvailable(data.events(first, last, timedEvents));
+}
+
+void SubscriptionSource::fail(const QString &why)
+{
+    setError(why);
+    if (manager && address.isValid())
+        refreshTimer->start(int(shortestRefreshSeconds * 1000));
+}

@@ -1,0 +1,556 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "sources/calendaraddress.h"
+#include "sources/subscriptionsource.h"
+#include "support/testserver.h"
+
+namespace {
+
+const QDate first(2026, 2, 23);
+const QDate last(2026, 4, 5);
+
+QString certificate(const char *name)
+{
+    return QDir::cleanPath(QStringLiteral(DATEWICK_TEST_DATA_DIR "/../../service/data/") +
+                           QLatin1String(name));
+}
+
+// One all-day event on 10 March 2026; `extra` goes into the VCALENDAR.
+QByteArray calendar(const QByteArray &title, const QByteArray &extra = QByteArray())
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n" + extra +
+           "BEGIN:VEVENT\r\nUID:" + title +
+           "@test\r\nDTSTART;VALUE=DATE:20260310\r\n"
+           "SUMMARY:" +
+           title + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+ScriptedReply served(const QByteArray &body, const HeaderList &headers = {})
+{
+    ScriptedReply reply;
+    reply.headers = headers;
+    reply.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/calendar")));
+    reply.body = body;
+    return reply;
+}
+
+ScriptedReply status(int code, const QByteArray &reason, const HeaderList &headers = {})
+{
+    ScriptedReply reply;
+    reply.status = code;
+    reply.reason = reason;
+    reply.headers = headers;
+    return reply;
+}
+
+// The titles the source gives for the page, as the calendar window would
+// receive them; empty when it has nothing to show.
+QStringList titles(SubscriptionSource &source)
+{
+    QStringList shown;
+    const auto connection =
+        QObject::connect(&source, &EventSource::eventsAvailable, [&shown](const EventList &events) {
+            for (const Event &event : events)
+                shown << event.title();
+        });
+    source.requestEvents(first, last);
+    QObject::disconnect(connection);
+    return shown;
+}
+
+// Everything the process printed through Qt while a test ran.
+QStringList printed;
+QtMessageHandler testlibHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    printed << message;
+    testlibHandler(type, context, message);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestSubscriptionSource : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void addressForms_data();
+    void addressForms();
+    void redirectRule_data();
+    void redirectRule();
+
+    void webcalIsFetchedOverHttps();
+    void conditionalRefresh();
+    void basicCredentials_data();
+    void basicCredentials();
+    void untrustedServerIsRefused();
+    void redirects_data();
+    void redirects();
+    void failedFetchKeepsTheLastCopy_data();
+    void failedFetchKeepsTheLastCopy();
+    void offlineStartShowsTheCachedCopy();
+    void localFileIsReadAgainWhenItChanges();
+    void refreshInterval_data();
+    void refreshInterval();
+
+private:
+    std::unique_ptr<SubscriptionSource> source(const QString &path, const QString &user = QString(),
+                                               const QString &password = QString());
+
+    std::unique_ptr<TestServer> server;
+};
+
+void TestSubscriptionSource::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Home"));
+    QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
+    TestServer::trustCertificate(certificate("ca.pem"));
+    qputenv("DATEWICK_TRANSFER_TIMEOUT_MS", "1500");
+    qputenv("DATEWICK_TRANSFER_DEADLINE_MS", "3000");
+    testlibHandler = qInstallMessageHandler(recordMessage);
+}
+
+void TestSubscriptionSource::init()
+{
+    QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+    server = std::make_unique<TestServer>(certificate("server.pem"), certificate("server.key"));
+    QVERIFY(server->listen());
+}
+
+void TestSubscriptionSource::cleanup()
+{
+    server.reset();
+    // The secret part of an address is a credential: never printed, whatever happened.
+    const QStringList messages = std::exchange(printed, QStringList());
+    for (const QString &message : messages)
+        QVERIFY2(!message.contains(QLatin1String("secret-token")), qPrintable(message));
+}
+
+std::unique_ptr<SubscriptionSource>
+TestSubscriptionSource::source(const QString &path, const QString &user, const QString &password)
+{
+    return std::make_unique<SubscriptionSource>(
+        QStringLiteral("https://%1%2").arg(server->authority(), path), user, password, false,
+        QNetworkProxy(QNetworkProxy::NoProxy));
+}
+
+void TestSubscriptionSource::addressForms_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("url");  // what is fetched; empty for a file or a refusal
+    QTest::addColumn<QString>("file"); // what is read
+    QTest::addColumn<QString>("shown");
+
+    const QString home = QDir::homePath();
+    QTest::newRow("https") << QStringLiteral(" https://cal.example/a.ics ")
+                           << QStringLiteral("https://cal.example/a.ics") << QString()
+                           << QStringLiteral("cal.example");
+    QTest::newRow("webcal reads as https")
+        << QStringLiteral("webcal://calendar.google.com/calendar/ical/x/private-abc/basic.ics")
+        << QStringLiteral("https://calendar.google.com/calendar/ical/x/private-abc/basic.ics")
+        << QString() << QStringLiteral("calendar.google.com");
+    QTest::newRow("webcals") << QStringLiteral("WEBCALS://cal.example/b")
+                             << QStringLiteral("https://cal.example/b") << QString()
+                             << QStringLiteral("cal.example");
+    QTest::newRow("http to this machine") << QStringLiteral("http://127.0.0.1:8080/c.ics")
+                                          << QStringLiteral("http://127.0.0.1:8080/c.ics")
+                                          << QString() << QStringLiteral("127.0.0.1");
+    QTest::newRow("http to localhost")
+        << QStringLiteral("http://LocalHost/c.ics") << QStringLiteral("http://localhost/c.ics")
+        << QString() << QStringLiteral("localhost");
+    QTest::newRow("http to ::1") << QStringLiteral("http://[::1]:5232/c.ics")
+                                 << QStringLiteral("http://[::1]:5232/c.ics") << QString()
+                                 << QStringLiteral("::1");
+    QTest::newRow("http elsewhere")
+        << QStringLiteral("http://cal.example/c.ics") << QString() << QString() << QString();
+    QTest::newRow("http to a loopback look-alike")
+        << QStringLiteral("http://127.0.0.1.example/c.ics") << QString() << QString() << QString();
+    QTest::newRow("other scheme") << QStringLiteral("ftp://cal.example/c.ics") << QString()
+                                  << QString() << QString();
+    QTest::newRow("no host") << QStringLiteral("https:///c.ics") << QString() << QString()
+                             << QString();
+    QTest::newRow("empty") << QStringLiteral("  ") << QString() << QString() << QString();
+    QTest::newRow("file URL") << QStringLiteral("file:///srv/cal/../holidays.ics") << QString()
+                              << QStringLiteral("/srv/holidays.ics")
+                              << QStringLiteral("holidays.ics");
+    QTest::newRow("path") << QStringLiteral("/srv/cal/team.ics") << QString()
+                          << QStringLiteral("/srv/cal/team.ics") << QStringLiteral("team.ics");
+    QTest::newRow("home path") << QStringLiteral("~/cal.ics") << QString()
+                               << home + QStringLiteral("/cal.ics") << QStringLiteral("cal.ics");
+}
+
+void TestSubscriptionSource::addressForms()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, url);
+    QFETCH(QString, file);
+    QFETCH(QString, shown);
+
+    const CalendarAddress address = CalendarAddress::read(typed);
+    QCOMPARE(address.isValid(), !url.isEmpty() || !file.isEmpty());
+    QCOMPARE(address.error().isEmpty(), address.isValid());
+    QCOMPARE(address.url().toString(), url);
+    QCOMPARE(address.filePath(), file);
+    QCOMPARE(address.isFile(), !file.isEmpty());
+    if (address.isValid())
+        QCOMPARE(address.shownName(), shown);
+}
+
+void TestSubscriptionSource::redirectRule_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("allowed");
+
+    QTest::newRow("same host, other path") << QStringLiteral("https://Cal.Example/new.ics") << true;
+    QTest::newRow("same host, other port") << QStringLiteral("https://cal.example:8443/a") << true;
+    QTest::newRow("to http") << QStringLiteral("http://cal.example/a.ics") << false;
+    QTest::newRow("another host") << QStringLiteral("https://evil.example/a.ics") << false;
+    QTest::newRow("a subdomain") << QStringLiteral("https://x.cal.example/a.ics") << false;
+}
+
+void TestSubscriptionSource::redirectRule()
+{
+    QFETCH(QString, to);
+    QFETCH(bool, allowed);
+    QCOMPARE(CalendarAddress::redirectAllowed(QUrl(QStringLiteral("https://cal.example/a.ics")),
+                                              QUrl(to)),
+             allowed);
+}
+
+void TestSubscriptionSource::webcalIsFetchedOverHttps()
+{
+    server->enqueue(served(calendar("Dentist")));
+    SubscriptionSource subscription(
+        QStringLiteral("webcal://%1/secret-token/basic.ics").arg(server->authority()), QString(),
+        QString(), false, QNetworkProxy(QNetworkProxy::NoProxy));
+    QCOMPARE(subscription.kind(), QStringLiteral("ical"));
+
+    QVERIFY2(subscription.connectNow(), qPrintable(subscription.lastError()));
+
+    QCOMPARE(server->requests().size(), 1);
+    const RecordedRequest request = server->requests().constFirst();
+    QCOMPARE(request.target, QByteArray("/secret-token/basic.ics"));
+    QVERIFY(request.header("Accept").startsWith("text/calendar"));
+    // Nothing to validate against yet.
+    QVERIFY(!request.hasHeader("If-None-Match"));
+    QCOMPARE(titles(subscription), QStringList{QStringLiteral("Dentist")});
+    QVERIFY(subscription.lastUpdated().isValid());
+    QCOMPARE(subscription.description(), QStringLiteral("Calendar address at 127.0.0.1"));
+}
+
+void TestSubscriptionSource::conditionalRefresh()
+{
+    auto subscription = source(QStringLiteral("/cal.ics"));
+    server->enqueue(
+        served(calendar("First"),
+               {{"ETag", "\"v1\""}, {"Last-Modified", "Tue, 03 Mar 2026 10:00:00 GMT"}}));
+    QVERIFY(subscription->connectNow());
+    const QDateTime firstFetch = subscription->lastUpdated();
+
+    server->enqueue(status(304, "Not Modified", {{"ETag", "\"v1\""}}));
+    QSignalSpy answered(subscription.get(), &EventSource::statusChanged);
+    subscription->refresh();
+    QTRY_COMPARE(answered.count(), 1);
+    QVERIFY(subscription->lastUpdated() >= firstFetch);
+    const RecordedRequest conditional = server->requests().at(1);
+    QCOMPARE(conditional.header("If-None-Match"), QByteArray("\"v1\""));
+    QCOMPARE(conditional.header("If-Modified-Since"), QByteArray("Tue, 03 Mar 2026 10:00:00 GMT"));
+    // Not modified: the copy in memory stays.
+    QCOMPARE(subscription->lastError(), QString());
+    QCOMPARE(titles(*subscription), QStringList{QStringLiteral("First")});
+
+    server->enqueue(served(calendar("Second"), {{"ETag", "\"v2\""}}));
+    subscription->refresh();
+    QTRY_COMPARE(titles(*subscription), QStringList{QStringLiteral("Second")});
+    server->enqueue(status(304, "Not Modified"));
+    subscription->refresh();
+    QTRY_COMPARE(server->requests().size(), 4);
+    QCOMPARE(server->requests().at(3).header("If-None-Match"), QByteArray("\"v2\""));
+    QVERIFY(!server->requests().at(3).hasHeader("If-Modified-Since"));
+}
+
+void TestSubscriptionSource::basicCredentials_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("right pair") << QStringLiteral("joe") << true << 2 << QString();
+    QTest::newRow("wrong pair, offered once")
+        << QStringLiteral("joe") << false << 2
+        << QStringLiteral("refused the user name or password");
+    QTest::newRow("no pair") << QString() << false << 1
+                             << QStringLiteral("asks for a user name and password");
+}
+
+void TestSubscriptionSource::basicCredentials()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, accepted);
+    QFETCH(int, requests);
+    QFETCH(QString, error);
+
+    const HeaderList challenge = {{"WWW-Authenticate", "Basic realm=\"calendars\""}};
+    server->enqueue(status(401, "Unauthorized", challenge));
+    server->enqueue(accepted ? served(calendar("Private"))
+                             : status(401, "Unauthorized", challenge));
+    server->enqueue(status(401, "Unauthorized", challenge));
+    auto subscription = source(QStringLiteral("/private.ics"), user, QStringLiteral("p:w&d"));
+
+    QCOMPARE(subscription->connectNow(), accepted);
+
+    QCOMPARE(server->requests().size(), requests);
+    // Credentials go only where they are asked for.
+    QVERIFY(!server->requests().constFirst().hasHeader("Authorization"));
+    if (requests > 1)
+        QCOMPARE(server->requests().at(1).header("Authorization"),
+                 "Basic " + QByteArray("joe:p:w&d").toBase64());
+    QVERIFY2(subscription->lastError().contains(error), qPrintable(subscription->lastError()));
+    QCOMPARE(titles(*subscription).size(), accepted ? 1 : 0);
+}
+
+void TestSubscriptionSource::untrustedServerIsRefused()
+{
+    TestServer impostor(certificate("untrusted.pem"), certificate("untrusted.key"));
+    QVERIFY(impostor.listen());
+    impostor.enqueue(served(calendar("Forged")));
+    SubscriptionSource subscription(
+        QStringLiteral("https://%1/secret-token/cal.ics").arg(impostor.authority()), QString(),
+        QString(), false, QNetworkProxy(QNetworkProxy::NoProxy));
+
+    QVERIFY(!subscription.connectNow());
+
+    QVERIFY(impostor.requests().isEmpty());
+    QVERIFY2(subscription.lastError().startsWith(QLatin1String("127.0.0.1 could not prove")),
+             qPrintable(subscription.lastError()));
+    QVERIFY(!subscription.lastError().contains(QLatin1String("secret-token")));
+    QCOMPARE(titles(subscription), QStringList());
+}
+
+void TestSubscriptionSource::redirects_data()
+{
+    QTest::addColumn<QList<QByteArray>>("locations");
+    QTest::addColumn<bool>("followed");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("relative, same host")
+        << QList<QByteArray>{"/moved.ics"} << true << 2 << QString();
+    QTest::newRow("to http") << QList<QByteArray>{"http://127.0.0.1:%1/moved.ics"} << false << 1
+                             << QStringLiteral("only secure addresses on the same server");
+    QTest::newRow("to another host") << QList<QByteArray>{"https://localhost:%1/moved.ics"} << false
+                                     << 1 << QStringLiteral("(on localhost)");
+    QTest::newRow("five hops") << QList<QByteArray>(5, "/again.ics") << true << 6 << QString();
+    QTest::newRow("six hops") << QList<QByteArray>(6, "/again.ics") << false << 6
+                              << QStringLiteral("more than 5 times");
+}
+
+void TestSubscriptionSource::redirects()
+{
+    QFETCH(QList<QByteArray>, locations);
+    QFETCH(bool, followed);
+    QFETCH(int, requests);
+    QFETCH(QString, error);
+
+    for (const QByteArray &location : std::as_const(locations)) {
+        server->enqueue(status(302, "Found",
+                               {{"Location", QByteArray(location).replace(
+                                                 "%1", QByteArray::number(server->port()))}}));
+    }
+    server->enqueue(served(calendar("Moved")));
+    auto subscription = source(QStringLiteral("/secret-token/cal.ics"), QStringLiteral("joe"),
+                               QStringLiteral("pw"));
+
+    QCOMPARE(subscription->connectNow(), followed);
+
+    QCOMPARE(server->requests().size(), requests);
+    QVERIFY2(subscription->lastError().contains(error), qPrintable(subscription->lastError()));
+    QVERIFY(!subscription->lastError().contains(QLatin1String("secret-token")));
+    QCOMPARE(titles(*subscription).size(), followed ? 1 : 0);
+}
+
+void TestSubscriptionSource::failedFetchKeepsTheLastCopy_data()
+{
+    QTest::addColumn<ScriptedReply>("failure");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("silence") << ScriptedReply::silence()
+                             << QStringLiteral("did not answer in time");
+    ScriptedReply trickle = served(calendar("Trickled"));
+    trickle.trickleMs = 40;
+    QTest::newRow("trickle") << trickle << QStringLiteral("took longer than 3 s");
+    ScriptedReply oversize = served(calendar("Huge"));
+    oversize.announcedLength = 65 * 1024 * 1024;
+    QTest::newRow("announced oversize") << oversize << QStringLiteral("larger than 64 MiB");
+    ScriptedReply truncated = served(calendar("Truncated"));
+    truncated.announcedLength = truncated.body.size() + 100;
+    QTest::newRow("connection ends early") << truncated << QStringLiteral("127.0.0.1");
+    QByteArray cut = calendar("Cut");
+    cut.chop(int(qstrlen("END:VCALENDAR\r\n")));
+    QTest::newRow("calendar cut short") << served(cut) << QStringLiteral("incomplete");
+    QTest::newRow("sign-in page") << served("<!DOCTYPE html><html><body>Sign in</body></html>")
+                                  << QStringLiteral("A web page arrived");
+    QTest::newRow("not found") << status(404, "Not Found")
+                               << QStringLiteral(
+                                      "There is no calendar at this address on 127.0.0.1");
+    QTest::newRow("server error") << status(503, "Service Unavailable")
+                                  << QStringLiteral("answered 503 Service Unavailable");
+    QTest::newRow("garbage") << served("BEGIN:VCARD\r\nFN:Joe\r\nEND:VCARD\r\nEND:VCALENDAR\r\n")
+                             << QStringLiteral("not a calendar");
+}
+
+void TestSubscriptionSource::failedFetchKeepsTheLastCopy()
+{
+    QFETCH(ScriptedReply, failure);
+    QFETCH(QString, error);
+
+    auto subscription = source(QStringLiteral("/secret-token/cal.ics"));
+    const QByteArray good = calendar("Good");
+    server->enqueue(served(good));
+    QVERIFY(subscription->connectNow());
+    server->enqueue(failure);
+
+    subscription->refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!subscription->lastError().isEmpty(), 10000);
+
+    QVERIFY2(subscription->lastError().contains(error), qPrintable(subscription->lastError()));
+    QVERIFY(!subscription->lastError().contains(QLatin1String("secret-token")));
+    QCOMPARE(titles(*subscription), QStringList{QStringLiteral("Good")});
+    QCOMPARE(readAll(subscription->cachePath()), good);
+}
+
+void TestSubscriptionSource::offlineStartShowsTheCachedCopy()
+{
+    const QByteArray good = calendar("Cached");
+    server->enqueue(served(good, {{"ETag", "\"c1\""}}));
+    QString cachePath;
+    {
+        auto online = source(QStringLiteral("/secret-token/cal.ics"), QStringLiteral("joe"));
+        QVERIFY(online->connectNow());
+        cachePath = online->cachePath();
+    }
+    // The copy is the user's alone, and its name gives the address away to nobody.
+    QCOMPARE(readAll(cachePath), good);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFileInfo(cachePath).permissions() & others, QFile::Permissions());
+    QCOMPARE(QFileInfo(QFileInfo(cachePath).absolutePath()).permissions() & others,
+             QFile::Permissions());
+    QVERIFY(!cachePath.contains(QLatin1String("secret")));
+    QVERIFY(QFileInfo(cachePath).absolutePath().startsWith(
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
+    // Another account on the same address has a copy of its own.
+    QVERIFY(source(QStringLiteral("/secret-token/cal.ics"), QStringLiteral("ann"))->cachePath() !=
+            cachePath);
+
+    const QString authority = server->authority();
+    server.reset();
+    SubscriptionSource offline(QStringLiteral("https://%1/secret-token/cal.ics").arg(authority),
+                               QStringLiteral("joe"), QString(), false,
+                               QNetworkProxy(QNetworkProxy::NoProxy));
+    QStringList shownAtStart;
+    connect(&offline, &EventSource::eventsAvailable, this, [&](const EventList &events) {
+        if (shownAtStart.isEmpty() && offline.lastError().isEmpty())
+            for (const Event &event : events)
+                shownAtStart << event.title();
+    });
+    offline.requestEvents(first, last);
+    offline.start();
+    QVERIFY(shownAtStart.isEmpty()); // start() returns before reading anything
+
+    QTRY_VERIFY(!offline.lastError().isEmpty());
+    QCOMPARE(shownAtStart, QStringList{QStringLiteral("Cached")});
+    QCOMPARE(titles(offline), QStringList{QStringLiteral("Cached")});
+    QVERIFY(offline.lastUpdated().isValid());
+    QCOMPARE(readAll(cachePath), good);
+}
+
+void TestSubscriptionSource::localFileIsReadAgainWhenItChanges()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("team.ics"));
+    writeFile(path, calendar("Before"));
+    SubscriptionSource file(QUrl::fromLocalFile(path).toString(), QString(), QString(), false,
+                            QNetworkProxy(QNetworkProxy::NoProxy));
+    QVERIFY2(file.connectNow(), qPrintable(file.lastError()));
+    QCOMPARE(titles(file), QStringList{QStringLiteral("Before")});
+    QCOMPARE(file.description(), QStringLiteral("Calendar file team.ics"));
+
+    QList<QStringList> delivered;
+    connect(&file, &EventSource::eventsAvailable, this, [&](const EventList &events) {
+        QStringList shown;
+        for (const Event &event : events)
+            shown << event.title();
+        delivered << shown;
+    });
+    file.requestEvents(first, last);
+
+    writeFile(path, calendar("After"));
+    QTRY_COMPARE(titles(file), QStringList{QStringLiteral("After")});
+    // The page on display was answered anew without being asked.
+    QVERIFY(delivered.contains(QStringList{QStringLiteral("After")}));
+
+    // A broken save keeps what was read; replacing the file, as editors do, is noticed.
+    writeFile(path, "BEGIN:VCALENDAR\r\nBEGIN:VEV");
+    QTRY_VERIFY(file.lastError().contains(QLatin1String("incomplete")));
+    QCOMPARE(titles(file), QStringList{QStringLiteral("After")});
+    QVERIFY(QFile::remove(path));
+    QTRY_VERIFY(file.lastError().contains(QLatin1String("does not exist")));
+    writeFile(folder.filePath(QStringLiteral("new.ics")), calendar("Replaced"));
+    QVERIFY(QFile::rename(folder.filePath(QStringLiteral("new.ics")), path));
+    QTRY_COMPARE(titles(file), QStringList{QStringLiteral("Replaced")});
+    QCOMPARE(file.lastError(), QString());
+}
+
+void TestSubscriptionSource::refreshInterval_data()
+{
+    QTest::addColumn<QByteArray>("hint");
+    QTest::addColumn<int>("minutes");
+
+    QTest::newRow("none: hourly") << QByteArray() << 60;
+    QTest::newRow("two hours") << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT2H\r\n") << 120;
+    QTest::newRow("published TTL") << QByteArray("X-PUBLISHED-TTL:PT30M\r\n") << 30;
+    QTest::newRow("too often") << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT1M\r\n") << 15;
+    QTest::newRow("too seldom") << QByteArray("X-PUBLISHED-TTL:P1W\r\n") << 24 * 60;
+}
+
+void TestSubscriptionSource::refreshInterval()
+{
+    QFETCH(QByteArray, hint);
+    QFETCH(int, minutes);
+
+    server->enqueue(served(calendar("Hinted", hint)));
+    auto subscription = source(QStringLiteral("/cal.ics"));
+    QVERIFY(subscription->connectNow());
+    QCOMPARE(subscription->refreshInterval(), minutes * 60 * 1000);
+}
+
+QTEST_MAIN(TestSubscriptionSource)
+#include "tst_subscriptionsource.moc"
