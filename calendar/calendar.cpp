@@ -132,6 +132,8 @@ Calendar::Calendar()
     connectButton->setObjectName(QStringLiteral("connectButton"));
     connectButton->setToolTip(tr("Connect to Google Calendar service"));
     connectButton->setImage(ImageLoader::pixmap(QStringLiteral(":/Google.png")));
+    // Short, for a screen reader; what is connected goes with it as the tooltip.
+    connectButton->setAccessibleName(tr("Connect a calendar"));
     connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
     SourceFactory::Config stored = SourceFactory::fromSettings();
     if (stored.kind == QLatin1String("google") && stored.remembered) {

@@ -128,6 +128,10 @@
         <source>&lt;b&gt;The calendar&apos;s account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
         <translation>&lt;b&gt;Das Konto des Kalenders wird nicht gespeichert.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
+    <message>
+        <source>Connect a calendar</source>
+        <translation>Einen Kalender verbinden</translation>
+    </message>
 </context>
 <context>
     <name>CalendarAddress</name>
