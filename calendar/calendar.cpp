@@ -2,9 +2,12 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
@@ -12,12 +15,15 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QNetworkProxy>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QSslSocket>
 #include <QTimer>
-#include <QToolTip>
 #include <QWheelEvent>
 #include <QWindow>
+#include <QtMath>
+
+#include <algorithm>
 
 #include "calendar/accessiblecell.h"
 #include "calendar/clock.h"
@@ -27,6 +33,8 @@
 #include "gadget/accessiblebutton.h"
 #include "gadget/button.h"
 #include "gadget/imageloader.h"
+#include "preferences/preferences.h"
+#include "preferences/preferencesdialog.h"
 #include "service/connectdialog.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
@@ -65,6 +73,14 @@ QLocale yearLocale()
     return locale;
 }
 
+// The size the fonts are made for; they follow the window from a little
+// below it up to a few times it.
+constexpr double designWidth = 350;
+constexpr double designHeight = 250;
+constexpr double smallestFontScale = 0.8;
+constexpr double largestFontScale = 3.0;
+constexpr int tickInterval = 10000;
+
 // The same day in another month or year, or that month's last day when it is shorter.
 QDate clampedDate(int year, int month, int day)
 {
@@ -98,8 +114,6 @@ Calendar::Calendar()
     monthButton->setAlignment(Qt::AlignCenter);
     monthButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     monthButton->setSize(0, 25);
-    // Texts take the room the window gives them and never widen it.
-    monthButton->setMinimumWidth(1);
 
     yearButton = new Button(this);
     yearButton->setObjectName(QStringLiteral("yearButton"));
@@ -119,12 +133,16 @@ Calendar::Calendar()
     daysTable->setObjectName(QStringLiteral("daysTable"));
     daysTable->resize(299, 158);
     daysTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(daysTable, &DaysTable::dayEventsHidden, this, &Calendar::aboutToHideMenu);
+    setIdleOpacity(Preferences::idleOpacity() / 100.0);
+    applyGridPreferences();
 
     currentButton = new Button(this);
     currentButton->setObjectName(QStringLiteral("currentButton"));
     currentButton->setAlignment(Qt::AlignCenter);
     currentButton->setSize(299, 25);
     currentButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The clock line takes the room the window gives it and never widens it.
     currentButton->setMinimumWidth(1);
     currentButton->installEventFilter(this);
 
@@ -172,6 +190,7 @@ Calendar::Calendar()
     const QLocale locale = QLocale::system();
     for (int month = 1; month <= 12; ++month) {
         QAction *action = monthsMenu->addAction(locale.standaloneMonthName(month));
+        action->setCheckable(true);
         connect(action, &QAction::triggered, this, &Calendar::goToMonth);
     }
 
@@ -211,12 +230,55 @@ Calendar::Calendar()
     displayedDate = currentDate;
     currentTime = now.time();
 
-    timer.setInterval(10000);
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(tickInterval);
     timer.start();
     connect(&timer, &QTimer::timeout, this, &Calendar::updateCurrent);
 
     updateCurrent();
     updateDisplay();
+    // A window kept smaller than the text's own size needs its true minimum
+    // before it is laid out, or it would open at the larger one.
+    const QSize storedSize = Settings::calendarSize();
+    if (storedSize.width() < designWidth || storedSize.height() < designHeight) {
+        ensureMinimumSize();
+        resize(storedSize);
+    }
+}
+
+void Calendar::ensureMinimumSize()
+{
+    if (minimumKnown)
+        return;
+    minimumKnown = true;
+    setMinimumSize(smallestSize());
+}
+
+QSize Calendar::smallestSize()
+{
+    const QString month = monthButton->text();
+    const double previous = fontScale;
+    applyFontScale(smallestFontScale);
+
+    // The month caption at its widest; the clock line shortens to what it gets.
+    const QLocale locale = QLocale::system();
+    const QFontMetrics metrics(currentButton->font());
+    const auto widest = [&metrics](const QStringList &names) {
+        return *std::max_element(
+            names.cbegin(), names.cend(), [&](const QString &a, const QString &b) {
+                return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
+            });
+    };
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months.append(locale.standaloneMonthName(m));
+    monthButton->setText(captionFormat.arg(widest(months)));
+    layout()->invalidate();
+    const QSize smallest = layout()->totalMinimumSize();
+
+    monthButton->setText(month);
+    applyFontScale(previous);
+    return smallest;
 }
 
 void Calendar::startSource()
@@ -361,7 +423,7 @@ void Calendar::closeEvent(QCloseEvent *event)
 {
     if (closing) {
         Settings::setCalendarPosition(pos());
-        Settings::setCalendarSize(size());
+        Settings::setCalendarSize(intendedSize.isValid() ? intendedSize : size());
         QCoreApplication::quit();
     }
     Gadget::closeEvent(event);
@@ -452,8 +514,6 @@ void Calendar::keyPressEvent(QKeyEvent *event)
         moveFocus(7);
     else if (key == Qt::Key_Up && plain)
         moveFocus(-7);
-    else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain)
-        showFocusedDay();
     else if ((key == Qt::Key_Q && modifiers == Qt::ControlModifier) ||
              (key == Qt::Key_F4 && modifiers == Qt::AltModifier))
         close();
@@ -491,19 +551,102 @@ void Calendar::moveFocus(int days)
     updateDisplay();
 }
 
-void Calendar::showFocusedDay()
+void Calendar::contextMenuEvent(QContextMenuEvent *event)
 {
-    QWidget *cell = daysTable->focusCell();
-    if (!cell)
+    // Made at its first use: it is not needed to show the window.
+    if (!contextMenu) {
+        contextMenu = new QMenu(this);
+        contextMenu->setObjectName(QStringLiteral("contextMenu"));
+        connect(contextMenu, &QMenu::aboutToHide, this, &Calendar::aboutToHideMenu);
+        contextMenu->addAction(tr("&Refresh events"), this, &Calendar::refreshEvents);
+        contextMenu->addAction(tr("&Connect…"), this, &Calendar::showConnect);
+        contextMenu->addAction(tr("&Preferences…"), this, &Calendar::showPreferences);
+        contextMenu->addAction(tr("&About"), this, &Calendar::showAbout);
+        contextMenu->addSeparator();
+        contextMenu->addAction(tr("C&lose Datewick"), this, &QWidget::close);
+    }
+    contextMenu->popup(event->globalPos());
+}
+
+void Calendar::resizeEvent(QResizeEvent *event)
+{
+    // At a fractional scale the window system rounds the window's corners to
+    // whole pixels, and the size comes back a pixel short; only a larger
+    // change is the user's.
+    const QSize delta = event->size() - intendedSize;
+    if (!intendedSize.isValid() || qAbs(delta.width()) > 1 || qAbs(delta.height()) > 1)
+        intendedSize = event->size();
+    Gadget::resizeEvent(event);
+    scaleFonts();
+}
+
+void Calendar::scaleFonts()
+{
+    const double ratio = qMin(width() / designWidth, height() / designHeight);
+    // Measured once the window leaves the size it was made for (it costs a
+    // layout of every text at the smallest size). Without it the minimum
+    // would be the current text's, and a large window would shrink only a
+    // step at a time.
+    if (ratio != 1.0)
+        ensureMinimumSize();
+    const double wanted = qBound(smallestFontScale, ratio, largestFontScale);
+    // In twentieths, so that a resize by a pixel does not relayout every
+    // label; down from the wanted size to the first whose text still fits.
+    const double before = fontScale;
+    const int smallest = qCeil(smallestFontScale * 20 - 1e-9);
+    int step = qFloor(wanted * 20 + 1e-9);
+    for (; step > smallest; --step) {
+        applyFontScale(step / 20.0);
+        const QSize needed = layout()->totalMinimumSize();
+        if (needed.width() <= width() && needed.height() <= height())
+            break;
+    }
+    if (step <= smallest)
+        applyFontScale(smallestFontScale);
+    // The layout placed the children for the old size before this ran.
+    if (fontScale != before)
+        layout()->activate();
+}
+
+void Calendar::applyFontScale(double scale)
+{
+    if (scale == fontScale)
         return;
-    QString text = cell->toolTip();
-    if (text.isEmpty())
-        text = tr("No events");
-    QToolTip::showText(cell->mapToGlobal(QPoint(cell->width() / 2, cell->height())), text, cell);
+    fontScale = scale;
+    if (scale == 1.0) {
+        // The application's own font again, as before any scaling.
+        setFont(QFont());
+    } else {
+        QFont scaled = QApplication::font(this);
+        if (scaled.pointSizeF() > 0)
+            scaled.setPointSizeF(scaled.pointSizeF() * scale);
+        else
+            scaled.setPixelSize(qRound(scaled.pixelSize() * scale));
+        setFont(scaled);
+    }
+
+    // The text buttons grow with their text, and never shrink below the
+    // picture buttons beside them.
+    const double grow = qMax(1.0, scale);
+    const int rowHeight = qRound(25 * grow);
+    monthButton->setSize(0, rowHeight);
+    yearButton->setSize(qRound(70 * grow), rowHeight);
+    currentButton->setSize(qRound(299 * grow), rowHeight);
+    for (Button *button : {monthButton, yearButton, currentButton})
+        button->updateGeometry();
+    layout()->invalidate();
+}
+
+void Calendar::scheduleTick()
+{
+    const int sinceMark = Clock::time().msecsSinceStartOfDay() % tickInterval;
+    // One millisecond past the mark, so the tick never reads the second before it.
+    timer.start(tickInterval - sinceMark + 1);
 }
 
 void Calendar::updateCurrent()
 {
+    scheduleTick();
     const QDate previousDate = currentDate;
     const QDateTime now = Clock::now();
     currentDate = now.date();
@@ -565,6 +708,9 @@ void Calendar::goToNextMonth()
 
 void Calendar::showMonths()
 {
+    const QList<QAction *> months = monthsMenu->actions();
+    for (int i = 0; i < months.size(); ++i)
+        months.at(i)->setChecked(i + 1 == displayedDate.month());
     monthsMenu->popup(mapToGlobal(monthButton->pos()));
 }
 
@@ -579,6 +725,8 @@ void Calendar::showYears()
         if (!entry.isValid())
             continue;
         QAction *action = yearsMenu->addAction(yearLocale().toString(entry.year()));
+        action->setCheckable(true);
+        action->setChecked(offset == 0);
         connect(action, &QAction::triggered, this, &Calendar::goToYear);
     }
     yearsMenu->popup(mapToGlobal(yearButton->pos()));
@@ -667,5 +815,35 @@ void Calendar::showAbout()
         tr("<b>Datewick</b> version ") + QStringLiteral("1.0.7") +
             tr("<p>Developed using <a href=\"https://www.qt.io/\">Qt ") +
             QString::fromLatin1(qVersion()) +
-            tr(" framework</a>.</p><p>Email : <a href=\"mailto:%1\">%1</a></p>").arg(contact));
+            tr(" framework</a>.</p><p>Email: <a href=\"mailto:%1\">%1</a></p>").arg(contact));
+}
+
+void Calendar::showPreferences()
+{
+    if (!preferencesDialog) {
+        preferencesDialog = new PreferencesDialog(this);
+        preferencesDialog->setObjectName(QStringLiteral("preferencesDialog"));
+        connect(preferencesDialog, &PreferencesDialog::idleOpacityChanged, this,
+                [this](int percent) { setIdleOpacity(percent / 100.0); });
+        connect(preferencesDialog, &PreferencesDialog::gridChanged, this,
+                &Calendar::applyGridPreferences);
+        connect(preferencesDialog, &PreferencesDialog::timedEventsChanged, this,
+                [this](bool included) { eventSource->setTimedEvents(included); });
+    } else {
+        preferencesDialog->load();
+    }
+    preferencesDialog->show();
+    preferencesDialog->raise();
+    preferencesDialog->activateWindow();
+}
+
+void Calendar::refreshEvents()
+{
+    eventSource->refresh();
+}
+
+void Calendar::applyGridPreferences()
+{
+    daysTable->setFirstDayOfWeek(Preferences::firstDayOfWeek());
+    daysTable->setWeekNumbersShown(Preferences::weekNumbersShown());
 }

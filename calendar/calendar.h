@@ -10,8 +10,10 @@ class Button;
 class ConnectDialog;
 class EventSource;
 class DaysTable;
+class PreferencesDialog;
 class QCloseEvent;
 class QKeyEvent;
+class QContextMenuEvent;
 class QMenu;
 
 // The program's one window: the displayed month between its paging buttons, the
@@ -37,6 +39,8 @@ protected:
 
     // Fills the clock line from currentDate and currentTime.
     void showClock();
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 protected slots:
     void updateCurrent();
@@ -50,6 +54,9 @@ protected slots:
     void goToToday();
     void showConnect();
     void showAbout();
+    void showPreferences();
+    void refreshEvents();
+    void applyGridPreferences();
 
 protected:
     DaysTable *daysTable = nullptr;
@@ -62,6 +69,8 @@ protected:
     Button *aboutButton = nullptr;
     QMenu *monthsMenu = nullptr;
     QMenu *yearsMenu = nullptr;
+    QMenu *contextMenu = nullptr;
+    PreferencesDialog *preferencesDialog = nullptr;
     QTimer timer;
     QDate currentDate;
     QTime currentTime;
@@ -74,7 +83,14 @@ private:
 
     void goToYearOffset(int years);
     void moveFocus(int days);
-    void showFocusedDay();
+    // Sets the text size for the window's size, as large as fits.
+    void scaleFonts();
+    void applyFontScale(double scale);
+    // The window's minimum: its widest texts at the smallest text size.
+    QSize smallestSize();
+    void ensureMinimumSize();
+    // Runs the clock to the next ten-second mark, so the minute turns on time.
+    void scheduleTick();
     // Wires `source` to the grid and the connect button in place of the one before.
     void setSource(EventSource *source);
     void updateConnectTip();
@@ -90,4 +106,9 @@ private:
     bool connecting = false;
     // Wheel steps not yet worth a month: touchpads scroll in small steps.
     int wheelRemainder = 0;
+    // 1 is the application's font, inherited as it is.
+    double fontScale = 1.0;
+    bool minimumKnown = false;
+    // The size last asked for, by the settings or a drag of the corner.
+    QSize intendedSize;
 };

@@ -3,12 +3,18 @@
 #include <QApplication>
 #include <QEasingCurve>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QParallelAnimationGroup>
+#include <QPixmap>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
 #include <QVBoxLayout>
 
 #include "calendar/accessiblecell.h"
+#include "calendar/daypopup.h"
 #include "calendar/focusring.h"
 #include "calendar/textfit.h"
 #include "calendar/token.h"
@@ -21,6 +27,12 @@ const QLatin1String
 QString headerText(const QString &value)
 {
     return QString(headerLook).arg(value, 0, QLatin1Char(' '));
+}
+
+// Days from `from` forward to the next `to`, 0 to 6.
+int daysUntil(int from, int to)
+{
+    return (to - from + 7) % 7;
 }
 
 } // namespace
@@ -46,18 +58,18 @@ void DaysTable::buildGrid()
     gridWidget = new QWidget;
     vertical->addWidget(gridWidget, 0);
 
-    const QLocale locale = QLocale::system();
     for (int w = 1; w <= 7; ++w) {
         auto *header = new Token(this);
         header->setAlignment(Qt::AlignCenter);
-        header->setText(headerText(locale.dayName(w, QLocale::ShortFormat)));
-        header->setAccessibleName(locale.dayName(w, QLocale::LongFormat));
         AccessibleCell::setRole(header, QAccessible::ColumnHeader);
         // Its names are fitted to the room it gets (fitDayNames), never the other way round.
         header->setMinimumWidth(1);
+        // Keeps neighbouring day names apart when the columns are at their narrowest.
+        header->setContentsMargins(2, 0, 2, 0);
         headerTokens.append(header);
         grid->addWidget(header, 0, w);
     }
+    labelHeader();
     for (int r = 1; r <= 6; ++r) {
         auto *week = new Token(this);
         week->setAlignment(Qt::AlignCenter);
@@ -69,6 +81,9 @@ void DaysTable::buildGrid()
         for (int k = 1; k <= 7; ++k) {
             auto *day = new Token(this);
             day->setAlignment(Qt::AlignCenter);
+            // Enter on a focused day lists its events.
+            day->setFocusPolicy(Qt::TabFocus);
+            day->installEventFilter(this);
             dayTokens.append(day);
             grid->addWidget(day, r, k);
         }
@@ -86,16 +101,37 @@ void DaysTable::buildGrid()
 
     // Outside the layout: it lies over whichever cell has the focus.
     focusRing = new FocusRing(gridWidget);
+
+    leaving = new QLabel(this);
+    leaving->setObjectName(QStringLiteral("leavingGrid"));
+    leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+    leaving->hide();
+}
+
+void DaysTable::labelHeader()
+{
+    const QLocale locale = QLocale::system();
+    for (int w = 0; w < headerTokens.size(); ++w)
+        headerTokens.at(w)->setAccessibleName(
+            locale.dayName(weekdayOfColumn(w), QLocale::LongFormat));
+    fitDayNames();
 }
 
 void DaysTable::buildTransition()
 {
     transition = new QSequentialAnimationGroup(this);
 
-    auto *out = new QPropertyAnimation(gridWidget, "geometry");
+    // The old month leaves while the grid waits out of view: the layout would
+    // otherwise put it back in its place at the next text change.
+    auto *leave = new QParallelAnimationGroup;
+    auto *out = new QPropertyAnimation(leaving, "geometry");
     out->setDuration(400);
     out->setEasingCurve(QEasingCurve::InQuad);
-    transition->addAnimation(out);
+    leave->addAnimation(out);
+    auto *wait = new QPropertyAnimation(gridWidget, "geometry");
+    wait->setDuration(400);
+    leave->addAnimation(wait);
+    transition->addAnimation(leave);
 
     auto *in = new QPropertyAnimation(gridWidget, "geometry");
     in->setDuration(400);
@@ -105,6 +141,8 @@ void DaysTable::buildTransition()
     // The layout gets the grid back: a resize during the slide would
     // otherwise leave it at the slide's old place and size.
     connect(transition, &QAbstractAnimation::finished, this, [this] {
+        leaving->hide();
+        leaving->clear();
         layout()->invalidate();
         layout()->activate();
     });
@@ -123,6 +161,19 @@ void DaysTable::resizeEvent(QResizeEvent *event)
 // The longest names for which all seven fit their column: whole names in a
 // wide window, short ones as usual, single letters where even those run
 // together (Arabic's short names are its whole names).
+int DaysTable::weekdayOfColumn(int column) const
+{
+    return (firstDayOfWeek - 1 + column) % 7 + 1;
+}
+
+void DaysTable::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The window scales its texts with its size.
+    if (event->type() == QEvent::FontChange)
+        fitDayNames();
+}
+
 void DaysTable::fitDayNames()
 {
     if (headerTokens.isEmpty())
@@ -140,10 +191,28 @@ void DaysTable::fitDayNames()
             break;
         }
     }
-    for (int w = 1; w <= 7; ++w) {
-        const QString text = headerText(locale.dayName(w, chosen));
-        if (headerTokens.at(w - 1)->text() != text)
-            headerTokens.at(w - 1)->setText(text);
+    for (int w = 0; w < headerTokens.size(); ++w) {
+        const QString text = headerText(locale.dayName(weekdayOfColumn(w), chosen));
+        if (headerTokens.at(w)->text() != text)
+            headerTokens.at(w)->setText(text);
+    }
+}
+
+void DaysTable::setFirstDayOfWeek(Qt::DayOfWeek day)
+{
+    if (day == firstDayOfWeek)
+        return;
+    firstDayOfWeek = day;
+    labelHeader();
+    if (shownDate.isValid())
+        displayDate(shownDate);
+}
+
+void DaysTable::setWeekNumbersShown(bool shown)
+{
+    for (Token *week : std::as_const(weekTokens)) {
+        if (week->isHidden() == shown)
+            week->setVisible(shown);
     }
 }
 
@@ -154,10 +223,16 @@ void DaysTable::displayDate(QDate date)
         return;
 
     const QDate first(date.year(), date.month(), 1);
-    firstDay = first.addDays(1 - first.dayOfWeek());
+    const QDate firstDay = first.addDays(-daysUntil(firstDayOfWeek, first.dayOfWeek()));
+    shownDate = date;
+    firstShownDay = firstDay;
+    shownEvents.clear();
 
+    // ISO weeks run Monday to Sunday: a row that begins on another day takes
+    // the week of its Thursday, which always lies in the row.
+    const int toThursday = daysUntil(firstDayOfWeek, Qt::Thursday);
     for (int r = 1; r <= 6; ++r) {
-        const int week = firstDay.addDays(7 * (r - 1)).weekNumber();
+        const int week = firstDay.addDays(7 * (r - 1) + toThursday).weekNumber();
         const QString number = QLocale::system().toString(week);
         weekTokens.at(r - 1)->setText(headerText(number));
         weekTokens.at(r - 1)->setAccessibleName(tr("Week %1").arg(number));
@@ -179,7 +254,7 @@ void DaysTable::setFocusDate(const QDate &date)
 
 QWidget *DaysTable::focusCell() const
 {
-    const qint64 index = firstDay.isValid() ? firstDay.daysTo(focusDate) : -1;
+    const qint64 index = firstShownDay.isValid() ? firstShownDay.daysTo(focusDate) : -1;
     return index >= 0 && index < dayTokens.size() ? dayTokens.at(index) : nullptr;
 }
 
@@ -192,7 +267,7 @@ QDate DaysTable::dateOf(const QWidget *cell) const
 {
     for (int i = 0; i < dayTokens.size(); ++i) {
         if (dayTokens.at(i) == cell)
-            return firstDay.addDays(i);
+            return firstShownDay.addDays(i);
     }
     return QDate();
 }
@@ -211,8 +286,88 @@ void DaysTable::placeFocus()
 
 void DaysTable::displayEvents(EventList events)
 {
+    shownEvents = events;
     for (Token *day : std::as_const(dayTokens))
         day->setEvents(events);
+}
+
+void DaysTable::showDayEvents(int index)
+{
+    if (index < 0 || index >= dayTokens.size() || !firstShownDay.isValid())
+        return;
+    const QDate date = firstShownDay.addDays(index);
+    EventList events;
+    for (const Event &event : std::as_const(shownEvents)) {
+        if (event.date() == date)
+            events.append(event);
+    }
+    if (events.isEmpty())
+        return;
+
+    if (!popup) {
+        popup = new DayPopup(this);
+        popup->setObjectName(QStringLiteral("dayPopup"));
+        connect(popup, &DayPopup::hidden, this, &DaysTable::dayEventsHidden);
+    }
+    const Token *cell = dayTokens.at(index);
+    popup->showEvents(date, events, QRect(cell->mapToGlobal(QPoint(0, 0)), cell->size()));
+}
+
+int DaysTable::dayIndexAt(const QPoint &position) const
+{
+    for (QWidget *widget = childAt(position); widget; widget = widget->parentWidget()) {
+        const qsizetype index = dayTokens.indexOf(static_cast<Token *>(widget));
+        if (index >= 0)
+            return int(index);
+    }
+    return -1;
+}
+
+// Presses and releases go on to the window, which drags; a release where the
+// press was, without a drag between, is a click on the day.
+void DaysTable::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        pressedDay = dayIndexAt(event->position().toPoint());
+        pressPosition = event->globalPosition().toPoint();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void DaysTable::mouseMoveEvent(QMouseEvent *event)
+{
+    // Once a drag, always: coming back to the day does not make it a click.
+    if ((event->buttons() & Qt::LeftButton) &&
+        (event->globalPosition().toPoint() - pressPosition).manhattanLength() >=
+            QApplication::startDragDistance())
+        pressedDay = -1;
+    QWidget::mouseMoveEvent(event);
+}
+
+void DaysTable::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && pressedDay >= 0) {
+        const int day = pressedDay;
+        pressedDay = -1;
+        const QPoint moved = event->globalPosition().toPoint() - pressPosition;
+        if (moved.manhattanLength() < QApplication::startDragDistance() &&
+            dayIndexAt(event->position().toPoint()) == day)
+            showDayEvents(day);
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+bool DaysTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const qsizetype index = dayTokens.indexOf(static_cast<Token *>(watched));
+        if (index >= 0 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            showDayEvents(int(index));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DaysTable::slideLeft()
@@ -239,6 +394,8 @@ void DaysTable::slideDown()
     slide(QPoint(0, h), QPoint(0, -h));
 }
 
+// Called before the grid takes its new month: the picture taken here shows
+// the old one leaving, while the grid itself waits out of view to come in.
 // A slide asked for while another runs is dropped: taking the grid's geometry
 // mid-flight would leave it off its place when the slide ends.
 void DaysTable::slide(const QPoint &outOffset, const QPoint &inOffset)
@@ -246,12 +403,25 @@ void DaysTable::slide(const QPoint &outOffset, const QPoint &inOffset)
     if (transition->state() == QAbstractAnimation::Running)
         return;
 
+    const QRect start = gridWidget->geometry();
+    // Without the window's background: only the cells leave, over the panel.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(start.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    gridWidget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    leaving->setPixmap(picture);
+    leaving->setGeometry(start);
+    leaving->raise();
+    leaving->show();
+    gridWidget->setGeometry(start.translated(inOffset));
+
     const auto unit = [](const QPoint &offset) {
         return QPoint((offset.x() > 0) - (offset.x() < 0), (offset.y() > 0) - (offset.y() < 0));
     };
     outDirection = unit(outOffset);
     inDirection = unit(inOffset);
-    aimSlide(gridWidget->geometry());
+    aimSlide(start);
     transition->start(QAbstractAnimation::KeepWhenStopped);
 }
 
@@ -259,10 +429,14 @@ void DaysTable::aimSlide(const QRect &home)
 {
     const QPoint outOffset(outDirection.x() * home.width(), outDirection.y() * home.height());
     const QPoint inOffset(inDirection.x() * home.width(), inDirection.y() * home.height());
-    auto *out = static_cast<QPropertyAnimation *>(transition->animationAt(0));
+    auto *leave = static_cast<QParallelAnimationGroup *>(transition->animationAt(0));
+    auto *out = static_cast<QPropertyAnimation *>(leave->animationAt(0));
+    auto *wait = static_cast<QPropertyAnimation *>(leave->animationAt(1));
     auto *in = static_cast<QPropertyAnimation *>(transition->animationAt(1));
     out->setStartValue(home);
     out->setEndValue(home.translated(outOffset));
+    wait->setStartValue(home.translated(inOffset));
+    wait->setEndValue(home.translated(inOffset));
     in->setStartValue(home.translated(inOffset));
     in->setEndValue(home);
 }

@@ -7,13 +7,16 @@
 #include "service/event.h"
 
 class FocusRing;
+class DayPopup;
+class QLabel;
 class QPoint;
 class QSequentialAnimationGroup;
 class Token;
 
 // The month grid: short day names on top, ISO week numbers on the left and six
-// weeks of days from the Monday on or before the first of the month. It asks for
-// the events of the 42 days it shows and marks the days that hold some.
+// weeks of days from the first day of the week on or before the first of the
+// month. It asks for the events of the 42 days it shows, marks the days that
+// hold some and lists a day's events in a popup when the day is clicked.
 class DaysTable : public QWidget
 {
     Q_OBJECT
@@ -35,6 +38,12 @@ public:
     void setKeyboardInUse(bool inUse);
     // The day a cell shows; null for any other widget.
     QDate dateOf(const QWidget *cell) const;
+    // The weekday each row begins with (Monday unless told otherwise).
+    void setFirstDayOfWeek(Qt::DayOfWeek day);
+    void setWeekNumbersShown(bool shown);
+    // Opens the popup with the events of day cell `index` (0 to 41, row by
+    // row); a day without events opens nothing.
+    void showDayEvents(int index);
 
 public slots:
     void displayDate(QDate date);
@@ -42,16 +51,28 @@ public slots:
 
 signals:
     void requestEvents(const QDate &newStartDate, const QDate &newEndDate);
+    // The day popup closed.
+    void dayEventsHidden();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void labelHeader();
+    int dayIndexAt(const QPoint &position) const;
+
     void buildGrid();
     void buildTransition();
     void slide(const QPoint &outOffset, const QPoint &inOffset);
     void placeFocus();
     void fitDayNames();
+    // The weekday (1 is Monday) that header column `column` (0 to 6) names.
+    int weekdayOfColumn(int column) const;
     void aimSlide(const QRect &home);
 
     QWidget *gridWidget = nullptr;
@@ -60,8 +81,17 @@ private:
     QList<Token *> dayTokens;
     QSequentialAnimationGroup *transition = nullptr;
     FocusRing *focusRing = nullptr;
-    QDate firstDay;
     QDate focusDate;
+    // A picture of the grid as it was, sliding out while the new month comes in.
+    QLabel *leaving = nullptr;
+    DayPopup *popup = nullptr;
+
+    Qt::DayOfWeek firstDayOfWeek = Qt::Monday;
+    QDate shownDate;
+    QDate firstShownDay;
+    EventList shownEvents;
+    int pressedDay = -1;
+    QPoint pressPosition;
     // The running slide's directions, as unit steps: where the grid leaves
     // to and where it comes back from.
     QPoint outDirection;

@@ -1,5 +1,6 @@
 #include "gadget/gadget.h"
 
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QScreen>
 
 #include "gadget/button.h"
+#include "gadget/compositing.h"
 #include "gadget/displayconnection.h"
 #include "gadget/imageloader.h"
 
@@ -62,6 +64,15 @@ void Gadget::setGadgetLayout(QLayout *layout)
     setLayout(layout);
 }
 
+void Gadget::setIdleOpacity(double opacity)
+{
+    idle = opacity;
+    const bool fadingOut = animation->state() == QAbstractAnimation::Running &&
+                           animation->endValue().toDouble() == 0.0;
+    if (isVisible() && !closing && !fadingOut && !rect().contains(mapFromGlobal(QCursor::pos())))
+        animate(300, idle);
+}
+
 void Gadget::animate(int time, double desiredOpacity)
 {
     // A running fade keeps its clock and just takes the new values.
@@ -82,15 +93,19 @@ void Gadget::aboutToHideMenu()
     // An open popup keeps hover leave events from us, so catch a pointer
     // that went away while the menu was up.
     if (!rect().contains(mapFromGlobal(QCursor::pos())))
-        animate(300, 0.1);
+        animate(300, idle);
 }
 
 bool Gadget::event(QEvent *event)
 {
-    if (event->type() == QEvent::HoverEnter)
+    if (event->type() == QEvent::HoverEnter) {
+        // A compositor started or stopped since: the next pointing fixes the look.
+        if (shaped == Compositing::isActive(this))
+            updateShape();
         animate(300, 1.0);
-    else if (event->type() == QEvent::HoverLeave)
-        animate(300, 0.1);
+    } else if (event->type() == QEvent::HoverLeave) {
+        animate(300, idle);
+    }
     return QWidget::event(event);
 }
 
@@ -109,7 +124,8 @@ void Gadget::showEvent(QShowEvent *event)
 {
     Q_UNUSED(event);
     DesktopPinning::registerGadget(this, hook);
-    animate(300, 0.1);
+    updateShape();
+    animate(300, idle);
 }
 
 void Gadget::mousePressEvent(QMouseEvent *event)
@@ -228,7 +244,31 @@ void Gadget::resizeEvent(QResizeEvent *event)
         button->move(width() - 25, y);
         y += button->height() + 2;
     }
+    if (isVisible())
+        updateShape();
     QWidget::resizeEvent(event);
+}
+
+void Gadget::updateShape()
+{
+    const bool wasShaped = shaped;
+    shaped = !Compositing::isActive(this);
+    if (shaped != wasShaped)
+        update();
+    if (!shaped) {
+        clearMask();
+        return;
+    }
+    // Drawn as paintEvent draws the body, so the outline and the mask agree
+    // pixel for pixel.
+    QBitmap outline(size());
+    outline.fill(Qt::color0);
+    QPainter painter(&outline);
+    painter.setPen(Qt::color1);
+    painter.setBrush(Qt::color1);
+    painter.drawRoundedRect(0, 0, width() - 1, height() - 1, 8, 8, Qt::AbsoluteSize);
+    painter.end();
+    setMask(outline);
 }
 
 void Gadget::paintEvent(QPaintEvent *event)
@@ -237,10 +277,19 @@ void Gadget::paintEvent(QPaintEvent *event)
     const int w = width();
     const int h = height();
 
+    // Unblended, the translucent wash is shown as if over a mid-grey desktop.
+    const auto wash = [this](int r, int g, int b, int a) {
+        QColor colour = QColor::fromRgb(r, g, b, a);
+        if (shaped) {
+            const auto over = [a](int c) { return (c * a + 128 * (255 - a)) / 255; };
+            colour = QColor::fromRgb(over(r), over(g), over(b));
+        }
+        return colour;
+    };
     QLinearGradient gradient(0, 0, 0, h / 3);
-    gradient.setColorAt(0, QColor::fromRgb(200, 200, 200, 120));
-    gradient.setColorAt(0.3, QColor::fromRgb(255, 255, 255, 120));
-    gradient.setColorAt(1, QColor::fromRgb(60, 60, 60, 60));
+    gradient.setColorAt(0, wash(200, 200, 200, 120));
+    gradient.setColorAt(0.3, wash(255, 255, 255, 120));
+    gradient.setColorAt(1, wash(60, 60, 60, 60));
 
     QPainter painter(this);
     const QPen glow(QBrush(Qt::lightGray), 2);

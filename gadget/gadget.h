@@ -32,6 +32,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
     void setGadgetLayout(QLayout *layout);
+    // The opacity while the pointer is elsewhere; fades to it at once when
+    // the window is idle.
+    void setIdleOpacity(double opacity);
     // Brings a window placed off every screen, or larger than its screen,
     // back onto the nearest work area.
     void keepOnScreen();
@@ -65,5 +68,11 @@ protected:
     bool closing;
 
 private:
+    // Without a compositor the see-through parts would show black: the
+    // window is cut to its rounded outline and painted opaque instead.
+    void updateShape();
+
     DesktopPinning::Hook hook;
+    double idle = 0.1;
+    bool shaped = false;
 };

@@ -46,6 +46,10 @@ public slots:
     virtual void requestEvents(const QDate &first, const QDate &last) = 0;
     // Fetches anew now, whatever the refresh timer says.
     virtual void refresh() = 0;
+    // Whether events with a time of day are answered too, from now on; the
+    // last range asked for is answered again. Sources that never have such
+    // events leave it.
+    virtual void setTimedEvents(bool included) { Q_UNUSED(included); }
 
 signals:
     // The events of the last range asked for, one Event per marked day.

@@ -9,12 +9,12 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include "preferences/preferences.h"
 #include "service/servicerequest.h"
 #include "service/transferlimits.h"
 
 namespace {
 
-constexpr qint64 defaultRefreshSeconds = 60 * 60;
 constexpr qint64 shortestRefreshSeconds = 15 * 60;
 constexpr qint64 longestRefreshSeconds = 24 * 60 * 60;
 constexpr int maxRedirects = 5;
@@ -89,7 +89,7 @@ int SubscriptionSource::refreshInterval() const
 {
     const qint64 hint = data.refreshHintSeconds();
     const qint64 seconds = hint > 0 ? qBound(shortestRefreshSeconds, hint, longestRefreshSeconds)
-                                    : defaultRefreshSeconds;
+                                    : qint64(Preferences::refreshMinutes()) * 60;
     return int(seconds * 1000);
 }
 
@@ -379,6 +379,12 @@ bool SubscriptionSource::take(const QByteArray &body, QString *why)
     data = std::move(fresh);
     loaded = true;
     return true;
+}
+
+void SubscriptionSource::setTimedEvents(bool included)
+{
+    timedEvents = included;
+    answer();
 }
 
 void SubscriptionSource::answer()

@@ -19,8 +19,9 @@ class QTimer;
 
 // A calendar address: an https or webcal address fetched whole and kept in
 // memory, or a local .ics file re-read when it changes. A fetched calendar is
-// refreshed hourly (or as the calendar asks, within 15 min to 24 h) with
-// conditional requests, and its last good copy is kept on disk and shown at
+// refreshed as often as the calendar asks, within 15 min to 24 h, or else as
+// the preferences say (hourly unless told otherwise), with conditional
+// requests, and its last good copy is kept on disk and shown at
 // start before any network. A failed fetch never replaces a good copy.
 class SubscriptionSource : public EventSource
 {
@@ -44,6 +45,7 @@ public slots:
     void start() override;
     void requestEvents(const QDate &first, const QDate &last) override;
     void refresh() override;
+    void setTimedEvents(bool included) override;
 
 private:
     void begin();

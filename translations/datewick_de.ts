@@ -21,6 +21,21 @@
     </message>
 </context>
 <context>
+    <name>AutostartEntry</name>
+    <message>
+        <source>The folder %1 cannot be created.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be removed: %2</source>
+        <translation>%1 kann nicht entfernt werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>Calendar</name>
     <message>
         <source>Previous month</source>
@@ -37,10 +52,6 @@
     <message>
         <source>About</source>
         <translation>Über</translation>
-    </message>
-    <message>
-        <source>No events</source>
-        <translation>Keine Termine</translation>
     </message>
     <message>
         <source>Today: %1, go to today</source>
@@ -85,10 +96,6 @@
         <translation>&lt;p&gt;Entwickelt mit dem &lt;a href=&quot;https://www.qt.io/&quot;&gt;Qt </translation>
     </message>
     <message>
-        <source> framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;Email : &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</source>
-        <translation>-Framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;E-Mail: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</translation>
-    </message>
-    <message>
         <source>&lt;b&gt;Datewick did not connect at start.&lt;/b&gt;&lt;br&gt;</source>
         <translation>&lt;b&gt;Datewick hat sich beim Start nicht verbunden.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
@@ -131,6 +138,30 @@
     <message>
         <source>Connect a calendar</source>
         <translation>Einen Kalender verbinden</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh events</source>
+        <translation>Termine &amp;aktualisieren</translation>
+    </message>
+    <message>
+        <source>&amp;Connect…</source>
+        <translation>&amp;Verbinden…</translation>
+    </message>
+    <message>
+        <source>&amp;Preferences…</source>
+        <translation>&amp;Einstellungen…</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>C&amp;lose Datewick</source>
+        <translation>Datewick &amp;schließen</translation>
+    </message>
+    <message>
+        <source> framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;Email: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>-Framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;E-Mail: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
@@ -286,6 +317,13 @@
     </message>
 </context>
 <context>
+    <name>DayPopup</name>
+    <message>
+        <source>All day</source>
+        <translation>Ganztägig</translation>
+    </message>
+</context>
+<context>
     <name>DaysTable</name>
     <message>
         <source>Week %1</source>
@@ -377,6 +415,73 @@
     <message>
         <source>The stored password is damaged: it is not a list of numbers from 0 to 255.</source>
         <translation>Das gespeicherte Passwort ist beschädigt: Es ist keine Liste von Zahlen von 0 bis 255.</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesDialog</name>
+    <message>
+        <source>1 hour</source>
+        <translation>1 Stunde</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 Stunden</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 Minuten</translation>
+    </message>
+    <message>
+        <source>Datewick Preferences</source>
+        <translation>Datewick-Einstellungen</translation>
+    </message>
+    <message>
+        <source>As the locale says (%1)</source>
+        <translation>Wie im Gebietsschema (%1)</translation>
+    </message>
+    <message>
+        <source>Show week numbers</source>
+        <translation>Kalenderwochen anzeigen</translation>
+    </message>
+    <message>
+        <source>Include events with a time of day</source>
+        <translation>Termine mit Uhrzeit einbeziehen</translation>
+    </message>
+    <message>
+        <source>Start Datewick when I log in</source>
+        <translation>Datewick bei der Anmeldung starten</translation>
+    </message>
+    <message>
+        <source>Opacity when idle:</source>
+        <translation>Deckkraft im Ruhezustand:</translation>
+    </message>
+    <message>
+        <source>Weeks begin on:</source>
+        <translation>Wochen beginnen am:</translation>
+    </message>
+    <message>
+        <source>Fetch events every:</source>
+        <translation>Termine abrufen alle:</translation>
+    </message>
+    <message>
+        <source>Datewick</source>
+        <translation>Datewick</translation>
+    </message>
+    <message>
+        <source>Datewick cannot be set to start at login.
+%1</source>
+        <translation>Datewick kann nicht für den Start bei der Anmeldung eingerichtet werden.
+%1</translation>
+    </message>
+    <message>
+        <source>Datewick cannot stop starting at login.
+%1</source>
+        <translation>Datewick kann den Start bei der Anmeldung nicht abstellen.
+%1</translation>
+    </message>
+    <message>
+        <source>At login Datewick now starts with the settings in %1; checking the box switches it to the settings in %2.</source>
+        <translation>Bei der Anmeldung startet Datewick jetzt mit den Einstellungen in %1; das Ankreuzen stellt es auf die Einstellungen in %2 um.</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,8 @@ private slots:
     void moveResizeAndClose();
     void pagingByClick();
     void opacityFollowsThePointer();
+    void fractionalScaleKeepsTheSize();
+    void preferencesFromTheContextMenu();
     void connectDialog_data();
     void connectDialog();
     void calendarAddressFromSettings();
@@ -383,6 +385,23 @@ void TestDesktopSession::waitForExit()
     QCOMPARE(program->exitCode(), 0);
 }
 
+// At a scale of 1.5 the window system rounds the window to whole pixels; the size
+// stored is still the one it was given, run after run.
+void TestDesktopSession::fractionalScaleKeepsTheSize()
+{
+    const QString folder = folderFor(QStringLiteral("fractional"));
+    for (int run = 0; run < 2; ++run) {
+        start(folder, {}, {QStringLiteral("QT_SCALE_FACTOR=1.5")});
+        if (QTest::currentTestFailed())
+            return;
+        terminate();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(readSettings(folder).value(QStringLiteral("Calendar/Size")).toSize(),
+                 QSize(350, 250));
+    }
+}
+
 void TestDesktopSession::moveResizeAndClose()
 {
     const QString folder = folderFor(QStringLiteral("geometry"));
@@ -485,6 +504,65 @@ void TestDesktopSession::opacityFollowsThePointer()
     QTRY_VERIFY_WITH_TIMEOUT(near(1.0), patience);
     moveMouse(away);
     QTRY_VERIFY_WITH_TIMEOUT(near(0.1), patience);
+    terminate();
+}
+
+// A right-click opens the menu, the keyboard picks Preferences… from it, and
+// the idle opacity typed there is what the window asks the compositor for,
+// at once and at the next start.
+void TestDesktopSession::preferencesFromTheContextMenu()
+{
+    const QPoint away(1000, 750);
+    const QString folder = folderFor(QStringLiteral("preferences"));
+    moveMouse(away);
+    start(folder);
+    if (QTest::currentTestFailed())
+        return;
+    const auto near = [this](double level) { return qAbs(opacity(window) - level) < 0.001; };
+    QTRY_VERIFY_WITH_TIMEOUT(near(0.1), patience);
+
+    const QRect frame = geometry(window);
+    xdotool({QStringLiteral("mousemove"), number(frame.x() + 100), number(frame.y() + 120),
+             QStringLiteral("click"), QStringLiteral("3")});
+    const QStringList ours{QStringLiteral("--pid"), number(int(program->processId()))};
+    QString menu;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QStringList shown =
+                xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} +
+                        ours)
+                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString &id : shown) {
+                if (id != window)
+                    menu = id;
+            }
+            return !menu.isEmpty();
+        }(),
+        patience);
+    // Refresh events, Connect…, Preferences…
+    xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
+             QStringLiteral("Down"), QStringLiteral("Return")});
+    const QString dialog = waitForWindow(titled(QStringLiteral("Datewick Preferences")));
+    QVERIFY2(!dialog.isEmpty(), "the preferences did not appear");
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
+
+    // The opacity field has the focus first.
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("type"), QStringLiteral("40")});
+    moveMouse(away);
+    QTRY_VERIFY_WITH_TIMEOUT(near(0.4), patience);
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Datewick Preferences"))).isEmpty(),
+                             patience);
+    terminate();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(readSettings(folder).value(QStringLiteral("Preferences/IdleOpacity")).toInt(), 40);
+
+    start(folder);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(near(0.4), patience);
     terminate();
 }
 

@@ -1,7 +1,10 @@
 #include <QAction>
 #include <QApplication>
-#include <QKeySequence>
+#include <QDir>
+#include <QFile>
 #include <QGridLayout>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPropertyAnimation>
@@ -19,8 +22,10 @@
 #include "calendar/focusring.h"
 #include "calendar/token.h"
 #include "gadget/button.h"
+#include "preferences/preferencesdialog.h"
 #include "service/event.h"
 #include "settings/settings.h"
+#include "sources/eventsource.h"
 
 using Geometries = QMap<QString, QRect>;
 
@@ -28,6 +33,7 @@ using Geometries = QMap<QString, QRect>;
 class CalendarProbe : public Calendar
 {
 public:
+    using Calendar::contextMenu;
     using Calendar::currentDate;
     using Calendar::daysTable;
     using Calendar::displayedDate;
@@ -63,6 +69,12 @@ private slots:
     void yearsMenuEntries();
     void menusPopUpOverTheirButtons_data();
     void menusPopUpOverTheirButtons();
+    void menusMarkTheShownMonthAndYear_data();
+    void menusMarkTheShownMonthAndYear();
+    void contextMenu_data();
+    void contextMenu();
+    void fontsFollowTheWindow_data();
+    void fontsFollowTheWindow();
     void todayFromTheClockLine();
     void clickGivesTheFocus();
     void keys_data();
@@ -137,6 +149,7 @@ void TestCalendar::initTestCase()
 
 void TestCalendar::init()
 {
+    Settings::setSourceKind(QStringLiteral("google"));
     Settings::setCalendarPosition(QPoint(10, 10));
     Settings::setCalendarSize(QSize(350, 250));
     calendar = new CalendarProbe;
@@ -180,16 +193,17 @@ void TestCalendar::layout_data()
                                                        {"currentButton", QRect(13, 212, 303, 25)},
                                                        {"connectButton", QRect(325, 30, 20, 20)},
                                                        {"aboutButton", QRect(325, 52, 20, 20)}};
-    // Only the month name, the grid and the clock line's width take the extra room.
+    // The text grows with the window, and the text buttons with it; the
+    // picture buttons keep their size.
     QTest::newRow("420 x 300") << QSize(420, 300)
-                               << Geometries{{"prevMonthButton", QRect(13, 13, 25, 25)},
-                                                       {"monthButton", QRect(40, 13, 247, 25)},
-                                                       {"yearButton", QRect(289, 13, 70, 25)},
-                                                       {"nextMonthButton", QRect(361, 13, 25, 25)},
-                                                       {"daysTable", QRect(13, 44, 373, 212)},
-                                                       {"currentButton", QRect(13, 262, 373, 25)},
-                                                       {"connectButton", QRect(395, 30, 20, 20)},
-                                                       {"aboutButton", QRect(395, 52, 20, 20)}};
+                               << Geometries{{"prevMonthButton", QRect(13, 15, 25, 25)},
+                                             {"monthButton", QRect(40, 13, 233, 30)},
+                                             {"yearButton", QRect(275, 13, 84, 30)},
+                                             {"nextMonthButton", QRect(361, 15, 25, 25)},
+                                             {"daysTable", QRect(13, 49, 373, 202)},
+                                             {"currentButton", QRect(13, 257, 373, 30)},
+                                             {"connectButton", QRect(395, 30, 20, 20)},
+                                             {"aboutButton", QRect(395, 52, 20, 20)}};
 }
 
 void TestCalendar::layout()
@@ -275,7 +289,7 @@ void TestCalendar::navigation()
 void TestCalendar::quickClicksDropTheSecondSlide()
 {
     calendar->showMonth(QDate(2011, 11, 15));
-    auto *slide = qobject_cast<QPropertyAnimation *>(transition()->animationAt(0));
+    auto *slide = qobject_cast<QPropertyAnimation *>(transition()->animationAt(1));
     QVERIFY(slide);
     auto *grid = qobject_cast<QWidget *>(slide->targetObject());
     QVERIFY(grid);
@@ -373,6 +387,194 @@ void TestCalendar::menusPopUpOverTheirButtons()
     QCOMPARE(menu->pos(), calendar->mapToGlobal(opener->pos()));
     QCOMPARE(menu->activeAction(), nullptr);
     menu->hide();
+}
+
+void TestCalendar::menusMarkTheShownMonthAndYear_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<bool>("years");
+    QTest::addColumn<QDate>("shown");
+    QTest::newRow("months") << QByteArray("monthButton") << false << QDate(2010, 12, 24);
+    QTest::newRow("years") << QByteArray("yearButton") << true << QDate(2010, 12, 24);
+    QTest::newRow("months, later") << QByteArray("monthButton") << false << QDate(2031, 2, 1);
+}
+
+void TestCalendar::menusMarkTheShownMonthAndYear()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(bool, years);
+    QFETCH(QDate, shown);
+
+    // Once with another month on display, so a stale mark would show.
+    for (const QDate &date : {shown.addMonths(-13), shown}) {
+        calendar->showMonth(date);
+        QTest::mouseClick(child<Button>(button.constData()), Qt::LeftButton);
+        QMenu *menu = years ? calendar->yearsMenu : calendar->monthsMenu;
+        QVERIFY(menu->isVisible());
+        QStringList checked;
+        for (const QAction *action : menu->actions()) {
+            if (action->isChecked())
+                checked << action->text();
+        }
+        menu->hide();
+        QCOMPARE(checked, QStringList{years ? QString::number(date.year())
+                                            : QLocale::system().monthName(date.month())});
+    }
+}
+
+void TestCalendar::contextMenu_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::newRow("Refresh events") << 0;
+    QTest::newRow("Connect") << 1;
+    QTest::newRow("Preferences") << 2;
+    QTest::newRow("About") << 3;
+    QTest::newRow("Close Datewick") << 4;
+}
+
+// A right-click anywhere on the window, a day cell included, opens the menu
+// at the pointer; each entry does what its name says.
+void TestCalendar::contextMenu()
+{
+    QFETCH(int, entry);
+
+    // Refreshing is seen on a calendar file: it is read again at once.
+    EventSource *source = nullptr;
+    int answers = 0;
+    if (entry == 0) {
+        const QString path = QDir::current().filePath(QStringLiteral("refreshed.ics"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
+                   "BEGIN:VEVENT\r\nUID:a@test\r\nDTSTART;VALUE=DATE:20250612\r\n"
+                   "SUMMARY:Meeting\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        file.close();
+        Settings::setSourceKind(QStringLiteral("ical"));
+        Settings::setSourceAddress(path);
+        restart();
+        source = calendar->findChild<EventSource *>();
+        QVERIFY(source);
+        connect(source, &EventSource::eventsAvailable, this, [&answers] { ++answers; });
+        calendar->startSource();
+        QTRY_VERIFY(answers > 0);
+    }
+
+    calendar->move(100, 100);
+    Token *day = calendar->daysTable->findChildren<Token *>().at(20);
+    const QPoint at = day->rect().center();
+    // Through the window, as the window system delivers it.
+    QTest::mouseClick(calendar->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      day->mapTo(calendar, at));
+    QMenu *menu = calendar->contextMenu;
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(), day->mapToGlobal(at));
+    QCOMPARE(calendar->pos(), QPoint(100, 100));
+
+    QStringList names;
+    QList<QAction *> entries;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        names << action->text().remove(QLatin1Char('&'));
+        entries << action;
+    }
+    // The English names; a translation has its own.
+    if (QLocale::system().name() == QLatin1String("en_US")) {
+        QCOMPARE(names, (QStringList{QStringLiteral("Refresh events"), QStringLiteral("Connect…"),
+                                     QStringLiteral("Preferences…"), QStringLiteral("About"),
+                                     QStringLiteral("Close Datewick")}));
+    }
+    QCOMPARE(entries.size(), 5);
+    menu->hide();
+
+    QString modal;
+    QTimer::singleShot(0, this, [&modal] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            modal = QString::fromLatin1(box->metaObject()->className());
+            box->close();
+        }
+    });
+    const int answered = answers;
+    entries.at(entry)->trigger();
+    switch (entry) {
+    case 0:
+        QCOMPARE(answers, answered + 1);
+        break;
+    case 1:
+        QCOMPARE(modal, QStringLiteral("ConnectDialog"));
+        break;
+    case 2: {
+        auto *dialog = calendar->findChild<PreferencesDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        break;
+    }
+    case 3:
+        QCOMPARE(modal, QStringLiteral("QMessageBox"));
+        break;
+    default:
+        // The fade-out first, then the window is gone.
+        QVERIFY(calendar->isVisible());
+        QTRY_VERIFY(!calendar->isVisible());
+    }
+}
+
+void TestCalendar::fontsFollowTheWindow_data()
+{
+    QTest::addColumn<QSize>("before");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("scale");
+    // An invalid size: as small as it goes, in one drag of the corner.
+    QTest::newRow("smallest, from a little smaller") << QSize(340, 240) << QSize() << 0.8;
+    QTest::newRow("smallest, from three times") << QSize(1050, 750) << QSize() << 0.8;
+    QTest::newRow("default") << QSize() << QSize(350, 250) << 1.0;
+    QTest::newRow("wide only") << QSize() << QSize(1000, 250) << 1.0;
+    QTest::newRow("three times") << QSize() << QSize(1050, 750) << 3.0;
+    QTest::newRow("beyond") << QSize() << QSize(1400, 1000) << 3.0;
+}
+
+// The text grows with the window up to three times its size, and at every
+// size every text has its room: day names never run together.
+void TestCalendar::fontsFollowTheWindow()
+{
+    QFETCH(QSize, before);
+    QFETCH(QSize, size);
+    QFETCH(double, scale);
+
+    if (before.isValid()) {
+        calendar->resize(before);
+        QTRY_COMPARE(calendar->size(), before);
+    }
+    if (size.isValid()) {
+        calendar->resize(size);
+        QTRY_COMPARE(calendar->size(), size);
+    } else {
+        // Not held back by the larger text it had before.
+        calendar->resize(1, 1);
+        QApplication::processEvents();
+        QCOMPARE(calendar->size(), calendar->minimumSize());
+    }
+    const double base = QApplication::font().pointSizeF();
+    QVERIFY2(qAbs(calendar->font().pointSizeF() - base * scale) < 0.01,
+             qPrintable(QString::number(calendar->font().pointSizeF())));
+
+    auto *grid =
+        qobject_cast<QGridLayout *>(calendar->daysTable->layout()->itemAt(0)->widget()->layout());
+    QVERIFY(grid);
+    QList<QLabel *> texts{child<QLabel>("monthButton"), child<QLabel>("currentButton")};
+    for (int row = 0; row <= 6; ++row) {
+        for (int column = row == 0 ? 1 : 0; column <= 7; ++column)
+            texts << qobject_cast<QLabel *>(grid->itemAtPosition(row, column)->widget());
+    }
+    for (const QLabel *label : std::as_const(texts)) {
+        QVERIFY(label->font() == calendar->font());
+        QVERIFY2(label->minimumSizeHint().width() <= label->width() &&
+                     label->minimumSizeHint().height() <= label->height(),
+                 qPrintable(label->text()));
+    }
+    // The names keep a gap between them.
+    auto *monday = qobject_cast<QLabel *>(grid->itemAtPosition(0, 1)->widget());
+    QVERIFY(monday->contentsMargins().left() > 0 && monday->contentsMargins().right() > 0);
 }
 
 void TestCalendar::todayFromTheClockLine()
@@ -508,21 +710,29 @@ void TestCalendar::enterShowsTheDay()
     const QDate day(2011, 5, 17);
     calendar->showMonth(day);
     Event event;
-    event.setDate(day);
+    event.setDate(day.addDays(1));
     event.setTitle(QStringLiteral("Dentist"));
     calendar->daysTable->displayEvents(EventList{event});
     focusByClick();
     if (QTest::currentTestFailed())
         return;
 
+    // The day the arrows reach, not the one clicked: a day without events
+    // opens nothing, the next one its popup.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTRY_VERIFY(QToolTip::isVisible());
-    QVERIFY2(QToolTip::text().contains(QLatin1String("Dentist")), qPrintable(QToolTip::text()));
-
+    QWidget *popup = calendar->daysTable->findChild<QWidget *>(QStringLiteral("dayPopup"));
+    QVERIFY(!popup || !popup->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("No events"));
-    QToolTip::hideText();
+    popup = calendar->daysTable->findChild<QWidget *>(QStringLiteral("dayPopup"));
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->isVisible());
+    QStringList texts;
+    for (const QLabel *label : popup->findChildren<QLabel *>())
+        texts << label->text();
+    QVERIFY2(texts.join(QLatin1Char(' ')).contains(QLatin1String("Dentist")),
+             qPrintable(texts.join(QLatin1Char(' '))));
+    popup->hide();
 }
 
 void TestCalendar::escapeClosesAMenu()
@@ -599,15 +809,20 @@ void TestCalendar::wheelOverTheHeaderDoesNotPage()
 
 void TestCalendar::clockLine()
 {
-    QCOMPARE(calendar->timer.interval(), 10000);
-    QVERIFY(calendar->timer.isActive());
-
     // Wide enough for the whole line on any day of the year.
     calendar->resize(500, 250);
     QTRY_COMPARE(calendar->width(), 500);
     Button *clock = child<Button>("currentButton");
     clock->clear();
     QVERIFY(QMetaObject::invokeMethod(calendar, "updateCurrent"));
+
+    // The next tick falls just past a ten-second mark, so the minute turns
+    // on the minute, and never more than ten seconds on.
+    QVERIFY(calendar->timer.isActive());
+    QVERIFY(calendar->timer.interval() <= 10001);
+    const int due =
+        (QTime::currentTime().msecsSinceStartOfDay() + calendar->timer.remainingTime()) % 10000;
+    QVERIFY2(due <= 50, qPrintable(QString::number(due)));
 
     // The locale's own long date and short time: in English the 12-hour clock,
     // elsewhere (German, Spanish) the 24-hour one.
@@ -711,9 +926,10 @@ void TestCalendar::aboutBox()
     QVERIFY2(text.contains(QStringLiteral("<a href=\"https://www.qt.io/\">Qt %1 framework</a>.</p>")
                                .arg(QString::fromLatin1(qVersion()))),
              qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral(
-                 "Email : <a href=\"mailto:contact@datewick.example\">contact@datewick.example</a>")),
-             qPrintable(text));
+    QVERIFY2(
+        text.contains(QStringLiteral(
+            "Email: <a href=\"mailto:contact@datewick.example\">contact@datewick.example</a>")),
+        qPrintable(text));
 }
 
 void TestCalendar::geometryRestoredAndStoredAtTheFinalClose()

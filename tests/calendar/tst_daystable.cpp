@@ -1,4 +1,5 @@
 #include <QGridLayout>
+#include <QLabel>
 #include <QLocale>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
@@ -6,6 +7,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include "calendar/daypopup.h"
 #include "calendar/daystable.h"
 #include "calendar/token.h"
 
@@ -126,6 +128,12 @@ private slots:
     void resizeDuringSlide();
     void marks_data();
     void marks();
+    void firstDayOfWeek_data();
+    void firstDayOfWeek();
+    void dayPopup_data();
+    void dayPopup();
+    void noPopup_data();
+    void noPopup();
 };
 
 // Expectations exist per locale; the suite runs once under each of them.
@@ -234,7 +242,8 @@ void TestDaysTable::slides_data()
     QTest::newRow("down") << QStringLiteral("down") << QStringLiteral("up") << QPoint(0, 1);
 }
 
-// The grid leaves by one side, comes back from the opposite one and ends where it
+// A picture of the old month leaves by one side while the grid, already
+// showing the new month, comes in from the opposite one and ends where it
 // began; a second slide asked for meanwhile changes nothing.
 void TestDaysTable::slides()
 {
@@ -256,47 +265,238 @@ void TestDaysTable::slides()
     auto *transition = table.findChild<QSequentialAnimationGroup *>();
     QVERIFY(transition);
     QCOMPARE(transition->animationCount(), 2);
+    auto *picture = table.findChild<QLabel *>(QStringLiteral("leavingGrid"));
+    QVERIFY(picture);
+    QVERIFY(!picture->isVisible());
+    // The old month's picture leaves, then the grid comes in.
+    auto *leave = qobject_cast<QAnimationGroup *>(transition->animationAt(0));
+    QVERIFY(leave);
     const QEasingCurve::Type easing[] = {QEasingCurve::InQuad, QEasingCurve::OutQuad};
+    const QObject *targets[] = {picture, grid};
     for (int i = 0; i < 2; ++i) {
-        auto *step = qobject_cast<QPropertyAnimation *>(transition->animationAt(i));
+        auto *step = qobject_cast<QPropertyAnimation *>(i == 0 ? leave->animationAt(0)
+                                                               : transition->animationAt(1));
         QVERIFY(step);
-        QCOMPARE(step->targetObject(), grid);
+        QCOMPARE(step->targetObject(), targets[i]);
         QCOMPARE(step->propertyName(), QByteArray("geometry"));
         QCOMPARE(step->duration(), 400);
         QCOMPARE(step->easingCurve().type(), easing[i]);
     }
 
-    MoveRecorder recorder;
-    grid->installEventFilter(&recorder);
+    MoveRecorder leaving;
+    picture->installEventFilter(&leaving);
+    MoveRecorder arriving;
+    grid->installEventFilter(&arriving);
 
+    QPixmap before(grid->size());
+    before.fill(Qt::transparent);
+    grid->render(&before, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QImage oldMonth = before.toImage();
     runSlide(table, slide);
+    table.displayDate(QDate(2010, 6, 1));
     QCOMPARE(transition->state(), QAbstractAnimation::Running);
+    QVERIFY(picture->isVisible());
+    QCOMPARE(picture->pixmap().toImage(), oldMonth);
+    QPixmap after(grid->size());
+    after.fill(Qt::transparent);
+    grid->render(&after, QPoint(), QRegion(), QWidget::DrawChildren);
+    QVERIFY(after.toImage() != oldMonth);
+    // The new month stays out of view while the old one leaves, though the
+    // layout has run since its texts changed.
+    QTRY_VERIFY(transition->currentTime() > 100);
+    if (transition->currentTime() < 400)
+        QVERIFY(!table.rect().intersects(grid->geometry()));
     // Asked for again as soon as the first slide is under way, well inside its 800 ms.
     QTRY_VERIFY(transition->currentTime() > 0);
     runSlide(table, other);
     QTRY_COMPARE_WITH_TIMEOUT(transition->state(), QAbstractAnimation::Stopped, 3000);
     QCOMPARE(grid->geometry(), start);
+    QVERIFY(!picture->isVisible());
 
-    const QList<QPoint> &seen = recorder.positions;
-    const qsizetype farthest = seen.indexOf(start.topLeft() + outOffset);
-    QVERIFY2(farthest >= 0, "the grid never got wholly out of view");
-    for (qsizetype i = 0; i < seen.size(); ++i) {
-        const int side = along(seen.at(i) - start.topLeft(), out);
-        QVERIFY2(i <= farthest ? side >= 0 : side <= 0,
-                 qPrintable(QStringLiteral("move %1 to (%2, %3) on the wrong side")
-                                .arg(i)
-                                .arg(seen.at(i).x())
-                                .arg(seen.at(i).y())));
-    }
-    QCOMPARE(seen.last(), start.topLeft());
+    const auto onSide = [&](const QList<QPoint> &seen, int sign) {
+        for (const QPoint &at : seen) {
+            if (along(at - start.topLeft(), out) * sign < 0)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY2(leaving.positions.contains(start.topLeft() + outOffset),
+             "the old month never got wholly out of view");
+    QVERIFY(onSide(leaving.positions, 1));
+    QVERIFY(!arriving.positions.isEmpty());
+    QCOMPARE(arriving.positions.first(), start.topLeft() - outOffset);
+    QVERIFY(onSide(arriving.positions, -1));
+    QCOMPARE(arriving.positions.last(), start.topLeft());
 
     // The animations are kept for every later slide.
-    recorder.positions.clear();
+    leaving.positions.clear();
     runSlide(table, other);
     QCOMPARE(transition->state(), QAbstractAnimation::Running);
     QTRY_COMPARE_WITH_TIMEOUT(transition->state(), QAbstractAnimation::Stopped, 3000);
     QCOMPARE(grid->geometry(), start);
-    QVERIFY(recorder.positions.contains(start.topLeft() - outOffset));
+    QVERIFY(leaving.positions.contains(start.topLeft() - outOffset));
+}
+
+void TestDaysTable::firstDayOfWeek_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<QDate>("month");
+    QTest::addColumn<QDate>("firstCell");
+    QTest::addColumn<int>("firstWeek");
+
+    // The first of the month is itself the first weekday: the grid begins with it.
+    QTest::newRow("Sunday, June 2025")
+        << int(Qt::Sunday) << QDate(2025, 6, 1) << QDate(2025, 6, 1) << 23;
+    QTest::newRow("Saturday, March 2025")
+        << int(Qt::Saturday) << QDate(2025, 3, 10) << QDate(2025, 3, 1) << 10;
+    // Friday 1 January 2021 lies in week 53 of 2020; its row's Thursday, the
+    // 7th, in week 1.
+    QTest::newRow("Friday, January 2021")
+        << int(Qt::Friday) << QDate(2021, 1, 1) << QDate(2021, 1, 1) << 1;
+    // From Tuesday 29 December 2020: its Thursday is the 31st, week 53.
+    QTest::newRow("Tuesday, January 2021")
+        << int(Qt::Tuesday) << QDate(2021, 1, 20) << QDate(2020, 12, 29) << 53;
+}
+
+// Any weekday can begin the rows; each row's week is that of its Thursday.
+void TestDaysTable::firstDayOfWeek()
+{
+    QFETCH(int, first);
+    QFETCH(QDate, month);
+    QFETCH(QDate, firstCell);
+    QFETCH(int, firstWeek);
+
+    DaysTable table(nullptr);
+    table.setFirstDayOfWeek(Qt::DayOfWeek(first));
+    QSignalSpy spy(&table, &DaysTable::requestEvents);
+    table.displayDate(month);
+    QCOMPARE(shownStart(spy), firstCell);
+    QCOMPARE(cellAt(table, 0, 1)->text(),
+             look(QLocale::system().dayName(first, QLocale::ShortFormat), "black", true));
+    QCOMPARE(cellAt(table, 1, 0)->text(), look(QString::number(firstWeek), "black", true));
+}
+
+void TestDaysTable::dayPopup_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click") << QStringLiteral("click");
+    QTest::newRow("Return") << QStringLiteral("Return");
+    QTest::newRow("keypad Enter") << QStringLiteral("Enter");
+}
+
+// A day's events beside its cell, all-day ones first, then by time; Escape
+// closes the popup and says so.
+void TestDaysTable::dayPopup()
+{
+    QFETCH(QString, how);
+
+    DaysTable table(nullptr);
+    table.resize(299, 158);
+    table.move(200, 200);
+    table.displayDate(QDate(2025, 6, 18)); // from Monday 26 May: the 12th is cell 17
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+
+    EventList events;
+    const auto add = [&events](const QDate &date, const QString &title, const QTime &time,
+                               const QString &calendar) {
+        Event event;
+        event.setDate(date);
+        event.setTitle(title);
+        event.setTime(time);
+        event.setCalendarName(calendar);
+        events.append(event);
+    };
+    add(QDate(2025, 6, 12), QStringLiteral("Dentist <2>"), QTime(9, 30),
+        QStringLiteral("Personal"));
+    add(QDate(2025, 6, 13), QStringLiteral("Other day"), QTime(), QString());
+    add(QDate(2025, 6, 12), QStringLiteral("Team offsite"), QTime(), QStringLiteral("Work"));
+    table.displayEvents(events);
+
+    Token *cell = dayCell(table, 17);
+    if (how == QLatin1String("click")) {
+        QTest::mouseClick(cell, Qt::LeftButton);
+    } else {
+        cell->setFocus();
+        QTest::keyClick(cell, how == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Enter,
+                        how == QLatin1String("Return") ? Qt::NoModifier : Qt::KeypadModifier);
+    }
+
+    auto *popup = table.findChild<DayPopup *>();
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->isVisible());
+    const auto texts = [popup](const char *name) {
+        QStringList list;
+        for (const QLabel *label : popup->findChildren<QLabel *>(QLatin1String(name)))
+            list << label->text();
+        return list;
+    };
+    QCOMPARE(texts("heading"),
+             QStringList{QLocale::system().toString(QDate(2025, 6, 12), QLocale::LongFormat)});
+    QCOMPARE(texts("time"), (QStringList{QStringLiteral("All day"), QStringLiteral("9:30 AM")}));
+    QCOMPARE(texts("title"),
+             (QStringList{QStringLiteral("Team offsite"), QStringLiteral("Dentist <2>")}));
+    QCOMPARE(texts("calendar"), (QStringList{QStringLiteral("Work"), QStringLiteral("Personal")}));
+    for (const QLabel *label : popup->findChildren<QLabel *>())
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+
+    // Beside the cell, at its height.
+    const QRect at(cell->mapToGlobal(QPoint(0, 0)), cell->size());
+    const QRect placed = popup->frameGeometry();
+    QVERIFY(placed.left() > at.right() || placed.right() < at.left());
+    QVERIFY(placed.top() <= at.bottom() && placed.bottom() >= at.top());
+
+    QSignalSpy hidden(&table, &DaysTable::dayEventsHidden);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(hidden.count(), 1);
+
+    // A click elsewhere closes it as well.
+    QTest::mouseClick(cell, Qt::LeftButton);
+    QTRY_VERIFY(popup->isVisible());
+    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    QTRY_VERIFY(!popup->isVisible());
+}
+
+void TestDaysTable::noPopup_data()
+{
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<int>("button");
+
+    QTest::newRow("a day without events") << 18 << 0 << int(Qt::LeftButton);
+    QTest::newRow("a drag") << 17 << 25 << int(Qt::LeftButton);
+    QTest::newRow("a drag there and back") << 17 << -25 << int(Qt::LeftButton);
+    QTest::newRow("the right button") << 17 << 0 << int(Qt::RightButton);
+}
+
+void TestDaysTable::noPopup()
+{
+    QFETCH(int, cell);
+    QFETCH(int, moved);
+    QFETCH(int, button);
+
+    DaysTable table(nullptr);
+    table.resize(299, 158);
+    table.displayDate(QDate(2025, 6, 18));
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    table.displayEvents(eventList({{QDate(2025, 6, 12), QStringLiteral("Meeting")}}));
+
+    Token *day = dayCell(table, cell);
+    const QPoint centre = day->rect().center();
+    QTest::mousePress(day, Qt::MouseButton(button), Qt::NoModifier, centre);
+    // A drag moves the window with the pointer: the release comes at the same
+    // place in the cell, elsewhere on the screen.
+    table.move(table.pos() + QPoint(qAbs(moved), 0));
+    if (moved < 0) {
+        QTest::mouseMove(day, centre);
+        table.move(table.pos() - QPoint(qAbs(moved), 0));
+    }
+    QTest::mouseRelease(day, Qt::MouseButton(button), Qt::NoModifier, centre);
+    QTest::qWait(0);
+    const auto *popup = table.findChild<DayPopup *>();
+    QVERIFY(!popup || !popup->isVisible());
 }
 
 void TestDaysTable::resizeDuringSlide_data()
@@ -307,7 +507,8 @@ void TestDaysTable::resizeDuringSlide_data()
     // Milliseconds into the slide: on the way out, or on the way back in.
     QTest::newRow("larger, leaving") << 1 << QSize(420, 230);
     QTest::newRow("larger, coming back") << 401 << QSize(420, 230);
-    QTest::newRow("smaller, leaving") << 1 << QSize(250, 140);
+    // Still above the grid's minimum, where the day names keep their gaps.
+    QTest::newRow("smaller, leaving") << 1 << QSize(260, 140);
 }
 
 // The slide ends where the layout now puts the grid, and so do later ones.

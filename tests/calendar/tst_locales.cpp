@@ -253,16 +253,19 @@ void TestLocales::longClockLineShortens()
     const QString full = plain("currentButton");
     QVERIFY2(full.startsWith(longDate + QLatin1Char(' ')), qPrintable(full));
 
-    // As narrow as the grid allows: the window takes the width it is given.
-    const int width = calendar->minimumSizeHint().width();
-    calendar->resize(width, 250);
-    QTRY_COMPARE(calendar->width(), width);
-    const QString shortened = plain("currentButton");
-    QVERIFY2(shortened == longDate ||
-                 shortened == QLocale::system().toString(day, QLocale::ShortFormat),
-             qPrintable(shortened));
+    // As narrow as the window goes: the line fits what it gets, shortened in
+    // English, and the window keeps that width.
+    calendar->resize(10, 250);
+    QTRY_VERIFY(calendar->width() < 350);
+    const int width = calendar->width();
+    const QString shown = plain("currentButton");
+    const QStringList forms{full, longDate, QLocale::system().toString(day, QLocale::ShortFormat)};
+    QVERIFY2(forms.contains(shown), qPrintable(shown));
+    if (QLocale::system().name() == QLatin1String("en_US"))
+        QVERIFY2(shown != full, qPrintable(shown));
     QVERIFY(TextFit::width(clock->text(), clock->font()) <= clock->contentsRect().width());
-    QCOMPARE(calendar->minimumSizeHint().width(), width);
+    QCoreApplication::processEvents();
+    QCOMPARE(calendar->width(), width);
 
     // Given the room again, it says everything again.
     calendar->resize(500, 250);

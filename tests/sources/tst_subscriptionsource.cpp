@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "preferences/preferences.h"
 #include "sources/calendaraddress.h"
 #include "sources/subscriptionsource.h"
 #include "support/testserver.h"
@@ -532,20 +533,26 @@ void TestSubscriptionSource::localFileIsReadAgainWhenItChanges()
 void TestSubscriptionSource::refreshInterval_data()
 {
     QTest::addColumn<QByteArray>("hint");
+    QTest::addColumn<int>("preferred");
     QTest::addColumn<int>("minutes");
 
-    QTest::newRow("none: hourly") << QByteArray() << 60;
-    QTest::newRow("two hours") << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT2H\r\n") << 120;
-    QTest::newRow("published TTL") << QByteArray("X-PUBLISHED-TTL:PT30M\r\n") << 30;
-    QTest::newRow("too often") << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT1M\r\n") << 15;
-    QTest::newRow("too seldom") << QByteArray("X-PUBLISHED-TTL:P1W\r\n") << 24 * 60;
+    QTest::newRow("none: hourly") << QByteArray() << 60 << 60;
+    QTest::newRow("none: as the preferences say") << QByteArray() << 180 << 180;
+    QTest::newRow("two hours") << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT2H\r\n") << 60 << 120;
+    QTest::newRow("the calendar's word first")
+        << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT2H\r\n") << 15 << 120;
+    QTest::newRow("published TTL") << QByteArray("X-PUBLISHED-TTL:PT30M\r\n") << 60 << 30;
+    QTest::newRow("too often") << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT1M\r\n") << 60 << 15;
+    QTest::newRow("too seldom") << QByteArray("X-PUBLISHED-TTL:P1W\r\n") << 60 << 24 * 60;
 }
 
 void TestSubscriptionSource::refreshInterval()
 {
     QFETCH(QByteArray, hint);
+    QFETCH(int, preferred);
     QFETCH(int, minutes);
 
+    Preferences::setRefreshMinutes(preferred);
     server->enqueue(served(calendar("Hinted", hint)));
     auto subscription = source(QStringLiteral("/cal.ics"));
     QVERIFY(subscription->connectNow());

@@ -1,0 +1,50 @@
+#include "gadget/compositing.h"
+
+#include <QByteArray>
+#include <QWidget>
+
+#if defined(DATEWICK_X11_PINNING)
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+#include "gadget/displayconnection.h"
+#endif
+
+bool Compositing::isActive(const QWidget *window)
+{
+#if defined(DATEWICK_X11_PINNING)
+    xcb_connection_t *c = DisplayConnection::x11();
+    if (!c || !window)
+        return true;
+
+    // The screen number is that of the window's root among the server's roots.
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window->winId())), nullptr);
+    if (!geometry)
+        return true;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    int screen = 0;
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem;
+         xcb_screen_next(&it), ++screen) {
+        if (it.data->root == root)
+            break;
+    }
+
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+    if (!atom)
+        return true;
+    xcb_get_selection_owner_reply_t *owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+    std::free(atom);
+    const bool active = owner && owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    return active;
+#else
+    Q_UNUSED(window);
+    return true;
+#endif
+}

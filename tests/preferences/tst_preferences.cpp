@@ -1,0 +1,474 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include "calendar/calendar.h"
+#include "calendar/daystable.h"
+#include "calendar/token.h"
+#include "preferences/autostartentry.h"
+#include "preferences/preferences.h"
+#include "preferences/preferencesdialog.h"
+#include "settings/settings.h"
+#include "sources/eventsource.h"
+#include "tests/support/realprogram.h"
+
+namespace {
+
+// Opens the window's fields to the test.
+class CalendarProbe : public Calendar
+{
+public:
+    using Calendar::daysTable;
+    using Calendar::showPreferences;
+
+    void showMonth(const QDate &date)
+    {
+        displayedDate = date;
+        updateDisplay();
+    }
+};
+
+// Settings.ini as the given bytes, read afresh.
+void useSettingsFile(const QByteArray &contents)
+{
+    settings.sync();
+    QFile file(settings.fileName());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+    file.close();
+    settings.sync();
+}
+
+QString entryPath()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") +
+           QStringLiteral("/autostart/example.datewick.Datewick.desktop");
+}
+
+QStringList entryLines()
+{
+    QFile file(entryPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QWidget *gridOf(DaysTable *table)
+{
+    return table->layout()->itemAt(0)->widget();
+}
+
+Token *cellAt(DaysTable *table, int row, int column)
+{
+    auto *grid = qobject_cast<QGridLayout *>(gridOf(table)->layout());
+    return qobject_cast<Token *>(grid->itemAtPosition(row, column)->widget());
+}
+
+// What a cell reads, without its markup.
+QString plain(const QLabel *label)
+{
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
+}
+
+// Answers the next message box and keeps its text.
+void answerMessageBox(QObject *context, QString *text)
+{
+    QTimer::singleShot(0, context, [text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        *text = box->text();
+        box->accept();
+    });
+}
+
+constexpr double opacityStep = 0.02;
+
+} // namespace
+
+class TestPreferences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void storedValues_data();
+    void storedValues();
+    void oldSettingsFileShowsTheGridAsBefore();
+
+    void idleOpacityAfterTheFade();
+    void firstDayOfWeek_data();
+    void firstDayOfWeek();
+    void hiddenWeekNumbers();
+    void timedEventsFromACalendarFile();
+    void refreshIntervalStored();
+
+    void autostartEntryWrittenAndRemoved();
+    void autostartEntryOfAnotherFolder();
+    void autostartFailureKeepsTheBoxAndSaysWhy();
+
+private:
+    PreferencesDialog *openDialog();
+
+    CalendarProbe *calendar = nullptr;
+};
+
+void TestPreferences::init()
+{
+    useSettingsFile(RealProgram::defaultSettingsFile);
+    QFile::remove(entryPath());
+    // Away from where the window opens, so that it starts idle.
+    QCursor::setPos(900, 700);
+}
+
+void TestPreferences::cleanup()
+{
+    delete calendar;
+    calendar = nullptr;
+    QFile::remove(entryPath());
+    QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).removeRecursively();
+}
+
+PreferencesDialog *TestPreferences::openDialog()
+{
+    calendar = new CalendarProbe;
+    calendar->showMonth(QDate(2025, 6, 18));
+    calendar->show();
+    if (!QTest::qWaitForWindowExposed(calendar))
+        return nullptr;
+    calendar->showPreferences();
+    auto *dialog = calendar->findChild<PreferencesDialog *>();
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+void TestPreferences::storedValues_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<int>("opacity");
+    QTest::addColumn<int>("weekStart");
+    QTest::addColumn<bool>("weekNumbers");
+    QTest::addColumn<bool>("timed");
+    QTest::addColumn<int>("refresh");
+
+    QTest::newRow("no group: as before")
+        << QByteArray() << 10 << int(Preferences::MondayFirst) << true << false << 60;
+    QTest::newRow("chosen") << QByteArray("[Preferences]\nIdleOpacity=45\nFirstDayOfWeek=sunday\n"
+                                          "WeekNumbers=false\nRefreshMinutes=180\n"
+                                          "[Source]\nTimedEvents=true\n")
+                            << 45 << int(Preferences::SundayFirst) << false << true << 180;
+    QTest::newRow("locale") << QByteArray("[Preferences]\nFirstDayOfWeek=Locale\n") << 10
+                            << int(Preferences::LocaleFirst) << true << false << 60;
+    QTest::newRow("below the range")
+        << QByteArray("[Preferences]\nIdleOpacity=0\nRefreshMinutes=1\n") << 10
+        << int(Preferences::MondayFirst) << true << false << 15;
+    QTest::newRow("above the range")
+        << QByteArray("[Preferences]\nIdleOpacity=250\nRefreshMinutes=100000\n") << 100
+        << int(Preferences::MondayFirst) << true << false << 1440;
+    QTest::newRow("unreadable values")
+        << QByteArray("[Preferences]\nIdleOpacity=half\nFirstDayOfWeek=friday\nWeekNumbers=maybe\n"
+                      "RefreshMinutes=\n")
+        << 10 << int(Preferences::MondayFirst) << true << false << 60;
+}
+
+// Hand-edited values outside the range take its nearest end; unreadable ones
+// read as the default, and the file keeps them.
+void TestPreferences::storedValues()
+{
+    QFETCH(QByteArray, group);
+    QFETCH(int, opacity);
+    QFETCH(int, weekStart);
+    QFETCH(bool, weekNumbers);
+    QFETCH(bool, timed);
+    QFETCH(int, refresh);
+
+    useSettingsFile(RealProgram::defaultSettingsFile + group);
+    QCOMPARE(Preferences::idleOpacity(), opacity);
+    QCOMPARE(int(Preferences::weekStart()), weekStart);
+    QCOMPARE(Preferences::weekNumbersShown(), weekNumbers);
+    QCOMPARE(Settings::timedEvents(), timed);
+    QCOMPARE(Preferences::refreshMinutes(), refresh);
+    settings.sync();
+    QFile file(settings.fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().contains("[Preferences]"), group.contains("[Preferences]"));
+}
+
+// A settings file from before the preferences existed: Monday first, week
+// numbers on the left, 10 % when idle.
+void TestPreferences::oldSettingsFileShowsTheGridAsBefore()
+{
+    QVERIFY(openDialog());
+    DaysTable *table = calendar->daysTable;
+    QCOMPARE(plain(cellAt(table, 0, 1)),
+             QLocale::system().dayName(Qt::Monday, QLocale::ShortFormat));
+    QCOMPARE(plain(cellAt(table, 1, 1)), QStringLiteral("26"));
+    QVERIFY(cellAt(table, 1, 0)->isVisible());
+    QCOMPARE(plain(cellAt(table, 1, 0)), QStringLiteral("22"));
+    QTRY_VERIFY(qAbs(calendar->windowOpacity() - 0.1) <= opacityStep);
+
+    auto *dialog = calendar->findChild<PreferencesDialog *>();
+    QCOMPARE(dialog->findChild<QSpinBox *>(QStringLiteral("idleOpacity"))->value(), 10);
+    QCOMPARE(
+        dialog->findChild<QComboBox *>(QStringLiteral("firstDayOfWeek"))->currentData().toInt(),
+        int(Preferences::MondayFirst));
+    QVERIFY(dialog->findChild<QCheckBox *>(QStringLiteral("weekNumbers"))->isChecked());
+    QVERIFY(!dialog->findChild<QCheckBox *>(QStringLiteral("timedEvents"))->isChecked());
+    QCOMPARE(
+        dialog->findChild<QComboBox *>(QStringLiteral("refreshInterval"))->currentData().toInt(),
+        60);
+    QVERIFY(!dialog->findChild<QCheckBox *>(QStringLiteral("startAtLogin"))->isChecked());
+}
+
+// The window fades to the chosen opacity at once when the pointer is
+// elsewhere, and back to it after every hover; hovering stays 100 %.
+void TestPreferences::idleOpacityAfterTheFade()
+{
+    PreferencesDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    QTRY_VERIFY2(qAbs(calendar->windowOpacity() - 0.1) <= opacityStep,
+                 qPrintable(QString::number(calendar->windowOpacity())));
+
+    dialog->findChild<QSpinBox *>(QStringLiteral("idleOpacity"))->setValue(40);
+    QCOMPARE(Preferences::idleOpacity(), 40);
+    QTRY_VERIFY2(qAbs(calendar->windowOpacity() - 0.4) <= opacityStep,
+                 qPrintable(QString::number(calendar->windowOpacity())));
+
+    QEvent enter(QEvent::HoverEnter);
+    QApplication::sendEvent(calendar, &enter);
+    QTRY_VERIFY(qAbs(calendar->windowOpacity() - 1.0) <= opacityStep);
+    QEvent leave(QEvent::HoverLeave);
+    QApplication::sendEvent(calendar, &leave);
+    QTRY_VERIFY(qAbs(calendar->windowOpacity() - 0.4) <= opacityStep);
+
+    // A later start begins at the chosen opacity.
+    delete calendar;
+    calendar = new CalendarProbe;
+    calendar->show();
+    QTRY_VERIFY(qAbs(calendar->windowOpacity() - 0.4) <= opacityStep);
+}
+
+void TestPreferences::firstDayOfWeek_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QDate>("month");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QDate>("firstCell");
+    QTest::addColumn<QList<int>>("weeks");
+
+    // June 2025 begins on a Sunday.
+    QTest::newRow("Monday, June 2025")
+        << int(Preferences::MondayFirst) << QDate(2025, 6, 1) << QStringLiteral("Mon")
+        << QDate(2025, 5, 26) << QList<int>{22, 23, 24, 25, 26, 27};
+    QTest::newRow("Sunday, June 2025")
+        << int(Preferences::SundayFirst) << QDate(2025, 6, 1) << QStringLiteral("Sun")
+        << QDate(2025, 6, 1) << QList<int>{23, 24, 25, 26, 27, 28};
+    // The first row runs from Sunday 28 December, in ISO week 52, to
+    // Saturday 3 January; its Thursday, 1 January, is in week 1.
+    QTest::newRow("Sunday, January 2026")
+        << int(Preferences::SundayFirst) << QDate(2026, 1, 1) << QStringLiteral("Sun")
+        << QDate(2025, 12, 28) << QList<int>{1, 2, 3, 4, 5, 6};
+    // The suite runs under en_US, whose weeks begin on Sunday.
+    QTest::newRow("locale, June 2025")
+        << int(Preferences::LocaleFirst) << QDate(2025, 6, 1) << QStringLiteral("Sun")
+        << QDate(2025, 6, 1) << QList<int>{23, 24, 25, 26, 27, 28};
+}
+
+void TestPreferences::firstDayOfWeek()
+{
+    QFETCH(int, choice);
+    QFETCH(QDate, month);
+    QFETCH(QString, firstName);
+    QFETCH(QDate, firstCell);
+    QFETCH(QList<int>, weeks);
+
+    PreferencesDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    calendar->showMonth(month);
+    auto *days = dialog->findChild<QComboBox *>(QStringLiteral("firstDayOfWeek"));
+    // Away first, so that choosing the row's value is a change.
+    days->setCurrentIndex(days->findData(
+        choice == Preferences::MondayFirst ? Preferences::SundayFirst : Preferences::MondayFirst));
+    QSignalSpy requests(calendar->daysTable, &DaysTable::requestEvents);
+    days->setCurrentIndex(days->findData(choice));
+    QCOMPARE(int(Preferences::weekStart()), choice);
+
+    DaysTable *table = calendar->daysTable;
+    QCOMPARE(plain(cellAt(table, 0, 1)), firstName);
+    QCOMPARE(plain(cellAt(table, 1, 1)), QString::number(firstCell.day()));
+    QCOMPARE(plain(cellAt(table, 6, 7)), QString::number(firstCell.addDays(41).day()));
+    for (int row = 0; row < 6; ++row)
+        QCOMPARE(plain(cellAt(table, row + 1, 0)), QString::number(weeks.at(row)));
+    // The new days are asked for at once.
+    QVERIFY(!requests.isEmpty());
+    QCOMPARE(requests.last().at(0).toDate(), firstCell);
+    QCOMPARE(requests.last().at(1).toDate(), firstCell.addDays(42));
+}
+
+void TestPreferences::hiddenWeekNumbers()
+{
+    PreferencesDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    DaysTable *table = calendar->daysTable;
+    const int monday = cellAt(table, 1, 1)->x();
+    QVERIFY(monday > 0);
+
+    dialog->findChild<QCheckBox *>(QStringLiteral("weekNumbers"))->setChecked(false);
+    QVERIFY(!Preferences::weekNumbersShown());
+    for (int row = 1; row <= 6; ++row)
+        QVERIFY(!cellAt(table, row, 0)->isVisible());
+    // The days take the room.
+    QTRY_COMPARE(cellAt(table, 1, 1)->x(), 0);
+    QVERIFY(cellAt(table, 1, 1)->width() > gridOf(table)->width() / 8);
+
+    dialog->findChild<QCheckBox *>(QStringLiteral("weekNumbers"))->setChecked(true);
+    QTRY_COMPARE(cellAt(table, 1, 1)->x(), monday);
+}
+
+// A calendar file with an all-day and a timed event on one day: the timed one
+// comes and goes with the box, at once and without fetching anew.
+void TestPreferences::timedEventsFromACalendarFile()
+{
+    const QString path = QDir::current().filePath(QStringLiteral("personal.ics"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
+               "BEGIN:VEVENT\r\nUID:offsite@test\r\nDTSTART;VALUE=DATE:20250612\r\n"
+               "SUMMARY:Team offsite\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:dentist@test\r\nDTSTART:20250612T093000\r\n"
+               "DTEND:20250612T100000\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    file.close();
+    useSettingsFile(RealProgram::defaultSettingsFile + "[Source]\nKind=ical\nAddress=" +
+                    path.toUtf8() + "\nTimedEvents=false\n");
+
+    PreferencesDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    auto *source = calendar->findChild<EventSource *>();
+    QVERIFY(source);
+    EventList answered;
+    connect(source, &EventSource::eventsAvailable, this,
+            [&answered](const EventList &events) { answered = events; });
+    calendar->startSource();
+    const auto shown = [&answered] {
+        QStringList titles;
+        for (const Event &event : std::as_const(answered))
+            titles << event.title() + (event.time().isValid() ? event.time().toString(QStringLiteral(" hh:mm")) : QString());
+        return titles;
+    };
+    QTRY_COMPARE(shown(), QStringList{QStringLiteral("Team offsite")});
+
+    auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("timedEvents"));
+    QVERIFY(!box->isChecked());
+    box->setChecked(true);
+    QVERIFY(Settings::timedEvents());
+    QCOMPARE(shown(), (QStringList{QStringLiteral("Team offsite"), QStringLiteral("Dentist 09:30")}));
+    box->setChecked(false);
+    QCOMPARE(shown(), QStringList{QStringLiteral("Team offsite")});
+}
+
+void TestPreferences::refreshIntervalStored()
+{
+    PreferencesDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    QSignalSpy intervals(dialog, &PreferencesDialog::refreshIntervalChanged);
+    auto *interval = dialog->findChild<QComboBox *>(QStringLiteral("refreshInterval"));
+    interval->setCurrentIndex(interval->findData(24 * 60));
+    QCOMPARE(Preferences::refreshMinutes(), 24 * 60);
+    QCOMPARE(intervals.count(), 1);
+
+    // A hand-edited interval that is none of the choices is offered in its place.
+    Preferences::setRefreshMinutes(45);
+    dialog->load();
+    QCOMPARE(interval->currentData().toInt(), 45);
+    QCOMPARE(interval->currentText(), QStringLiteral("45 minutes"));
+    QCOMPARE(interval->itemData(interval->currentIndex() - 1).toInt(), 30);
+}
+
+void TestPreferences::autostartEntryWrittenAndRemoved()
+{
+    PreferencesDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("startAtLogin"));
+    QCOMPARE(AutostartEntry::filePath(), entryPath());
+
+    box->setChecked(true);
+    const QStringList lines = entryLines();
+    QCOMPARE(lines.value(0), QStringLiteral("[Desktop Entry]"));
+    QVERIFY(lines.contains(QStringLiteral("Type=Application")));
+    QVERIFY(lines.contains(QStringLiteral("Path=") + QDir::currentPath()));
+    QVERIFY(lines.contains(QStringLiteral("Exec=") + QCoreApplication::applicationFilePath()));
+    QVERIFY(AutostartEntry::isEnabled());
+
+    // Read back as set when the dialog opens again.
+    dialog->close();
+    calendar->showPreferences();
+    QVERIFY(box->isChecked());
+
+    box->setChecked(false);
+    QVERIFY(!QFile::exists(entryPath()));
+    QVERIFY(!AutostartEntry::isEnabled());
+}
+
+// One entry serves one settings file: an entry for another folder is not
+// this one's, and checking the box takes it over.
+void TestPreferences::autostartEntryOfAnotherFolder()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(entryPath()).absolutePath()));
+    QFile file(entryPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nExec=datewick\nPath=/srv/other\\sfolder\n"
+               "[Desktop Action x]\nPath=/not/this\n");
+    file.close();
+    QCOMPARE(AutostartEntry::startsIn(), QStringLiteral("/srv/other folder"));
+
+    PreferencesDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("startAtLogin"));
+    auto *note = dialog->findChild<QLabel *>(QStringLiteral("autostartNote"));
+    QVERIFY(!box->isChecked());
+    QVERIFY(note->isVisible());
+    QVERIFY2(note->text().contains(QStringLiteral("/srv/other folder")), qPrintable(note->text()));
+
+    box->setChecked(true);
+    QVERIFY(entryLines().contains(QStringLiteral("Path=") + QDir::currentPath()));
+    QVERIFY(!note->isVisible());
+}
+
+// With the autostart folder blocked by a file, the box stays unchecked, a
+// message names the folder and nothing is lost.
+void TestPreferences::autostartFailureKeepsTheBoxAndSaysWhy()
+{
+    const QString folder = QFileInfo(entryPath()).absolutePath();
+    QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.write("not a folder");
+    blocker.close();
+
+    PreferencesDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("startAtLogin"));
+    QString message;
+    answerMessageBox(this, &message);
+    box->setChecked(true);
+    QVERIFY2(message.contains(folder), qPrintable(message));
+    QVERIFY(!box->isChecked());
+    QVERIFY(!AutostartEntry::isEnabled());
+    QVERIFY(blocker.open(QIODevice::ReadOnly));
+    QCOMPARE(blocker.readAll(), QByteArray("not a folder"));
+}
+
+QTEST_MAIN(TestPreferences)
+#include "tst_preferences.moc"
