@@ -179,7 +179,9 @@ void DaysTable::fitDayNames()
     if (headerTokens.isEmpty())
         return;
     const QLocale locale = QLocale::system();
-    const int room = width() / 8 - 1;
+    // Seven columns of days, and the week numbers' when they are shown.
+    const int columns = !weekTokens.isEmpty() && weekTokens.first()->isHidden() ? 7 : 8;
+    const int room = width() / columns - 1;
     const QFont font = headerTokens.first()->font();
     QLocale::FormatType chosen = QLocale::NarrowFormat;
     for (const QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat}) {
@@ -214,6 +216,7 @@ void DaysTable::setWeekNumbersShown(bool shown)
         if (week->isHidden() == shown)
             week->setVisible(shown);
     }
+    fitDayNames();
 }
 
 void DaysTable::displayDate(QDate date)
