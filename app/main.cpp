@@ -7,6 +7,7 @@
 #include "app/displayplatform.h"
 #include "app/instancelock.h"
 #include "app/terminationhandler.h"
+#include "app/translations.h"
 #include "calendar/calendar.h"
 #include "calendar/settingswarning.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Home"));
     QCoreApplication::setOrganizationDomain(QStringLiteral(DATEWICK_ORGANIZATION_DOMAIN));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.7"));
+    Translations::install(&application);
 
     // Before anything is built: a logout during a slow start-up (the login
     // waits for the service) must still end the program cleanly.

@@ -1,5 +1,6 @@
 #include "calendar/calendar.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
@@ -8,20 +9,27 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QtMath>
 
 #include <algorithm>
 
+#include "calendar/accessiblecell.h"
 #include "calendar/clock.h"
 #include "calendar/daystable.h"
 #include "calendar/settingswarning.h"
+#include "calendar/textfit.h"
+#include "gadget/accessiblebutton.h"
 #include "gadget/button.h"
 #include "gadget/imageloader.h"
 #include "preferences/preferences.h"
@@ -38,7 +46,7 @@ namespace {
 const QString captionFormat =
     QStringLiteral("<font size=\"5\" color=\"black\" face=\"Verdana\">%1</font></color>");
 const QString clockFormat =
-    QStringLiteral("<font size=\"4\" color=\"black\" face=\"Verdana\">%1, %2 %3, %4 %5</font></color>");
+    QStringLiteral("<font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color>");
 
 void setDialogProxy(SourceConfig &config, const ConnectDialog &dialog)
 {
@@ -57,6 +65,14 @@ int monthFromName(const QString &name)
             return month;
     }
     return 0;
+}
+
+// Years in the locale's digits, without a group separator: "2026", "٢٠٢٦".
+QLocale yearLocale()
+{
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
 }
 
 // The size the fonts are made for; they follow the window from a little
@@ -78,14 +94,22 @@ QDate clampedDate(int year, int month, int day)
 
 Calendar::Calendar()
 {
+    // Asked for only when assistive technology looks; installing twice is harmless.
+    QAccessible::installFactory(&AccessibleButton::create);
+    QAccessible::installFactory(&AccessibleCell::create);
+
     auto *mainLayout = new QVBoxLayout;
     auto *headerLayout = new QHBoxLayout;
 
     prevMonthButton = new Button(this);
     prevMonthButton->setObjectName(QStringLiteral("prevMonthButton"));
-    prevMonthButton->setImage(ImageLoader::pixmap(QStringLiteral(":/PrevMonth.png")));
+    // Right to left, the previous month lies to the right and its arrow points there.
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    prevMonthButton->setImage(ImageLoader::pixmap(mirrored ? QStringLiteral(":/NextMonth.png")
+                                                           : QStringLiteral(":/PrevMonth.png")));
     prevMonthButton->setSize(25, 25);
     prevMonthButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    prevMonthButton->setAccessibleName(tr("Previous month"));
 
     monthButton = new Button(this);
     monthButton->setObjectName(QStringLiteral("monthButton"));
@@ -101,9 +125,11 @@ Calendar::Calendar()
 
     nextMonthButton = new Button(this);
     nextMonthButton->setObjectName(QStringLiteral("nextMonthButton"));
-    nextMonthButton->setImage(ImageLoader::pixmap(QStringLiteral(":/NextMonth.png")));
+    nextMonthButton->setImage(ImageLoader::pixmap(mirrored ? QStringLiteral(":/PrevMonth.png")
+                                                           : QStringLiteral(":/NextMonth.png")));
     nextMonthButton->setSize(25, 25);
     nextMonthButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    nextMonthButton->setAccessibleName(tr("Next month"));
 
     daysTable = new DaysTable(this);
     daysTable->setObjectName(QStringLiteral("daysTable"));
@@ -118,11 +144,16 @@ Calendar::Calendar()
     currentButton->setAlignment(Qt::AlignCenter);
     currentButton->setSize(299, 25);
     currentButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The clock line takes the room the window gives it and never widens it.
+    currentButton->setMinimumWidth(1);
+    currentButton->installEventFilter(this);
 
     connectButton = new Button(this);
     connectButton->setObjectName(QStringLiteral("connectButton"));
     connectButton->setToolTip(tr("Connect to Google Calendar service"));
     connectButton->setImage(ImageLoader::pixmap(QStringLiteral(":/Google.png")));
+    // Short, for a screen reader; what is connected goes with it as the tooltip.
+    connectButton->setAccessibleName(tr("Connect a calendar"));
     connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
     const SourceConfig stored = SourceConfig::fromSettings();
     // Only what connects at start is made now; a classic account that is not
@@ -162,7 +193,7 @@ Calendar::Calendar()
     connect(yearsMenu, &QMenu::aboutToHide, this, &Calendar::aboutToHideMenu);
     const QLocale locale = QLocale::system();
     for (int month = 1; month <= 12; ++month) {
-        QAction *action = monthsMenu->addAction(locale.monthName(month));
+        QAction *action = monthsMenu->addAction(locale.standaloneMonthName(month));
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, &Calendar::goToMonth);
     }
@@ -184,6 +215,10 @@ Calendar::Calendar()
     connect(monthButton, &Button::clicked, this, &Calendar::showMonths);
     connect(yearButton, &Button::clicked, this, &Calendar::showYears);
     connect(currentButton, &Button::clicked, this, &Calendar::goToToday);
+
+    // A desktop gadget must not take the keyboard from the window the user is
+    // in when it appears; a click on it does (see eventFilter).
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     setWindowTitle(QStringLiteral("Calendar"));
     // From a picture already read: an icon given the path would probe the
@@ -226,11 +261,10 @@ void Calendar::ensureMinimumSize()
 QSize Calendar::smallestSize()
 {
     const QString month = monthButton->text();
-    const QString clock = currentButton->text();
     const double previous = fontScale;
     applyFontScale(smallestFontScale);
 
-    // The clock line at its widest: the widest day and month names the locale has.
+    // The month caption at its widest; the clock line shortens to what it gets.
     const QLocale locale = QLocale::system();
     const QFontMetrics metrics(currentButton->font());
     const auto widest = [&metrics](const QStringList &names) {
@@ -239,20 +273,14 @@ QSize Calendar::smallestSize()
                 return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
             });
     };
-    QStringList days;
-    for (int day = 1; day <= 7; ++day)
-        days.append(locale.dayName(day));
     QStringList months;
     for (int m = 1; m <= 12; ++m)
-        months.append(locale.monthName(m));
-    currentButton->setText(clockFormat.arg(widest(days), widest(months), QStringLiteral("28"),
-                                           QStringLiteral("2000"), QStringLiteral("12:59 PM")));
+        months.append(locale.standaloneMonthName(m));
     monthButton->setText(captionFormat.arg(widest(months)));
     layout()->invalidate();
     const QSize smallest = layout()->totalMinimumSize();
 
     monthButton->setText(month);
-    currentButton->setText(clock);
     applyFontScale(previous);
     return smallest;
 }
@@ -427,6 +455,128 @@ void Calendar::closeEvent(QCloseEvent *event)
     Gadget::closeEvent(event);
 }
 
+void Calendar::showEvent(QShowEvent *event)
+{
+    Gadget::showEvent(event);
+    // Every press in the window passes its native window first, whichever
+    // child then takes it.
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
+}
+
+bool Calendar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == currentButton && event->type() == QEvent::Resize)
+        showClock();
+    if (watched != windowHandle())
+        return Gadget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        // The window is a splash window to the window manager, which may not
+        // give it the focus on a click by itself.
+        if (!isActiveWindow())
+            activateWindow();
+        daysTable->setKeyboardInUse(false);
+        // A day of the month on display takes the focus itself.
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const QDate day = daysTable->dateOf(childAt(at));
+        if (day.isValid() && day.month() == displayedDate.month()) {
+            displayedDate = day;
+            daysTable->setFocusDate(day);
+        }
+        if (QWidget *cell = daysTable->focusCell())
+            cell->setFocus(Qt::MouseFocusReason);
+    } else if (event->type() == QEvent::Wheel) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (!daysTable->geometry().contains(wheel->position().toPoint()))
+            return false;
+        const int delta = wheel->angleDelta().y();
+        if ((delta > 0) != (wheelRemainder > 0))
+            wheelRemainder = 0;
+        wheelRemainder += delta;
+        // One notch of a wheel is 120; turning it away from you goes back.
+        while (wheelRemainder >= 120) {
+            wheelRemainder -= 120;
+            goToPrevMonth();
+        }
+        while (wheelRemainder <= -120) {
+            wheelRemainder += 120;
+            goToNextMonth();
+        }
+        return true;
+    }
+    return Gadget::eventFilter(watched, event);
+}
+
+void Calendar::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    const bool shift = modifiers == Qt::ShiftModifier;
+    // The grid is mirrored in right-to-left languages, and so are the arrows.
+    const int forward = layoutDirection() == Qt::RightToLeft ? -1 : 1;
+    const int key = event->key();
+    daysTable->setKeyboardInUse(true);
+    // Activated without a click (by the window manager), the window has no
+    // focused day yet.
+    QWidget *cell = daysTable->focusCell();
+    if (cell && !cell->hasFocus())
+        cell->setFocus(Qt::OtherFocusReason);
+
+    if ((key == Qt::Key_PageDown && plain) || (key == Qt::Key_J && plain))
+        goToNextMonth();
+    else if ((key == Qt::Key_PageUp && plain) || (key == Qt::Key_K && plain))
+        goToPrevMonth();
+    else if (key == Qt::Key_PageDown && shift)
+        goToYearOffset(1);
+    else if (key == Qt::Key_PageUp && shift)
+        goToYearOffset(-1);
+    else if (key == Qt::Key_Home && plain)
+        goToToday();
+    else if (key == Qt::Key_Right && plain)
+        moveFocus(forward);
+    else if (key == Qt::Key_Left && plain)
+        moveFocus(-forward);
+    else if (key == Qt::Key_Down && plain)
+        moveFocus(7);
+    else if (key == Qt::Key_Up && plain)
+        moveFocus(-7);
+    else if ((key == Qt::Key_Q && modifiers == Qt::ControlModifier) ||
+             (key == Qt::Key_F4 && modifiers == Qt::AltModifier))
+        close();
+    else
+        Gadget::keyPressEvent(event);
+}
+
+// As a pick from the years menu, slide included.
+void Calendar::goToYearOffset(int years)
+{
+    // QDate's count, which has no year 0.
+    const QDate target = QDate(displayedDate.year(), displayedDate.month(), 1).addYears(years);
+    if (!target.isValid())
+        return;
+    daysTable->slideDown();
+    displayedDate = clampedDate(target.year(), target.month(), displayedDate.day());
+    updateDisplay();
+}
+
+// The focus walks the days of the displayed month; a step out of it pages
+// as the paging buttons do.
+void Calendar::moveFocus(int days)
+{
+    const QDate target = displayedDate.addDays(days);
+    if (target.month() == displayedDate.month()) {
+        displayedDate = target;
+        daysTable->setFocusDate(displayedDate);
+        return;
+    }
+    if (days > 0)
+        daysTable->slideLeft();
+    else
+        daysTable->slideRight();
+    displayedDate = target;
+    updateDisplay();
+}
+
 void Calendar::contextMenuEvent(QContextMenuEvent *event)
 {
     // Made at its first use: it is not needed to show the window.
@@ -528,13 +678,7 @@ void Calendar::updateCurrent()
     currentDate = now.date();
     currentTime = now.time();
 
-    const QLocale locale = QLocale::system();
-    currentButton->setText(clockFormat.arg(locale.dayName(currentDate.dayOfWeek()),
-                                           locale.monthName(currentDate.month()),
-                                           QString::number(currentDate.day()),
-                                           QString::number(currentDate.year()),
-                                           // "AM"/"PM" and Latin digits in every locale, like the day and year.
-                                           currentTime.toString(QStringLiteral("h:mm AP"))));
+    showClock();
 
     // The whole date counts, not the day number: after a suspend of exactly a
     // month the grid must still move its today look. Someone looking at the
@@ -547,10 +691,30 @@ void Calendar::updateCurrent()
     }
 }
 
+// The locale's own long date and short time, as one text so that right-to-left
+// languages keep their order; where that does not fit, the date alone, then the
+// short date.
+void Calendar::showClock()
+{
+    const QLocale locale = QLocale::system();
+    const QString date = locale.toString(currentDate, QLocale::LongFormat);
+    const QStringList texts{clockFormat.arg(date + QLatin1Char(' ') +
+                                            locale.toString(currentTime, QLocale::ShortFormat)),
+                            clockFormat.arg(date),
+                            clockFormat.arg(locale.toString(currentDate, QLocale::ShortFormat))};
+    const int room = currentButton->contentsRect().width() - 4;
+    currentButton->setText(texts.at(TextFit::firstFitting(texts, currentButton->font(), room)));
+    currentButton->setAccessibleName(tr("Today: %1, go to today").arg(date));
+}
+
 void Calendar::updateDisplay()
 {
-    monthButton->setText(captionFormat.arg(QLocale::system().monthName(displayedDate.month())));
-    yearButton->setText(captionFormat.arg(QStringLiteral("%1").arg(displayedDate.year())));
+    const QString month = QLocale::system().standaloneMonthName(displayedDate.month());
+    const QString year = yearLocale().toString(displayedDate.year());
+    monthButton->setText(captionFormat.arg(month));
+    monthButton->setAccessibleName(tr("Month: %1, choose another").arg(month));
+    yearButton->setText(captionFormat.arg(year));
+    yearButton->setAccessibleName(tr("Year: %1, choose another").arg(year));
     daysTable->displayDate(displayedDate);
 }
 
@@ -586,7 +750,7 @@ void Calendar::showYears()
         const QDate entry = year.addYears(offset);
         if (!entry.isValid())
             continue;
-        QAction *action = yearsMenu->addAction(QStringLiteral("%1").arg(entry.year()));
+        QAction *action = yearsMenu->addAction(yearLocale().toString(entry.year()));
         action->setCheckable(true);
         action->setChecked(offset == 0);
         connect(action, &QAction::triggered, this, &Calendar::goToYear);
@@ -613,7 +777,7 @@ void Calendar::goToYear()
     if (!action)
         return;
     bool ok = false;
-    const int year = action->text().toInt(&ok, 10);
+    const int year = yearLocale().toInt(action->text(), &ok);
     if (!ok || !QDate(year, displayedDate.month(), 1).isValid())
         return;
     daysTable->slideDown();
@@ -646,6 +810,7 @@ void Calendar::showConnect()
                                  QMessageBox::Ok, QMessageBox::NoButton);
     } else {
         ConnectDialog dialog(this);
+        dialog.offerCalDav();
         dialog.setRemembered(Settings::isRemembered());
         dialog.setUsername(Settings::username());
         dialog.setPassword(Settings::password());

@@ -12,6 +12,7 @@ class EventSource;
 class DaysTable;
 class PreferencesDialog;
 class QCloseEvent;
+class QKeyEvent;
 class QContextMenuEvent;
 class QMenu;
 class SourceModule;
@@ -33,6 +34,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Fills the clock line from currentDate and currentTime.
+    void showClock();
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -76,6 +83,8 @@ protected:
 private:
     Q_DISABLE_COPY_MOVE(Calendar)
 
+    void goToYearOffset(int years);
+    void moveFocus(int days);
     // Sets the text size for the window's size, as large as fits.
     void scaleFonts();
     void applyFontScale(double scale);
@@ -100,6 +109,8 @@ private:
     // Set while showConnect waits for a login: a second click must not start
     // another login on the one client.
     bool connecting = false;
+    // Wheel steps not yet worth a month: touchpads scroll in small steps.
+    int wheelRemainder = 0;
     // 1 is the application's font, inherited as it is.
     double fontScale = 1.0;
     bool minimumKnown = false;

@@ -13,7 +13,10 @@
 #include <QSequentialAnimationGroup>
 #include <QVBoxLayout>
 
+#include "calendar/accessiblecell.h"
 #include "calendar/daypopup.h"
+#include "calendar/focusring.h"
+#include "calendar/textfit.h"
 #include "calendar/token.h"
 
 namespace {
@@ -58,6 +61,9 @@ void DaysTable::buildGrid()
     for (int w = 1; w <= 7; ++w) {
         auto *header = new Token(this);
         header->setAlignment(Qt::AlignCenter);
+        AccessibleCell::setRole(header, QAccessible::ColumnHeader);
+        // Its names are fitted to the room it gets (fitDayNames), never the other way round.
+        header->setMinimumWidth(1);
         // Keeps neighbouring day names apart when the columns are at their narrowest.
         header->setContentsMargins(2, 0, 2, 0);
         headerTokens.append(header);
@@ -67,6 +73,7 @@ void DaysTable::buildGrid()
     for (int r = 1; r <= 6; ++r) {
         auto *week = new Token(this);
         week->setAlignment(Qt::AlignCenter);
+        AccessibleCell::setRole(week, QAccessible::RowHeader);
         weekTokens.append(week);
         grid->addWidget(week, r, 0);
     }
@@ -92,6 +99,9 @@ void DaysTable::buildGrid()
     vertical->setAlignment(Qt::AlignCenter);
     setLayout(vertical);
 
+    // Outside the layout: it lies over whichever cell has the focus.
+    focusRing = new FocusRing(gridWidget);
+
     leaving = new QLabel(this);
     leaving->setObjectName(QStringLiteral("leavingGrid"));
     leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -101,10 +111,10 @@ void DaysTable::buildGrid()
 void DaysTable::labelHeader()
 {
     const QLocale locale = QLocale::system();
-    for (int w = 0; w < headerTokens.size(); ++w) {
-        const int day = (firstDayOfWeek - 1 + w) % 7 + 1;
-        headerTokens.at(w)->setText(headerText(locale.dayName(day, QLocale::ShortFormat)));
-    }
+    for (int w = 0; w < headerTokens.size(); ++w)
+        headerTokens.at(w)->setAccessibleName(
+            locale.dayName(weekdayOfColumn(w), QLocale::LongFormat));
+    fitDayNames();
 }
 
 void DaysTable::buildTransition()
@@ -145,6 +155,49 @@ void DaysTable::resizeEvent(QResizeEvent *event)
     // carries on from and back to that one.
     if (transition->state() == QAbstractAnimation::Running)
         aimSlide(layout()->contentsRect());
+    fitDayNames();
+}
+
+// The longest names for which all seven fit their column: whole names in a
+// wide window, short ones as usual, single letters where even those run
+// together (Arabic's short names are its whole names).
+int DaysTable::weekdayOfColumn(int column) const
+{
+    return (firstDayOfWeek - 1 + column) % 7 + 1;
+}
+
+void DaysTable::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The window scales its texts with its size.
+    if (event->type() == QEvent::FontChange)
+        fitDayNames();
+}
+
+void DaysTable::fitDayNames()
+{
+    if (headerTokens.isEmpty())
+        return;
+    const QLocale locale = QLocale::system();
+    // Seven columns of days, and the week numbers' when they are shown.
+    const int columns = !weekTokens.isEmpty() && weekTokens.first()->isHidden() ? 7 : 8;
+    const int room = width() / columns - 1;
+    const QFont font = headerTokens.first()->font();
+    QLocale::FormatType chosen = QLocale::NarrowFormat;
+    for (const QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat}) {
+        bool fits = true;
+        for (int w = 1; w <= 7 && fits; ++w)
+            fits = TextFit::width(headerText(locale.dayName(w, format)), font) <= room;
+        if (fits) {
+            chosen = format;
+            break;
+        }
+    }
+    for (int w = 0; w < headerTokens.size(); ++w) {
+        const QString text = headerText(locale.dayName(weekdayOfColumn(w), chosen));
+        if (headerTokens.at(w)->text() != text)
+            headerTokens.at(w)->setText(text);
+    }
 }
 
 void DaysTable::setFirstDayOfWeek(Qt::DayOfWeek day)
@@ -163,6 +216,7 @@ void DaysTable::setWeekNumbersShown(bool shown)
         if (week->isHidden() == shown)
             week->setVisible(shown);
     }
+    fitDayNames();
 }
 
 void DaysTable::displayDate(QDate date)
@@ -182,12 +236,55 @@ void DaysTable::displayDate(QDate date)
     const int toThursday = daysUntil(firstDayOfWeek, Qt::Thursday);
     for (int r = 1; r <= 6; ++r) {
         const int week = firstDay.addDays(7 * (r - 1) + toThursday).weekNumber();
-        weekTokens.at(r - 1)->setText(headerText(QString::number(week)));
+        const QString number = QLocale::system().toString(week);
+        weekTokens.at(r - 1)->setText(headerText(number));
+        weekTokens.at(r - 1)->setAccessibleName(tr("Week %1").arg(number));
     }
     for (int i = 0; i < dayTokens.size(); ++i)
         dayTokens.at(i)->setDay(firstDay.addDays(i), date.month());
+    // The day of the date shown is where the keyboard focus rests.
+    focusDate = date;
+    placeFocus();
 
     emit requestEvents(firstDay, firstDay.addDays(42));
+}
+
+void DaysTable::setFocusDate(const QDate &date)
+{
+    focusDate = date;
+    placeFocus();
+}
+
+QWidget *DaysTable::focusCell() const
+{
+    const qint64 index = firstShownDay.isValid() ? firstShownDay.daysTo(focusDate) : -1;
+    return index >= 0 && index < dayTokens.size() ? dayTokens.at(index) : nullptr;
+}
+
+void DaysTable::setKeyboardInUse(bool inUse)
+{
+    focusRing->setKeyboardInUse(inUse);
+}
+
+QDate DaysTable::dateOf(const QWidget *cell) const
+{
+    for (int i = 0; i < dayTokens.size(); ++i) {
+        if (dayTokens.at(i) == cell)
+            return firstShownDay.addDays(i);
+    }
+    return QDate();
+}
+
+void DaysTable::placeFocus()
+{
+    QWidget *cell = focusCell();
+    if (!cell)
+        return;
+    const QWidget *focused = QApplication::focusWidget();
+    const bool hadFocus = focused && (focused == this || isAncestorOf(focused));
+    focusRing->setTarget(cell);
+    if (hadFocus)
+        cell->setFocus(Qt::OtherFocusReason);
 }
 
 void DaysTable::displayEvents(EventList events)

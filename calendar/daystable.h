@@ -6,6 +6,7 @@
 
 #include "service/event.h"
 
+class FocusRing;
 class DayPopup;
 class QLabel;
 class QPoint;
@@ -29,6 +30,14 @@ public:
     void slideUp();
     void slideDown();
 
+    // The day the keyboard focus rests on, set by displayDate too; a day the
+    // grid does not show leaves the focus where it is.
+    void setFocusDate(const QDate &date);
+    QWidget *focusCell() const;
+    // The focus is drawn only while the keyboard is in use.
+    void setKeyboardInUse(bool inUse);
+    // The day a cell shows; null for any other widget.
+    QDate dateOf(const QWidget *cell) const;
     // The weekday each row begins with (Monday unless told otherwise).
     void setFirstDayOfWeek(Qt::DayOfWeek day);
     void setWeekNumbersShown(bool shown);
@@ -51,6 +60,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void labelHeader();
@@ -59,6 +69,10 @@ private:
     void buildGrid();
     void buildTransition();
     void slide(const QPoint &outOffset, const QPoint &inOffset);
+    void placeFocus();
+    void fitDayNames();
+    // The weekday (1 is Monday) that header column `column` (0 to 6) names.
+    int weekdayOfColumn(int column) const;
     void aimSlide(const QRect &home);
 
     QWidget *gridWidget = nullptr;
@@ -66,6 +80,8 @@ private:
     QList<Token *> weekTokens;
     QList<Token *> dayTokens;
     QSequentialAnimationGroup *transition = nullptr;
+    FocusRing *focusRing = nullptr;
+    QDate focusDate;
     // A picture of the grid as it was, sliding out while the new month comes in.
     QLabel *leaving = nullptr;
     DayPopup *popup = nullptr;

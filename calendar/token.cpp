@@ -20,9 +20,9 @@ const QLatin1String
 const QLatin1String
     otherMonthEventsLook("<font size=\"4\" color=\"maroon\" face=\"Verdana\">%1</font></color>");
 
+// Followed by the first item.
 const QLatin1String
-    tipHead("<font size=\"3\" color=\"black\" face=\"Verdana\"><b>Events:</b></font><ul><li><font "
-            "size=\"3\" color=\"black\" face=\"Verdana\">%1</font></color></li>");
+    tipHeading("<font size=\"3\" color=\"black\" face=\"Verdana\"><b>%1</b></font><ul>");
 const QLatin1String
     tipItem("<li><font size=\"3\" color=\"black\" face=\"Verdana\">%1</font></color></li>");
 const QLatin1String tipEnd("</ul>");
@@ -44,6 +44,7 @@ void Token::setDay(const QDate &date, int month)
     this->month = month;
     updateText(false);
     setToolTip(QLatin1String(""));
+    setAccessibleName(QLocale::system().toString(date, QLocale::LongFormat));
 }
 
 void Token::updateText(bool hasEvents)
@@ -54,12 +55,14 @@ void Token::updateText(bool hasEvents)
         look = inMonth ? eventsLook : otherMonthEventsLook;
     else if (inMonth)
         look = date == Clock::today() ? todayLook : plainLook;
-    setText(QString(look).arg(date.day(), 0, 10, QLatin1Char(' ')));
+    // In the locale's digits: Arabic-Indic in Egypt, as on its clock line.
+    setText(QString(look).arg(QLocale::system().toString(date.day()), 0, QLatin1Char(' ')));
 }
 
 void Token::setEvents(EventList events)
 {
     QString tip;
+    QStringList titles;
     bool marked = false;
     // as_const: a non-const walk would detach the shared list and copy every event.
     for (const Event &event : std::as_const(events)) {
@@ -68,21 +71,31 @@ void Token::setEvents(EventList events)
         if (!date.isValid() || event.date() != date)
             continue;
         // Titles are plain text from the feed; escape them so they show as written.
-        QString title = event.title().toHtmlEscaped();
+        QString title = event.title();
         if (event.time().isValid())
             title = QLocale::system().toString(event.time(), QLocale::ShortFormat) +
                     QLatin1Char(' ') + title;
+        titles.append(title);
+        title = title.toHtmlEscaped();
         if (tip.isEmpty()) {
-            tip = QString(tipHead).arg(title, 0, QLatin1Char(' '));
+            tip = QString(tipHeading).arg(tr("Events:").toHtmlEscaped());
             marked = true;
-        } else {
-            tip += QString(tipItem).arg(title, 0, QLatin1Char(' '));
         }
+        tip += QString(tipItem).arg(title, 0, QLatin1Char(' '));
     }
+    const QString day = QLocale::system().toString(date, QLocale::LongFormat);
+    const QString list = titles.join(QStringLiteral(", "));
     if (marked) {
         setToolTip(tip + tipEnd);
         updateText(true);
+        // Spoken, so the titles go in as they are.
+        setAccessibleName(
+            titles.size() == 1
+                ? tr("%1, 1 event: %2").arg(day, list)
+                : tr("%1, %n events: %2", nullptr, int(titles.size())).arg(day, list));
     } else {
+        if (date.isValid())
+            setAccessibleName(day);
         setToolTip(QLatin1String(""));
     }
 }

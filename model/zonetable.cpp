@@ -86,6 +86,28 @@ int ZoneTable::resolve(const QByteArray &tzid)
     return zone;
 }
 
+namespace {
+
+// libical works out every change of a zone from its first onset up to the
+// year asked for. Real zones change once or twice a year; a rule repeating
+// hourly from 1601 would make that tens of millions of steps, and hang the
+// program on one hostile calendar. Such a definition is not used: the TZID
+// is then looked up by name as if the body held none.
+bool hasYearlyRulesOnly(icalcomponent *vtimezone)
+{
+    for (icalcomponent *onset = icalcomponent_get_first_component(vtimezone, ICAL_ANY_COMPONENT);
+         onset; onset = icalcomponent_get_next_component(vtimezone, ICAL_ANY_COMPONENT)) {
+        for (icalproperty *rule = icalcomponent_get_first_property(onset, ICAL_RRULE_PROPERTY); rule;
+             rule = icalcomponent_get_next_property(onset, ICAL_RRULE_PROPERTY)) {
+            if (icalproperty_get_rrule(rule).freq != ICAL_YEARLY_RECURRENCE)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int ZoneTable::fromVtimezone(const QByteArray &tzid, QByteArrayView text)
 {
     const QByteArray definition = tzid + '\n' + text.toByteArray();
@@ -95,7 +117,8 @@ int ZoneTable::fromVtimezone(const QByteArray &tzid, QByteArrayView text)
 
     int zone = floating;
     icalcomponent *component = icalparser_parse_string(definition.constData() + tzid.size() + 1);
-    if (component && icalcomponent_isa(component) == ICAL_VTIMEZONE_COMPONENT) {
+    if (component && icalcomponent_isa(component) == ICAL_VTIMEZONE_COMPONENT
+        && hasYearlyRulesOnly(component)) {
         icaltimezone *ical = icaltimezone_new();
         if (icaltimezone_set_component(ical, component)) {
             component = nullptr; // the zone owns it now

@@ -7,13 +7,23 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-scxml-dev libgl-dev libqt6svg6
+    # translations: lupdate/lrelease and the CMake rules for them; Qt's own texts translated
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libxcb1-dev libx11-dev
     # reading iCalendar calendars
     libical-dev
     # run
     libssl3 fonts-dejavu-core locales
+    # Japanese glyphs (DejaVu has Latin, Cyrillic and Arabic)
+    fonts-ipafont-gothic
     # tests: proxies, a window manager under a virtual X server, desktop entry check
     openssl tinyproxy microsocks xvfb openbox x11-utils wmctrl xdotool desktop-file-utils
+    # tests: a real CalDAV server, run as a module (the radicale package would also
+    # install and start a system service); its zoned time-range filter needs pytz,
+    # its bcrypt users file python3-bcrypt and apache2-utils' htpasswd
+    python3-radicale python3-tz python3-bcrypt apache2-utils
+    # tests: an assistive-technology client reading the program over AT-SPI on a private bus
+    dbus at-spi2-core python3-pyatspi
     # Windows-only sources are compiled with mingw; the icon is assembled with icoutils
     g++-mingw-w64-x86-64 icoutils
     # fuzzing
@@ -37,8 +47,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The tests pin English and German locales.
-for l in en_US.UTF-8 de_DE.UTF-8; do
+# The tests pin these locales: English, German, Russian (standalone month
+# names), Arabic (right to left) and Japanese.
+for l in en_US.UTF-8 de_DE.UTF-8 ru_RU.UTF-8 ar_EG.UTF-8 ja_JP.UTF-8; do
     if ! locale -a 2>/dev/null | grep -qi "^${l%%.*}.utf8$"; then
         as_root sed -i "s/^# *${l} UTF-8/${l} UTF-8/" /etc/locale.gen
         need_gen=1

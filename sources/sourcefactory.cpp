@@ -4,6 +4,7 @@
 #include <QNetworkProxy>
 
 #include "service/serviceconfig.h"
+#include "sources/caldavsource.h"
 #include "sources/googlesource.h"
 #include "sources/sourceconfig.h"
 #include "sources/subscriptionsource.h"
@@ -16,6 +17,12 @@ EventSource *SourceFactory::create(const SourceConfig &config, QObject *parent)
     if (config.kind == QLatin1String("google")) {
         return new GoogleSource(ServiceConfig::accountAddress(config.username), config.password,
                                 config.remembered, proxy, parent);
+    }
+    if (config.kind == QLatin1String("caldav")) {
+        auto *source = new CalDavSource(CalDavSource::serverUrl(config.address), config.username,
+                                        config.password, config.timedEvents, parent);
+        source->setProxy(proxy);
+        return source;
     }
     if (config.kind == QLatin1String("ical")) {
         return new SubscriptionSource(config.address, config.username, config.password,

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -13,13 +14,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include "calendar/calendar.h"
 #include "calendar/clock.h"
 #include "calendar/daystable.h"
+#include "calendar/focusring.h"
 #include "calendar/token.h"
 #include "gadget/button.h"
 #include "preferences/preferencesdialog.h"
+#include "service/event.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
 
@@ -72,6 +76,16 @@ private slots:
     void fontsFollowTheWindow_data();
     void fontsFollowTheWindow();
     void todayFromTheClockLine();
+    void clickGivesTheFocus();
+    void keys_data();
+    void keys();
+    void enterShowsTheDay();
+    void escapeClosesAMenu();
+    void closeKeys_data();
+    void closeKeys();
+    void wheel_data();
+    void wheel();
+    void wheelOverTheHeaderDoesNotPage();
     void clockLine();
     void namesFollowTheLocale_data();
     void namesFollowTheLocale();
@@ -105,6 +119,8 @@ private:
         QTRY_COMPARE(transition()->state(), QAbstractAnimation::Stopped);
     }
     void pickFromMenu(const char *button, QMenu *menu, const QString &text) const;
+    // A click on the grid, as a user starts typing to the calendar.
+    void focusByClick() const;
     // Day cell i (0 to 41) of the grid, row by row.
     Token *dayCell(int i) const
     {
@@ -571,8 +587,233 @@ void TestCalendar::todayFromTheClockLine()
     QCOMPARE(transition()->state(), QAbstractAnimation::Running);
 }
 
+void TestCalendar::focusByClick() const
+{
+    // On the day shown, through the native window as the window system delivers a click.
+    const QWidget *day = calendar->daysTable->focusCell();
+    QVERIFY(day);
+    QTest::mouseClick(calendar->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      day->mapTo(calendar, day->rect().center()));
+    QTRY_VERIFY(calendar->isActiveWindow());
+    QVERIFY(calendar->daysTable->focusCell());
+    QCOMPARE(QApplication::focusWidget(), calendar->daysTable->focusCell());
+}
+
+void TestCalendar::clickGivesTheFocus()
+{
+    // The offscreen platform activates every window it shows; that showing
+    // leaves the focus alone is seen on a real desktop.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    QVERIFY(calendar->testAttribute(Qt::WA_ShowWithoutActivating));
+
+    focusByClick();
+    if (QTest::currentTestFailed())
+        return;
+
+    // A click on a day of the month shown moves the focus there; one on a day
+    // of the next month leaves it.
+    calendar->showMonth(QDate(2011, 5, 17));
+    const auto clickDay = [this](const QDate &day) {
+        QWidget *cell = nullptr;
+        for (QWidget *widget : calendar->daysTable->findChildren<QWidget *>()) {
+            if (calendar->daysTable->dateOf(widget) == day)
+                cell = widget;
+        }
+        QVERIFY(cell);
+        QTest::mouseClick(calendar->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          cell->mapTo(calendar, cell->rect().center()));
+    };
+    clickDay(QDate(2011, 5, 26));
+    QCOMPARE(calendar->displayedDate, QDate(2011, 5, 26));
+    QCOMPARE(QApplication::focusWidget(), calendar->daysTable->focusCell());
+    clickDay(QDate(2011, 6, 2));
+    QCOMPARE(calendar->displayedDate, QDate(2011, 5, 26));
+    QCOMPARE(transition()->state(), QAbstractAnimation::Stopped);
+}
+
+void TestCalendar::keys_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QDate>("expected");
+    QTest::addColumn<bool>("slides");
+
+    const QDate may17(2011, 5, 17);
+    QTest::newRow("Page Down") << QDate(2011, 3, 31) << QKeySequence(Qt::Key_PageDown)
+                               << QDate(2011, 4, 30) << true;
+    QTest::newRow("Page Up into the year before")
+        << QDate(2011, 1, 15) << QKeySequence(Qt::Key_PageUp) << QDate(2010, 12, 15) << true;
+    QTest::newRow("j") << QDate(2011, 12, 10) << QKeySequence(Qt::Key_J) << QDate(2012, 1, 10)
+                       << true;
+    QTest::newRow("k") << may17 << QKeySequence(Qt::Key_K) << QDate(2011, 4, 17) << true;
+    QTest::newRow("Shift+Page Down from 29 February")
+        << QDate(2012, 2, 29) << QKeySequence(Qt::ShiftModifier | Qt::Key_PageDown)
+        << QDate(2013, 2, 28) << true;
+    QTest::newRow("Shift+Page Up")
+        << may17 << QKeySequence(Qt::ShiftModifier | Qt::Key_PageUp) << QDate(2010, 5, 17) << true;
+    QTest::newRow("Home") << QDate(2003, 7, 4) << QKeySequence(Qt::Key_Home) << QDate() << true;
+    QTest::newRow("two Page Downs and Home")
+        << QDate(2003, 7, 4) << QKeySequence(Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Home)
+        << QDate() << true;
+    QTest::newRow("Right") << may17 << QKeySequence(Qt::Key_Right) << QDate(2011, 5, 18) << false;
+    QTest::newRow("Up, Left") << may17 << QKeySequence(Qt::Key_Up, Qt::Key_Left)
+                              << QDate(2011, 5, 9) << false;
+    QTest::newRow("Down out of the month")
+        << QDate(2011, 5, 30) << QKeySequence(Qt::Key_Down) << QDate(2011, 6, 6) << true;
+    QTest::newRow("Left out of the month")
+        << QDate(2011, 5, 1) << QKeySequence(Qt::Key_Left) << QDate(2011, 4, 30) << true;
+    QTest::newRow("Ctrl+Page Down is no paging key")
+        << may17 << QKeySequence(Qt::ControlModifier | Qt::Key_PageDown) << may17 << false;
+}
+
+void TestCalendar::keys()
+{
+    QFETCH(QDate, start);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QDate, expected);
+    QFETCH(bool, slides);
+    if (!expected.isValid())
+        expected = calendar->currentDate;
+
+    calendar->showMonth(start);
+    focusByClick();
+    if (QTest::currentTestFailed())
+        return;
+    QSignalSpy requests(calendar->daysTable, &DaysTable::requestEvents);
+    for (int i = 0; i < keys.count(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), keys[i].key(), keys[i].keyboardModifiers());
+
+    QCOMPARE(calendar->displayedDate, expected);
+    QCOMPARE(transition()->state() == QAbstractAnimation::Running, slides);
+    // The grid is redrawn only when the month changes, as a click would.
+    QCOMPARE(requests.isEmpty(), !slides);
+    QVERIFY(child<Button>("monthButton")
+                ->text()
+                .contains(QLocale::system().monthName(expected.month())));
+    // The focus stays on the grid, on the day shown.
+    QCOMPARE(QApplication::focusWidget(), calendar->daysTable->focusCell());
+    QCOMPARE(calendar->daysTable->focusCell()->accessibleName(),
+             QLocale::system().toString(expected, QLocale::LongFormat));
+    // Drawn around that day, now that the keyboard is in use.
+    const auto *ring = calendar->daysTable->findChild<FocusRing *>();
+    QVERIFY(ring && ring->isVisible());
+    QCOMPARE(ring->geometry(), calendar->daysTable->focusCell()->geometry());
+    QCOMPARE(ring->parentWidget(), calendar->daysTable->focusCell()->parentWidget());
+    // A click puts it away again.
+    focusByClick();
+    QVERIFY(!ring->isVisible());
+}
+
+void TestCalendar::enterShowsTheDay()
+{
+    const QDate day(2011, 5, 17);
+    calendar->showMonth(day);
+    Event event;
+    event.setDate(day.addDays(1));
+    event.setTitle(QStringLiteral("Dentist"));
+    calendar->daysTable->displayEvents(EventList{event});
+    focusByClick();
+    if (QTest::currentTestFailed())
+        return;
+
+    // The day the arrows reach, not the one clicked: a day without events
+    // opens nothing, the next one its popup.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QWidget *popup = calendar->daysTable->findChild<QWidget *>(QStringLiteral("dayPopup"));
+    QVERIFY(!popup || !popup->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    popup = calendar->daysTable->findChild<QWidget *>(QStringLiteral("dayPopup"));
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->isVisible());
+    QStringList texts;
+    for (const QLabel *label : popup->findChildren<QLabel *>())
+        texts << label->text();
+    QVERIFY2(texts.join(QLatin1Char(' ')).contains(QLatin1String("Dentist")),
+             qPrintable(texts.join(QLatin1Char(' '))));
+    popup->hide();
+}
+
+void TestCalendar::escapeClosesAMenu()
+{
+    calendar->showMonth(QDate(2011, 5, 17));
+    QTest::mouseClick(child<Button>("monthButton"), Qt::LeftButton);
+    QVERIFY(calendar->monthsMenu->isVisible());
+    QTest::keyClick(calendar->monthsMenu, Qt::Key_Escape);
+    QTRY_VERIFY(!calendar->monthsMenu->isVisible());
+    QCOMPARE(calendar->displayedDate, QDate(2011, 5, 17));
+    QVERIFY(calendar->isVisible());
+}
+
+void TestCalendar::closeKeys_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("Ctrl+Q") << QKeySequence(Qt::ControlModifier | Qt::Key_Q);
+    QTest::newRow("Alt+F4") << QKeySequence(Qt::AltModifier | Qt::Key_F4);
+}
+
+void TestCalendar::closeKeys()
+{
+    QFETCH(QKeySequence, key);
+    focusByClick();
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClick(QApplication::focusWidget(), key[0].key(), key[0].keyboardModifiers());
+    // The fade-out first, as with the close button.
+    QVERIFY(calendar->isVisible());
+    QTRY_VERIFY(!calendar->isVisible());
+}
+
+void TestCalendar::wheel_data()
+{
+    QTest::addColumn<QList<int>>("steps");
+    QTest::addColumn<int>("months");
+
+    QTest::newRow("one notch towards you") << QList<int>{-120} << 1;
+    QTest::newRow("one notch away") << QList<int>{120} << -1;
+    QTest::newRow("two notches at once") << QList<int>{-240} << 2;
+    QTest::newRow("touchpad steps add up") << QList<int>{-40, -40, -40} << 1;
+    QTest::newRow("touchpad steps short of a notch") << QList<int>{-40, -40} << 0;
+    QTest::newRow("a turn back starts afresh") << QList<int>{-60, 120} << -1;
+}
+
+void TestCalendar::wheel()
+{
+    QFETCH(QList<int>, steps);
+    QFETCH(int, months);
+
+    const QDate start(2011, 12, 17);
+    calendar->showMonth(start);
+    // Over a day of the grid, through the native window as the window system sends it.
+    QWidget *cell = calendar->daysTable->focusCell();
+    const QPointF at = cell->mapTo(calendar, cell->rect().center());
+    for (const int step : std::as_const(steps)) {
+        QWheelEvent event(at, calendar->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(calendar->windowHandle(), &event);
+    }
+    QCOMPARE(calendar->displayedDate, start.addMonths(months));
+}
+
+void TestCalendar::wheelOverTheHeaderDoesNotPage()
+{
+    const QDate start(2011, 12, 17);
+    calendar->showMonth(start);
+    const QPointF at = child<Button>("monthButton")->geometry().center();
+    QWheelEvent event(at, calendar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(calendar->windowHandle(), &event);
+    QCOMPARE(calendar->displayedDate, start);
+}
+
 void TestCalendar::clockLine()
 {
+    // Wide enough for the whole line on any day of the year.
+    calendar->resize(500, 250);
+    QTRY_COMPARE(calendar->width(), 500);
     Button *clock = child<Button>("currentButton");
     clock->clear();
     QVERIFY(QMetaObject::invokeMethod(calendar, "updateCurrent"));
@@ -585,14 +826,19 @@ void TestCalendar::clockLine()
         (QTime::currentTime().msecsSinceStartOfDay() + calendar->timer.remainingTime()) % 10000;
     QVERIFY2(due <= 50, qPrintable(QString::number(due)));
 
-    // The time reads the same in every locale, even where the locale has its own
-    // words for morning and afternoon.
-    const QRegularExpression time(QStringLiteral(" ([1-9]|1[0-2]):[0-5][0-9] (AM|PM)</font></color>$"));
-    QVERIFY2(time.match(clock->text()).hasMatch(), qPrintable(clock->text()));
-    if (QLocale::system().name() != QLatin1String("en_US"))
+    // The locale's own long date and short time: in English the 12-hour clock,
+    // elsewhere (German, Spanish) the 24-hour one.
+    const QDate today = QDate::currentDate();
+    const bool english = QLocale::system().name() == QLatin1String("en_US");
+    const QRegularExpression line(
+        QStringLiteral("^<font size=\"4\" color=\"black\" face=\"Verdana\">%1 %2</font></color>$")
+            .arg(QRegularExpression::escape(QLocale::system().toString(today, QLocale::LongFormat)),
+                 english ? QStringLiteral("([1-9]|1[0-2]):[0-5][0-9] (AM|PM)")
+                         : QStringLiteral("([01]?[0-9]|2[0-3]):[0-5][0-9]")));
+    QVERIFY2(line.match(clock->text()).hasMatch(), qPrintable(clock->text()));
+    if (!english)
         return;
 
-    const QDate today = QDate::currentDate();
     // QDate::toString uses English names whatever the locale: an independent spelling.
     const QString date = today.toString(QStringLiteral("dddd, MMMM d, yyyy"));
     const QRegularExpression shape(

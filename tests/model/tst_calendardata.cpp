@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimeZone>
 
 #include "model/calendardata.h"
 
@@ -59,6 +60,7 @@ private slots:
     void rejectsWhatIsNotICalendar_data();
     void rejectsWhatIsNotICalendar();
     void readsKeptFuzzInputs();
+    void zoneWithRunawayRuleIsLookedUpByName();
     void pagingKeepsSeriesWhole();
     void overridesMeetTheirSeriesAcrossBodies();
     void refreshHint_data();
@@ -261,6 +263,22 @@ void TestCalendarData::readsKeptFuzzInputs()
         for (const Event &event : calendar.events(marchFirst, marchLast, true))
             QVERIFY2(event.date() >= marchFirst && event.date() <= marchLast, qPrintable(name));
     }
+}
+
+void TestCalendarData::zoneWithRunawayRuleIsLookedUpByName()
+{
+    // A zone whose onset repeats hourly from 1601 would cost libical tens of
+    // millions of steps for an event ending in 4048; the body's definition is
+    // set aside and the Windows name gives the zone instead.
+    CalendarData calendar;
+    QString error;
+    QVERIFY2(calendar.add(fixture(QStringLiteral("fuzz-hourly-zone.ics")), &error), qPrintable(error));
+    const QDateTime start(QDate(2024, 3, 12), QTime(20, 0), QTimeZone("Europe/Berlin"));
+    const QDateTime local = start.toLocalTime();
+    const EventList events = calendar.events(local.date(), local.date(), true);
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.first().title(), QStringLiteral("Board meeting"));
+    QCOMPARE(events.first().time(), local.time());
 }
 
 void TestCalendarData::pagingKeepsSeriesWhole()

@@ -1,0 +1,312 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocumentFragment>
+
+#include "app/translations.h"
+#include "calendar/calendar.h"
+#include "calendar/daystable.h"
+#include "calendar/textfit.h"
+#include "calendar/token.h"
+#include "gadget/button.h"
+#include "service/connectdialog.h"
+#include "service/event.h"
+#include "settings/settings.h"
+
+// Opens the window's fields to the test and pins its clock.
+class CalendarProbe : public Calendar
+{
+public:
+    using Calendar::daysTable;
+    using Calendar::monthsMenu;
+
+    void showAt(const QDate &day, const QTime &time)
+    {
+        currentDate = day;
+        currentTime = time;
+        displayedDate = day;
+        showClock();
+        updateDisplay();
+    }
+};
+
+// The window in each language it is run in: one row per locale, the row of
+// the system locale runs.
+class TestLocales : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void texts_data();
+    void texts();
+    void longClockLineShortens();
+    void connectDialog_data();
+    void connectDialog();
+
+private:
+    QString plain(const char *name) const;
+    QStringList dayNames() const;
+
+    CalendarProbe *calendar = nullptr;
+};
+
+namespace {
+
+QString plainText(const QString &richText)
+{
+    return QTextDocumentFragment::fromHtml(richText).toPlainText();
+}
+
+} // namespace
+
+void TestLocales::initTestCase()
+{
+    const QString expected =
+        qEnvironmentVariable("DATEWICK_EXPECTED_LOCALE", QStringLiteral("en_US"));
+    QCOMPARE(QLocale::system().name(), expected);
+    Translations::install(qApp);
+}
+
+void TestLocales::init()
+{
+    Settings::setCalendarPosition(QPoint(10, 10));
+    Settings::setCalendarSize(QSize(350, 250));
+    calendar = new CalendarProbe;
+    calendar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(calendar));
+}
+
+void TestLocales::cleanup()
+{
+    delete calendar;
+    calendar = nullptr;
+}
+
+QString TestLocales::plain(const char *name) const
+{
+    return plainText(calendar->findChild<Button *>(QLatin1String(name))->text());
+}
+
+// The header cells from Monday to Sunday, wherever the layout puts them.
+QStringList TestLocales::dayNames() const
+{
+    auto *grid =
+        qobject_cast<QGridLayout *>(calendar->daysTable->layout()->itemAt(0)->widget()->layout());
+    QStringList names;
+    for (int w = 1; w <= 7; ++w)
+        names << plainText(qobject_cast<Token *>(grid->itemAtPosition(0, w)->widget())->text());
+    return names;
+}
+
+void TestLocales::texts_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("days");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("march");
+    QTest::addColumn<QString>("clock");
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<bool>("mirrored");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("nextYear");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("cancel");
+
+    QTest::newRow("en_US") << "en_US"
+                           << QStringList{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}
+                           << "December"
+                           << "March"
+                           << "Sunday, December 20, 2026 6:45 AM"
+                           << "Events:"
+                           << "Close" << false << "2026"
+                           << "2027"
+                           << "Sunday, December 20, 2026, 1 event: Dentist"
+                           << "Cancel";
+    QTest::newRow("de_DE") << "de_DE"
+                           << QStringList{"Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."}
+                           << "Dezember"
+                           << "März"
+                           << "Sonntag, 20. Dezember 2026 06:45"
+                           << "Termine:"
+                           << "Schließen" << false << "2026"
+                           << "2027"
+                           << "Sonntag, 20. Dezember 2026, 1 Termin: Dentist"
+                           << "Abbrechen";
+    // The caption and the menu name the month on its own; the date says "of December".
+    QTest::newRow("ru_RU") << "ru_RU" << QStringList{"пн", "вт", "ср", "чт", "пт", "сб", "вс"}
+                           << "декабрь"
+                           << "март"
+                           << "воскресенье, 20 декабря 2026 г. 06:45"
+                           << "Events:"
+                           << "Close" << false << "2026"
+                           << "2027"
+                           << "воскресенье, 20 декабря 2026 г., 1 event: Dentist"
+                           << "Отмена";
+    // Arabic's short day names are its whole names: one letter each fits.
+    QTest::newRow("ar_EG") << "ar_EG" << QStringList{"ن", "ث", "ر", "خ", "ج", "س", "ح"} << "ديسمبر"
+                           << "مارس"
+                           << "الأحد، ٢٠ ديسمبر ٢٠٢٦ ٦:٤٥ ص"
+                           << "Events:"
+                           << "Close" << true << "٢٠٢٦"
+                           << "٢٠٢٧"
+                           << "الأحد، ٢٠ ديسمبر ٢٠٢٦, 1 event: Dentist"
+                           << "ألغِ";
+    QTest::newRow("ja_JP") << "ja_JP" << QStringList{"月", "火", "水", "木", "金", "土", "日"}
+                           << "12月"
+                           << "3月"
+                           << "2026年12月20日日曜日 6:45"
+                           << "Events:"
+                           << "Close" << false << "2026"
+                           << "2027"
+                           << "2026年12月20日日曜日, 1 event: Dentist"
+                           << "キャンセル";
+}
+
+void TestLocales::texts()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, days);
+    QFETCH(QString, month);
+    QFETCH(QString, march);
+    QFETCH(QString, clock);
+    QFETCH(QString, events);
+    QFETCH(QString, close);
+    QFETCH(bool, mirrored);
+    QFETCH(QString, year);
+    QFETCH(QString, nextYear);
+    QFETCH(QString, cell);
+    QFETCH(QString, cancel);
+    if (QLocale::system().name() != locale)
+        QSKIP("runs in its own locale");
+
+    const QDate day(2026, 12, 20);
+    calendar->showAt(day, QTime(6, 45));
+    Event event;
+    event.setDate(day);
+    event.setTitle(QStringLiteral("Dentist"));
+    calendar->daysTable->displayEvents(EventList{event});
+    QCoreApplication::processEvents();
+
+    QCOMPARE(dayNames(), days);
+    QCOMPARE(plain("monthButton"), month);
+    QCOMPARE(calendar->monthsMenu->actions().at(11)->text(), month);
+    QCOMPARE(calendar->monthsMenu->actions().at(2)->text(), march);
+    QCOMPARE(plain("currentButton"), clock);
+    QCOMPARE(plain("yearButton"), year);
+    QCOMPARE(calendar->daysTable->focusCell()->accessibleName(), cell);
+    // Qt's own texts come in the same language.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+    const Token *today = qobject_cast<Token *>(calendar->daysTable->focusCell());
+    QVERIFY(today);
+    QVERIFY2(plainText(today->toolTip()).startsWith(events), qPrintable(today->toolTip()));
+    QCOMPARE(calendar->findChild<Button *>(QString(), Qt::FindDirectChildrenOnly)->toolTip(),
+             close);
+
+    // Mirrored as Qt mirrors it: Monday's column on the right, the previous
+    // month's button too.
+    const QWidget *monday =
+        qobject_cast<QGridLayout *>(calendar->daysTable->layout()->itemAt(0)->widget()->layout())
+            ->itemAtPosition(0, 1)
+            ->widget();
+    const QWidget *sunday =
+        qobject_cast<QGridLayout *>(calendar->daysTable->layout()->itemAt(0)->widget()->layout())
+            ->itemAtPosition(0, 7)
+            ->widget();
+    QCOMPARE(monday->x() > sunday->x(), mirrored);
+    const int previous = calendar->findChild<Button *>(QStringLiteral("prevMonthButton"))->x();
+    const int next = calendar->findChild<Button *>(QStringLiteral("nextMonthButton"))->x();
+    QCOMPARE(previous > next, mirrored);
+
+    // No text widens the window.
+    QCOMPARE(calendar->size(), QSize(350, 250));
+
+    calendar->grab().save(QStringLiteral("calendar-%1.png").arg(locale));
+
+    // The years menu speaks the same digits and understands them.
+    QTest::mouseClick(calendar->findChild<Button *>(QStringLiteral("yearButton")), Qt::LeftButton);
+    QMenu *years = calendar->findChild<QMenu *>(QStringLiteral("yearsMenu"));
+    QCOMPARE(years->actions().at(6)->text(), nextYear);
+    years->actions().at(6)->trigger();
+    years->hide();
+    QCOMPARE(plain("yearButton"), nextYear);
+    QCOMPARE(plain("monthButton"), month);
+}
+
+void TestLocales::longClockLineShortens()
+{
+    // One of the longest lines of the year in English.
+    const QDate day(2026, 9, 30);
+    const QString longDate = QLocale::system().toString(day, QLocale::LongFormat);
+    calendar->resize(500, 250);
+    QTRY_COMPARE(calendar->width(), 500);
+    calendar->showAt(day, QTime(12, 45));
+    Button *clock = calendar->findChild<Button *>(QStringLiteral("currentButton"));
+    const QString full = plain("currentButton");
+    QVERIFY2(full.startsWith(longDate + QLatin1Char(' ')), qPrintable(full));
+
+    // As narrow as the window goes: the line fits what it gets, shortened in
+    // English, and the window keeps that width.
+    calendar->resize(10, 250);
+    QTRY_VERIFY(calendar->width() < 350);
+    const int width = calendar->width();
+    const QString shown = plain("currentButton");
+    const QStringList forms{full, longDate, QLocale::system().toString(day, QLocale::ShortFormat)};
+    QVERIFY2(forms.contains(shown), qPrintable(shown));
+    if (QLocale::system().name() == QLatin1String("en_US"))
+        QVERIFY2(shown != full, qPrintable(shown));
+    QVERIFY(TextFit::width(clock->text(), clock->font()) <= clock->contentsRect().width());
+    QCoreApplication::processEvents();
+    QCOMPARE(calendar->width(), width);
+
+    // Given the room again, it says everything again.
+    calendar->resize(500, 250);
+    QTRY_COMPARE(plain("currentButton"), full);
+}
+
+void TestLocales::connectDialog_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("remember");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("en_US") << "en_US"
+                           << "Connect to Google"
+                           << "Remember me"
+                           << "Cancel";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "Mit Google verbinden"
+                           << "Angemeldet bleiben"
+                           << "Abbrechen";
+}
+
+// The program's own words and Qt's, side by side in one dialog.
+void TestLocales::connectDialog()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, title);
+    QFETCH(QString, remember);
+    QFETCH(QString, cancel);
+    if (QLocale::system().name() != locale)
+        QSKIP("runs in its own locale");
+
+    ConnectDialog dialog(calendar);
+    QCOMPARE(dialog.windowTitle(), title);
+    QStringList boxes;
+    for (const QCheckBox *box : dialog.findChildren<QCheckBox *>())
+        boxes << box->text();
+    QVERIFY2(boxes.contains(remember), qPrintable(boxes.join(QLatin1String(", "))));
+    QCOMPARE(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->text(),
+             cancel);
+}
+
+QTEST_MAIN(TestLocales)
+#include "tst_locales.moc"

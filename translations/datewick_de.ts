@@ -1,0 +1,679 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>AuthService</name>
+    <message>
+        <source>A login is already under way.</source>
+        <translation>Eine Anmeldung läuft bereits.</translation>
+    </message>
+    <message>
+        <source>The login was interrupted.</source>
+        <translation>Die Anmeldung wurde unterbrochen.</translation>
+    </message>
+    <message>
+        <source>The service answered the login with &quot;%1 %2&quot; instead of a token.</source>
+        <translation>Der Dienst beantwortete die Anmeldung mit „%1 %2“ statt mit einem Token.</translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer holds no login token.</source>
+        <translation>Die Antwort des Dienstes enthält kein Anmelde-Token.</translation>
+    </message>
+</context>
+<context>
+    <name>AutostartEntry</name>
+    <message>
+        <source>The folder %1 cannot be created.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be removed: %2</source>
+        <translation>%1 kann nicht entfernt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Calendar</name>
+    <message>
+        <source>Previous month</source>
+        <translation>Vorheriger Monat</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>Nächster Monat</translation>
+    </message>
+    <message>
+        <source>Connect to Google Calendar service</source>
+        <translation>Mit dem Google-Kalenderdienst verbinden</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Today: %1, go to today</source>
+        <translation>Heute: %1, zu heute springen</translation>
+    </message>
+    <message>
+        <source>Month: %1, choose another</source>
+        <translation>Monat: %1, anderen wählen</translation>
+    </message>
+    <message>
+        <source>Year: %1, choose another</source>
+        <translation>Jahr: %1, anderes wählen</translation>
+    </message>
+    <message>
+        <source>Datewick</source>
+        <translation>Datewick</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick&lt;/b&gt; requires SSL support <byte value="xd"/>
+</source>
+        <translation>&lt;b&gt;Datewick&lt;/b&gt; benötigt SSL-Unterstützung <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>to connect with Google!</source>
+        <translation>für die Verbindung mit Google!</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Google connection error: &lt;/b&gt;</source>
+        <translation>&lt;b&gt;Fehler bei der Verbindung mit Google: &lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>About Datewick</source>
+        <translation>Über Datewick</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick&lt;/b&gt; version </source>
+        <translation>&lt;b&gt;Datewick&lt;/b&gt; Version </translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Developed using &lt;a href=&quot;https://www.qt.io/&quot;&gt;Qt </source>
+        <translation>&lt;p&gt;Entwickelt mit dem &lt;a href=&quot;https://www.qt.io/&quot;&gt;Qt </translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick did not connect at start.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Datewick hat sich beim Start nicht verbunden.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;Connect again with the G button.</source>
+        <translation>&lt;br&gt;Verbinden Sie sich erneut mit der Schaltfläche G.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Das Konto wird nicht gespeichert.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;This login uses the password as typed.</source>
+        <translation>&lt;br&gt;Diese Anmeldung verwendet das Passwort wie eingegeben.</translation>
+    </message>
+    <message>
+        <source>No calendar connected</source>
+        <translation>Kein Kalender verbunden</translation>
+    </message>
+    <message>
+        <source>Last updated: %1</source>
+        <translation>Zuletzt aktualisiert: %1</translation>
+    </message>
+    <message>
+        <source>Not updated yet</source>
+        <translation>Noch nicht aktualisiert</translation>
+    </message>
+    <message>
+        <source>Last error: %1</source>
+        <translation>Letzter Fehler: %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The calendar could not be connected: &lt;/b&gt;</source>
+        <translation>&lt;b&gt;Der Kalender konnte nicht verbunden werden: &lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The calendar&apos;s account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Das Konto des Kalenders wird nicht gespeichert.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Connect a calendar</source>
+        <translation>Einen Kalender verbinden</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh events</source>
+        <translation>Termine &amp;aktualisieren</translation>
+    </message>
+    <message>
+        <source>&amp;Connect…</source>
+        <translation>&amp;Verbinden…</translation>
+    </message>
+    <message>
+        <source>&amp;Preferences…</source>
+        <translation>&amp;Einstellungen…</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>C&amp;lose Datewick</source>
+        <translation>Datewick &amp;schließen</translation>
+    </message>
+    <message>
+        <source> framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;Email: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>-Framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;E-Mail: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarAddress</name>
+    <message>
+        <source>No calendar address was given.</source>
+        <translation>Es wurde keine Kalenderadresse angegeben.</translation>
+    </message>
+    <message>
+        <source>The file address could not be read.</source>
+        <translation>Die Dateiadresse konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The calendar address could not be read: check it for typing errors.</source>
+        <translation>Die Kalenderadresse konnte nicht gelesen werden: Prüfen Sie sie auf Tippfehler.</translation>
+    </message>
+    <message>
+        <source>Datewick fetches calendars from other machines only over https:// (or webcal://), never in the clear.</source>
+        <translation>Datewick holt Kalender von anderen Rechnern nur über https:// (oder webcal://), nie unverschlüsselt.</translation>
+    </message>
+    <message>
+        <source>Datewick reads calendar addresses that start with https:// or webcal://, and calendar files.</source>
+        <translation>Datewick liest Kalenderadressen, die mit https:// oder webcal:// beginnen, und Kalenderdateien.</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarData</name>
+    <message>
+        <source>The calendar is empty: it holds no iCalendar data.</source>
+        <translation>Der Kalender ist leer: Er enthält keine iCalendar-Daten.</translation>
+    </message>
+    <message>
+        <source>This is a web page, not a calendar in iCalendar format.</source>
+        <translation>Dies ist eine Webseite, kein Kalender im iCalendar-Format.</translation>
+    </message>
+    <message>
+        <source>This is not a calendar in iCalendar format.</source>
+        <translation>Dies ist kein Kalender im iCalendar-Format.</translation>
+    </message>
+    <message>
+        <source>The calendar is incomplete: it stops before its end (END:VCALENDAR).</source>
+        <translation>Der Kalender ist unvollständig: Er bricht vor seinem Ende (END:VCALENDAR) ab.</translation>
+    </message>
+    <message>
+        <source>The calendar could not be read as iCalendar.</source>
+        <translation>Der Kalender konnte nicht als iCalendar gelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarService</name>
+    <message>
+        <source>A login is already under way.</source>
+        <translation>Eine Anmeldung läuft bereits.</translation>
+    </message>
+    <message>
+        <source>The session request was interrupted.</source>
+        <translation>Die Sitzungsanfrage wurde unterbrochen.</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectDialog</name>
+    <message>
+        <source>Username:</source>
+        <translation>Benutzername:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Remember me</source>
+        <translation>Angemeldet bleiben</translation>
+    </message>
+    <message>
+        <source>Proxy settings</source>
+        <translation>Proxy-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Address:</source>
+        <translation>Adresse:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Connect to Google</source>
+        <translation>Mit Google verbinden</translation>
+    </message>
+    <message>
+        <source>Google (classic sign-in)</source>
+        <translation>Google (klassische Anmeldung)</translation>
+    </message>
+    <message>
+        <source>Calendar address (iCal)</source>
+        <translation>Kalenderadresse (iCal)</translation>
+    </message>
+    <message>
+        <source>&amp;Connect:</source>
+        <translation>&amp;Verbinden:</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>Durchsuchen…</translation>
+    </message>
+    <message>
+        <source>Include timed events</source>
+        <translation>Termine mit Uhrzeit einbeziehen</translation>
+    </message>
+    <message>
+        <source>CalDAV server</source>
+        <translation>CalDAV-Server</translation>
+    </message>
+    <message>
+        <source>&amp;Address or file:</source>
+        <translation>&amp;Adresse oder Datei:</translation>
+    </message>
+    <message>
+        <source>&amp;Server address:</source>
+        <translation>&amp;Serveradresse:</translation>
+    </message>
+    <message>
+        <source>https://, webcal:// or a .ics file</source>
+        <translation>https://, webcal:// oder eine .ics-Datei</translation>
+    </message>
+    <message>
+        <source>https://</source>
+        <translation>https://</translation>
+    </message>
+    <message>
+        <source>if the calendar asks for one</source>
+        <translation>falls der Kalender danach fragt</translation>
+    </message>
+    <message>
+        <source>Connect a calendar address</source>
+        <translation>Eine Kalenderadresse verbinden</translation>
+    </message>
+    <message>
+        <source>Connect to a CalDAV server</source>
+        <translation>Mit einem CalDAV-Server verbinden</translation>
+    </message>
+    <message>
+        <source>Open a calendar file</source>
+        <translation>Eine Kalenderdatei öffnen</translation>
+    </message>
+    <message>
+        <source>Calendars (*.ics *.ical *.ifb)</source>
+        <translation>Kalender (*.ics *.ical *.ifb)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>DayPopup</name>
+    <message>
+        <source>All day</source>
+        <translation>Ganztägig</translation>
+    </message>
+</context>
+<context>
+    <name>DaysTable</name>
+    <message>
+        <source>Week %1</source>
+        <translation>Woche %1</translation>
+    </message>
+</context>
+<context>
+    <name>EventSource</name>
+    <message>
+        <source>Connecting was interrupted.</source>
+        <translation>Das Verbinden wurde unterbrochen.</translation>
+    </message>
+</context>
+<context>
+    <name>Gadget</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>GoogleSource</name>
+    <message>
+        <source>Google account %1</source>
+        <translation>Google-Konto %1</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordKey</name>
+    <message>
+        <source>The folder %1 of the password key file belongs to another user, so the key in it is not used. Make it yours: chown &quot;$USER&quot; %1</source>
+        <translation>Der Ordner %1 der Passwort-Schlüsseldatei gehört einem anderen Benutzer, daher wird der Schlüssel darin nicht verwendet. Übernehmen Sie ihn: chown &quot;$USER&quot; %1</translation>
+    </message>
+    <message>
+        <source>The folder %1 of the password key file can be changed by other users, so the key in it is not used. Make it yours alone: chmod 700 %1</source>
+        <translation>Der Ordner %1 der Passwort-Schlüsseldatei kann von anderen Benutzern geändert werden, daher wird der Schlüssel darin nicht verwendet. Machen Sie ihn allein zu Ihrem: chmod 700 %1</translation>
+    </message>
+    <message>
+        <source>The password key file %1 is not a regular file, so it is not used. Remove it and enter the password again: a new key file is made then.</source>
+        <translation>Die Passwort-Schlüsseldatei %1 ist keine gewöhnliche Datei und wird daher nicht verwendet. Entfernen Sie sie und geben Sie das Passwort erneut ein: Dann wird eine neue Schlüsseldatei angelegt.</translation>
+    </message>
+    <message>
+        <source>The password key file %1 belongs to another user, so it is not used. Make it yours: chown &quot;$USER&quot; %1</source>
+        <translation>Die Passwort-Schlüsseldatei %1 gehört einem anderen Benutzer und wird daher nicht verwendet. Übernehmen Sie sie: chown &quot;$USER&quot; %1</translation>
+    </message>
+    <message>
+        <source>The password key file %1 can be read or changed by other users, so it is not used. Make it yours alone: chmod 600 %1</source>
+        <translation>Die Passwort-Schlüsseldatei %1 kann von anderen Benutzern gelesen oder geändert werden und wird daher nicht verwendet. Machen Sie sie allein zu Ihrer: chmod 600 %1</translation>
+    </message>
+    <message>
+        <source>DATEWICK_PASSWORD_KEY is set but is not 32 hex digits, so no password is stored or read. Set it to the key&apos;s 32 hex digits, or unset it.</source>
+        <translation>DATEWICK_PASSWORD_KEY ist gesetzt, besteht aber nicht aus 32 Hexadezimalziffern, daher wird kein Passwort gespeichert oder gelesen. Setzen Sie die 32 Hexadezimalziffern des Schlüssels ein oder entfernen Sie die Variable.</translation>
+    </message>
+    <message>
+        <source>The password key chosen when Datewick was built is not 32 hex digits, so no password is stored or read.</source>
+        <translation>Der beim Bauen von Datewick gewählte Passwort-Schlüssel besteht nicht aus 32 Hexadezimalziffern, daher wird kein Passwort gespeichert oder gelesen.</translation>
+    </message>
+    <message>
+        <source>There is no folder for the password key file, so no password is stored or read.</source>
+        <translation>Es gibt keinen Ordner für die Passwort-Schlüsseldatei, daher wird kein Passwort gespeichert oder gelesen.</translation>
+    </message>
+    <message>
+        <source>The password key file %1 is missing, so the stored password cannot be read. Put the file back, or enter the password again.</source>
+        <translation>Die Passwort-Schlüsseldatei %1 fehlt, daher kann das gespeicherte Passwort nicht gelesen werden. Stellen Sie die Datei wieder her oder geben Sie das Passwort erneut ein.</translation>
+    </message>
+    <message>
+        <source>The password key file %1 cannot be read: %2</source>
+        <translation>Die Passwort-Schlüsseldatei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The password key file %1 does not hold a key of 32 hex digits. Mend it, or remove it and enter the password again.</source>
+        <translation>Die Passwort-Schlüsseldatei %1 enthält keinen Schlüssel aus 32 Hexadezimalziffern. Reparieren Sie sie oder entfernen Sie sie und geben Sie das Passwort erneut ein.</translation>
+    </message>
+    <message>
+        <source>The folder %1 for the password key file cannot be made.</source>
+        <translation>Der Ordner %1 für die Passwort-Schlüsseldatei kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The password key file %1 cannot be written: %2</source>
+        <translation>Die Passwort-Schlüsseldatei %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordSealing</name>
+    <message>
+        <source>The password holds a character beyond Latin-1 (above U+00FF), which the stored form cannot keep.</source>
+        <translation>Das Passwort enthält ein Zeichen außerhalb von Latin-1 (über U+00FF), das die gespeicherte Form nicht aufnehmen kann.</translation>
+    </message>
+    <message>
+        <source>The stored password is damaged: it is not a list of numbers from 0 to 255.</source>
+        <translation>Das gespeicherte Passwort ist beschädigt: Es ist keine Liste von Zahlen von 0 bis 255.</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesDialog</name>
+    <message>
+        <source>1 hour</source>
+        <translation>1 Stunde</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 Stunden</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 Minuten</translation>
+    </message>
+    <message>
+        <source>Datewick Preferences</source>
+        <translation>Datewick-Einstellungen</translation>
+    </message>
+    <message>
+        <source>As the locale says (%1)</source>
+        <translation>Wie im Gebietsschema (%1)</translation>
+    </message>
+    <message>
+        <source>Show week numbers</source>
+        <translation>Kalenderwochen anzeigen</translation>
+    </message>
+    <message>
+        <source>Include events with a time of day</source>
+        <translation>Termine mit Uhrzeit einbeziehen</translation>
+    </message>
+    <message>
+        <source>Start Datewick when I log in</source>
+        <translation>Datewick bei der Anmeldung starten</translation>
+    </message>
+    <message>
+        <source>Opacity when idle:</source>
+        <translation>Deckkraft im Ruhezustand:</translation>
+    </message>
+    <message>
+        <source>Weeks begin on:</source>
+        <translation>Wochen beginnen am:</translation>
+    </message>
+    <message>
+        <source>Fetch events every:</source>
+        <translation>Termine abrufen alle:</translation>
+    </message>
+    <message>
+        <source>Datewick</source>
+        <translation>Datewick</translation>
+    </message>
+    <message>
+        <source>Datewick cannot be set to start at login.
+%1</source>
+        <translation>Datewick kann nicht für den Start bei der Anmeldung eingerichtet werden.
+%1</translation>
+    </message>
+    <message>
+        <source>Datewick cannot stop starting at login.
+%1</source>
+        <translation>Datewick kann den Start bei der Anmeldung nicht abstellen.
+%1</translation>
+    </message>
+    <message>
+        <source>At login Datewick now starts with the settings in %1; checking the box switches it to the settings in %2.</source>
+        <translation>Bei der Anmeldung startet Datewick jetzt mit den Einstellungen in %1; das Ankreuzen stellt es auf die Einstellungen in %2 um.</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>%1 can be read by other users and cannot be made private (%2), so the password is not stored in it. Make it yours alone: chmod 600 %1</source>
+        <translation>%1 kann von anderen Benutzern gelesen werden und lässt sich nicht privat machen (%2), daher wird das Passwort nicht darin gespeichert. Machen Sie die Datei allein zu Ihrer: chmod 600 %1</translation>
+    </message>
+    <message>
+        <source>No password is stored.</source>
+        <translation>Es ist kein Passwort gespeichert.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file</source>
+        <translation>%1 ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>%1 is read-only</source>
+        <translation>%1 ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>the folder %1 is read-only</source>
+        <translation>der Ordner %1 ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>%1 could not be written</source>
+        <translation>%1 konnte nicht geschrieben werden</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWarning</name>
+    <message>
+        <source>Datewick</source>
+        <translation>Datewick</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick cannot save its settings&lt;/b&gt;: %1.&lt;p&gt;Until this is mended, the window&apos;s place and size and the account you connect are lost when Datewick ends.&lt;/p&gt;</source>
+        <translation>&lt;b&gt;Datewick kann seine Einstellungen nicht speichern&lt;/b&gt;: %1.&lt;p&gt;Bis das behoben ist, gehen Lage und Größe des Fensters und das verbundene Konto verloren, wenn Datewick endet.&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>SourceFactory</name>
+    <message>
+        <source>Settings.ini names a kind of calendar Datewick does not know (&quot;%1&quot;): use google, caldav or ical.</source>
+        <translation>Settings.ini nennt eine Kalenderart, die Datewick nicht kennt („%1“): Verwenden Sie google, caldav oder ical.</translation>
+    </message>
+</context>
+<context>
+    <name>SubscriptionSource</name>
+    <message>
+        <source>Calendar file %1</source>
+        <translation>Kalenderdatei %1</translation>
+    </message>
+    <message>
+        <source>Calendar address at %1</source>
+        <translation>Kalenderadresse auf %1</translation>
+    </message>
+    <message>
+        <source>Calendar address</source>
+        <translation>Kalenderadresse</translation>
+    </message>
+    <message>
+        <source>The server sent the calendar on to another address (on %1), which Datewick does not follow: only secure addresses on the same server are followed.</source>
+        <translation>Der Server hat den Kalender an eine andere Adresse (auf %1) weitergeleitet, der Datewick nicht folgt: Nur sicheren Adressen auf demselben Server wird gefolgt.</translation>
+    </message>
+    <message>
+        <source>an unknown server</source>
+        <translation>einem unbekannten Server</translation>
+    </message>
+    <message>
+        <source>The server sent the calendar on more than %1 times.</source>
+        <translation>Der Server hat den Kalender mehr als %1-mal weitergeleitet.</translation>
+    </message>
+    <message>
+        <source>The calendar arrived incomplete: the connection ended early.</source>
+        <translation>Der Kalender kam unvollständig an: Die Verbindung endete zu früh.</translation>
+    </message>
+    <message>
+        <source>The calendar at %1 asks for a user name and password.</source>
+        <translation>Der Kalender auf %1 verlangt einen Benutzernamen und ein Passwort.</translation>
+    </message>
+    <message>
+        <source>%1 refused the user name or password.</source>
+        <translation>%1 hat den Benutzernamen oder das Passwort abgelehnt.</translation>
+    </message>
+    <message>
+        <source>There is no calendar at this address on %1 (it answered %2).</source>
+        <translation>Unter dieser Adresse auf %1 gibt es keinen Kalender (Antwort: %2).</translation>
+    </message>
+    <message>
+        <source>%1 refused access to the calendar (it answered 403 Forbidden).</source>
+        <translation>%1 hat den Zugriff auf den Kalender verweigert (Antwort: 403 Forbidden).</translation>
+    </message>
+    <message>
+        <source>%1 answered %2 %3 instead of the calendar.</source>
+        <translation>%1 antwortete mit %2 %3 statt mit dem Kalender.</translation>
+    </message>
+    <message>
+        <source>The server %1 was not found: check the address and the network.</source>
+        <translation>Der Server %1 wurde nicht gefunden: Prüfen Sie die Adresse und das Netzwerk.</translation>
+    </message>
+    <message>
+        <source>%1 refused the connection.</source>
+        <translation>%1 hat die Verbindung abgelehnt.</translation>
+    </message>
+    <message>
+        <source>%1 did not answer in time.</source>
+        <translation>%1 hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>%1 could not prove it is the server it claims to be, so the calendar was not fetched: %2</source>
+        <translation>%1 konnte nicht nachweisen, der Server zu sein, der er vorgibt zu sein, daher wurde der Kalender nicht geholt: %2</translation>
+    </message>
+    <message>
+        <source>%1 closed the connection before the calendar had arrived.</source>
+        <translation>%1 hat die Verbindung geschlossen, bevor der Kalender angekommen war.</translation>
+    </message>
+    <message>
+        <source>The calendar could not be fetched from %1: %2</source>
+        <translation>Der Kalender konnte nicht von %1 geholt werden: %2</translation>
+    </message>
+    <message>
+        <source>The calendar file %1 does not exist.</source>
+        <translation>Die Kalenderdatei %1 existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The calendar file %1 is larger than %2 MiB.</source>
+        <translation>Die Kalenderdatei %1 ist größer als %2 MiB.</translation>
+    </message>
+    <message>
+        <source>The calendar file %1 could not be read: %2</source>
+        <translation>Die Kalenderdatei %1 konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The calendar is empty: no iCalendar data arrived.</source>
+        <translation>Der Kalender ist leer: Es kamen keine iCalendar-Daten an.</translation>
+    </message>
+    <message>
+        <source>A web page arrived instead of a calendar: the address may be wrong, or the server wants you to sign in.</source>
+        <translation>Statt eines Kalenders kam eine Webseite an: Die Adresse ist vielleicht falsch, oder der Server verlangt eine Anmeldung.</translation>
+    </message>
+    <message>
+        <source>The calendar arrived incomplete: it does not end as iCalendar data ends.</source>
+        <translation>Der Kalender kam unvollständig an: Er endet nicht so, wie iCalendar-Daten enden.</translation>
+    </message>
+    <message>
+        <source>This is not a calendar Datewick can read: %1</source>
+        <translation>Dies ist kein Kalender, den Datewick lesen kann: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Token</name>
+    <message>
+        <source>Events:</source>
+        <translation>Termine:</translation>
+    </message>
+    <message>
+        <source>%1, 1 event: %2</source>
+        <translation>%1, 1 Termin: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %n events: %2</source>
+        <translation>
+            <numerusform>%1, %n Termin: %2</numerusform>
+            <numerusform>%1, %n Termine: %2</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TransferLimits</name>
+    <message>
+        <source>The answer took longer than %1 s and was abandoned.</source>
+        <translation>Die Antwort brauchte länger als %1 s und wurde verworfen.</translation>
+    </message>
+    <message>
+        <source>%1 MiB</source>
+        <translation>%1 MiB</translation>
+    </message>
+    <message>
+        <source>%1 KiB</source>
+        <translation>%1 KiB</translation>
+    </message>
+    <message>
+        <source>The answer is larger than %1 and was abandoned.</source>
+        <translation>Die Antwort ist größer als %1 und wurde verworfen.</translation>
+    </message>
+</context>
+<context>
+    <name>UnavailableSource</name>
+    <message>
+        <source>No calendar connected</source>
+        <translation>Kein Kalender verbunden</translation>
+    </message>
+</context>
+</TS>
