@@ -526,10 +526,16 @@ void Calendar::goToYearOffset(int years)
 {
     // QDate's count, which has no year 0.
     const QDate target = QDate(displayedDate.year(), displayedDate.month(), 1).addYears(years);
-    if (!target.isValid())
+    if (target.isValid())
+        showYear(target.year());
+}
+
+void Calendar::showYear(int year)
+{
+    if (!QDate(year, displayedDate.month(), 1).isValid())
         return;
     daysTable->slideDown();
-    displayedDate = clampedDate(target.year(), target.month(), displayedDate.day());
+    displayedDate = clampedDate(year, displayedDate.month(), displayedDate.day());
     updateDisplay();
 }
 
@@ -752,11 +758,8 @@ void Calendar::goToYear()
         return;
     bool ok = false;
     const int year = yearLocale().toInt(action->text(), &ok);
-    if (!ok || !QDate(year, displayedDate.month(), 1).isValid())
-        return;
-    daysTable->slideDown();
-    displayedDate = clampedDate(year, displayedDate.month(), displayedDate.day());
-    updateDisplay();
+    if (ok)
+        showYear(year);
 }
 
 void Calendar::goToToday()
