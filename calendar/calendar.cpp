@@ -231,10 +231,9 @@ Calendar::Calendar()
     currentTime = now.time();
 
     timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(tickInterval);
-    timer.start();
     connect(&timer, &QTimer::timeout, this, &Calendar::updateCurrent);
 
+    // Also starts the clock, aimed at the next ten-second mark.
     updateCurrent();
     updateDisplay();
     // A window kept smaller than the text's own size needs its true minimum
