@@ -222,7 +222,8 @@ Calendar::Calendar()
     setWindowIcon(QIcon(ImageLoader::pixmap(QStringLiteral(":/AppIcon.png"), 1.0)));
 
     move(Settings::calendarPosition());
-    resize(Settings::calendarSize());
+    const QSize storedSize = Settings::calendarSize();
+    resize(storedSize);
     keepOnScreen();
 
     const QDateTime now = Clock::now();
@@ -238,7 +239,6 @@ Calendar::Calendar()
     updateDisplay();
     // A window kept smaller than the text's own size needs its true minimum
     // before it is laid out, or it would open at the larger one.
-    const QSize storedSize = Settings::calendarSize();
     if (storedSize.width() < designWidth || storedSize.height() < designHeight) {
         ensureMinimumSize();
         resize(storedSize);
