@@ -40,6 +40,12 @@ icaltimetype wallTime(const QDate &date)
     return t;
 }
 
+// A value that is there and names a day QDate can hold.
+bool holdsDate(const icaltimetype &t)
+{
+    return !icaltime_is_null_time(t) && ZoneTable::dateOf(t).isValid();
+}
+
 icaltimetype asDate(icaltimetype t)
 {
     t.is_date = 1;
@@ -375,12 +381,11 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
             break;
         case ICAL_DTSTART_PROPERTY:
             event.start = readStamp(p, icalproperty_get_dtstart(p));
-            hasStart =
-                !icaltime_is_null_time(event.start.t) && ZoneTable::dateOf(event.start.t).isValid();
+            hasStart = holdsDate(event.start.t);
             break;
         case ICAL_DTEND_PROPERTY:
             end = readStamp(p, icalproperty_get_dtend(p));
-            hasEnd = !icaltime_is_null_time(end.t) && ZoneTable::dateOf(end.t).isValid();
+            hasEnd = holdsDate(end.t);
             break;
         case ICAL_DURATION_PROPERTY:
             duration = icalproperty_get_duration(p);
@@ -399,20 +404,19 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
             const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
             const icaltimetype t =
                 icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
-            if (!icaltime_is_null_time(t) && ZoneTable::dateOf(t).isValid())
+            if (holdsDate(t))
                 event.rdates.push_back(readStamp(p, t));
             break;
         }
         case ICAL_EXDATE_PROPERTY: {
             const icaltimetype t = icalproperty_get_exdate(p);
-            if (!icaltime_is_null_time(t) && ZoneTable::dateOf(t).isValid())
+            if (holdsDate(t))
                 exdates.push_back(readStamp(p, t));
             break;
         }
         case ICAL_RECURRENCEID_PROPERTY:
             recurrenceId = readStamp(p, icalproperty_get_recurrenceid(p));
-            hasRecurrenceId = !icaltime_is_null_time(recurrenceId.t) &&
-                              ZoneTable::dateOf(recurrenceId.t).isValid();
+            hasRecurrenceId = holdsDate(recurrenceId.t);
             break;
         case ICAL_X_PROPERTY: {
             const char *name = icalproperty_get_x_name(p);
@@ -459,7 +463,7 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
     } else {
         for (const icalrecurrencetype &recur : rrules) {
             // A rule whose end cannot be read is left out rather than run on for ever.
-            if (!icaltime_is_null_time(recur.until) && !ZoneTable::dateOf(recur.until).isValid())
+            if (!icaltime_is_null_time(recur.until) && !holdsDate(recur.until))
                 continue;
             Rule rule;
             rule.recur = recur;
