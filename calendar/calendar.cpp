@@ -148,11 +148,11 @@ Calendar::Calendar()
 
     connectButton = new Button(this);
     connectButton->setObjectName(QStringLiteral("connectButton"));
-    connectButton->setToolTip(tr("Connect to Google Calendar service"));
     connectButton->setImage(ImageLoader::pixmap(QStringLiteral(":/Google.png")));
     // Short, for a screen reader; what is connected goes with it as the tooltip.
     connectButton->setAccessibleName(tr("Connect a calendar"));
     connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
+    // Its tooltip comes with the source (updateConnectTip).
     SourceFactory::Config stored = SourceFactory::fromSettings();
     if (stored.kind == QLatin1String("google") && stored.remembered) {
         // A password that cannot be read back would only be refused by the service, or
