@@ -780,6 +780,7 @@ void Calendar::showConnect()
                                  QMessageBox::Ok, QMessageBox::NoButton);
     } else {
         ConnectDialog dialog(this);
+        dialog.offerCalDav();
         dialog.setRemembered(Settings::isRemembered());
         dialog.setUsername(Settings::username());
         dialog.setPassword(Settings::password());

@@ -18,6 +18,10 @@ packages=(
     fonts-ipafont-gothic
     # tests: proxies, a window manager under a virtual X server, desktop entry check
     openssl tinyproxy microsocks xvfb openbox x11-utils wmctrl xdotool desktop-file-utils
+    # tests: a real CalDAV server, run as a module (the radicale package would also
+    # install and start a system service); its zoned time-range filter needs pytz,
+    # its bcrypt users file python3-bcrypt and apache2-utils' htpasswd
+    python3-radicale python3-tz python3-bcrypt apache2-utils
     # tests: an assistive-technology client reading the program over AT-SPI on a private bus
     dbus at-spi2-core python3-pyatspi
     # Windows-only sources are compiled with mingw; the icon is assembled with icoutils

@@ -178,6 +178,8 @@ void ConnectDialog::showKind()
     addressEdit->setPlaceholderText(file ? tr("https://, webcal:// or a .ics file")
                                          : tr("https://"));
     browseButton->setVisible(file);
+    // A CalDAV account always has a user; a calendar address only sometimes.
+    sourceUsernameEdit->setPlaceholderText(file ? tr("if the calendar asks for one") : QString());
     // A calendar address seldom needs an account; a CalDAV server always does.
     sourceUsernameEdit->setPlaceholderText(file ? tr("if the calendar asks for one") : QString());
     if (google)

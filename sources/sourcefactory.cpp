@@ -4,6 +4,7 @@
 
 #include "service/serviceconfig.h"
 #include "settings/settings.h"
+#include "sources/caldavsource.h"
 #include "sources/googlesource.h"
 #include "sources/subscriptionsource.h"
 #include "sources/unavailablesource.h"
@@ -33,6 +34,12 @@ EventSource *SourceFactory::create(const Config &config, QObject *parent)
     if (config.kind == QLatin1String("google")) {
         return new GoogleSource(ServiceConfig::accountAddress(config.username), config.password,
                                 config.remembered, config.proxy, parent);
+    }
+    if (config.kind == QLatin1String("caldav")) {
+        auto *source = new CalDavSource(CalDavSource::serverUrl(config.address), config.username,
+                                        config.password, config.timedEvents, parent);
+        source->setProxy(config.proxy);
+        return source;
     }
     if (config.kind == QLatin1String("ical")) {
         return new SubscriptionSource(config.address, config.username, config.password,

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "settings/passwordsealing.h"
+#include "support/radicaleserver.h"
 #include "support/testserver.h"
 #include "tests/support/realprogram.h"
 
@@ -41,6 +42,9 @@ private slots:
     void dragByButtonsAndCaptions();
     void workAreaBelowAPanel();
     void secondCopyInTheSameFolder();
+    void calDavAccountFromSettings();
+    void calDavAccountFromTheDialog_data();
+    void calDavAccountFromTheDialog();
 
 private:
     // Starts the program in a fresh folder of the scratch directory, with
@@ -746,9 +750,13 @@ void TestDesktopSession::calendarAddressFromTheDialog()
     QCOMPARE(markedPixels(), 0);
 
     click(frame.topLeft() + QPoint(frame.width() - 15, 40));
-    QVERIFY(!waitForWindow(titled(QStringLiteral("Connect to Google"))).isEmpty());
-    // From the account's first field back to the kind, one entry down.
-    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down")});
+    const QString kindChoice = waitForWindow(titled(QStringLiteral("Connect to Google")));
+    QVERIFY(!kindChoice.isEmpty());
+    // Keys sent before the dialog has the focus would be lost.
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(kindChoice), patience);
+    // From the account's first field back to the kind, two entries down, past the CalDAV server.
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down"),
+             QStringLiteral("Down")});
     const QString dialog = waitForWindow(titled(QStringLiteral("Connect a calendar address")));
     QVERIFY2(!dialog.isEmpty(), "the calendar address page did not appear");
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
@@ -986,6 +994,161 @@ void TestDesktopSession::secondCopyInTheSameFolder()
     QCOMPARE(QFileInfo(settingsFile).lastModified(), modified);
     QVERIFY(geometry(window).isValid());
     terminate();
+}
+
+namespace {
+
+const QString calDavUser = QStringLiteral("alice");
+const QString calDavPassword = QStringLiteral("p&ss w+rd");
+
+QByteArray allDayEvent(const QString &uid, const QDate &start, int days, const QString &title)
+{
+    const auto date = [](const QDate &day) {
+        return day.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    };
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\nBEGIN:VEVENT\r\n"
+           "UID:" +
+           uid.toUtf8() + "\r\nDTSTAMP:20261201T000000Z\r\nDTSTART;VALUE=DATE:" + date(start) +
+           "\r\nDTEND;VALUE=DATE:" + date(start.addDays(days)) + "\r\nSUMMARY:" + title.toUtf8() +
+           "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+// A Radicale over plain http on loopback with two calendars, three days of
+// this month marked between them, away from today, whose own look would hide a mark.
+bool startCalDav(RadicaleServer &radicale, QString *why)
+{
+    if (!radicale.addUser(calDavUser, calDavPassword, why) || !radicale.start(why))
+        return false;
+    const QDate today = QDate::currentDate();
+    const QDate first = QDate(today.year(), today.month(), 1).addDays(today.day() <= 14 ? 15 : 0);
+    *why = QStringLiteral("could not fill the CalDAV account");
+    return radicale.makeCalendar(calDavUser, calDavPassword, QStringLiteral("/alice/work/"),
+                                 QStringLiteral("Work")) &&
+           radicale.makeCalendar(calDavUser, calDavPassword, QStringLiteral("/alice/home/"),
+                                 QStringLiteral("Home")) &&
+           radicale.put(
+               calDavUser, calDavPassword, QStringLiteral("/alice/work/a.ics"),
+               allDayEvent(QStringLiteral("a"), first.addDays(2), 2, QStringLiteral("Fair"))) &&
+           radicale.put(
+               calDavUser, calDavPassword, QStringLiteral("/alice/home/b.ics"),
+               allDayEvent(QStringLiteral("b"), first.addDays(6), 1, QStringLiteral("Party")));
+}
+
+} // namespace
+
+void TestDesktopSession::calDavAccountFromSettings()
+{
+    QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
+    QVERIFY2(startCalDav(radicale, &why), qPrintable(why));
+    const QString folder = folderFor(QStringLiteral("caldav-settings"));
+    // Written by hand, as a user without the dialog would.
+    writeSettings(folder, {{QStringLiteral("Source/Kind"), QStringLiteral("caldav")},
+                           {QStringLiteral("Source/Address"), radicale.url().toString()},
+                           {QStringLiteral("Source/Username"), calDavUser},
+                           {QStringLiteral("Source/Password"), sealPassword(calDavPassword)},
+                           {QStringLiteral("Source/IsRemembered"), true}});
+    radicale.markLog();
+    moveMouse(QPoint(1000, 750));
+
+    start(folder);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(markedPixels() > 20, patience);
+    grab(geometry(window)).save(QStringLiteral("caldav-marks.png"));
+    // One query for each calendar of the page shown.
+    QCOMPARE(radicale.requestCount("REPORT"), 2);
+    terminate();
+}
+
+void TestDesktopSession::calDavAccountFromTheDialog_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("connected") << calDavPassword;
+    QTest::newRow("password refused") << QStringLiteral("wrong");
+}
+
+void TestDesktopSession::calDavAccountFromTheDialog()
+{
+    QFETCH(QString, password);
+    const bool right = password == calDavPassword;
+    QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
+    QVERIFY2(startCalDav(radicale, &why), qPrintable(why));
+    radicale.markLog();
+
+    const QString folder =
+        folderFor(QStringLiteral("caldav-dialog-") + QString::number(int(right)));
+    moveMouse(QPoint(1000, 750));
+    start(folder);
+    if (QTest::currentTestFailed())
+        return;
+    const QRect frame = geometry(window);
+    QCOMPARE(markedPixels(), 0);
+
+    click(frame.topLeft() + QPoint(frame.width() - 15, 40));
+    const QString kindChoice = waitForWindow(titled(QStringLiteral("Connect to Google")));
+    QVERIFY(!kindChoice.isEmpty());
+    // Keys sent before the dialog has the focus would be lost.
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(kindChoice), patience);
+    // From the account's first field back to the kind, one entry down.
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down")});
+    QString dialog = waitForWindow(titled(QStringLiteral("Connect to a CalDAV server")));
+    QVERIFY2(!dialog.isEmpty(), "the CalDAV page did not appear");
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
+    const QString address = radicale.url().toString();
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    xdotool({QStringLiteral("type"), address});
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    xdotool({QStringLiteral("type"), calDavUser});
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    xdotool({QStringLiteral("type"), password});
+    // Past "Include timed events" to "Remember me", then OK.
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+             QStringLiteral("space"), QStringLiteral("Return")});
+
+    if (right) {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            findWindow(titled(QStringLiteral("Connect to a CalDAV server"))).isEmpty(), patience);
+        moveMouse(QPoint(1000, 750));
+        QTRY_VERIFY_WITH_TIMEOUT(markedPixels() > 20, patience);
+        QCOMPARE(radicale.requestCount("REPORT"), 2);
+    } else {
+        const QString box = waitForWindow(titled(QStringLiteral("Datewick")));
+        QVERIFY2(!box.isEmpty(), "the refusal was not shown");
+        QTRY_VERIFY_WITH_TIMEOUT(hasFocus(box), patience);
+        grab(geometry(box)).save(QStringLiteral("caldav-refused.png"));
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        // The dialog comes back with what was typed; giving up changes nothing.
+        dialog = waitForWindow(titled(QStringLiteral("Connect to a CalDAV server")));
+        QVERIFY2(!dialog.isEmpty(), "the dialog did not come back");
+        QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            findWindow(titled(QStringLiteral("Connect to a CalDAV server"))).isEmpty(), patience);
+        QCOMPARE(markedPixels(), 0);
+        QCOMPARE(radicale.requestCount("REPORT"), 0);
+    }
+    terminate();
+    if (QTest::currentTestFailed())
+        return;
+
+    const QSettings::SettingsMap stored = readSettings(folder);
+    if (!right) {
+        QVERIFY(stored.value(QStringLiteral("Source/Kind")).toString() != QLatin1String("caldav"));
+        return;
+    }
+    QCOMPARE(stored.value(QStringLiteral("Source/Kind")).toString(), QStringLiteral("caldav"));
+    QCOMPARE(stored.value(QStringLiteral("Source/Address")).toString(), address);
+    QCOMPARE(stored.value(QStringLiteral("Source/Username")).toString(), calDavUser);
+    QCOMPARE(stored.value(QStringLiteral("Source/IsRemembered")).toBool(), true);
+    const QString sealed = stored.value(QStringLiteral("Source/Password")).toString();
+    QVERIFY(!sealed.contains(QLatin1String("p&ss")));
+    QCOMPARE(unsealPassword(sealed), calDavPassword);
 }
 
 QTEST_GUILESS_MAIN(TestDesktopSession)

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QNetworkProxy>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+#include "sources/caldavcache.h"
+#include "sources/davclient.h"
+#include "sources/eventsource.h"
+
+class CalendarData;
+
+// The event calendars of a CalDAV account, shown together. Discovery goes
+// from the address given to the principal, its calendar home and the
+// calendars there (task-only ones left out); each page of days is asked for
+// with one calendar-query per calendar and expanded locally, since many
+// servers cannot expand recurrences themselves. An answer is asked for again
+// only when the calendar's ctag has changed. The last good answers are kept
+// on disk and shown at start-up before any network; a failure keeps them.
+// The calendars are looked at again as often as the preferences say.
+class CalDavSource : public EventSource
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CalDavSource)
+
+public:
+    CalDavSource(const QUrl &address, const QString &username, const QString &password,
+                 bool timedEvents, QObject *parent = nullptr);
+    ~CalDavSource() override;
+
+    // The address as typed: a bare host name means https.
+    static QUrl serverUrl(const QString &typed);
+
+    QString kind() const override;
+    QString description() const override;
+
+    void setProxy(const QNetworkProxy &proxy);
+    // Display names of the calendars shown, in the server's order.
+    QStringList calendarNames() const;
+    // The server confirmed the calendars in this run (not only the cache).
+    bool isReady() const { return phase == Phase::Ready; }
+    // Requests sent to the server so far.
+    int requestCount() const { return client->requestCount(); }
+
+public slots:
+    void start() override;
+    void requestEvents(const QDate &first, const QDate &last) override;
+    void refresh() override;
+    void setTimedEvents(bool included) override;
+
+signals:
+    // Discovery ended: the calendars are known, or lastError() says why not.
+    void discoveryFinished(bool found);
+
+private:
+    enum class Phase
+    {
+        Idle,
+        Discovering,
+        Listing,
+        Ready,
+        Failed
+    };
+    struct Answer
+    {
+        QDate first;
+        QDate last;
+        QString ctag;
+        quint64 generation = 0;
+        quint64 serial = 0;
+        QList<QByteArray> bodies;
+        std::shared_ptr<CalendarData> data;
+    };
+    struct Calendar
+    {
+        QUrl url;
+        QString name;
+        QString ctag;
+        QList<Answer> answers;
+        bool busy = false;
+        // The range whose query failed in the refresh `failedGeneration`.
+        quint64 failedGeneration = 0;
+        QDate failedFirst;
+        QDate failedLast;
+    };
+
+    void discover();
+    void addressAnswered(const DavClient::Answer &answer, bool wellKnown);
+    void askPrincipal(const QUrl &principal);
+    void listCalendars(const QUrl &collection, int depth);
+    void calendarsListed(const DavClient::Answer &answer);
+    void discoveryFailed(const QString &why);
+    bool ownUrl(const QUrl &base, const QString &href, QUrl *url);
+
+    void fetchWanted();
+    void sendQuery(int index);
+    void queryAnswered(const QUrl &calendarUrl, const QDate &first, const QDate &last,
+                       const QString &ctag, quint64 generation, const DavClient::Answer &answer);
+    Answer *covering(Calendar &calendar);
+    bool isCurrent(const Calendar &calendar, const Answer &answer) const;
+    void deliver();
+    void restartRefreshTimer();
+
+    void loadCache();
+    void scheduleSave();
+    void save();
+
+    DavClient *client;
+    CalDavCache cache;
+    QUrl address;
+    QString username;
+    bool timedEvents;
+    Phase phase = Phase::Idle;
+    QUrl home;
+    int homeDepth = 1;
+    bool listing = false;
+    QList<Calendar> calendars;
+    QDate wantedFirst;
+    QDate wantedLast;
+    quint64 generation = 1;
+    quint64 updatedGeneration = 0;
+    quint64 nextSerial = 1;
+    QByteArray delivered;
+    QTimer refreshTimer;
+    QTimer saveTimer;
+    QString addressError;
+};

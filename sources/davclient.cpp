@@ -1,0 +1,161 @@
+#include "sources/davclient.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include "service/servicerequest.h"
+#include "service/transferlimits.h"
+
+namespace {
+
+bool isLoopback(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+DavClient::DavClient(const QUrl &accountUrl, const QString &username, const QString &password,
+                     QObject *parent)
+    : QObject(parent), manager(new QNetworkAccessManager(this)), account(accountUrl)
+{
+    // Credentials written into the address itself are never sent as part of it.
+    account.setUserInfo(QString());
+    if (!username.isEmpty() || !password.isEmpty())
+        authorization = "Basic " + (username + QLatin1Char(':') + password).toUtf8().toBase64();
+}
+
+DavClient::~DavClient() = default;
+
+void DavClient::setProxy(const QNetworkProxy &proxy)
+{
+    manager->setProxy(proxy);
+}
+
+bool DavClient::isAllowed(const QUrl &url, QString *why)
+{
+    if (!url.isValid() || url.host().isEmpty()) {
+        *why = tr("The server address is not a valid web address.");
+        return false;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme == QLatin1String("http")) {
+        if (isLoopback(url.host()))
+            return true;
+        *why = tr("Datewick connects to %1 only over https: plain http would show the "
+                  "password to anyone on the way.")
+                   .arg(url.host());
+        return false;
+    }
+    *why = tr("The server address must begin with https://.");
+    return false;
+}
+
+bool DavClient::isAccountHost(const QUrl &url) const
+{
+    return url.host().compare(account.host(), Qt::CaseInsensitive) == 0;
+}
+
+void DavClient::send(const QByteArray &method, const QUrl &url, int depth, const QByteArray &body,
+                     Callback done)
+{
+    sendTo(method, url, depth, body, std::move(done), 0);
+}
+
+void DavClient::sendTo(const QByteArray &method, const QUrl &url, int depth, const QByteArray &body,
+                       Callback done, int redirects)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(ServiceRequest::transferTimeout());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    if (depth >= 0)
+        request.setRawHeader("Depth", QByteArray::number(depth));
+    if (!body.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/xml; charset=utf-8"));
+    QString why;
+    if (!authorization.isEmpty() && isAccountHost(url) && isAllowed(url, &why))
+        request.setRawHeader("Authorization", authorization);
+
+    ++sent;
+    QNetworkReply *reply = manager->sendCustomRequest(request, method, body);
+    TransferLimits::apply(reply, TransferLimits::calendarReplyCap);
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, method, depth, body, done, redirects] {
+                finished(reply, method, depth, body, done, redirects);
+            });
+}
+
+void DavClient::finished(QNetworkReply *reply, const QByteArray &method, int depth,
+                         const QByteArray &body, const Callback &done, int redirects)
+{
+    reply->deleteLater();
+    Answer answer;
+    answer.url = reply->url();
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray reason =
+        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+
+    if (TransferLimits::exceeded(reply) || answer.status == 0) {
+        answer.status = 0;
+        // A limit broken is no failure to connect.
+        const QString format =
+            TransferLimits::exceeded(reply) ? tr("%1: %2") : tr("Could not reach %1: %2");
+        answer.error = format.arg(answer.url.host(), TransferLimits::errorString(reply));
+        done(answer);
+        return;
+    }
+
+    if (answer.status >= 300 && answer.status < 400 && answer.status != 304) {
+        const QUrl target =
+            answer.url.resolved(QUrl::fromEncoded(reply->rawHeader("Location"), QUrl::StrictMode));
+        QString why;
+        if (!target.isValid() || reply->rawHeader("Location").isEmpty()) {
+            answer.error = tr("%1 redirected to no valid address.").arg(answer.url.host());
+        } else if (!isAccountHost(target)) {
+            answer.error = tr("%1 redirected to another host (%2); Datewick does not follow it "
+                              "with your password.")
+                               .arg(answer.url.host(), target.host());
+        } else if (!isAllowed(target, &why)) {
+            answer.error = why;
+        } else if (redirects >= 5) {
+            answer.error = tr("%1 redirected too many times.").arg(answer.url.host());
+        } else {
+            sendTo(method, target, depth, body, done, redirects + 1);
+            return;
+        }
+        done(answer);
+        return;
+    }
+
+    answer.body = reply->readAll();
+    if (answer.status >= 400)
+        answer.error = statusText(answer.status, reason);
+    done(answer);
+}
+
+QString DavClient::statusText(int status, const QByteArray &reason) const
+{
+    const QString host = account.host();
+    const QString code = QStringLiteral("%1 %2").arg(status).arg(QString::fromLatin1(reason));
+    if (status == 401)
+        return tr("%1: user name or password refused.").arg(host);
+    if (status == 403)
+        return tr("%1 refused access to the calendars (%2).").arg(host, code);
+    if (status == 404)
+        return tr("%1 has nothing at this address (%2); check the server address.").arg(host, code);
+    if (status >= 500)
+        return tr("%1 failed with an error of its own (%2); try again later.").arg(host, code);
+    return tr("%1 refused the request (%2).").arg(host, code);
+}

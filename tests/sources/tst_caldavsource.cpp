@@ -1,0 +1,631 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimeZone>
+
+#include <memory>
+
+#include "service/transferlimits.h"
+#include "sources/caldavsource.h"
+#include "support/radicaleserver.h"
+#include "support/testserver.h"
+
+Q_DECLARE_METATYPE(EventList)
+
+namespace {
+
+constexpr int patience = 20000;
+
+// The January 2027 page as the days table shows it, Monday first.
+const QDate pageFirst(2026, 12, 28);
+const QDate pageLast(2027, 2, 7);
+
+const QString alice = QStringLiteral("alice");
+const QString aliceSecret = QStringLiteral("s3cret-alice");
+
+QString dataFile(const QString &name)
+{
+    return QStringLiteral(DATEWICK_TEST_DATA_DIR "/") + name;
+}
+
+QString serviceData(const char *name)
+{
+    return QStringLiteral(DATEWICK_SERVICE_DATA_DIR "/") + QLatin1String(name);
+}
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(dataFile(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(name));
+    return file.readAll();
+}
+
+// "2027-01-15 Trip to Lyon [Work]", sorted, so a failure prints the whole list.
+QStringList describe(const EventList &events)
+{
+    QStringList lines;
+    for (const Event &event : events) {
+        QString line = event.date().toString(Qt::ISODate) + QLatin1Char(' ');
+        if (event.time().isValid())
+            line += event.time().toString(QStringLiteral("HH:mm "));
+        lines << line + event.title() + QStringLiteral(" [") + event.calendarName() +
+                     QLatin1Char(']');
+    }
+    lines.sort();
+    return lines;
+}
+
+QStringList day(const char *date, const char *title, const char *calendar)
+{
+    return {QLatin1String(date) + QLatin1Char(' ') + QString::fromUtf8(title) +
+            QStringLiteral(" [") + QLatin1String(calendar) + QLatin1Char(']')};
+}
+
+// One account's source, asked for the January page, with spies on what it says.
+struct Client
+{
+    Client(const QUrl &address, const QString &user, const QString &password, bool timed = false)
+        : source(address, user, password, timed), events(&source, &CalDavSource::eventsAvailable),
+          discovered(&source, &CalDavSource::discoveryFinished),
+          status(&source, &CalDavSource::statusChanged)
+    {
+        source.start();
+        source.requestEvents(pageFirst, pageLast);
+    }
+    bool waitForDiscovery() { return discovered.wait(patience) || !discovered.isEmpty(); }
+    bool found() const { return !discovered.isEmpty() && discovered.last().at(0).toBool(); }
+    EventList lastEvents() const { return events.last().at(0).value<EventList>(); }
+
+    CalDavSource source;
+    QSignalSpy events;
+    QSignalSpy discovered;
+    QSignalSpy status;
+};
+
+ScriptedReply reply(int status, const QByteArray &reason, const HeaderList &headers = {},
+                    const QByteArray &body = {})
+{
+    ScriptedReply r;
+    r.status = status;
+    r.reason = reason;
+    r.headers = headers;
+    r.body = body;
+    return r;
+}
+
+} // namespace
+
+class TestCalDavSource : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void discovery_data();
+    void discovery();
+    void calendarsMergedWithoutTasks();
+    void seriesWithOverrideAndZonedEvents();
+    void wrongPassword();
+    void changedCalendarIsAskedForAgain();
+    void serverGone();
+    void tls_data();
+    void tls();
+    void typedAddress_data();
+    void typedAddress();
+    void plainHttpOnlyToLoopback();
+    void failuresInPlainWords_data();
+    void failuresInPlainWords();
+    void redirectToAnotherHostIsNotFollowed();
+    void oneCalendarFailingKeepsTheOthers();
+    void throughTheProxy();
+
+private:
+    RadicaleServer radicale;
+};
+
+void TestCalDavSource::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Home"));
+    QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
+    TestServer::trustCertificate(serviceData("ca.pem"));
+
+    QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    if (!radicale.addUser(alice, aliceSecret, &why) ||
+        !radicale.addUser(QStringLiteral("bob"), QStringLiteral("bob-pass"), &why) ||
+        !radicale.start(&why))
+        QFAIL(qPrintable(why));
+    QVERIFY(radicale.makeCalendar(alice, aliceSecret, QStringLiteral("/alice/work/"),
+                                  QStringLiteral("Work")));
+    QVERIFY(radicale.makeCalendar(alice, aliceSecret, QStringLiteral("/alice/home/"),
+                                  QStringLiteral("Home")));
+    QVERIFY(radicale.makeCalendar(alice, aliceSecret, QStringLiteral("/alice/tasks/"),
+                                  QStringLiteral("Tasks"), {"VTODO"}));
+    const QList<std::pair<const char *, const char *>> resources{
+        {"/alice/work/trip.ics", "trip.ics"},
+        {"/alice/work/yoga.ics", "yoga.ics"},
+        {"/alice/work/dentist.ics", "dentist.ics"},
+        {"/alice/home/birthday.ics", "birthday.ics"},
+        {"/alice/tasks/taxes.ics", "taxes.ics"}};
+    for (const auto &[path, file] : resources)
+        QVERIFY2(
+            radicale.put(alice, aliceSecret, QLatin1String(path), fixture(QLatin1String(file))),
+            path);
+}
+
+void TestCalDavSource::init()
+{
+    // Each case starts without the answers an earlier one left on disk.
+    QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+    radicale.markLog();
+}
+
+void TestCalDavSource::discovery_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("calendars");
+
+    const QStringList both{QStringLiteral("Home"), QStringLiteral("Work")};
+    QTest::newRow("server root") << QStringLiteral("/") << both;
+    QTest::newRow("principal") << QStringLiteral("/alice/") << both;
+    QTest::newRow("one calendar's own address")
+        << QStringLiteral("/alice/work/") << QStringList{QStringLiteral("Work")};
+    QTest::newRow("outside the account: the well-known address")
+        << QStringLiteral("/nowhere/") << both;
+}
+
+void TestCalDavSource::discovery()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, calendars);
+
+    Client client(radicale.url(path), alice, aliceSecret);
+    QVERIFY(client.waitForDiscovery());
+    QVERIFY2(client.found(), qPrintable(client.source.lastError()));
+    QStringList names = client.source.calendarNames();
+    names.sort();
+    QCOMPARE(names, calendars);
+    QVERIFY(client.source.description().contains(QStringLiteral("alice")));
+    QVERIFY(!client.source.description().contains(aliceSecret));
+}
+
+void TestCalDavSource::calendarsMergedWithoutTasks()
+{
+    Client client(radicale.url(), alice, aliceSecret);
+    QTRY_VERIFY_WITH_TIMEOUT(!client.events.isEmpty(), patience);
+
+    QStringList expected =
+        day("2027-01-15", "Trip to Lyon", "Work") + day("2027-01-16", "Trip to Lyon", "Work") +
+        day("2027-01-17", "Trip to Lyon", "Work") + day("2027-01-15", "Anna's birthday", "Home") +
+        day("2027-01-04", "Yoga", "Work") + day("2027-01-13", "Yoga in the park", "Work") +
+        day("2027-01-18", "Yoga", "Work") + day("2027-01-25", "Yoga", "Work");
+    expected.sort();
+    QCOMPARE(describe(client.lastEvents()), expected);
+    QVERIFY(client.source.lastError().isEmpty());
+    QVERIFY(client.source.lastUpdated().isValid());
+    // One query per calendar that holds events; none for the task list.
+    QCOMPARE(radicale.requestCount("REPORT"), 2);
+    QCOMPARE(radicale.requestCount("REPORT", QStringLiteral("/alice/tasks/")), 0);
+    QCOMPARE(client.events.size(), 1);
+}
+
+void TestCalDavSource::seriesWithOverrideAndZonedEvents()
+{
+    Client client(radicale.url(QStringLiteral("/alice/work/")), alice, aliceSecret, true);
+    QTRY_VERIFY_WITH_TIMEOUT(!client.events.isEmpty(), patience);
+    const QStringList lines = describe(client.lastEvents());
+
+    // The override moves its occurrence from the 11th to the 13th and renames it.
+    QVERIFY2(!lines.join(u'\n').contains(QStringLiteral("2027-01-11")),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.contains(day("2027-01-13", "Yoga in the park", "Work").first()),
+             qPrintable(lines.join(u'\n')));
+    // The zoned event is shown at its local time, wherever the test runs.
+    const QDateTime dentist(QDate(2027, 1, 21), QTime(9, 0), QTimeZone("Europe/Berlin"));
+    const QString expected = dentist.toLocalTime().date().toString(Qt::ISODate) + QLatin1Char(' ') +
+                             dentist.toLocalTime().time().toString(QStringLiteral("HH:mm")) +
+                             QStringLiteral(" Dentist [Work]");
+    QVERIFY2(lines.contains(expected), qPrintable(lines.join(u'\n')));
+
+    // Without timed events the same answers are shown again, from memory.
+    radicale.markLog();
+    client.source.setTimedEvents(false);
+    QCOMPARE(client.events.size(), 2);
+    QStringList allDay = lines;
+    allDay.removeAll(expected);
+    QCOMPARE(describe(client.lastEvents()), allDay);
+    QCOMPARE(radicale.requestCount("REPORT"), 0);
+}
+
+void TestCalDavSource::wrongPassword()
+{
+    Client client(radicale.url(), alice, QStringLiteral("not-the-password"));
+    QVERIFY(client.waitForDiscovery());
+    QVERIFY(!client.found());
+    QVERIFY2(client.source.lastError().contains(QStringLiteral("user name or password refused")),
+             qPrintable(client.source.lastError()));
+    QVERIFY(!client.source.lastError().contains(QStringLiteral("not-the-password")));
+    QVERIFY(client.events.isEmpty());
+    // Refused at the first request: no other address is tried with the same password.
+    QCOMPARE(radicale.requestCount("PROPFIND"), 1);
+}
+
+void TestCalDavSource::changedCalendarIsAskedForAgain()
+{
+    const QString bob = QStringLiteral("bob");
+    const QString bobPass = QStringLiteral("bob-pass");
+    QVERIFY(radicale.makeCalendar(bob, bobPass, QStringLiteral("/bob/plans/"),
+                                  QStringLiteral("Plans")));
+    QVERIFY(radicale.makeCalendar(bob, bobPass, QStringLiteral("/bob/quiet/"),
+                                  QStringLiteral("Quiet")));
+    QVERIFY(radicale.put(bob, bobPass, QStringLiteral("/bob/plans/newyear.ics"),
+                         fixture(QStringLiteral("newyear.ics"))));
+    radicale.markLog();
+
+    Client client(radicale.url(), bob, bobPass);
+    QTRY_VERIFY_WITH_TIMEOUT(!client.events.isEmpty(), patience);
+    QCOMPARE(describe(client.lastEvents()), day("2027-01-01", "New Year", "Plans"));
+    QCOMPARE(radicale.requestCount("REPORT"), 2);
+
+    // Nothing changed: the calendars are listed again and no query is sent.
+    const auto refreshed = [&client] {
+        client.status.clear();
+        client.source.refresh();
+        return client.status.wait(patience);
+    };
+    radicale.markLog();
+    QVERIFY(refreshed());
+    QVERIFY(client.source.lastError().isEmpty());
+    QCOMPARE(radicale.requestCount("PROPFIND"), 1);
+    QCOMPARE(radicale.requestCount("REPORT"), 0);
+    QCOMPARE(client.events.size(), 1);
+
+    // Another page, then back: the first page is still current.
+    client.source.requestEvents(QDate(2027, 2, 1), QDate(2027, 3, 14));
+    QTRY_COMPARE_WITH_TIMEOUT(client.events.size(), 2, patience);
+    client.source.requestEvents(pageFirst, pageLast);
+    QTRY_COMPARE_WITH_TIMEOUT(client.events.size(), 3, patience);
+    QCOMPARE(describe(client.lastEvents()), day("2027-01-01", "New Year", "Plans"));
+    QCOMPARE(radicale.requestCount("REPORT"), 2);
+
+    // One calendar changes: only it is asked for again.
+    QVERIFY(radicale.put(bob, bobPass, QStringLiteral("/bob/plans/trip.ics"),
+                         fixture(QStringLiteral("trip.ics"))));
+    radicale.markLog();
+    const int before = client.events.size();
+    QVERIFY(refreshed());
+    QTRY_COMPARE_WITH_TIMEOUT(client.events.size(), before + 1, patience);
+    QCOMPARE(radicale.requestCount("REPORT"), 1);
+    QCOMPARE(radicale.requestCount("REPORT", QStringLiteral("/bob/plans/")), 1);
+    QStringList expected =
+        day("2027-01-01", "New Year", "Plans") + day("2027-01-15", "Trip to Lyon", "Plans") +
+        day("2027-01-16", "Trip to Lyon", "Plans") + day("2027-01-17", "Trip to Lyon", "Plans");
+    expected.sort();
+    QCOMPARE(describe(client.lastEvents()), expected);
+}
+
+void TestCalDavSource::serverGone()
+{
+    RadicaleServer server;
+    QString why;
+    QVERIFY2(server.addUser(alice, aliceSecret, &why) && server.start(&why), qPrintable(why));
+    QVERIFY(server.makeCalendar(alice, aliceSecret, QStringLiteral("/alice/cal/"),
+                                QStringLiteral("Cal")));
+    QVERIFY(server.put(alice, aliceSecret, QStringLiteral("/alice/cal/trip.ics"),
+                       fixture(QStringLiteral("trip.ics"))));
+    const QUrl address = server.url();
+    const QStringList trip = day("2027-01-15", "Trip to Lyon", "Cal") +
+                             day("2027-01-16", "Trip to Lyon", "Cal") +
+                             day("2027-01-17", "Trip to Lyon", "Cal");
+
+    auto first = std::make_unique<Client>(address, alice, aliceSecret);
+    QTRY_VERIFY_WITH_TIMEOUT(!first->events.isEmpty(), patience);
+    QCOMPARE(describe(first->lastEvents()), trip);
+    const QDateTime updated = first->source.lastUpdated();
+
+    // A failed refresh keeps the marks and says why.
+    server.stop();
+    first->status.clear();
+    first->source.refresh();
+    QVERIFY(first->status.wait(patience));
+    QVERIFY(!first->source.lastError().isEmpty());
+    QCOMPARE(first->source.lastUpdated(), updated);
+    QCOMPARE(first->events.size(), 1);
+    first.reset();
+
+    // The answers were kept for the owner's eyes only, without the password.
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/caldav");
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files.first().permissions() & 0x7077,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(QFileInfo(folder).permissions() & 0x7077,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile cached(files.first().filePath());
+    QVERIFY(cached.open(QIODevice::ReadWrite));
+    QVERIFY(!cached.readAll().contains(aliceSecret.toUtf8()));
+
+    // Started again with the server gone: the marks come from disk before the network fails.
+    Client second(address, alice, aliceSecret);
+    QCOMPARE(second.events.size(), 1);
+    QCOMPARE(describe(second.lastEvents()), trip);
+    QVERIFY(second.waitForDiscovery());
+    QVERIFY(!second.found());
+    QVERIFY(!second.source.lastError().isEmpty());
+    QCOMPARE(second.events.size(), 1);
+
+    // A copy cut short is not believed, and nothing else breaks.
+    QVERIFY(cached.resize(cached.size() / 2));
+    cached.close();
+    Client third(address, alice, aliceSecret);
+    QVERIFY(third.waitForDiscovery());
+    QVERIFY(third.events.isEmpty());
+}
+
+void TestCalDavSource::tls_data()
+{
+    QTest::addColumn<QString>("certificate");
+    QTest::addColumn<bool>("trusted");
+
+    QTest::newRow("certificate of the trusted CA") << QStringLiteral("server") << true;
+    QTest::newRow("self-signed certificate") << QStringLiteral("untrusted") << false;
+}
+
+void TestCalDavSource::tls()
+{
+    QFETCH(QString, certificate);
+    QFETCH(bool, trusted);
+
+    RadicaleServer server;
+    server.useTls(serviceData("") + certificate + QStringLiteral(".pem"),
+                  serviceData("") + certificate + QStringLiteral(".key"),
+                  trusted ? serviceData("ca.pem") : serviceData("untrusted.pem"));
+    QString why;
+    QVERIFY2(server.addUser(alice, aliceSecret, &why) && server.start(&why), qPrintable(why));
+    QVERIFY(server.makeCalendar(alice, aliceSecret, QStringLiteral("/alice/cal/"),
+                                QStringLiteral("Cal")));
+    QVERIFY(server.put(alice, aliceSecret, QStringLiteral("/alice/cal/newyear.ics"),
+                       fixture(QStringLiteral("newyear.ics"))));
+    server.markLog();
+
+    Client client(server.url(), alice, aliceSecret);
+    QCOMPARE(client.source.description().contains(QStringLiteral("127.0.0.1")), true);
+    QVERIFY(client.waitForDiscovery());
+    if (trusted) {
+        QVERIFY2(client.found(), qPrintable(client.source.lastError()));
+        QTRY_VERIFY_WITH_TIMEOUT(!client.events.isEmpty(), patience);
+        QCOMPARE(describe(client.lastEvents()), day("2027-01-01", "New Year", "Cal"));
+    } else {
+        QVERIFY(!client.found());
+        QVERIFY2(
+            client.source.lastError().contains(QStringLiteral("certificate"), Qt::CaseInsensitive),
+            qPrintable(client.source.lastError()));
+        // The handshake failed before any request reached the server.
+        QCOMPARE(server.requestCount("PROPFIND"), 0);
+    }
+}
+
+void TestCalDavSource::typedAddress_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("host alone") << QStringLiteral("cloud.example.org")
+                                << QStringLiteral("https://cloud.example.org/");
+    QTest::newRow("host, port and path, blanks around")
+        << QStringLiteral("  caldav.example.com:8443/dav/ ")
+        << QStringLiteral("https://caldav.example.com:8443/dav/");
+    QTest::newRow("full DAV address") << QStringLiteral("https://cloud.example.org/remote.php/dav")
+                                      << QStringLiteral("https://cloud.example.org/remote.php/dav");
+    QTest::newRow("loopback over http")
+        << QStringLiteral("http://127.0.0.1:5232") << QStringLiteral("http://127.0.0.1:5232/");
+    QTest::newRow("nothing") << QStringLiteral(" ") << QString();
+}
+
+void TestCalDavSource::typedAddress()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, address);
+    QCOMPARE(CalDavSource::serverUrl(typed).toString(), address);
+}
+
+void TestCalDavSource::plainHttpOnlyToLoopback()
+{
+    Client client(QUrl(QStringLiteral("http://calendar.example/dav/")), alice, aliceSecret);
+    QCOMPARE(client.discovered.size(), 1);
+    QVERIFY(!client.found());
+    QVERIFY2(client.source.lastError().contains(QStringLiteral("only over https")),
+             qPrintable(client.source.lastError()));
+    QCOMPARE(client.source.requestCount(), 0);
+}
+
+void TestCalDavSource::failuresInPlainWords_data()
+{
+    QTest::addColumn<QList<ScriptedReply>>("replies");
+    QTest::addColumn<QString>("words");
+
+    const HeaderList html{{"Content-Type", "text/html"}};
+    QTest::newRow("403 at the address and the well-known one")
+        << QList<ScriptedReply>{reply(403, "Forbidden"), reply(403, "Forbidden")}
+        << QStringLiteral("refused access to the calendars (403 Forbidden)");
+    QTest::newRow("404 at the address and the well-known one")
+        << QList<ScriptedReply>{reply(404, "Not Found"), reply(404, "Not Found")}
+        << QStringLiteral("has nothing at this address (404 Not Found)");
+    QTest::newRow("500") << QList<ScriptedReply>{reply(500, "Internal Server Error")}
+                         << QStringLiteral(
+                                "failed with an error of its own (500 Internal Server Error)");
+    QTest::newRow("a web site, not CalDAV")
+        << QList<ScriptedReply>{reply(200, "OK", html, "<html>Welcome</html>"),
+                                reply(405, "Method Not Allowed", html, "<html>No</html>")}
+        << QStringLiteral("does not answer as a CalDAV server");
+    ScriptedReply oversized = reply(207, "Multi-Status", {}, "<multistatus xmlns=\"DAV:\"/>");
+    oversized.announcedLength = TransferLimits::calendarReplyCap + 1;
+    QTest::newRow("an answer beyond the size cap")
+        << QList<ScriptedReply>{oversized} << QStringLiteral("was abandoned");
+    QTest::newRow("calendar home on another host")
+        << QList<ScriptedReply>{reply(
+               207, "Multi-Status", {},
+               "<multistatus xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><response>"
+               "<href>/</href><propstat><prop><C:calendar-home-set>"
+               "<href>https://p07-caldav.example.net/123/calendars/</href></C:calendar-home-set>"
+               "</prop><status>HTTP/1.1 200 OK</status></propstat></response></multistatus>")}
+        << QStringLiteral("keeps the calendars on another host (p07-caldav.example.net)");
+    QTest::newRow("home lists no calendar of events")
+        << QList<ScriptedReply>{reply(207, "Multi-Status", {},
+                                      "<multistatus xmlns=\"DAV:\" "
+                                      "xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><response>"
+                                      "<href>/</href><propstat><prop><C:calendar-home-set><href>/h/"
+                                      "</href>"
+                                      "</C:calendar-home-set></prop><status>HTTP/1.1 200 "
+                                      "OK</status></propstat>"
+                                      "</response></multistatus>"),
+                                reply(
+                                    207, "Multi-Status", {},
+                                    "<multistatus xmlns=\"DAV:\" "
+                                    "xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><response>"
+                                    "<href>/h/todo/</"
+                                    "href><propstat><prop><resourcetype><collection/><C:calendar/>"
+                                    "</resourcetype><C:supported-calendar-component-set><C:comp "
+                                    "name=\"VTODO\"/>"
+                                    "</C:supported-calendar-component-set></prop><status>HTTP/1.1 "
+                                    "200 OK</status>"
+                                    "</propstat></response></multistatus>")}
+        << QStringLiteral("holds no calendar with events");
+}
+
+void TestCalDavSource::failuresInPlainWords()
+{
+    QFETCH(QList<ScriptedReply>, replies);
+    QFETCH(QString, words);
+
+    TestServer server(serviceData("server.pem"), serviceData("server.key"));
+    QVERIFY(server.listen());
+    for (const ScriptedReply &r : replies)
+        server.enqueue(r);
+    Client client(QUrl(QStringLiteral("https://") + server.authority() + QLatin1Char('/')), alice,
+                  aliceSecret);
+    QVERIFY(client.waitForDiscovery());
+    QVERIFY(!client.found());
+    QVERIFY2(client.source.lastError().contains(words), qPrintable(client.source.lastError()));
+    QCOMPARE(server.requests().size(), replies.size());
+}
+
+void TestCalDavSource::redirectToAnotherHostIsNotFollowed()
+{
+    TestServer server(serviceData("server.pem"), serviceData("server.key"));
+    QVERIFY(server.listen());
+    // "localhost" is the same machine under another name: another host all the same.
+    const QByteArray elsewhere = "https://localhost:" + QByteArray::number(server.port()) + "/dav/";
+    server.enqueue(reply(404, "Not Found"));
+    server.enqueue(reply(301, "Moved Permanently", {{"Location", elsewhere}}));
+
+    Client client(QUrl(QStringLiteral("https://") + server.authority() + QStringLiteral("/cal/")),
+                  alice, aliceSecret);
+    QVERIFY(client.waitForDiscovery());
+    QVERIFY(!client.found());
+    QVERIFY2(client.source.lastError().contains(QStringLiteral("another host (localhost)")),
+             qPrintable(client.source.lastError()));
+    const QList<RecordedRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.at(1).target, QByteArray("/.well-known/caldav"));
+    for (const RecordedRequest &request : requests)
+        QVERIFY(request.header("Host").startsWith("127.0.0.1"));
+}
+
+void TestCalDavSource::throughTheProxy()
+{
+    const QString microsocks = QStandardPaths::findExecutable(QStringLiteral("microsocks"));
+    if (microsocks.isEmpty())
+        QSKIP("microsocks is not installed");
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const QNetworkProxy proxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), port);
+
+    // Nothing listens there yet: the account is not reached around the proxy.
+    {
+        CalDavSource source(radicale.url(), alice, aliceSecret, false);
+        QSignalSpy discovered(&source, &CalDavSource::discoveryFinished);
+        source.setProxy(proxy);
+        source.start();
+        QVERIFY(discovered.wait(patience));
+        QVERIFY(!discovered.first().at(0).toBool());
+        QCOMPARE(radicale.requestCount("PROPFIND"), 0);
+    }
+
+    QProcess socks;
+    socks.start(microsocks, {QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
+                             QStringLiteral("-p"), QString::number(port)});
+    QVERIFY(socks.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [port] {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            return socket.waitForConnected(1000);
+        }(),
+        patience);
+    CalDavSource source(radicale.url(), alice, aliceSecret, false);
+    QSignalSpy events(&source, &CalDavSource::eventsAvailable);
+    source.setProxy(proxy);
+    source.start();
+    source.requestEvents(pageFirst, pageLast);
+    QTRY_VERIFY_WITH_TIMEOUT(!events.isEmpty(), patience);
+    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
+    socks.kill();
+    socks.waitForFinished();
+}
+
+void TestCalDavSource::oneCalendarFailingKeepsTheOthers()
+{
+    TestServer server(serviceData("server.pem"), serviceData("server.key"));
+    QVERIFY(server.listen());
+    const QByteArray ns = "xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"";
+    server.enqueue(
+        reply(207, "Multi-Status", {},
+              "<multistatus " + ns +
+                  "><response><href>/</href><propstat><prop>"
+                  "<C:calendar-home-set><href>/h/</href></C:calendar-home-set></prop>"
+                  "<status>HTTP/1.1 200 OK</status></propstat></response></multistatus>"));
+    QByteArray calendars = "<multistatus " + ns + ">";
+    for (const char *name : {"a", "b"})
+        calendars += QByteArray("<response><href>/h/") + name +
+                     "/</href><propstat><prop><resourcetype><collection/><C:calendar/>"
+                     "</resourcetype><displayname>" +
+                     QByteArray(name).toUpper() +
+                     "</displayname></prop><status>HTTP/1.1 200 OK</status></propstat></response>";
+    server.enqueue(reply(207, "Multi-Status", {}, calendars + "</multistatus>"));
+    // The two queries go out together: whichever comes first is answered.
+    server.enqueue(reply(207, "Multi-Status", {},
+                         "<multistatus " + ns +
+                             "><response><href>/h/x/trip.ics</href><propstat>"
+                             "<prop><C:calendar-data>" +
+                             fixture(QStringLiteral("trip.ics")) +
+                             "</C:calendar-data></prop><status>HTTP/1.1 200 OK</status></propstat>"
+                             "</response></multistatus>"));
+    server.enqueue(reply(503, "Service Unavailable"));
+
+    Client client(QUrl(QStringLiteral("https://") + server.authority() + QLatin1Char('/')), alice,
+                  aliceSecret);
+    QTRY_VERIFY_WITH_TIMEOUT(!client.events.isEmpty(), patience);
+    const EventList events = client.lastEvents();
+    QCOMPARE(events.size(), 3);
+    for (const Event &event : events)
+        QCOMPARE(event.calendarName(), events.first().calendarName());
+    QVERIFY2(client.source.lastError().contains(QStringLiteral("503 Service Unavailable")),
+             qPrintable(client.source.lastError()));
+    QCOMPARE(server.requests().size(), 4);
+}
+
+QTEST_MAIN(TestCalDavSource)
+#include "tst_caldavsource.moc"
