@@ -150,11 +150,12 @@ Calendar::Calendar()
 
     connectButton = new Button(this);
     connectButton->setObjectName(QStringLiteral("connectButton"));
-    connectButton->setToolTip(tr("Connect to Google Calendar service"));
     connectButton->setImage(ImageLoader::pixmap(QStringLiteral(":/Google.png")));
     // Short, for a screen reader; what is connected goes with it as the tooltip.
     connectButton->setAccessibleName(tr("Connect a calendar"));
     connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
+    // Its tooltip tells what is connected (updateConnectTip), nothing yet.
+    updateConnectTip();
     const SourceConfig stored = SourceConfig::fromSettings();
     // Only what connects at start is made now; a classic account that is not
     // remembered waits for the connect button, and so does the sources module.
@@ -226,7 +227,8 @@ Calendar::Calendar()
     setWindowIcon(QIcon(ImageLoader::pixmap(QStringLiteral(":/AppIcon.png"), 1.0)));
 
     move(Settings::calendarPosition());
-    resize(Settings::calendarSize());
+    const QSize storedSize = Settings::calendarSize();
+    resize(storedSize);
     keepOnScreen();
 
     const QDateTime now = Clock::now();
@@ -235,15 +237,13 @@ Calendar::Calendar()
     currentTime = now.time();
 
     timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(tickInterval);
-    timer.start();
     connect(&timer, &QTimer::timeout, this, &Calendar::updateCurrent);
 
+    // Also starts the clock, aimed at the next ten-second mark.
     updateCurrent();
     updateDisplay();
     // A window kept smaller than the text's own size needs its true minimum
     // before it is laid out, or it would open at the larger one.
-    const QSize storedSize = Settings::calendarSize();
     if (storedSize.width() < designWidth || storedSize.height() < designHeight) {
         ensureMinimumSize();
         resize(storedSize);
@@ -552,10 +552,16 @@ void Calendar::goToYearOffset(int years)
 {
     // QDate's count, which has no year 0.
     const QDate target = QDate(displayedDate.year(), displayedDate.month(), 1).addYears(years);
-    if (!target.isValid())
+    if (target.isValid())
+        showYear(target.year());
+}
+
+void Calendar::showYear(int year)
+{
+    if (!QDate(year, displayedDate.month(), 1).isValid())
         return;
     daysTable->slideDown();
-    displayedDate = clampedDate(target.year(), target.month(), displayedDate.day());
+    displayedDate = clampedDate(year, displayedDate.month(), displayedDate.day());
     updateDisplay();
 }
 
@@ -778,11 +784,8 @@ void Calendar::goToYear()
         return;
     bool ok = false;
     const int year = yearLocale().toInt(action->text(), &ok);
-    if (!ok || !QDate(year, displayedDate.month(), 1).isValid())
-        return;
-    daysTable->slideDown();
-    displayedDate = clampedDate(year, displayedDate.month(), displayedDate.day());
-    updateDisplay();
+    if (ok)
+        showYear(year);
 }
 
 void Calendar::goToToday()

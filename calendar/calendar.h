@@ -84,6 +84,8 @@ private:
     Q_DISABLE_COPY_MOVE(Calendar)
 
     void goToYearOffset(int years);
+    // The displayed day in `year`, sliding there; a year QDate cannot hold is ignored.
+    void showYear(int year);
     void moveFocus(int days);
     // Sets the text size for the window's size, as large as fits.
     void scaleFonts();

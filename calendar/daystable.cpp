@@ -158,9 +158,6 @@ void DaysTable::resizeEvent(QResizeEvent *event)
     fitDayNames();
 }
 
-// The longest names for which all seven fit their column: whole names in a
-// wide window, short ones as usual, single letters where even those run
-// together (Arabic's short names are its whole names).
 int DaysTable::weekdayOfColumn(int column) const
 {
     return (firstDayOfWeek - 1 + column) % 7 + 1;
@@ -174,6 +171,9 @@ void DaysTable::changeEvent(QEvent *event)
         fitDayNames();
 }
 
+// The longest names for which all seven fit their column: whole names in a
+// wide window, short ones as usual, single letters where even those run
+// together (Arabic's short names are its whole names).
 void DaysTable::fitDayNames()
 {
     if (headerTokens.isEmpty())

@@ -19,12 +19,9 @@ bool Compositing::isActive(const QWidget *window)
         return true;
 
     // The screen number is that of the window's root among the server's roots.
-    xcb_get_geometry_reply_t *geometry =
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window->winId())), nullptr);
-    if (!geometry)
+    const xcb_window_t root = DisplayConnection::rootOf(c, xcb_window_t(window->winId()));
+    if (root == XCB_WINDOW_NONE)
         return true;
-    const xcb_window_t root = geometry->root;
-    std::free(geometry);
     int screen = 0;
     for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem;
          xcb_screen_next(&it), ++screen) {
@@ -33,13 +30,11 @@ bool Compositing::isActive(const QWidget *window)
     }
 
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
-    if (!atom)
+    const xcb_atom_t selection = DisplayConnection::atom(c, name.constData());
+    if (selection == XCB_ATOM_NONE)
         return true;
     xcb_get_selection_owner_reply_t *owner =
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
-    std::free(atom);
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
     const bool active = owner && owner->owner != XCB_WINDOW_NONE;
     std::free(owner);
     return active;

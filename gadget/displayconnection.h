@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 struct xcb_connection_t;
 
 // The application's connection to the display server.
@@ -13,4 +15,9 @@ public:
     // made from a timer (the steps of a fade) would reach the compositor all
     // at once at the end. Does nothing off xcb.
     static void flush();
+
+    // The atom `name` stands for on `c`; none (0) when the server does not answer.
+    static std::uint32_t atom(xcb_connection_t *c, const char *name);
+    // The root window of the screen `window` is on; none (0) when it is unknown.
+    static std::uint32_t rootOf(xcb_connection_t *c, std::uint32_t window);
 };

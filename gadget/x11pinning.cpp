@@ -23,23 +23,6 @@ xcb_connection_t *connection()
     return DisplayConnection::x11();
 }
 
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-}
-
-xcb_window_t rootOf(xcb_connection_t *c, xcb_window_t window)
-{
-    xcb_get_geometry_reply_t *reply = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    const xcb_window_t root = reply ? reply->root : xcb_window_t(XCB_WINDOW_NONE);
-    std::free(reply);
-    return root;
-}
-
 std::vector<xcb_atom_t> atomList(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property)
 {
     std::vector<xcb_atom_t> atoms;
@@ -103,7 +86,7 @@ X11Pinning *X11Pinning::install(QWidget *gadget, void (*desktopShown)())
     xcb_connection_t *c = connection();
     if (!c || !gadget)
         return nullptr;
-    const xcb_window_t root = rootOf(c, xcb_window_t(gadget->winId()));
+    const xcb_window_t root = DisplayConnection::rootOf(c, xcb_window_t(gadget->winId()));
     if (root == XCB_WINDOW_NONE)
         return nullptr;
 
@@ -116,7 +99,8 @@ X11Pinning *X11Pinning::install(QWidget *gadget, void (*desktopShown)())
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
 
-    auto *pinning = new X11Pinning(root, atom(c, "_NET_SHOWING_DESKTOP"), desktopShown);
+    auto *pinning =
+        new X11Pinning(root, DisplayConnection::atom(c, "_NET_SHOWING_DESKTOP"), desktopShown);
     QCoreApplication::instance()->installNativeEventFilter(pinning);
     return pinning;
 }
@@ -146,11 +130,11 @@ void X11Pinning::applyDesktopStates(QWidget *gadget)
     if (!c || !gadget)
         return;
     const auto window = xcb_window_t(gadget->winId());
-    const xcb_atom_t netWmState = atom(c, "_NET_WM_STATE");
-    const xcb_atom_t netWmDesktop = atom(c, "_NET_WM_DESKTOP");
-    const xcb_atom_t wanted[] = {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                 atom(c, "_NET_WM_STATE_SKIP_PAGER"),
-                                 atom(c, "_NET_WM_STATE_STICKY")};
+    const xcb_atom_t netWmState = DisplayConnection::atom(c, "_NET_WM_STATE");
+    const xcb_atom_t netWmDesktop = DisplayConnection::atom(c, "_NET_WM_DESKTOP");
+    const xcb_atom_t wanted[] = {DisplayConnection::atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                 DisplayConnection::atom(c, "_NET_WM_STATE_SKIP_PAGER"),
+                                 DisplayConnection::atom(c, "_NET_WM_STATE_STICKY")};
 
     if (!isMapped(c, window)) {
         // Before the first map the hints are plain properties; Qt keeps the
@@ -166,7 +150,7 @@ void X11Pinning::applyDesktopStates(QWidget *gadget)
                             32, 1, &allDesktops);
     } else {
         // A mapped window belongs to the window manager: ask it.
-        const xcb_window_t root = rootOf(c, window);
+        const xcb_window_t root = DisplayConnection::rootOf(c, window);
         sendToRoot(c, root, window, netWmState, netWmStateAdd, wanted[0], wanted[1],
                    sourceApplication);
         sendToRoot(c, root, window, netWmState, netWmStateAdd, wanted[2], 0, sourceApplication);
@@ -181,8 +165,9 @@ void X11Pinning::raiseWindow(QWidget *gadget)
     if (!c || !gadget || !gadget->isVisible())
         return;
     const auto window = xcb_window_t(gadget->winId());
-    const std::vector<xcb_atom_t> states = atomList(c, window, atom(c, "_NET_WM_STATE"));
-    const xcb_atom_t hidden = atom(c, "_NET_WM_STATE_HIDDEN");
+    const std::vector<xcb_atom_t> states =
+        atomList(c, window, DisplayConnection::atom(c, "_NET_WM_STATE"));
+    const xcb_atom_t hidden = DisplayConnection::atom(c, "_NET_WM_STATE_HIDDEN");
     if (!isMapped(c, window) || std::find(states.begin(), states.end(), hidden) != states.end())
         xcb_map_window(c, window);
     const quint32 above = XCB_STACK_MODE_ABOVE;

@@ -31,16 +31,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("CalendarData", text);
 }
 
-QDate dateOf(const icaltimetype &t)
-{
-    return QDate(t.year, t.month, t.day);
-}
-
-QTime timeOf(const icaltimetype &t)
-{
-    return QTime(t.hour, t.minute, std::min(t.second, 59));
-}
-
 icaltimetype wallTime(const QDate &date)
 {
     icaltimetype t = icaltime_null_date();
@@ -48,6 +38,12 @@ icaltimetype wallTime(const QDate &date)
     t.month = date.month();
     t.day = date.day();
     return t;
+}
+
+// A value that is there and names a day QDate can hold.
+bool holdsDate(const icaltimetype &t)
+{
+    return !icaltime_is_null_time(t) && ZoneTable::dateOf(t).isValid();
 }
 
 icaltimetype asDate(icaltimetype t)
@@ -61,7 +57,7 @@ icaltimetype asDate(icaltimetype t)
 // Wall-clock values compared field by field, whatever zone they are in.
 qint64 wallSeconds(const icaltimetype &t)
 {
-    return dateOf(t).toJulianDay() * 86400 +
+    return ZoneTable::dateOf(t).toJulianDay() * 86400 +
            (t.is_date ? 0 : t.hour * 3600 + t.minute * 60 + t.second);
 }
 
@@ -261,7 +257,7 @@ Stamp CalendarData::Private::readStamp(icalproperty *property, const icaltimetyp
 Instant CalendarData::Private::instantOf(const icaltimetype &t, int zone) const
 {
     Instant instant;
-    instant.date = dateOf(t);
+    instant.date = ZoneTable::dateOf(t);
     instant.wall = wallSeconds(t);
     instant.dateOnly = t.is_date;
     if (!t.is_date && zone != floatingZone) {
@@ -385,11 +381,11 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
             break;
         case ICAL_DTSTART_PROPERTY:
             event.start = readStamp(p, icalproperty_get_dtstart(p));
-            hasStart = !icaltime_is_null_time(event.start.t) && dateOf(event.start.t).isValid();
+            hasStart = holdsDate(event.start.t);
             break;
         case ICAL_DTEND_PROPERTY:
             end = readStamp(p, icalproperty_get_dtend(p));
-            hasEnd = !icaltime_is_null_time(end.t) && dateOf(end.t).isValid();
+            hasEnd = holdsDate(end.t);
             break;
         case ICAL_DURATION_PROPERTY:
             duration = icalproperty_get_duration(p);
@@ -408,20 +404,19 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
             const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
             const icaltimetype t =
                 icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
-            if (!icaltime_is_null_time(t) && dateOf(t).isValid())
+            if (holdsDate(t))
                 event.rdates.push_back(readStamp(p, t));
             break;
         }
         case ICAL_EXDATE_PROPERTY: {
             const icaltimetype t = icalproperty_get_exdate(p);
-            if (!icaltime_is_null_time(t) && dateOf(t).isValid())
+            if (holdsDate(t))
                 exdates.push_back(readStamp(p, t));
             break;
         }
         case ICAL_RECURRENCEID_PROPERTY:
             recurrenceId = readStamp(p, icalproperty_get_recurrenceid(p));
-            hasRecurrenceId =
-                !icaltime_is_null_time(recurrenceId.t) && dateOf(recurrenceId.t).isValid();
+            hasRecurrenceId = holdsDate(recurrenceId.t);
             break;
         case ICAL_X_PROPERTY: {
             const char *name = icalproperty_get_x_name(p);
@@ -448,7 +443,7 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
         event.start = Stamp{asDate(event.start.t), floatingZone};
         qint64 days = 1;
         if (hasEnd)
-            days = dateOf(event.start.t).daysTo(dateOf(end.t));
+            days = ZoneTable::dateOf(event.start.t).daysTo(ZoneTable::dateOf(end.t));
         else if (hasDuration)
             days = durationSeconds(duration) / 86400;
         event.days = int(std::clamp<qint64>(days, 1, 100000));
@@ -468,19 +463,20 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
     } else {
         for (const icalrecurrencetype &recur : rrules) {
             // A rule whose end cannot be read is left out rather than run on for ever.
-            if (!icaltime_is_null_time(recur.until) && !dateOf(recur.until).isValid())
+            if (!icaltime_is_null_time(recur.until) && !holdsDate(recur.until))
                 continue;
             Rule rule;
             rule.recur = recur;
             if (!icaltime_is_null_time(recur.until)) {
                 rule.hasUntil = true;
                 const icaltimetype until = recur.until;
-                rule.until.date = dateOf(until);
+                rule.until.date = ZoneTable::dateOf(until);
                 rule.until.wall = wallSeconds(until);
                 if (event.allDay || until.is_date) {
                     rule.until.dateOnly = true;
                 } else if (icaltime_is_utc(until)) {
-                    const QDateTime utc(dateOf(until), timeOf(until), Qt::UTC);
+                    const QDateTime utc(ZoneTable::dateOf(until), ZoneTable::timeOf(until),
+                                        Qt::UTC);
                     rule.until.zoned = true;
                     rule.until.utc = utc.toSecsSinceEpoch();
                     // A floating series is compared in local wall time.
@@ -519,7 +515,7 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
 void CalendarData::Private::finishSingle(VEvent &event) const
 {
     if (event.allDay) {
-        event.firstDay = dateOf(event.start.t);
+        event.firstDay = ZoneTable::dateOf(event.start.t);
         event.lastDay = event.firstDay.addDays(event.days - 1);
         event.sortKey = event.firstDay.toJulianDay();
         return;
@@ -534,7 +530,7 @@ void CalendarData::Private::finishSingle(VEvent &event) const
 Occurrence CalendarData::Private::resolve(const VEvent &event, const Stamp &start) const
 {
     Occurrence occurrence;
-    occurrence.wallDay = dateOf(start.t);
+    occurrence.wallDay = ZoneTable::dateOf(start.t);
     if (event.allDay) {
         occurrence.firstDay = occurrence.wallDay;
         occurrence.lastDay = occurrence.firstDay.addDays(event.days - 1);
@@ -552,10 +548,10 @@ Occurrence CalendarData::Private::resolve(const VEvent &event, const Stamp &star
 void CalendarData::Private::collect(const VEvent &event, const QDate &windowStart,
                                     const QDate &windowEnd, std::vector<Occurrence> &out) const
 {
-    const QDate seriesStart = dateOf(event.start.t);
+    const QDate seriesStart = ZoneTable::dateOf(event.start.t);
     std::vector<Stamp> starts;
     const auto inWindow = [&](const icaltimetype &t) {
-        const QDate day = dateOf(t);
+        const QDate day = ZoneTable::dateOf(t);
         return day >= windowStart && day <= windowEnd;
     };
     if (inWindow(event.start.t))
@@ -568,7 +564,7 @@ void CalendarData::Private::collect(const VEvent &event, const QDate &windowStar
             continue;
         // False once the series has run past the window or its UNTIL.
         const auto consider = [&](const icaltimetype &t) {
-            const QDate day = dateOf(t);
+            const QDate day = ZoneTable::dateOf(t);
             if (day > windowEnd)
                 return false;
             if (rule.hasUntil && day > rule.until.date.addDays(1))
@@ -583,8 +579,8 @@ void CalendarData::Private::collect(const VEvent &event, const QDate &windowStar
         if (rule.recur.count > 0) {
             // COUNT rules cannot be started mid-way: the series is stepped from DTSTART, again
             // from the start when a later window is asked for, up to one occurrence past it.
-            if (!rule.complete &&
-                (rule.occurrences.empty() || dateOf(rule.occurrences.back()) <= windowEnd)) {
+            if (!rule.complete && (rule.occurrences.empty() ||
+                                   ZoneTable::dateOf(rule.occurrences.back()) <= windowEnd)) {
                 rule.occurrences.clear();
                 rule.complete = true;
                 if (icalrecur_iterator *it = icalrecur_iterator_new(rule.recur, dtstart)) {
@@ -593,7 +589,7 @@ void CalendarData::Private::collect(const VEvent &event, const QDate &windowStar
                         if (icaltime_is_null_time(t))
                             break;
                         rule.occurrences.push_back(t);
-                        if (dateOf(t) > windowEnd) {
+                        if (ZoneTable::dateOf(t) > windowEnd) {
                             rule.complete = false;
                             break;
                         }
@@ -603,7 +599,7 @@ void CalendarData::Private::collect(const VEvent &event, const QDate &windowStar
             }
             auto it = std::lower_bound(
                 rule.occurrences.begin(), rule.occurrences.end(), windowStart,
-                [](const icaltimetype &t, const QDate &day) { return dateOf(t) < day; });
+                [](const icaltimetype &t, const QDate &day) { return ZoneTable::dateOf(t) < day; });
             for (; it != rule.occurrences.end(); ++it) {
                 if (!consider(*it))
                     break;
@@ -673,7 +669,7 @@ void CalendarData::Private::expand(const VEvent &event, const QDate &first, cons
     // Wall-clock starts are looked for a little beyond the range: a zone shifts a day by
     // at most one, and an occurrence that began earlier may still cover the first day.
     const qint64 span = event.allDay ? event.days - 1 : event.durationSecs / 86400 + 1;
-    const QDate windowStart = std::max(first.addDays(-2 - span), dateOf(event.start.t));
+    const QDate windowStart = std::max(first.addDays(-2 - span), ZoneTable::dateOf(event.start.t));
     const QDate windowEnd = last.addDays(2);
     if (windowStart > windowEnd)
         return;

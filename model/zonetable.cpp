@@ -2,19 +2,15 @@
 
 #include <algorithm>
 
-namespace {
-
-QDate dateOf(const icaltimetype &t)
+QDate ZoneTable::dateOf(const icaltimetype &t)
 {
     return QDate(t.year, t.month, t.day);
 }
 
-QTime timeOf(const icaltimetype &t)
+QTime ZoneTable::timeOf(const icaltimetype &t)
 {
     return QTime(t.hour, t.minute, std::min(t.second, 59));
 }
-
-} // namespace
 
 ZoneTable::ZoneTable() : localZone(QTimeZone::systemTimeZone()) {}
 
@@ -97,8 +93,8 @@ bool hasYearlyRulesOnly(icalcomponent *vtimezone)
 {
     for (icalcomponent *onset = icalcomponent_get_first_component(vtimezone, ICAL_ANY_COMPONENT);
          onset; onset = icalcomponent_get_next_component(vtimezone, ICAL_ANY_COMPONENT)) {
-        for (icalproperty *rule = icalcomponent_get_first_property(onset, ICAL_RRULE_PROPERTY); rule;
-             rule = icalcomponent_get_next_property(onset, ICAL_RRULE_PROPERTY)) {
+        for (icalproperty *rule = icalcomponent_get_first_property(onset, ICAL_RRULE_PROPERTY);
+             rule; rule = icalcomponent_get_next_property(onset, ICAL_RRULE_PROPERTY)) {
             if (icalproperty_get_rrule(rule).freq != ICAL_YEARLY_RECURRENCE)
                 return false;
         }
@@ -117,8 +113,8 @@ int ZoneTable::fromVtimezone(const QByteArray &tzid, QByteArrayView text)
 
     int zone = floating;
     icalcomponent *component = icalparser_parse_string(definition.constData() + tzid.size() + 1);
-    if (component && icalcomponent_isa(component) == ICAL_VTIMEZONE_COMPONENT
-        && hasYearlyRulesOnly(component)) {
+    if (component && icalcomponent_isa(component) == ICAL_VTIMEZONE_COMPONENT &&
+        hasYearlyRulesOnly(component)) {
         icaltimezone *ical = icaltimezone_new();
         if (icaltimezone_set_component(ical, component)) {
             component = nullptr; // the zone owns it now

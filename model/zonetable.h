@@ -40,6 +40,10 @@ public:
     QDateTime toDateTime(const icaltimetype &wall, int zone) const;
     QDateTime toLocal(const QDateTime &dateTime) const;
 
+    // The wall date and time a value holds; a leap second reads as second 59.
+    static QDate dateOf(const icaltimetype &t);
+    static QTime timeOf(const icaltimetype &t);
+
 private:
     struct Zone
     {

@@ -47,6 +47,29 @@ bool keepFromOthers(const QString &fileName, QString &problem)
 #endif
 }
 
+// The password stored sealed under `key`; empty when it cannot be read back.
+QString unsealedValue(const QString &key)
+{
+    QString problem;
+    const QString password = unsealPassword(settings.value(key).toString(), &problem);
+    return problem.isEmpty() ? password : QString();
+}
+
+// Stores `password` sealed under `key`, or nothing when the file cannot be
+// kept from other users; `problem` says why it was not stored.
+bool storeSealed(const QString &key, const QString &password, QString *problem)
+{
+    QString why;
+    const QString sealed = sealPassword(password, &why);
+    if (!sealed.isEmpty() && !keepFromOthers(settings.fileName(), why))
+        settings.setValue(key, QString());
+    else
+        settings.setValue(key, sealed);
+    if (problem)
+        *problem = why;
+    return why.isEmpty();
+}
+
 } // namespace
 
 Settings::Settings(const QString &fileName, bool createMissing)
@@ -105,24 +128,12 @@ void Settings::setUsername(const QString &username)
 
 QString Settings::password()
 {
-    QString problem;
-    const QString password =
-        unsealPassword(settings.value(QStringLiteral("Google/Password")).toString(), &problem);
-    return problem.isEmpty() ? password : QString();
+    return unsealedValue(QStringLiteral("Google/Password"));
 }
 
 bool Settings::setPassword(const QString &password, QString *problem)
 {
-    QString why;
-    const QString sealed = sealPassword(password, &why);
-    if (!sealed.isEmpty() && !keepFromOthers(settings.fileName(), why)) {
-        settings.setValue(QStringLiteral("Google/Password"), QString());
-    } else {
-        settings.setValue(QStringLiteral("Google/Password"), sealed);
-    }
-    if (problem)
-        *problem = why;
-    return why.isEmpty();
+    return storeSealed(QStringLiteral("Google/Password"), password, problem);
 }
 
 QString Settings::passwordProblem()
@@ -208,23 +219,12 @@ void Settings::setSourceUsername(const QString &username)
 
 QString Settings::sourcePassword()
 {
-    QString problem;
-    const QString password =
-        unsealPassword(settings.value(QStringLiteral("Source/Password")).toString(), &problem);
-    return problem.isEmpty() ? password : QString();
+    return unsealedValue(QStringLiteral("Source/Password"));
 }
 
 bool Settings::setSourcePassword(const QString &password, QString *problem)
 {
-    QString why;
-    const QString sealed = sealPassword(password, &why);
-    if (!sealed.isEmpty() && !keepFromOthers(settings.fileName(), why))
-        settings.setValue(QStringLiteral("Source/Password"), QString());
-    else
-        settings.setValue(QStringLiteral("Source/Password"), sealed);
-    if (problem)
-        *problem = why;
-    return why.isEmpty();
+    return storeSealed(QStringLiteral("Source/Password"), password, problem);
 }
 
 bool Settings::isSourceRemembered()

@@ -16,31 +16,14 @@ bare=$(realpath "$2")
 mapwatch=$(realpath "$3")
 runs=${4:-15}
 
-work=$(mktemp -d)
-xvfb=
-manager=
-cleanup() {
-    if [ -n "$manager" ]; then kill "$manager" 2>/dev/null || true; fi
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# On a private display under openbox, as the desktop tests run.
+if [ -z "${DATEWICK_TEST_WM:-}" ]; then
+    here=$(dirname "$(realpath "$0")")
+    exec sh "$here/../../tests/platform/x11-session.sh" openbox "$(realpath "$0")" "$@"
+fi
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$work/display")
-openbox >"$work/wm.log" 2>&1 &
-manager=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 # A port on which nothing listens: the remembered account's login is refused.
 closed_port=

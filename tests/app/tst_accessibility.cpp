@@ -53,22 +53,9 @@ namespace {
 
 constexpr int patience = 15000;
 
-QString run(const QString &tool, const QStringList &arguments, int *exitCode = nullptr)
+QString run(const QString &tool, const QStringList &arguments)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(tool, arguments);
-    if (!process.waitForStarted() ||
-        !QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, patience)) {
-        process.kill();
-        process.waitForFinished();
-        return QString();
-    }
-    if (exitCode)
-        *exitCode = process.exitCode();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return RealProgram::runTool(tool, arguments, patience);
 }
 
 QString xdotool(const QStringList &arguments)

@@ -77,22 +77,9 @@ namespace {
 
 constexpr int patience = 10000;
 
-// Runs a tool to its end while the event loop goes on, so that the in-process
-// server keeps answering; gives its output, or a null string when it failed.
 QString run(const QString &tool, const QStringList &arguments)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(tool, arguments);
-    if (!process.waitForStarted() ||
-        !QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, patience)) {
-        process.kill();
-        process.waitForFinished();
-        return QString();
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QString();
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+    return RealProgram::runTool(tool, arguments, patience);
 }
 
 QString xdotool(const QStringList &arguments)

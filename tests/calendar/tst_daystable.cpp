@@ -9,6 +9,7 @@
 
 #include "calendar/daypopup.h"
 #include "calendar/daystable.h"
+#include "calendar/textfit.h"
 #include "calendar/token.h"
 
 using Marks = QList<QPair<QDate, QString>>;
@@ -119,6 +120,7 @@ class TestDaysTable : public QObject
 private slots:
     void header_data();
     void header();
+    void dayNamesTakeTheWeekNumbersRoom();
     void months_data();
     void months();
     void invalidDateKeepsMonth();
@@ -159,6 +161,37 @@ void TestDaysTable::header()
     for (int w = 1; w <= 7; ++w)
         QCOMPARE(cellAt(table, 0, w)->text(), look(names.at(w - 1), "black", true));
     QCOMPARE(gridWidgetOf(table)->findChildren<Token *>().size(), 55);
+}
+
+// At a width where the whole day names fit seven columns but not eight, they
+// show only while the week numbers are hidden.
+void TestDaysTable::dayNamesTakeTheWeekNumbersRoom()
+{
+    DaysTable table(nullptr);
+    const QLocale locale = QLocale::system();
+    QStringList longNames;
+    int widest = 0;
+    for (int w = 1; w <= 7; ++w) {
+        longNames << look(locale.dayName(w, QLocale::LongFormat), "black", true);
+        widest = qMax(widest, TextFit::width(longNames.last(), cellAt(table, 0, 1)->font()));
+    }
+    // A column's room is the table's width shared out, less a pixel.
+    table.resize(7 * (widest + 1) + 3, 158);
+    QVERIFY((table.width() / 8) - 1 < widest);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    const auto shownNames = [&table] {
+        QStringList names;
+        for (int w = 1; w <= 7; ++w)
+            names << cellAt(table, 0, w)->text();
+        return names;
+    };
+    QVERIFY(shownNames() != longNames);
+
+    table.setWeekNumbersShown(false);
+    QCOMPARE(shownNames(), longNames);
+    table.setWeekNumbersShown(true);
+    QVERIFY(shownNames() != longNames);
 }
 
 void TestDaysTable::months_data()

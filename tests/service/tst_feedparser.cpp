@@ -36,6 +36,20 @@ QString readerError(const QByteArray &body)
     return reader.errorString();
 }
 
+// The file parses without an error (the error string cleared, not left null)
+// into the `expected` days and titles.
+void parsesFile(const QString &path, const QStringList &expected)
+{
+    QFile fixture(path);
+    QVERIFY2(fixture.open(QIODevice::ReadOnly), qPrintable(fixture.fileName()));
+
+    QString error = QStringLiteral("stale");
+    const EventList events = FeedParser::parse(fixture.readAll(), error);
+    QCOMPARE(error, QString());
+    QVERIFY(!error.isNull());
+    QCOMPARE(describe(events), expected);
+}
+
 } // namespace
 
 class TestFeedParser : public QObject
@@ -81,15 +95,7 @@ void TestFeedParser::ownFeeds()
 {
     QFETCH(QString, file);
     QFETCH(QStringList, expected);
-
-    QFile fixture(QStringLiteral(DATEWICK_TEST_DATA_DIR "/gdata/") + file);
-    QVERIFY2(fixture.open(QIODevice::ReadOnly), qPrintable(fixture.fileName()));
-
-    QString error = QStringLiteral("stale");
-    const EventList events = FeedParser::parse(fixture.readAll(), error);
-    QCOMPARE(error, QString());
-    QVERIFY(!error.isNull());
-    QCOMPARE(describe(events), expected);
+    parsesFile(QStringLiteral(DATEWICK_TEST_DATA_DIR "/gdata/") + file, expected);
 }
 
 void TestFeedParser::recordedFeeds_data()
@@ -123,15 +129,7 @@ void TestFeedParser::recordedFeeds()
 {
     QFETCH(QString, file);
     QFETCH(QStringList, expected);
-
-    QFile fixture(QStringLiteral(DATEWICK_FIXTURES_DIR "/gdata/") + file);
-    QVERIFY2(fixture.open(QIODevice::ReadOnly), qPrintable(fixture.fileName()));
-
-    QString error = QStringLiteral("stale");
-    const EventList events = FeedParser::parse(fixture.readAll(), error);
-    QCOMPARE(error, QString());
-    QVERIFY(!error.isNull());
-    QCOMPARE(describe(events), expected);
+    parsesFile(QStringLiteral(DATEWICK_FIXTURES_DIR "/gdata/") + file, expected);
 }
 
 void TestFeedParser::rules_data()
