@@ -10,6 +10,7 @@
 
 #include "app/translations.h"
 #include "calendar/calendar.h"
+#include "calendar/clock.h"
 #include "calendar/daystable.h"
 #include "calendar/textfit.h"
 #include "calendar/token.h"
@@ -27,6 +28,9 @@ public:
 
     void showAt(const QDate &day, const QTime &time)
     {
+        // The clock's own tick must find the same moment, also when a real
+        // minute turns over during the test.
+        Clock::set(QDateTime(day, time));
         currentDate = day;
         currentTime = time;
         displayedDate = day;
@@ -86,6 +90,7 @@ void TestLocales::init()
 
 void TestLocales::cleanup()
 {
+    Clock::set(QDateTime());
     delete calendar;
     calendar = nullptr;
 }
