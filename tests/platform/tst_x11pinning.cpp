@@ -15,6 +15,11 @@
 
 namespace {
 
+// A private X server and window manager share the machine with the other
+// suites; under a full parallel run a first exposure can take longer than
+// QtTest's default five seconds.
+constexpr int exposePatience = 30000;
+
 // Stands in for a gadget: the same window flags, and the same calls into
 // desktop pinning from its show event and destructor.
 class PinnedWindow : public QWidget
@@ -185,7 +190,7 @@ void TestX11Pinning::showDesktopOverCoveredGadget(const QWidget &gadget,
     QWidget other;
     other.setGeometry(otherGeometry);
     other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QVERIFY(QTest::qWaitForWindowExposed(&other, exposePatience));
     QTRY_VERIFY(stackPosition(other) > stackPosition(gadget));
 
     setShowingDesktop(true);
@@ -215,7 +220,7 @@ void TestX11Pinning::statesAreSetForEveryShow()
     PinnedWindow gadget;
     for (int show = 0; show < 2; ++show) {
         gadget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+        QVERIFY(QTest::qWaitForWindowExposed(&gadget, exposePatience));
         QTRY_VERIFY(wmState(gadget).contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")));
         const QString states = wmState(gadget);
         QVERIFY2(states.contains(QLatin1String("_NET_WM_STATE_SKIP_PAGER")), qPrintable(states));
@@ -236,7 +241,7 @@ void TestX11Pinning::secondShowKeepsTheFirstHook()
     auto gadget = std::make_unique<PinnedWindow>();
     QWidget *const pointer = gadget.get();
     gadget->show();
-    QVERIFY(QTest::qWaitForWindowExposed(gadget.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(gadget.get(), exposePatience));
     const DesktopPinning::Hook firstHook = gadget->hook;
     QVERIFY(firstHook);
 
@@ -253,7 +258,7 @@ void TestX11Pinning::showingTheDesktopKeepsTheGadget()
 {
     PinnedWindow gadget;
     gadget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget, exposePatience));
     QTRY_COMPARE(windowInfo(gadget).mapState, QStringLiteral("IsViewable"));
     const QPoint position = windowInfo(gadget).position;
     QCOMPARE(position, QPoint(100, 120));
@@ -270,7 +275,7 @@ void TestX11Pinning::laterWindowsCoverTheGadget()
 {
     PinnedWindow gadget;
     gadget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget, exposePatience));
     const QPoint position = windowInfo(gadget).position;
 
     QWidget first;
@@ -279,7 +284,7 @@ void TestX11Pinning::laterWindowsCoverTheGadget()
     second.setGeometry(80, 80, 400, 300);
     first.show();
     second.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QVERIFY(QTest::qWaitForWindowExposed(&second, exposePatience));
     QTRY_VERIFY(stackPosition(second) > stackPosition(gadget));
     QTRY_VERIFY(stackPosition(first) > stackPosition(gadget));
 
@@ -298,7 +303,7 @@ void TestX11Pinning::releasedGadgetIsNotRaised()
 {
     PinnedWindow released;
     released.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&released));
+    QVERIFY(QTest::qWaitForWindowExposed(&released, exposePatience));
     DesktopPinning::releaseGadget(&released, released.hook);
     QVERIFY(!released.hook);
     QVERIFY(DesktopPinning::shownGadgets().isEmpty());
@@ -306,13 +311,13 @@ void TestX11Pinning::releasedGadgetIsNotRaised()
     // A destroyed gadget is gone from the list too; raising must not touch it.
     auto destroyed = std::make_unique<PinnedWindow>();
     destroyed->show();
-    QVERIFY(QTest::qWaitForWindowExposed(destroyed.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(destroyed.get(), exposePatience));
     destroyed.reset();
 
     QWidget other;
     other.setGeometry(50, 50, 500, 400);
     other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QVERIFY(QTest::qWaitForWindowExposed(&other, exposePatience));
     QTRY_VERIFY(stackPosition(other) > stackPosition(released));
 
     setShowingDesktop(true);
@@ -327,7 +332,7 @@ void TestX11Pinning::gadgetWindowStaysOnShownDesktop()
     Gadget gadget;
     gadget.move(300, 200);
     gadget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget, exposePatience));
     QCOMPARE(DesktopPinning::shownGadgets(), QList<QWidget *>({&gadget}));
     QTRY_COMPARE(qRound(gadget.windowOpacity() * 100), 10);
     QTRY_VERIFY(wmState(gadget).contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")));
@@ -347,7 +352,7 @@ void TestX11Pinning::fadeStepsReachTheServer()
     FadingGadget gadget;
     gadget.move(300, 200);
     gadget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget, exposePatience));
     QTRY_COMPARE(qRound(windowOpacity(gadget) * 100), 10);
 
     // A slow fade, so that the steps on its way can be seen from outside:

@@ -33,6 +33,11 @@ private:
 
 namespace {
 
+// A private X server and window manager share the machine with the other
+// suites; under a full parallel run a first exposure can take longer than
+// QtTest's default five seconds.
+constexpr int exposePatience = 30000;
+
 constexpr QRgb desktop = 0xff3366cc;
 
 bool near(QRgb a, QRgb b)
@@ -101,7 +106,7 @@ void TestX11Shape::cutToItsOutlineWithoutACompositor()
 {
     Calendar calendar;
     calendar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar, exposePatience));
     QVERIFY(!Compositing::isActive(&calendar));
     const QRect area(calendar.geometry().topLeft(), QSize(350, 250));
     QImage shown;
@@ -143,7 +148,7 @@ void TestX11Shape::leftWholeUnderACompositor()
 
     Calendar calendar;
     calendar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar, exposePatience));
     QVERIFY(Compositing::isActive(&calendar));
     QVERIFY(calendar.mask().isEmpty());
 
