@@ -223,8 +223,12 @@ Calendar::Calendar()
 
     setWindowTitle(QStringLiteral("Calendar"));
     // From a picture already read: an icon given the path would probe the
-    // image format plugins for it.
-    setWindowIcon(QIcon(ImageLoader::pixmap(QStringLiteral(":/AppIcon.png"), 1.0)));
+    // image format plugins for it. Only once the window is up: the window
+    // manager takes the icon in whenever it comes, and reading the large
+    // picture and handing it over would hold the window up.
+    QTimer::singleShot(0, this, [this] {
+        setWindowIcon(QIcon(ImageLoader::pixmap(QStringLiteral(":/AppIcon.png"), 1.0)));
+    });
 
     move(Settings::calendarPosition());
     const QSize storedSize = Settings::calendarSize();

@@ -1,7 +1,9 @@
 #include "gadget/displayconnection.h"
 
 #if defined(DATEWICK_X11_PINNING)
+#include <QByteArray>
 #include <QGuiApplication>
+#include <QHash>
 
 #include <xcb/xcb.h>
 
@@ -30,17 +32,53 @@ void DisplayConnection::flush()
 
 std::uint32_t DisplayConnection::atom(xcb_connection_t *c, const char *name)
 {
+    return atoms(c, {name}).front();
+}
+
+std::vector<std::uint32_t> DisplayConnection::atoms(xcb_connection_t *c,
+                                                    std::initializer_list<const char *> names)
+{
+    std::vector<std::uint32_t> result(names.size(), 0);
 #if defined(DATEWICK_X11_PINNING)
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
+    // Atoms never change while a connection lasts. Only the application's own
+    // connection keeps them: another one may be to another server.
+    static QHash<QByteArray, xcb_atom_t> known;
+    static xcb_connection_t *knownFor = nullptr;
+    const bool remembers = c == x11();
+    if (remembers && knownFor != c) {
+        known.clear();
+        knownFor = c;
+    }
+
+    // Every question first, then the answers.
+    std::vector<xcb_intern_atom_cookie_t> cookies(names.size());
+    std::vector<bool> asked(names.size(), false);
+    std::size_t i = 0;
+    for (const char *name : names) {
+        const auto found = remembers ? known.constFind(QByteArray(name)) : known.cend();
+        if (found != known.cend()) {
+            result[i] = *found;
+        } else {
+            cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
+            asked[i] = true;
+        }
+        ++i;
+    }
+    i = 0;
+    for (const char *name : names) {
+        if (asked[i]) {
+            xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+            result[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            if (remembers && result[i] != XCB_ATOM_NONE)
+                known.insert(QByteArray(name), result[i]);
+        }
+        ++i;
+    }
 #else
     static_cast<void>(c);
-    static_cast<void>(name);
-    return 0;
 #endif
+    return result;
 }
 
 std::uint32_t DisplayConnection::rootOf(xcb_connection_t *c, std::uint32_t window)

@@ -130,11 +130,13 @@ void X11Pinning::applyDesktopStates(QWidget *gadget)
     if (!c || !gadget)
         return;
     const auto window = xcb_window_t(gadget->winId());
-    const xcb_atom_t netWmState = DisplayConnection::atom(c, "_NET_WM_STATE");
-    const xcb_atom_t netWmDesktop = DisplayConnection::atom(c, "_NET_WM_DESKTOP");
-    const xcb_atom_t wanted[] = {DisplayConnection::atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                 DisplayConnection::atom(c, "_NET_WM_STATE_SKIP_PAGER"),
-                                 DisplayConnection::atom(c, "_NET_WM_STATE_STICKY")};
+    const std::vector<xcb_atom_t> names =
+        DisplayConnection::atoms(c, {"_NET_WM_STATE", "_NET_WM_DESKTOP",
+                                     "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+                                     "_NET_WM_STATE_STICKY"});
+    const xcb_atom_t netWmState = names[0];
+    const xcb_atom_t netWmDesktop = names[1];
+    const xcb_atom_t wanted[] = {names[2], names[3], names[4]};
 
     if (!isMapped(c, window)) {
         // Before the first map the hints are plain properties; Qt keeps the
@@ -165,9 +167,10 @@ void X11Pinning::raiseWindow(QWidget *gadget)
     if (!c || !gadget || !gadget->isVisible())
         return;
     const auto window = xcb_window_t(gadget->winId());
-    const std::vector<xcb_atom_t> states =
-        atomList(c, window, DisplayConnection::atom(c, "_NET_WM_STATE"));
-    const xcb_atom_t hidden = DisplayConnection::atom(c, "_NET_WM_STATE_HIDDEN");
+    const std::vector<xcb_atom_t> names =
+        DisplayConnection::atoms(c, {"_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"});
+    const std::vector<xcb_atom_t> states = atomList(c, window, names[0]);
+    const xcb_atom_t hidden = names[1];
     if (!isMapped(c, window) || std::find(states.begin(), states.end(), hidden) != states.end())
         xcb_map_window(c, window);
     const quint32 above = XCB_STACK_MODE_ABOVE;
