@@ -32,6 +32,11 @@ const QLatin1String tipEnd("</ul>");
 Token::Token(QWidget *parent) : QLabel(parent)
 {
     setAttribute(Qt::WA_Hover);
+    // The label holds the cell's markup but lays none of it out: as rich
+    // text, QLabel would keep a text document for every cell and parse the
+    // markup again at every change of text. The shared cache sizes and draws
+    // each fragment, parsed once.
+    setTextFormat(Qt::PlainText);
     resize(200, 200);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -102,7 +107,7 @@ void Token::setEvents(EventList events)
 
 bool Token::showsMarkup() const
 {
-    return textFormat() != Qt::PlainText && Qt::mightBeRichText(text()) && !hasScaledContents() &&
+    return Qt::mightBeRichText(text()) && !hasScaledContents() &&
            !wordWrap() && margin() == 0 && indent() < 0 && frameWidth() == 0;
 }
 
