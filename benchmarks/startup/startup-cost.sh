@@ -3,18 +3,20 @@
 # time from launch until the window is mapped and viewable, and the resident
 # memory at that moment, on a private Xvfb display under openbox.
 #
-#   benchmarks/startup/startup-cost.sh <datewick> <barewindow> <mapwatch> [runs]
+#   benchmarks/startup/startup-cost.sh <datewick> <barewindow> <textwindow> <mapwatch> [runs]
 #
 # (or `cmake --build build --target startup-benchmark`). The programs run in
 # turn, one round after another, after one warm-up round that is not counted:
-# the bare window, Datewick without an account, and Datewick with a
-# remembered account whose service (a closed port on 127.0.0.1) refuses the
-# connection. Prints the medians and their ratios to the bare window.
+# the bare window, the bare window with one line of text, Datewick without an
+# account, and Datewick with a remembered account whose service (a closed
+# port on 127.0.0.1) refuses the connection. Prints the medians and their
+# ratios to the bare window and to the window with text.
 set -euo pipefail
 datewick=$(realpath "$1")
 bare=$(realpath "$2")
-mapwatch=$(realpath "$3")
-runs=${4:-15}
+text=$(realpath "$3")
+mapwatch=$(realpath "$4")
+runs=${5:-15}
 
 # On a private display under openbox, as the desktop tests run.
 if [ -z "${DATEWICK_TEST_WM:-}" ]; then
@@ -64,10 +66,11 @@ run() {
 
 for round in $(seq 0 "$runs"); do
     run bare "$bare"
+    run text "$text"
     run none "$datewick"
     run remembered "$datewick"
     if [ "$round" -eq 0 ]; then # the warm-up round
-        rm -f "$work/bare" "$work/none" "$work/remembered"
+        rm -f "$work/bare" "$work/text" "$work/none" "$work/remembered"
     fi
 done
 
@@ -77,17 +80,22 @@ median() { # column $2 of file $1
 
 bare_ms=$(median "$work/bare" 1)
 bare_kib=$(median "$work/bare" 2)
+text_ms=$(median "$work/text" 1)
+text_kib=$(median "$work/text" 2)
 echo "medians of $runs starts (launch until the window is mapped; RSS then)"
-printf '%-32s %9s %9s %7s %7s\n' program "start ms" "RSS MiB" start RSS
-for name in bare none remembered; do
+printf '%-32s %9s %9s %15s %15s\n' program "start ms" "RSS MiB" "start: bare/text" "RSS: bare/text"
+for name in bare text none remembered; do
     case $name in
     bare) label="bare Qt window" ;;
+    text) label="bare window, one line of text" ;;
     none) label="Datewick, no account" ;;
     remembered) label="Datewick, remembered account" ;;
     esac
     ms=$(median "$work/$name" 1)
     kib=$(median "$work/$name" 2)
-    awk -v l="$label" -v ms="$ms" -v kib="$kib" -v bms="$bare_ms" -v bkib="$bare_kib" 'BEGIN {
-        printf "%-32s %9.1f %9.1f %6.2fx %6.2fx\n", l, ms, kib / 1024, ms / bms, kib / bkib
+    awk -v l="$label" -v ms="$ms" -v kib="$kib" -v bms="$bare_ms" -v bkib="$bare_kib" \
+        -v tms="$text_ms" -v tkib="$text_kib" 'BEGIN {
+        printf "%-32s %9.1f %9.1f   %5.2fx %5.2fx   %5.2fx %5.2fx\n", l, ms, kib / 1024,
+            ms / bms, ms / tms, kib / bkib, kib / tkib
     }'
 done

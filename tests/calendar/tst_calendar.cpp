@@ -911,6 +911,9 @@ void TestCalendar::dateChangeRedrawsTheGrid()
 
 void TestCalendar::aboutBox()
 {
+    // The box shows the window's icon, which the window has once it is up.
+    QTRY_COMPARE(calendar->windowIcon().availableSizes(), QList<QSize>{QSize(257, 257)});
+
     QString title;
     QString text;
     QTimer::singleShot(0, this, [&] {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -249,6 +251,11 @@ void TestToken::drawsAsALabel()
     QCOMPARE(cell.token->sizeHint(), label.sizeHint());
     QCOMPARE(cell.token->minimumSizeHint(), label.minimumSizeHint());
     QCOMPARE(pixels(cell.token), expected);
+    // Without a text document of its own: the cache keeps the laid-out text.
+    const QList<QObject *> children = cell.token->findChildren<QObject *>();
+    QVERIFY(std::none_of(children.cbegin(), children.cend(), [](const QObject *child) {
+        return child->inherits("QWidgetTextControl");
+    }));
 
     // The same text in a cell of another width is laid out for that width.
     Cell wider(size + QSize(9, 0));
