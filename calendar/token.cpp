@@ -150,6 +150,19 @@ void Token::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
 }
 
+// A cell has no selection or links to move the focus through, and the focus
+// ring shows where it is. QLabel would make itself a text document at every
+// change of focus, and a page change moves it.
+void Token::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+}
+
+void Token::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+}
+
 void Token::paintEvent(QPaintEvent *event)
 {
     if (date.isValid() && date == Clock::today()) {

@@ -251,7 +251,12 @@ void TestToken::drawsAsALabel()
     QCOMPARE(cell.token->sizeHint(), label.sizeHint());
     QCOMPARE(cell.token->minimumSizeHint(), label.minimumSizeHint());
     QCOMPARE(pixels(cell.token), expected);
-    // Without a text document of its own: the cache keeps the laid-out text.
+    // Without a text document of its own, also when the focus comes and goes
+    // (a page change moves it): the cache keeps the laid-out text.
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QCoreApplication::sendEvent(cell.token, &focusIn);
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QCoreApplication::sendEvent(cell.token, &focusOut);
     const QList<QObject *> children = cell.token->findChildren<QObject *>();
     QVERIFY(std::none_of(children.cbegin(), children.cend(), [](const QObject *child) {
         return child->inherits("QWidgetTextControl");
