@@ -1,10 +1,12 @@
 #include "calendar/richtextcache.h"
 
 #include <QCache>
-#include <QHash>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStaticText>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QtMath>
 
 namespace {
@@ -31,11 +33,67 @@ size_t qHash(const Key &key, size_t seed = 0)
 // A page shows 55 fragments; a few pages' worth stay.
 constexpr int capacity = 400;
 
+// What a look (the markup around a fragment's text) makes of digits: their
+// font, and the height of its line.
+struct Look
+{
+    QFont font;
+    int height;
+};
+
 struct Store
 {
     QCache<Key, QSize> sizes{capacity};
     QCache<Key, QStaticText> texts{capacity};
+    QCache<Key, Look> looks{capacity};
 };
+
+// The markup around the text of `markup`, with a mark where the text goes,
+// when the text is one run of ASCII digits (a day or a week number) and
+// nothing else in it is text; otherwise empty.
+QString digitsLook(const QString &markup, QStringView *digits)
+{
+    const qsizetype close = markup.indexOf(QLatin1Char('>'));
+    if (close < 0 || !markup.startsWith(QLatin1Char('<')))
+        return {};
+    qsizetype start = close + 1;
+    // Past the tags in front: the text starts after the last one.
+    while (start < markup.size() && markup.at(start) == QLatin1Char('<')) {
+        const qsizetype end = markup.indexOf(QLatin1Char('>'), start);
+        if (end < 0)
+            return {};
+        start = end + 1;
+    }
+    qsizetype stop = start;
+    while (stop < markup.size() && markup.at(stop) >= QLatin1Char('0') &&
+           markup.at(stop) <= QLatin1Char('9'))
+        ++stop;
+    if (stop == start || stop == markup.size() || markup.at(stop) != QLatin1Char('<'))
+        return {};
+    // Nothing but tags behind it.
+    for (qsizetype i = stop; i < markup.size(); ++i) {
+        if (markup.at(i) != QLatin1Char('<'))
+            return {};
+        i = markup.indexOf(QLatin1Char('>'), i);
+        if (i < 0)
+            return {};
+    }
+    *digits = QStringView(markup).mid(start, stop - start);
+    return markup.left(start) + QChar(0xFFFC) + markup.mid(stop);
+}
+
+// The document as QLabel sets it up: no margin, no wrap, natural width.
+void setUp(QTextDocument &document, const QString &markup, const QFont &font)
+{
+    document.setUndoRedoEnabled(false);
+    document.setDefaultFont(font);
+    document.setDocumentMargin(0);
+    document.setHtml(markup);
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::ManualWrap);
+    document.setDefaultTextOption(option);
+    document.setTextWidth(-1);
+}
 
 int users = 0;
 Store *store = nullptr;
@@ -58,24 +116,37 @@ RichTextCache::Use::~Use()
 
 QSize RichTextCache::textSize(const QString &markup, const QFont &font)
 {
-    Q_ASSERT(store);
+    // Usable without a cache of its own: it lives as long as the call then.
+    const Use use;
     const Key key{markup, font, -1, 0};
     if (const QSize *size = store->sizes.object(key))
         return *size;
-    // The document as QLabel sets it up: no margin, no wrap, natural width.
-    QTextDocument document;
-    document.setUndoRedoEnabled(false);
-    document.setDefaultFont(font);
-    document.setDocumentMargin(0);
-    document.setHtml(markup);
-    QTextOption option = document.defaultTextOption();
-    option.setWrapMode(QTextOption::ManualWrap);
-    document.setDefaultTextOption(option);
-    document.setTextWidth(-1);
-    const QSizeF natural = document.size();
-    auto *size = new QSize(qCeil(natural.width()), qCeil(natural.height()));
-    const QSize result = *size;
-    store->sizes.insert(key, size);
+
+    QSize result;
+    QStringView digits;
+    const QString look = digitsLook(markup, &digits);
+    if (!look.isEmpty()) {
+        // Digits lie on one line in the look's own font, as wide as their
+        // advances and as high as that line for any digits: the document is
+        // made once per look, not once per number.
+        const Key lookKey{look, font, -1, 0};
+        Look *found = store->looks.object(lookKey);
+        if (!found) {
+            QTextDocument document;
+            setUp(document, QString(look).replace(QChar(0xFFFC), QLatin1Char('0')), font);
+            found = new Look{document.begin().begin().fragment().charFormat().font(),
+                             qCeil(document.size().height())};
+            store->looks.insert(lookKey, found);
+        }
+        result = QSize(qCeil(QFontMetricsF(found->font).horizontalAdvance(digits.toString())),
+                       found->height);
+    } else {
+        QTextDocument document;
+        setUp(document, markup, font);
+        const QSizeF natural = document.size();
+        result = QSize(qCeil(natural.width()), qCeil(natural.height()));
+    }
+    store->sizes.insert(key, new QSize(result));
     return result;
 }
 

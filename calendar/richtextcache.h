@@ -31,6 +31,7 @@ public:
     };
 
     // The size QLabel gives the fragment: the laid-out document, rounded up.
+    // Without a Use alive it is measured and forgotten.
     static QSize textSize(const QString &markup, const QFont &font);
     // Draws the fragment into `rect` (the label's contents rectangle) with
     // the label's alignment, clipped to the rectangle; text without a colour

@@ -1,21 +1,11 @@
 #include "calendar/textfit.h"
 
-#include <QFont>
-#include <QTextDocument>
-#include <QTextOption>
-
-#include <cmath>
+#include "calendar/richtextcache.h"
 
 int TextFit::width(const QString &richText, const QFont &font)
 {
-    QTextDocument document;
-    document.setDefaultFont(font);
-    document.setDocumentMargin(0);
-    QTextOption option = document.defaultTextOption();
-    option.setWrapMode(QTextOption::NoWrap);
-    document.setDefaultTextOption(option);
-    document.setHtml(richText);
-    return int(std::ceil(document.idealWidth()));
+    // As wide as a label lays it out; fitted again at every resize, so kept.
+    return RichTextCache::textSize(richText, font).width();
 }
 
 int TextFit::firstFitting(const QStringList &candidates, const QFont &font, int room)

@@ -1,10 +1,12 @@
 #include <algorithm>
 
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QTest>
 
 #include "calendar/clock.h"
+#include "calendar/textfit.h"
 #include "calendar/token.h"
 
 namespace {
@@ -60,6 +62,8 @@ private slots:
     void mousePassesToParent();
     void drawsAsALabel_data();
     void drawsAsALabel();
+    void sizesAsALabel_data();
+    void sizesAsALabel();
 };
 
 void TestToken::looks_data()
@@ -267,6 +271,53 @@ void TestToken::drawsAsALabel()
     wider.token->setText(markup);
     label.resize(size + QSize(9, 0));
     QCOMPARE(pixels(wider.token), pixels(&label));
+}
+
+void TestToken::sizesAsALabel_data()
+{
+    QTest::addColumn<QString>("look");
+    QTest::addColumn<double>("pointSize");
+
+    const QString plain("<font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color>");
+    const QString marked(
+        "<b><font size=\"4\" color=\"maroon\" face=\"Verdana\">%1</font></color></b>");
+    const QString caption("<font size=\"5\" color=\"black\" face=\"Verdana\">%1</font></color>");
+    // The window's fonts at their smallest, as designed and enlarged.
+    for (const double size : {7.2, 9.0, 22.5}) {
+        QTest::addRow("plain, %g pt", size) << plain << size;
+        QTest::addRow("bold, %g pt", size) << marked << size;
+        QTest::addRow("caption, %g pt", size) << caption << size;
+    }
+}
+
+// Day and week numbers are sized from their look's font rather than laid out
+// one by one; they, and texts that take the long way, come out as QLabel
+// sizes them, and fitting a text measures the same width.
+void TestToken::sizesAsALabel()
+{
+    QFETCH(QString, look);
+    QFETCH(double, pointSize);
+
+    QFont font;
+    font.setPointSizeF(pointSize);
+    Cell cell(QSize(40, 20));
+    cell.token->setFont(font);
+    QLabel label;
+    label.setFont(font);
+    label.setAlignment(Qt::AlignCenter);
+
+    QStringList texts;
+    for (int n = 1; n <= 53; ++n)
+        texts << QString::number(n);
+    texts << QLocale(QLocale::Arabic, QLocale::Egypt).toString(27) << QStringLiteral("Wednesday")
+          << QStringLiteral("1 &amp; 2") << QStringLiteral("12</font>3");
+    for (const QString &text : std::as_const(texts)) {
+        const QString markup = look.arg(text);
+        cell.token->setText(markup);
+        label.setText(markup);
+        QVERIFY2(cell.token->sizeHint() == label.sizeHint(), qPrintable(markup));
+        QVERIFY2(TextFit::width(markup, font) == label.sizeHint().width(), qPrintable(markup));
+    }
 }
 
 namespace {
