@@ -1,6 +1,6 @@
 #include "gadget/gadget.h"
 
-#include <QBitmap>
+#include <QImage>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QRegion>
 #include <QPropertyAnimation>
 #include <QScreen>
 
@@ -259,16 +260,36 @@ void Gadget::updateShape()
         clearMask();
         return;
     }
+    setMask(outline(size()));
+}
+
+QRegion Gadget::outline(const QSize &size)
+{
     // Drawn as paintEvent draws the body, so the outline and the mask agree
-    // pixel for pixel.
-    QBitmap outline(size());
-    outline.fill(Qt::color0);
-    QPainter painter(&outline);
-    painter.setPen(Qt::color1);
-    painter.setBrush(Qt::color1);
-    painter.drawRoundedRect(0, 0, width() - 1, height() - 1, 8, 8, Qt::AbsoluteSize);
+    // pixel for pixel; on a true-colour picture, which Qt fills many times
+    // faster than a bitmap, and read back a row at a time.
+    QImage shape(size, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    QPainter painter(&shape);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(0, 0, size.width() - 1, size.height() - 1, 8, 8, Qt::AbsoluteSize);
     painter.end();
-    setMask(outline);
+
+    QRegion region;
+    for (int y = 0; y < shape.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(shape.constScanLine(y));
+        for (int x = 0; x < shape.width();) {
+            while (x < shape.width() && qAlpha(row[x]) == 0)
+                ++x;
+            const int start = x;
+            while (x < shape.width() && qAlpha(row[x]) != 0)
+                ++x;
+            if (x > start)
+                region += QRect(start, y, x - start, 1);
+        }
+    }
+    return region;
 }
 
 void Gadget::paintEvent(QPaintEvent *event)

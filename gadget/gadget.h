@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QPoint>
+#include <QRegion>
 #include <QSize>
 #include <QWidget>
 
@@ -22,6 +23,10 @@ class Gadget : public QWidget
 public:
     Gadget();
     ~Gadget() override;
+
+    // The window's outline at `size`, as the frame's body is drawn: what
+    // shows of it without a compositor.
+    static QRegion outline(const QSize &size);
 
 protected:
     bool event(QEvent *event) override;

@@ -2,11 +2,13 @@
 #include "gadget/desktoppinning.h"
 #include "gadget/gadget.h"
 
+#include <QBitmap>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QEnterEvent>
 #include <QImage>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QTest>
@@ -97,6 +99,8 @@ private slots:
     void registersForPinning();
     void paintsFrameAndCloseButton_data();
     void paintsFrameAndCloseButton();
+    void outlineAsTheBodyIsDrawn_data();
+    void outlineAsTheBodyIsDrawn();
 };
 
 void TestGadgetWindow::initTestCase()
@@ -507,6 +511,34 @@ void TestGadgetWindow::paintsFrameAndCloseButton()
         const QColor actual = shot.pixelColor(origin + QPoint(10, row));
         QVERIFY2(near(actual, expected, 3), qPrintable(describe(actual)));
     }
+}
+
+void TestGadgetWindow::outlineAsTheBodyIsDrawn_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("designed") << QSize(350, 250);
+    QTest::newRow("smallest") << QSize(280, 200);
+    QTest::newRow("odd, large") << QSize(1203, 801);
+    QTest::newRow("smaller than its corners") << QSize(11, 7);
+}
+
+// Without a compositor the window is cut to its outline: exactly the pixels
+// the body's outlined rounded rectangle covers, drawn without antialiasing.
+void TestGadgetWindow::outlineAsTheBodyIsDrawn()
+{
+    QFETCH(QSize, size);
+    QBitmap drawn(size);
+    drawn.fill(Qt::color0);
+    QPainter painter(&drawn);
+    painter.setPen(Qt::color1);
+    painter.setBrush(Qt::color1);
+    painter.drawRoundedRect(0, 0, size.width() - 1, size.height() - 1, 8, 8, Qt::AbsoluteSize);
+    painter.end();
+
+    const QRegion outline = Gadget::outline(size);
+    QCOMPARE(outline, QRegion(drawn));
+    QVERIFY(!outline.contains(QPoint(0, 0)));
+    QVERIFY(outline.contains(QPoint(size.width() / 2, size.height() / 2)));
 }
 
 QTEST_MAIN(TestGadgetWindow)
