@@ -1,6 +1,6 @@
 #include "calendar/textfit.h"
 
-#include "calendar/richtextcache.h"
+#include "gadget/richtextcache.h"
 
 int TextFit::width(const QString &richText, const QFont &font)
 {

@@ -105,29 +105,17 @@ void Token::setEvents(EventList events)
     }
 }
 
-bool Token::showsMarkup() const
-{
-    return Qt::mightBeRichText(text()) && !hasScaledContents() &&
-           !wordWrap() && margin() == 0 && indent() < 0 && frameWidth() == 0;
-}
-
 // The same hints QLabel computes for the text, from the cache: a page change
 // replaces 48 texts and the grid's layout asks for all 55 hints again.
 QSize Token::sizeHint() const
 {
-    if (!showsMarkup())
-        return QLabel::sizeHint();
-    ensurePolished();
-    const QMargins margins = contentsMargins();
-    return (RichTextCache::textSize(text(), font()) +
-            QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
-        .expandedTo(minimumSize());
+    return RichTextCache::showsMarkup(this) ? RichTextCache::labelSize(this) : QLabel::sizeHint();
 }
 
 QSize Token::minimumSizeHint() const
 {
     // Without word wrap QLabel's minimum is its preferred size.
-    return showsMarkup() ? sizeHint() : QLabel::minimumSizeHint();
+    return RichTextCache::showsMarkup(this) ? sizeHint() : QLabel::minimumSizeHint();
 }
 
 // QLabel sees the event first; QWidget's handler then marks it ignored, so Qt
@@ -179,11 +167,8 @@ void Token::paintEvent(QPaintEvent *event)
                                 Qt::AbsoluteSize);
         painter.end();
     }
-    if (!showsMarkup()) {
+    if (RichTextCache::showsMarkup(this))
+        RichTextCache::drawLabel(this);
+    else
         QLabel::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    RichTextCache::draw(painter, contentsRect(), alignment(), text(), font(),
-                        palette().color(foregroundRole()));
 }

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QLabel>
 
-#include "calendar/richtextcache.h"
+#include "gadget/richtextcache.h"
 #include "service/event.h"
 
 // One cell of the month grid: a centred rich-text label. Day cells know their
@@ -34,8 +34,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool showsMarkup() const;
-
     QDate date;
     int month = 0;
     // The cell's text is laid out once per process, not at every page: the

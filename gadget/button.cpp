@@ -54,6 +54,9 @@ Button::Button(QWidget *parent) : QLabel(parent)
     pressedBottomColor = QColor::fromRgb(255, 128, 0, 255);
     preferredSize = QSize(100, 100);
     setAttribute(Qt::WA_Hover);
+    // A caption's markup is held, sized and drawn through the shared cache,
+    // so the label keeps no text document of its own.
+    setTextFormat(Qt::PlainText);
 }
 
 Button::~Button()
@@ -106,6 +109,13 @@ void Button::setState(ButtonState state)
 QSize Button::sizeHint() const
 {
     return preferredSize;
+}
+
+// What QLabel gives its text, from the cache.
+QSize Button::minimumSizeHint() const
+{
+    return RichTextCache::showsMarkup(this) ? RichTextCache::labelSize(this)
+                                            : QLabel::minimumSizeHint();
 }
 
 // Presses and moves go on to the window as well, so it can be dragged by a
@@ -176,6 +186,9 @@ void Button::paintEvent(QPaintEvent *event)
         painter.drawPixmap(int((w - imageSize.width()) / 2.0), int((h - imageSize.height()) / 2.0),
                            image);
     }
-    // The label opens its own painter, so ours must be closed first.
-    QLabel::paintEvent(event);
+    // The text opens its own painter, so ours must be closed first.
+    if (RichTextCache::showsMarkup(this))
+        RichTextCache::drawLabel(this);
+    else
+        QLabel::paintEvent(event);
 }

@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QSize>
 
+#include "gadget/richtextcache.h"
+
 // A label with a centred picture over a rounded two-colour gradient whose
 // colours follow the pointer: outside, over the button, or pressing it.
 class Button : public QLabel
@@ -30,6 +32,7 @@ public:
     void setState(ButtonState state);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void clicked();
@@ -56,6 +59,8 @@ private:
     // has since moved far enough for the press to be a drag of the window.
     QPoint pressPosition;
     bool dragged = false;
+    // A caption is laid out once per text, not at every change of it.
+    const RichTextCache::Use textCache;
 };
 
 using ButtonState = Button::ButtonState;

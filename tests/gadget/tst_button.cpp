@@ -1,8 +1,11 @@
 #include "gadget/button.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEnterEvent>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -65,6 +68,8 @@ private slots:
     void pictureIsCentred();
     void gradientFollowsState_data();
     void gradientFollowsState();
+    void captionAsALabel_data();
+    void captionAsALabel();
 };
 
 void TestButton::stateFollowsPointer_data()
@@ -347,6 +352,49 @@ void TestButton::gradientFollowsState()
         QCOMPARE(border.alpha(), 0);
     else
         QCOMPARE(border, QColor(Qt::gray));
+}
+
+void TestButton::captionAsALabel_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QSize>("size");
+    const QString caption("<font size=\"5\" color=\"black\" face=\"Verdana\">%1</font></color>");
+    const QString clock("<font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color>");
+    QTest::newRow("month") << caption.arg(QStringLiteral("September")) << QSize(160, 25);
+    QTest::newRow("year") << caption.arg(2026) << QSize(70, 25);
+    QTest::newRow("clock line") << clock.arg(QStringLiteral("Sunday, December 20, 2026 11:04 AM"))
+                                << QSize(299, 25);
+    QTest::newRow("clock line, too narrow") << clock.arg(QStringLiteral("12/20/26 11:04 AM"))
+                                            << QSize(90, 20);
+}
+
+// A text button away from the pointer shows its caption exactly as a label
+// would, and asks the layout for the same least size, though it keeps no text
+// document of its own.
+void TestButton::captionAsALabel()
+{
+    QFETCH(QString, markup);
+    QFETCH(QSize, size);
+
+    QLabel label(markup);
+    label.setAlignment(Qt::AlignCenter);
+    label.resize(size);
+    Button button(nullptr);
+    button.setAlignment(Qt::AlignCenter);
+    button.setSize(size);
+    button.setText(QStringLiteral("<b>before</b>"));
+    button.grab();
+    button.setText(markup);
+
+    QCOMPARE(button.minimumSizeHint(), label.minimumSizeHint());
+    const auto pixels = [](QWidget *widget) {
+        return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    QCOMPARE(pixels(&button), pixels(&label));
+    const QList<QObject *> children = button.findChildren<QObject *>();
+    QVERIFY(std::none_of(children.cbegin(), children.cend(), [](const QObject *child) {
+        return child->inherits("QWidgetTextControl");
+    }));
 }
 
 QTEST_MAIN(TestButton)

@@ -1,7 +1,8 @@
-#include "calendar/richtextcache.h"
+#include "gadget/richtextcache.h"
 
 #include <QCache>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QPainter>
 #include <QStaticText>
 #include <QTextBlock>
@@ -183,4 +184,27 @@ void RichTextCache::draw(QPainter &painter, const QRect &rect, Qt::Alignment ali
     painter.setClipRect(area, Qt::IntersectClip);
     painter.drawStaticText(area.topLeft(), *text);
     painter.restore();
+}
+
+bool RichTextCache::showsMarkup(const QLabel *label)
+{
+    return Qt::mightBeRichText(label->text()) && !label->hasScaledContents() &&
+           !label->wordWrap() && label->margin() == 0 && label->indent() < 0 &&
+           label->frameWidth() == 0;
+}
+
+QSize RichTextCache::labelSize(const QLabel *label)
+{
+    label->ensurePolished();
+    const QMargins margins = label->contentsMargins();
+    return (textSize(label->text(), label->font()) +
+            QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
+        .expandedTo(label->minimumSize());
+}
+
+void RichTextCache::drawLabel(QLabel *label)
+{
+    QPainter painter(label);
+    draw(painter, label->contentsRect(), label->alignment(), label->text(), label->font(),
+         label->palette().color(label->foregroundRole()));
 }
