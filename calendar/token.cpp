@@ -60,8 +60,13 @@ void Token::updateText(bool hasEvents)
         look = inMonth ? eventsLook : otherMonthEventsLook;
     else if (inMonth)
         look = date == Clock::today() ? todayLook : plainLook;
+    // QLabel keeps a text document for a label that takes the focus, as if
+    // its text could be selected; a day's is only drawn, from the cache.
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::NoFocus);
     // In the locale's digits: Arabic-Indic in Egypt, as on its clock line.
     setText(QString(look).arg(QLocale::system().toString(date.day()), 0, QLatin1Char(' ')));
+    setFocusPolicy(policy);
 }
 
 void Token::setEvents(EventList events)

@@ -64,6 +64,7 @@ private slots:
     void drawsAsALabel();
     void sizesAsALabel_data();
     void sizesAsALabel();
+    void focusableDayKeepsNoTextDocument();
 };
 
 void TestToken::looks_data()
@@ -255,12 +256,7 @@ void TestToken::drawsAsALabel()
     QCOMPARE(cell.token->sizeHint(), label.sizeHint());
     QCOMPARE(cell.token->minimumSizeHint(), label.minimumSizeHint());
     QCOMPARE(pixels(cell.token), expected);
-    // Without a text document of its own, also when the focus comes and goes
-    // (a page change moves it): the cache keeps the laid-out text.
-    QFocusEvent focusIn(QEvent::FocusIn);
-    QCoreApplication::sendEvent(cell.token, &focusIn);
-    QFocusEvent focusOut(QEvent::FocusOut);
-    QCoreApplication::sendEvent(cell.token, &focusOut);
+    // Without a text document of its own: the cache keeps the laid-out text.
     const QList<QObject *> children = cell.token->findChildren<QObject *>();
     QVERIFY(std::none_of(children.cbegin(), children.cend(), [](const QObject *child) {
         return child->inherits("QWidgetTextControl");
@@ -318,6 +314,33 @@ void TestToken::sizesAsALabel()
         QVERIFY2(cell.token->sizeHint() == label.sizeHint(), qPrintable(markup));
         QVERIFY2(TextFit::width(markup, font) == label.sizeHint().width(), qPrintable(markup));
     }
+}
+
+// A day takes the keyboard focus, which would make QLabel keep a text
+// document for it, made anew at each change of its text and of the focus (a
+// page change brings both).
+void TestToken::focusableDayKeepsNoTextDocument()
+{
+    Cell cell(QSize(37, 20));
+    cell.token->setFocusPolicy(Qt::TabFocus);
+    const QDate day(2026, 12, 15);
+    cell.token->setDay(day, 12);
+    Event event;
+    event.setDate(day);
+    event.setTitle(QStringLiteral("Dentist"));
+    cell.token->setEvents(EventList{event});
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QCoreApplication::sendEvent(cell.token, &focusIn);
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QCoreApplication::sendEvent(cell.token, &focusOut);
+    cell.token->setDay(day.addDays(1), 12);
+
+    QCOMPARE(cell.token->focusPolicy(), Qt::TabFocus);
+    QVERIFY(cell.token->text().contains(QLatin1String(">16<")));
+    const QList<QObject *> children = cell.token->findChildren<QObject *>();
+    QVERIFY(std::none_of(children.cbegin(), children.cend(), [](const QObject *child) {
+        return child->inherits("QWidgetTextControl");
+    }));
 }
 
 namespace {
