@@ -34,6 +34,14 @@ bool near(QColor a, QColor b, int tolerance)
            qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
+// Whether QLabel made itself a text document (it lives in a text control).
+bool hasTextDocument(const QWidget *label)
+{
+    const QList<QObject *> children = label->findChildren<QObject *>();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [](const QObject *child) { return child->inherits("QWidgetTextControl"); });
+}
+
 // The box outline is grey along the whole top edge of the cell, away from its rounded corners.
 bool hasBoxOutline(const QImage &image)
 {
@@ -257,10 +265,7 @@ void TestToken::drawsAsALabel()
     QCOMPARE(cell.token->minimumSizeHint(), label.minimumSizeHint());
     QCOMPARE(pixels(cell.token), expected);
     // Without a text document of its own: the cache keeps the laid-out text.
-    const QList<QObject *> children = cell.token->findChildren<QObject *>();
-    QVERIFY(std::none_of(children.cbegin(), children.cend(), [](const QObject *child) {
-        return child->inherits("QWidgetTextControl");
-    }));
+    QVERIFY(!hasTextDocument(cell.token));
 
     // The same text in a cell of another width is laid out for that width.
     Cell wider(size + QSize(9, 0));
@@ -337,10 +342,7 @@ void TestToken::focusableDayKeepsNoTextDocument()
 
     QCOMPARE(cell.token->focusPolicy(), Qt::TabFocus);
     QVERIFY(cell.token->text().contains(QLatin1String(">16<")));
-    const QList<QObject *> children = cell.token->findChildren<QObject *>();
-    QVERIFY(std::none_of(children.cbegin(), children.cend(), [](const QObject *child) {
-        return child->inherits("QWidgetTextControl");
-    }));
+    QVERIFY(!hasTextDocument(cell.token));
 }
 
 namespace {
