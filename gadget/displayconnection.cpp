@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #endif
 
 xcb_connection_t *DisplayConnection::x11()
@@ -51,29 +52,21 @@ std::vector<std::uint32_t> DisplayConnection::atoms(xcb_connection_t *c,
     }
 
     // Every question first, then the answers.
-    std::vector<xcb_intern_atom_cookie_t> cookies(names.size());
-    std::vector<bool> asked(names.size(), false);
-    std::size_t i = 0;
-    for (const char *name : names) {
-        const auto found = remembers ? known.constFind(QByteArray(name)) : known.cend();
-        if (found != known.cend()) {
+    const char *const *list = names.begin();
+    std::vector<std::pair<std::size_t, xcb_intern_atom_cookie_t>> asked;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto found = remembers ? known.constFind(QByteArray(list[i])) : known.cend();
+        if (found != known.cend())
             result[i] = *found;
-        } else {
-            cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
-            asked[i] = true;
-        }
-        ++i;
+        else
+            asked.emplace_back(i, xcb_intern_atom(c, 0, uint16_t(std::strlen(list[i])), list[i]));
     }
-    i = 0;
-    for (const char *name : names) {
-        if (asked[i]) {
-            xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
-            result[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(reply);
-            if (remembers && result[i] != XCB_ATOM_NONE)
-                known.insert(QByteArray(name), result[i]);
-        }
-        ++i;
+    for (const auto &[i, cookie] : asked) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookie, nullptr);
+        result[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        if (remembers && result[i] != XCB_ATOM_NONE)
+            known.insert(QByteArray(list[i]), result[i]);
     }
 #else
     static_cast<void>(c);

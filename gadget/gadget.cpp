@@ -1,16 +1,16 @@
 #include "gadget/gadget.h"
 
-#include <QImage>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
-#include <QRegion>
 #include <QPropertyAnimation>
+#include <QRegion>
 #include <QScreen>
 
 #include "gadget/button.h"

@@ -130,10 +130,9 @@ void X11Pinning::applyDesktopStates(QWidget *gadget)
     if (!c || !gadget)
         return;
     const auto window = xcb_window_t(gadget->winId());
-    const std::vector<xcb_atom_t> names =
-        DisplayConnection::atoms(c, {"_NET_WM_STATE", "_NET_WM_DESKTOP",
-                                     "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
-                                     "_NET_WM_STATE_STICKY"});
+    const std::vector<xcb_atom_t> names = DisplayConnection::atoms(
+        c, {"_NET_WM_STATE", "_NET_WM_DESKTOP", "_NET_WM_STATE_SKIP_TASKBAR",
+            "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY"});
     const xcb_atom_t netWmState = names[0];
     const xcb_atom_t netWmDesktop = names[1];
     const xcb_atom_t wanted[] = {names[2], names[3], names[4]};
