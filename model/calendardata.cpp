@@ -179,6 +179,8 @@ struct CalendarData::Private
     QHash<QString, std::vector<int>> overridesByUid;
     QHash<QString, std::vector<int>> seriesByUid;
     qint64 refreshHint = 0;
+    QStringList notes;
+    const std::atomic_bool *stop = nullptr;
 
     // Reading.
     Stamp readStamp(icalproperty *property, const icaltimetype &value);
@@ -829,4 +831,14 @@ EventList CalendarData::events(const QDate &first, const QDate &last, bool timed
 qint64 CalendarData::refreshHintSeconds() const
 {
     return d->refreshHint;
+}
+
+QStringList CalendarData::notes() const
+{
+    return d->notes;
+}
+
+void CalendarData::setStopFlag(const std::atomic_bool *stop)
+{
+    d->stop = stop;
 }

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
+
+#include <atomic>
 
 #include "service/event.h"
 
@@ -34,6 +37,15 @@ public:
     // The refresh hint of the last body added (REFRESH-INTERVAL or
     // X-PUBLISHED-TTL), in seconds; 0 when it gave none.
     qint64 refreshHintSeconds() const;
+
+    // What was set aside while reading and expanding (a rule that can never
+    // occur, a line past the length bound...), in plain words, each once.
+    QStringList notes() const;
+
+    // A flag another thread may raise to stop the work under way: add() and
+    // events() look at it between steps and return what they have when it is
+    // set. Not owned; null (the default) means never stop.
+    void setStopFlag(const std::atomic_bool *stop);
 
 private:
     struct Private;

@@ -12,6 +12,7 @@ Event::Event(const Event &other) : QObject(nullptr)
     m_date = other.m_date;
     m_time = other.m_time;
     m_calendarName = other.m_calendarName;
+    m_moreCount = other.m_moreCount;
 }
 
 Event &Event::operator=(const Event &other)
@@ -21,6 +22,7 @@ Event &Event::operator=(const Event &other)
         m_date = other.m_date;
         m_time = other.m_time;
         m_calendarName = other.m_calendarName;
+        m_moreCount = other.m_moreCount;
     }
     return *this;
 }

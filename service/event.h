@@ -25,12 +25,17 @@ public:
     void setTime(const QTime &time) { m_time = time; }
     QString calendarName() const { return m_calendarName; }
     void setCalendarName(const QString &name) { m_calendarName = name; }
+    // On the last event listed for a day whose list was cut short: how many
+    // more events that day holds. 0 everywhere else.
+    int moreCount() const { return m_moreCount; }
+    void setMoreCount(int count) { m_moreCount = count; }
 
 private:
     QDate m_date;
     QString m_title;
     QTime m_time;
     QString m_calendarName;
+    int m_moreCount = 0;
 };
 
 using EventList = QList<Event>;
