@@ -55,17 +55,19 @@ ScriptedReply status(int code, const QByteArray &reason, const HeaderList &heade
 }
 
 // The titles the source gives for the page, as the calendar window would
-// receive them; empty when it has nothing to show.
+// receive them, once the engine has answered; empty when it has nothing to
+// show (no calendar has been read).
 QStringList titles(SubscriptionSource &source)
 {
     QStringList shown;
-    const auto connection =
-        QObject::connect(&source, &EventSource::eventsAvailable, [&shown](const EventList &events) {
-            for (const Event &event : events)
-                shown << event.title();
-        });
+    if (!source.lastUpdated().isValid())
+        return shown;
+    QSignalSpy answered(&source, &EventSource::eventsAvailable);
     source.requestEvents(first, last);
-    QObject::disconnect(connection);
+    if (answered.isEmpty() && !answered.wait(10000))
+        return shown;
+    for (const Event &event : answered.last().at(0).value<EventList>())
+        shown << event.title();
     return shown;
 }
 
