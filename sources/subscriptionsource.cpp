@@ -1,7 +1,6 @@
 #include "sources/subscriptionsource.h"
 
 #include <QAuthenticator>
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QNetworkAccessManager>
@@ -12,6 +11,7 @@
 #include "preferences/preferences.h"
 #include "service/servicerequest.h"
 #include "service/transferlimits.h"
+#include "settings/safefile.h"
 
 namespace {
 
@@ -135,8 +135,13 @@ void SubscriptionSource::begin()
 void SubscriptionSource::loadCache()
 {
     CalendarCache::Copy copy;
-    if (!cache.load(&copy))
+    QString refused;
+    if (!cache.load(&copy, &refused)) {
+        // Said, but no failure of the source: the network may still answer.
+        if (!refused.isEmpty())
+            qWarning("Datewick: the cached copy is not used: %s", qPrintable(refused));
         return;
+    }
     QString why;
     if (!take(copy.body, &why))
         return;
@@ -253,7 +258,11 @@ void SubscriptionSource::fetchFinished()
     etag = finished->rawHeader(QByteArrayLiteral("ETag"));
     lastModified = finished->rawHeader(QByteArrayLiteral("Last-Modified"));
     const QDateTime now = QDateTime::currentDateTime();
-    cache.store({body, etag, lastModified, now});
+    QString notStored;
+    // A full disk is told once, elsewhere; the copy before stays.
+    if (!cache.store({body, etag, lastModified, now}, &notStored) &&
+        SafeFile::diskFullProblem().isEmpty())
+        qWarning("Datewick: the calendar copy is not kept: %s", qPrintable(notStored));
     setUpdated(now);
     answer();
     refreshTimer->start(refreshInterval());
@@ -321,20 +330,16 @@ void SubscriptionSource::readFile()
         fail(tr("The calendar file %1 does not exist.").arg(address.filePath()));
         return;
     }
-    if (info.size() > TransferLimits::calendarReplyCap) {
-        fail(tr("The calendar file %1 is larger than %2 MiB.")
-                 .arg(address.filePath())
-                 .arg(TransferLimits::calendarReplyCap / (1024 * 1024)));
-        return;
-    }
-    QFile file(address.filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(tr("The calendar file %1 could not be read: %2")
-                 .arg(address.filePath(), file.errorString()));
-        return;
-    }
+    QByteArray body;
     QString why;
-    if (!take(file.readAll(), &why)) {
+    // Not a device, a FIFO or a folder, and never more than the cap, however
+    // large the file claims or turns out to be.
+    if (SafeFile::read(address.filePath(), TransferLimits::calendarReplyCap, &body, &why) !=
+        SafeFile::Status::Done) {
+        fail(tr("The calendar file cannot be read: %1.").arg(why));
+        return;
+    }
+    if (!take(body, &why)) {
         fail(why);
         return;
     }
