@@ -347,6 +347,8 @@ void Calendar::updateConnectTip()
                   : tr("Not updated yet"));
     if (!eventSource->lastError().isEmpty())
         lines << tr("Last error: %1").arg(eventSource->lastError().toHtmlEscaped());
+    for (const QString &note : eventSource->notes())
+        lines << note.toHtmlEscaped();
     connectButton->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
                                   .arg(lines.join(QLatin1String("<br>"))));
 }

@@ -529,7 +529,7 @@ void TestCalendar::contextMenu()
     entries.at(entry)->trigger();
     switch (entry) {
     case 0:
-        QCOMPARE(answers, answered + 1);
+        QTRY_COMPARE(answers, answered + 1);
         break;
     case 1:
         QCOMPARE(modal, QStringLiteral("ConnectDialog"));
