@@ -148,8 +148,10 @@ bool Gadget::event(QEvent *event)
     }
     if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverMove ||
         event->type() == QEvent::HoverLeave) {
-        const bool over = event->type() != QEvent::HoverLeave &&
-                          inResizeCorner(static_cast<QHoverEvent *>(event)->position().toPoint());
+        // A hover event made by hand may carry no position.
+        const auto *hover = dynamic_cast<const QHoverEvent *>(event);
+        const QPoint at = hover ? hover->position().toPoint() : mapFromGlobal(QCursor::pos());
+        const bool over = event->type() != QEvent::HoverLeave && inResizeCorner(at);
         // The cursor stays the resize one while the corner is dragged.
         if (over != overGrip && !resizing) {
             overGrip = over;
