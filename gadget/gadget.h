@@ -85,6 +85,9 @@ private:
     // window is cut to its rounded outline and painted opaque instead.
     void updateShape();
     void placeSideButtons();
+    // The bottom-right square a press resizes from, its last pixels included.
+    bool inResizeCorner(const QPoint &position) const;
+    QRect gripArea() const;
 
     DesktopPinning::Hook hook;
     // The work area of the screen under a drag, asked once per screen and drag.
@@ -93,4 +96,7 @@ private:
     double idle = 0.1;
     bool shaped = false;
     double chrome = 1.0;
+    // The pointer is over the window, and over its resize corner.
+    bool hovered = false;
+    bool overGrip = false;
 };
