@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "model/calendardata.h"
+#include "engine/engineclient.h"
 #include "preferences/preferences.h"
 #include "sources/davmultistatus.h"
 
@@ -54,27 +54,21 @@ bool sameCollection(const QUrl &a, const QUrl &b)
            b.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
 }
 
-bool earlier(const Event &a, const Event &b)
-{
-    if (a.date() != b.date())
-        return a.date() < b.date();
-    if (a.time().isValid() != b.time().isValid())
-        return !a.time().isValid();
-    return a.time() < b.time();
-}
-
 } // namespace
 
 CalDavSource::CalDavSource(const QUrl &addressGiven, const QString &user, const QString &password,
                            bool timed, QObject *parent)
     : EventSource(parent), client(new DavClient(addressGiven, user, password, this)),
-      cache(addressGiven, user), address(addressGiven.adjusted(QUrl::RemoveUserInfo)),
-      username(user), timedEvents(timed), refreshTimer(this), saveTimer(this)
+      engine(new EngineClient(this)), cache(addressGiven, user),
+      address(addressGiven.adjusted(QUrl::RemoveUserInfo)), username(user), timedEvents(timed),
+      refreshTimer(this), saveTimer(this)
 {
     connect(&refreshTimer, &QTimer::timeout, this, &CalDavSource::refresh);
     saveTimer.setSingleShot(true);
     saveTimer.setInterval(0);
     connect(&saveTimer, &QTimer::timeout, this, &CalDavSource::save);
+    connect(engine, &EngineClient::pageReady, this, &EventSource::eventsAvailable);
+    connect(engine, &EngineClient::notesChanged, this, [this] { setNotes(engine->notes()); });
 }
 
 CalDavSource::~CalDavSource()
@@ -541,19 +535,32 @@ void CalDavSource::deliver()
         return;
     delivered = signature;
 
-    EventList events;
+    QList<quint64> sets;
     for (const auto &[calendar, answer] : parts) {
-        if (!answer->data) {
-            answer->data = std::make_shared<CalendarData>();
-            QString ignored;
-            // A resource that does not read is left out; the others still count.
-            for (const QByteArray &body : std::as_const(answer->bodies))
-                answer->data->add(body, &ignored, calendar->name);
+        if (!answer->set) {
+            answer->set = nextSet++;
+            engine->load(answer->set, answer->bodies, calendar->name);
+            handedOver.append(answer->set);
         }
-        events += answer->data->events(wantedFirst, wantedLast, timedEvents);
+        sets.append(answer->set);
     }
-    std::stable_sort(events.begin(), events.end(), earlier);
-    emit eventsAvailable(events);
+    forgetUnused();
+    EventList events;
+    if (engine->page(sets, wantedFirst, wantedLast, timedEvents, false, &events))
+        emit eventsAvailable(events);
+}
+
+void CalDavSource::forgetUnused()
+{
+    QSet<quint64> used;
+    for (const Calendar &calendar : std::as_const(calendars)) {
+        for (const Answer &answer : calendar.answers)
+            used.insert(answer.set);
+    }
+    for (qsizetype i = handedOver.size() - 1; i >= 0; --i) {
+        if (!used.contains(handedOver.at(i)))
+            engine->forget(handedOver.takeAt(i));
+    }
 }
 
 void CalDavSource::loadCache()

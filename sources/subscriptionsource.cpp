@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include "engine/engineclient.h"
 #include "preferences/preferences.h"
 #include "service/servicerequest.h"
 #include "service/transferlimits.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr qint64 shortestRefreshSeconds = 15 * 60;
 constexpr qint64 longestRefreshSeconds = 24 * 60 * 60;
 constexpr int maxRedirects = 5;
+constexpr int copyWaitMilliseconds = 1000;
 const char *const credentialsOffered = "datewickCredentialsOffered";
 
 QByteArray withoutBom(const QByteArray &body)
@@ -45,8 +47,11 @@ SubscriptionSource::SubscriptionSource(const QString &address, const QString &us
                                        const QNetworkProxy &proxy, QObject *parent)
     : EventSource(parent), address(CalendarAddress::read(address)), username(username),
       password(password), timedEvents(timedEvents), cache(address, username),
-      refreshTimer(new QTimer(this))
+      refreshTimer(new QTimer(this)), engine(new EngineClient(this))
 {
+    connect(engine, &EngineClient::loaded, this, &SubscriptionSource::bodyRead);
+    connect(engine, &EngineClient::pageReady, this, &EventSource::eventsAvailable);
+    connect(engine, &EngineClient::notesChanged, this, [this] { setNotes(engine->notes()); });
     refreshTimer->setSingleShot(true);
     connect(refreshTimer, &QTimer::timeout, this, &SubscriptionSource::refresh);
     if (!this->address.isValid() || this->address.isFile())
@@ -87,7 +92,7 @@ QString SubscriptionSource::description() const
 
 int SubscriptionSource::refreshInterval() const
 {
-    const qint64 hint = data.refreshHintSeconds();
+    const qint64 hint = refreshHint;
     const qint64 seconds = hint > 0 ? qBound(shortestRefreshSeconds, hint, longestRefreshSeconds)
                                     : qint64(Preferences::refreshMinutes()) * 60;
     return int(seconds * 1000);
@@ -129,7 +134,14 @@ void SubscriptionSource::begin()
         return;
     }
     loadCache();
-    fetch();
+    // The copy is shown before any network: the fetch waits for it to be
+    // read, though not for long, as a copy that takes long is what a fetch
+    // may replace.
+    awaitingCopy = copyPending();
+    if (awaitingCopy)
+        QTimer::singleShot(copyWaitMilliseconds, this, &SubscriptionSource::fetchAfterCopy);
+    else
+        fetch();
 }
 
 void SubscriptionSource::loadCache()
@@ -138,12 +150,12 @@ void SubscriptionSource::loadCache()
     if (!cache.load(&copy))
         return;
     QString why;
-    if (!take(copy.body, &why))
+    if (!looksReadable(copy.body, &why))
         return;
+    // The fetch that follows asks only for a newer calendar than this copy.
     etag = copy.etag;
     lastModified = copy.lastModified;
-    setUpdated(copy.fetched);
-    answer();
+    read(Origin::Copy, copy.body, copy.etag, copy.lastModified, copy.fetched);
 }
 
 void SubscriptionSource::requestEvents(const QDate &first, const QDate &last)
@@ -167,8 +179,17 @@ void SubscriptionSource::refresh()
         fetch();
 }
 
+void SubscriptionSource::fetchAfterCopy()
+{
+    if (!awaitingCopy)
+        return;
+    awaitingCopy = false;
+    fetch();
+}
+
 void SubscriptionSource::fetch()
 {
+    awaitingCopy = false;
     if (reply)
         return;
     refreshTimer->stop();
@@ -186,7 +207,7 @@ void SubscriptionSource::send(const QUrl &target)
                          QNetworkRequest::AlwaysNetwork);
     request.setRawHeader(QByteArrayLiteral("Accept"),
                          QByteArrayLiteral("text/calendar, text/plain;q=0.5, */*;q=0.1"));
-    if (loaded) {
+    if (loaded || copyPending()) {
         if (!etag.isEmpty())
             request.setRawHeader(QByteArrayLiteral("If-None-Match"), etag);
         if (!lastModified.isEmpty())
@@ -225,7 +246,8 @@ void SubscriptionSource::fetchFinished()
         send(target);
         return;
     }
-    if (status == 304 && loaded) {
+    if (status == 304 && (loaded || copyPending())) {
+        copyConfirmed = copyPending();
         setUpdated(QDateTime::currentDateTime());
         refreshTimer->start(refreshInterval());
         return;
@@ -246,17 +268,12 @@ void SubscriptionSource::fetchFinished()
         return;
     }
     QString why;
-    if (!take(body, &why)) {
+    if (!looksReadable(body, &why)) {
         fail(why);
         return;
     }
-    etag = finished->rawHeader(QByteArrayLiteral("ETag"));
-    lastModified = finished->rawHeader(QByteArrayLiteral("Last-Modified"));
-    const QDateTime now = QDateTime::currentDateTime();
-    cache.store({body, etag, lastModified, now});
-    setUpdated(now);
-    answer();
-    refreshTimer->start(refreshInterval());
+    read(Origin::Fetch, body, finished->rawHeader(QByteArrayLiteral("ETag")),
+         finished->rawHeader(QByteArrayLiteral("Last-Modified")), QDateTime::currentDateTime());
 }
 
 QString SubscriptionSource::fetchError(const QNetworkReply *finished, int status) const
@@ -333,13 +350,13 @@ void SubscriptionSource::readFile()
                  .arg(address.filePath(), file.errorString()));
         return;
     }
+    const QByteArray body = file.readAll();
     QString why;
-    if (!take(file.readAll(), &why)) {
+    if (!looksReadable(body, &why)) {
         fail(why);
         return;
     }
-    setUpdated(QDateTime::currentDateTime());
-    answer();
+    read(Origin::File, body, QByteArray(), QByteArray(), QDateTime::currentDateTime());
 }
 
 void SubscriptionSource::fileMayHaveChanged()
@@ -354,7 +371,7 @@ void SubscriptionSource::fileMayHaveChanged()
     readFile();
 }
 
-bool SubscriptionSource::take(const QByteArray &body, QString *why)
+bool SubscriptionSource::looksReadable(const QByteArray &body, QString *why) const
 {
     const QByteArray text = withoutBom(body);
     if (text.trimmed().isEmpty()) {
@@ -370,15 +387,81 @@ bool SubscriptionSource::take(const QByteArray &body, QString *why)
         *why = tr("The calendar arrived incomplete: it does not end as iCalendar data ends.");
         return false;
     }
-    CalendarData fresh;
-    QString error;
-    if (!fresh.add(body, &error)) {
-        *why = tr("This is not a calendar Datewick can read: %1").arg(error);
-        return false;
-    }
-    data = std::move(fresh);
-    loaded = true;
     return true;
+}
+
+void SubscriptionSource::read(Origin origin, const QByteArray &body, const QByteArray &bodyEtag,
+                              const QByteArray &bodyLastModified, const QDateTime &when)
+{
+    Reading reading;
+    reading.number = engine->load(0, {body});
+    reading.origin = origin;
+    // Kept only until it is read, to be stored as the copy if it was fetched.
+    if (origin == Origin::Fetch)
+        reading.body = body;
+    reading.etag = bodyEtag;
+    reading.lastModified = bodyLastModified;
+    reading.when = when;
+    readings.append(reading);
+}
+
+bool SubscriptionSource::copyPending() const
+{
+    for (const Reading &reading : readings) {
+        if (reading.origin == Origin::Copy)
+            return true;
+    }
+    return false;
+}
+
+void SubscriptionSource::bodyRead(quint64 number, bool ok, const QString &error, qint64 hint)
+{
+    qsizetype index = 0;
+    while (index < readings.size() && readings.at(index).number != number)
+        ++index;
+    if (index == readings.size())
+        return;
+    const Reading reading = readings.takeAt(index);
+    if (reading.origin == Origin::Copy) {
+        const bool confirmed = copyConfirmed;
+        copyConfirmed = false;
+        if (!ok) {
+            etag.clear();
+            lastModified.clear();
+            // The server's "not modified" was about a copy that does not read.
+            if (confirmed)
+                fetch();
+            fetchAfterCopy();
+            return;
+        }
+        loaded = true;
+        refreshHint = hint;
+        if (!confirmed) {
+            // A fetch that failed meanwhile stays the last word.
+            const QString failure = lastError();
+            setUpdated(reading.when);
+            if (!failure.isEmpty())
+                setError(failure);
+        }
+        answer();
+        fetchAfterCopy();
+        return;
+    }
+    if (!ok) {
+        fail(tr("This is not a calendar Datewick can read: %1").arg(error));
+        return;
+    }
+    loaded = true;
+    refreshHint = hint;
+    if (reading.origin == Origin::Fetch) {
+        etag = reading.etag;
+        lastModified = reading.lastModified;
+        cache.store({reading.body, etag, lastModified, reading.when});
+    }
+    setUpdated(reading.when);
+    answer();
+    if (reading.origin == Origin::Fetch)
+        refreshTimer->start(refreshInterval());
 }
 
 void SubscriptionSource::setTimedEvents(bool included)
@@ -389,8 +472,11 @@ void SubscriptionSource::setTimedEvents(bool included)
 
 void SubscriptionSource::answer()
 {
-    if (loaded && first.isValid())
-        emit eventsAvailable(data.events(first, last, timedEvents));
+    if (!loaded || !first.isValid())
+        return;
+    EventList events;
+    if (engine->page({0}, first, last, timedEvents, true, &events))
+        emit eventsAvailable(events);
 }
 
 void SubscriptionSource::fail(const QString &why)

@@ -239,7 +239,7 @@ void TestCalDavSource::seriesWithOverrideAndZonedEvents()
     // Without timed events the same answers are shown again, from memory.
     radicale.markLog();
     client.source.setTimedEvents(false);
-    QCOMPARE(client.events.size(), 2);
+    QTRY_COMPARE(client.events.size(), 2);
     QStringList allDay = lines;
     allDay.removeAll(expected);
     QCOMPARE(describe(client.lastEvents()), allDay);
@@ -357,7 +357,7 @@ void TestCalDavSource::serverGone()
 
     // Started again with the server gone: the marks come from disk before the network fails.
     Client second(address, alice, aliceSecret);
-    QCOMPARE(second.events.size(), 1);
+    QTRY_COMPARE(second.events.size(), 1);
     QCOMPARE(describe(second.lastEvents()), trip);
     QVERIFY(second.waitForDiscovery());
     QVERIFY(!second.found());

@@ -1,8 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,17 +53,19 @@ ScriptedReply status(int code, const QByteArray &reason, const HeaderList &heade
 }
 
 // The titles the source gives for the page, as the calendar window would
-// receive them; empty when it has nothing to show.
+// receive them, once the engine has answered; empty when it has nothing to
+// show (no calendar has been read).
 QStringList titles(SubscriptionSource &source)
 {
     QStringList shown;
-    const auto connection =
-        QObject::connect(&source, &EventSource::eventsAvailable, [&shown](const EventList &events) {
-            for (const Event &event : events)
-                shown << event.title();
-        });
+    if (!source.lastUpdated().isValid())
+        return shown;
+    QSignalSpy answered(&source, &EventSource::eventsAvailable);
     source.requestEvents(first, last);
-    QObject::disconnect(connection);
+    if (answered.isEmpty() && !answered.wait(10000))
+        return shown;
+    for (const Event &event : answered.last().at(0).value<EventList>())
+        shown << event.title();
     return shown;
 }
 
@@ -538,11 +540,13 @@ void TestSubscriptionSource::refreshInterval_data()
 
     QTest::newRow("none: hourly") << QByteArray() << 60 << 60;
     QTest::newRow("none: as the preferences say") << QByteArray() << 180 << 180;
-    QTest::newRow("two hours") << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT2H\r\n") << 60 << 120;
+    QTest::newRow("two hours") << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT2H\r\n") << 60
+                               << 120;
     QTest::newRow("the calendar's word first")
         << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT2H\r\n") << 15 << 120;
     QTest::newRow("published TTL") << QByteArray("X-PUBLISHED-TTL:PT30M\r\n") << 60 << 30;
-    QTest::newRow("too often") << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT1M\r\n") << 60 << 15;
+    QTest::newRow("too often") << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT1M\r\n") << 60
+                               << 15;
     QTest::newRow("too seldom") << QByteArray("X-PUBLISHED-TTL:P1W\r\n") << 60 << 24 * 60;
 }
 
