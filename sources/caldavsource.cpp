@@ -386,10 +386,11 @@ bool CalDavSource::ownUrl(const QUrl &base, const QString &href, QUrl *url)
 {
     *url = base.resolved(QUrl(href));
     QString why;
-    if (!client->isAccountHost(*url)) {
-        why = tr("%1 keeps the calendars on another host (%2). Datewick sends the password "
-                 "only to the host entered: enter %2 as the server address instead.")
-                  .arg(address.host(), url->host());
+    if (const QString other = client->elsewhere(*url); !other.isEmpty()) {
+        const QString entered = AccountCredentials::originName(address);
+        why = tr("%1 keeps the calendars on %2. Datewick sends the password only to %1, the "
+                 "address entered: enter %3 as the server address instead.")
+                  .arg(entered, other, AccountCredentials::originName(*url));
     } else if (DavClient::isAllowed(*url, &why)) {
         return true;
     }

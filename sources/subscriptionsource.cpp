@@ -1,6 +1,5 @@
 #include "sources/subscriptionsource.h"
 
-#include <QAuthenticator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -13,6 +12,7 @@
 #include "preferences/preferences.h"
 #include "service/servicerequest.h"
 #include "service/transferlimits.h"
+#include "sources/accountcredentials.h"
 
 namespace {
 
@@ -20,7 +20,6 @@ constexpr qint64 shortestRefreshSeconds = 15 * 60;
 constexpr qint64 longestRefreshSeconds = 24 * 60 * 60;
 constexpr int maxRedirects = 5;
 constexpr int copyWaitMilliseconds = 1000;
-const char *const credentialsOffered = "datewickCredentialsOffered";
 
 QByteArray withoutBom(const QByteArray &body)
 {
@@ -59,15 +58,8 @@ SubscriptionSource::SubscriptionSource(const QString &address, const QString &us
     manager = new QNetworkAccessManager(this);
     manager->setProxy(proxy);
     manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    connect(manager, &QNetworkAccessManager::authenticationRequired, this,
-            [this](QNetworkReply *asking, QAuthenticator *authenticator) {
-                // Offered once per request: a refused pair must not be sent again and again.
-                if (this->username.isEmpty() || asking->property(credentialsOffered).isValid())
-                    return;
-                asking->setProperty(credentialsOffered, true);
-                authenticator->setUser(this->username);
-                authenticator->setPassword(this->password);
-            });
+    // A redirect may lead to another port of the server: the password stays with the address.
+    AccountCredentials(this->address.url(), username, password).answerChallenges(manager);
 }
 
 SubscriptionSource::~SubscriptionSource()
@@ -281,11 +273,8 @@ QString SubscriptionSource::fetchError(const QNetworkReply *finished, int status
     if (TransferLimits::exceeded(finished))
         return TransferLimits::errorString(finished);
     const QString host = finished->url().host();
-    if (status == 401 || finished->error() == QNetworkReply::AuthenticationRequiredError) {
-        return username.isEmpty()
-                   ? tr("The calendar at %1 asks for a user name and password.").arg(host)
-                   : tr("%1 refused the user name or password.").arg(host);
-    }
+    if (status == 401 || finished->error() == QNetworkReply::AuthenticationRequiredError)
+        return AccountCredentials(address.url(), username, password).refusal(finished, false);
     if (status == 404 || status == 410)
         return tr("There is no calendar at this address on %1 (it answered %2).")
             .arg(host)

@@ -13,6 +13,8 @@
 #include "sources/subscriptionsource.h"
 #include "support/testserver.h"
 
+Q_DECLARE_METATYPE(TestServer::Scheme)
+
 namespace {
 
 const QDate first(2026, 2, 23);
@@ -110,8 +112,10 @@ private slots:
 
     void webcalIsFetchedOverHttps();
     void conditionalRefresh();
-    void basicCredentials_data();
-    void basicCredentials();
+    void challenges_data();
+    void challenges();
+    void passwordStaysAtTheOrigin_data();
+    void passwordStaysAtTheOrigin();
     void untrustedServerIsRefused();
     void redirects_data();
     void redirects();
@@ -298,45 +302,88 @@ void TestSubscriptionSource::conditionalRefresh()
     QVERIFY(!server->requests().at(3).hasHeader("If-Modified-Since"));
 }
 
-void TestSubscriptionSource::basicCredentials_data()
+void TestSubscriptionSource::challenges_data()
 {
+    QTest::addColumn<TestServer::Scheme>("scheme");
     QTest::addColumn<QString>("user");
-    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("password");
     QTest::addColumn<int>("requests");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("right pair") << QStringLiteral("joe") << true << 2 << QString();
-    QTest::newRow("wrong pair, offered once")
-        << QStringLiteral("joe") << false << 2
-        << QStringLiteral("refused the user name or password");
-    QTest::newRow("no pair") << QString() << false << 1
-                             << QStringLiteral("asks for a user name and password");
+    const QString refused = QStringLiteral("the server refused this user name and password");
+    for (const auto scheme : {TestServer::Scheme::Basic, TestServer::Scheme::Digest}) {
+        const char *name = scheme == TestServer::Scheme::Basic ? "Basic" : "Digest";
+        QTest::addRow("%s, right pair", name)
+            << scheme << QStringLiteral("joe") << QStringLiteral("p:w&d\"") << 2 << QString();
+        QTest::addRow("%s, wrong pair, offered once", name)
+            << scheme << QStringLiteral("joe") << QStringLiteral("guess") << 2 << refused;
+        QTest::addRow("%s, no pair", name) << scheme << QString() << QString() << 1
+                                           << QStringLiteral("asks for a user name and password");
+    }
 }
 
-void TestSubscriptionSource::basicCredentials()
+void TestSubscriptionSource::challenges()
 {
+    QFETCH(TestServer::Scheme, scheme);
     QFETCH(QString, user);
-    QFETCH(bool, accepted);
+    QFETCH(QString, password);
     QFETCH(int, requests);
     QFETCH(QString, error);
 
-    const HeaderList challenge = {{"WWW-Authenticate", "Basic realm=\"calendars\""}};
-    server->enqueue(status(401, "Unauthorized", challenge));
-    server->enqueue(accepted ? served(calendar("Private"))
-                             : status(401, "Unauthorized", challenge));
-    server->enqueue(status(401, "Unauthorized", challenge));
-    auto subscription = source(QStringLiteral("/private.ics"), user, QStringLiteral("p:w&d"));
+    server->requireCredentials(scheme, "joe", "p:w&d\"");
+    server->enqueue(served(calendar("Private")));
+    auto subscription = source(QStringLiteral("/private.ics"), user, password);
 
-    QCOMPARE(subscription->connectNow(), accepted);
+    QCOMPARE(subscription->connectNow(), error.isEmpty());
 
     QCOMPARE(server->requests().size(), requests);
     // Credentials go only where they are asked for.
     QVERIFY(!server->requests().constFirst().hasHeader("Authorization"));
-    if (requests > 1)
-        QCOMPARE(server->requests().at(1).header("Authorization"),
-                 "Basic " + QByteArray("joe:p:w&d").toBase64());
     QVERIFY2(subscription->lastError().contains(error), qPrintable(subscription->lastError()));
-    QCOMPARE(titles(*subscription).size(), accepted ? 1 : 0);
+    QVERIFY(!subscription->lastError().contains(QLatin1String("guess")));
+    QCOMPARE(titles(*subscription).size(), error.isEmpty() ? 1 : 0);
+}
+
+void TestSubscriptionSource::passwordStaysAtTheOrigin_data()
+{
+    QTest::addColumn<bool>("askedFirst"); // the address itself asks before it sends the calendar on
+    QTest::addColumn<bool>("otherAsks");  // the other port asks for a user name and password
+
+    QTest::newRow("sent on to a port that asks") << false << true;
+    QTest::newRow("asked at the address, sent on to a port that asks") << true << true;
+    QTest::newRow("sent on to a port that does not ask") << true << false;
+}
+
+void TestSubscriptionSource::passwordStaysAtTheOrigin()
+{
+    QFETCH(bool, askedFirst);
+    QFETCH(bool, otherAsks);
+
+    TestServer otherPort(certificate("server.pem"), certificate("server.key"));
+    QVERIFY(otherPort.listen());
+    if (askedFirst)
+        server->requireCredentials(TestServer::Scheme::Basic, "joe", "pw");
+    if (otherAsks)
+        otherPort.requireCredentials(TestServer::Scheme::Basic, "joe", "pw");
+    server->enqueue(
+        status(307, "Temporary Redirect",
+               {{"Location", "https://" + otherPort.authority().toLatin1() + "/c.ics"}}));
+    otherPort.enqueue(served(calendar("Moved")));
+    auto subscription = source(QStringLiteral("/secret-token/cal.ics"), QStringLiteral("joe"),
+                               QStringLiteral("pw"));
+
+    QCOMPARE(subscription->connectNow(), !otherAsks);
+
+    QCOMPARE(server->requests().size(), askedFirst ? 2 : 1);
+    QCOMPARE(server->requests().constLast().hasHeader("Authorization"), askedFirst);
+    QCOMPARE(otherPort.requests().size(), 1);
+    QVERIFY(!otherPort.requests().constFirst().hasHeader("Authorization"));
+    if (otherAsks) {
+        QCOMPARE(subscription->lastError(),
+                 QStringLiteral("%1 asks for a user name and password, but it is not %2, the "
+                                "address entered: Datewick gives the password only to %2.")
+                     .arg(otherPort.authority(), server->authority()));
+    }
 }
 
 void TestSubscriptionSource::untrustedServerIsRefused()
