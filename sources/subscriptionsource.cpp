@@ -1,6 +1,5 @@
 #include "sources/subscriptionsource.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QNetworkAccessManager>
@@ -12,6 +11,7 @@
 #include "preferences/preferences.h"
 #include "service/servicerequest.h"
 #include "service/transferlimits.h"
+#include "settings/safefile.h"
 #include "sources/accountcredentials.h"
 
 namespace {
@@ -139,8 +139,13 @@ void SubscriptionSource::begin()
 void SubscriptionSource::loadCache()
 {
     CalendarCache::Copy copy;
-    if (!cache.load(&copy))
+    QString refused;
+    if (!cache.load(&copy, &refused)) {
+        // Said, but no failure of the source: the network may still answer.
+        if (!refused.isEmpty())
+            qWarning("Datewick: the cached copy is not used: %s", qPrintable(refused));
         return;
+    }
     QString why;
     if (!looksReadable(copy.body, &why))
         return;
@@ -327,20 +332,15 @@ void SubscriptionSource::readFile()
         fail(tr("The calendar file %1 does not exist.").arg(address.filePath()));
         return;
     }
-    if (info.size() > TransferLimits::calendarReplyCap) {
-        fail(tr("The calendar file %1 is larger than %2 MiB.")
-                 .arg(address.filePath())
-                 .arg(TransferLimits::calendarReplyCap / (1024 * 1024)));
-        return;
-    }
-    QFile file(address.filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(tr("The calendar file %1 could not be read: %2")
-                 .arg(address.filePath(), file.errorString()));
-        return;
-    }
-    const QByteArray body = file.readAll();
+    QByteArray body;
     QString why;
+    // Not a device, a FIFO or a folder, and never more than the cap, however
+    // large the file claims or turns out to be.
+    if (SafeFile::read(address.filePath(), TransferLimits::calendarReplyCap, &body, &why) !=
+        SafeFile::Status::Done) {
+        fail(tr("The calendar file cannot be read: %1.").arg(why));
+        return;
+    }
     if (!looksReadable(body, &why)) {
         fail(why);
         return;
@@ -445,7 +445,11 @@ void SubscriptionSource::bodyRead(quint64 number, bool ok, const QString &error,
     if (reading.origin == Origin::Fetch) {
         etag = reading.etag;
         lastModified = reading.lastModified;
-        cache.store({reading.body, etag, lastModified, reading.when});
+        QString notStored;
+        // A full disk is told once, elsewhere; the copy before stays.
+        if (!cache.store({reading.body, etag, lastModified, reading.when}, &notStored) &&
+            SafeFile::diskFullProblem().isEmpty())
+            qWarning("Datewick: the calendar copy is not kept: %s", qPrintable(notStored));
     }
     setUpdated(reading.when);
     answer();

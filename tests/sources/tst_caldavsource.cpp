@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -11,10 +12,14 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "service/transferlimits.h"
+#include "sources/caldavcache.h"
 #include "sources/caldavsource.h"
 #include "support/radicaleserver.h"
 #include "support/testserver.h"
+#include "tests/support/watchdog.h"
 
 Q_DECLARE_METATYPE(EventList)
 Q_DECLARE_METATYPE(TestServer::Scheme)
@@ -162,6 +167,7 @@ private slots:
     void credentialsStayAtTheOrigin();
     void changedCalendarIsAskedForAgain();
     void serverGone();
+    void cachedCopyThatIsNoFile();
     void tls_data();
     void tls();
     void typedAddress_data();
@@ -526,6 +532,28 @@ void TestCalDavSource::serverGone()
     Client third(address, alice, aliceSecret);
     QVERIFY(third.waitForDiscovery());
     QVERIFY(third.events.isEmpty());
+}
+
+void TestCalDavSource::cachedCopyThatIsNoFile()
+{
+    // A FIFO blocks an open for reading until someone writes to it.
+    const QString path = CalDavCache(radicale.url(), alice).fileName();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("the cached copy is not used: ") +
+                                            QRegularExpression::escape(path) +
+                                            QStringLiteral(" is not a regular file")));
+    CalDavSource source(radicale.url(), alice, aliceSecret, false);
+    QSignalSpy events(&source, &CalDavSource::eventsAvailable);
+    {
+        const Watchdog watchdog("reading the cached answers", std::chrono::seconds(60));
+        source.start();
+        source.requestEvents(pageFirst, pageLast);
+        QTRY_VERIFY_WITH_TIMEOUT(!events.isEmpty(), patience);
+    }
+    // The answers that came take its place.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).isFile(), patience);
 }
 
 void TestCalDavSource::tls_data()
