@@ -12,7 +12,8 @@ QList<QWidget *> DesktopPinning::registry;
 // Before the settings: a second copy must not even write the defaults.
 const InstanceLock instanceLock(QStringLiteral("Datewick.lock"));
 
-Settings settings(QStringLiteral("Settings.ini"), !instanceLock.isHeldElsewhere());
+Settings settings(QStringLiteral("Settings.ini"),
+                  !instanceLock.isHeldElsewhere() && instanceLock.problem().isEmpty());
 
 // Q_INIT_RESOURCE declares the registration function in the enclosing
 // namespace, so it must be used at global scope.
