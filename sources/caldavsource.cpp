@@ -8,6 +8,7 @@
 
 #include "engine/engineclient.h"
 #include "preferences/preferences.h"
+#include "settings/safefile.h"
 #include "sources/davmultistatus.h"
 
 namespace {
@@ -386,10 +387,11 @@ bool CalDavSource::ownUrl(const QUrl &base, const QString &href, QUrl *url)
 {
     *url = base.resolved(QUrl(href));
     QString why;
-    if (!client->isAccountHost(*url)) {
-        why = tr("%1 keeps the calendars on another host (%2). Datewick sends the password "
-                 "only to the host entered: enter %2 as the server address instead.")
-                  .arg(address.host(), url->host());
+    if (const QString other = client->elsewhere(*url); !other.isEmpty()) {
+        const QString entered = AccountCredentials::originName(address);
+        why = tr("%1 keeps the calendars on %2. Datewick sends the password only to %1, the "
+                 "address entered: enter %3 as the server address instead.")
+                  .arg(entered, other, AccountCredentials::originName(*url));
     } else if (DavClient::isAllowed(*url, &why)) {
         return true;
     }
@@ -567,8 +569,13 @@ void CalDavSource::loadCache()
 {
     QList<CalDavCache::Calendar> stored;
     QDateTime saved;
-    if (!cache.load(&stored, &saved))
+    QString refused;
+    if (!cache.load(&stored, &saved, &refused)) {
+        // Said, but no failure of the source: the network may still answer.
+        if (!refused.isEmpty())
+            qWarning("Datewick: the cached copy is not used: %s", qPrintable(refused));
         return;
+    }
     calendars.clear();
     for (const CalDavCache::Calendar &entry : std::as_const(stored)) {
         Calendar calendar;
@@ -609,5 +616,9 @@ void CalDavSource::save()
             entry.answers.append({answer.first, answer.last, answer.ctag, answer.bodies});
         stored.append(entry);
     }
-    cache.save(stored);
+    QString notStored;
+    // A full disk is told once, elsewhere; the copy before stays.
+    if (!cache.save(stored, &notStored) && !notStored.isEmpty() &&
+        SafeFile::diskFullProblem().isEmpty())
+        qWarning("Datewick: the calendar copy is not kept: %s", qPrintable(notStored));
 }

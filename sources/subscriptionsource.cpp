@@ -1,7 +1,5 @@
 #include "sources/subscriptionsource.h"
 
-#include <QAuthenticator>
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QNetworkAccessManager>
@@ -13,6 +11,8 @@
 #include "preferences/preferences.h"
 #include "service/servicerequest.h"
 #include "service/transferlimits.h"
+#include "settings/safefile.h"
+#include "sources/accountcredentials.h"
 
 namespace {
 
@@ -20,7 +20,6 @@ constexpr qint64 shortestRefreshSeconds = 15 * 60;
 constexpr qint64 longestRefreshSeconds = 24 * 60 * 60;
 constexpr int maxRedirects = 5;
 constexpr int copyWaitMilliseconds = 1000;
-const char *const credentialsOffered = "datewickCredentialsOffered";
 
 QByteArray withoutBom(const QByteArray &body)
 {
@@ -59,15 +58,8 @@ SubscriptionSource::SubscriptionSource(const QString &address, const QString &us
     manager = new QNetworkAccessManager(this);
     manager->setProxy(proxy);
     manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    connect(manager, &QNetworkAccessManager::authenticationRequired, this,
-            [this](QNetworkReply *asking, QAuthenticator *authenticator) {
-                // Offered once per request: a refused pair must not be sent again and again.
-                if (this->username.isEmpty() || asking->property(credentialsOffered).isValid())
-                    return;
-                asking->setProperty(credentialsOffered, true);
-                authenticator->setUser(this->username);
-                authenticator->setPassword(this->password);
-            });
+    // A redirect may lead to another port of the server: the password stays with the address.
+    AccountCredentials(this->address.url(), username, password).answerChallenges(manager);
 }
 
 SubscriptionSource::~SubscriptionSource()
@@ -147,8 +139,13 @@ void SubscriptionSource::begin()
 void SubscriptionSource::loadCache()
 {
     CalendarCache::Copy copy;
-    if (!cache.load(&copy))
+    QString refused;
+    if (!cache.load(&copy, &refused)) {
+        // Said, but no failure of the source: the network may still answer.
+        if (!refused.isEmpty())
+            qWarning("Datewick: the cached copy is not used: %s", qPrintable(refused));
         return;
+    }
     QString why;
     if (!looksReadable(copy.body, &why))
         return;
@@ -281,11 +278,8 @@ QString SubscriptionSource::fetchError(const QNetworkReply *finished, int status
     if (TransferLimits::exceeded(finished))
         return TransferLimits::errorString(finished);
     const QString host = finished->url().host();
-    if (status == 401 || finished->error() == QNetworkReply::AuthenticationRequiredError) {
-        return username.isEmpty()
-                   ? tr("The calendar at %1 asks for a user name and password.").arg(host)
-                   : tr("%1 refused the user name or password.").arg(host);
-    }
+    if (status == 401 || finished->error() == QNetworkReply::AuthenticationRequiredError)
+        return AccountCredentials(address.url(), username, password).refusal(finished, false);
     if (status == 404 || status == 410)
         return tr("There is no calendar at this address on %1 (it answered %2).")
             .arg(host)
@@ -338,20 +332,15 @@ void SubscriptionSource::readFile()
         fail(tr("The calendar file %1 does not exist.").arg(address.filePath()));
         return;
     }
-    if (info.size() > TransferLimits::calendarReplyCap) {
-        fail(tr("The calendar file %1 is larger than %2 MiB.")
-                 .arg(address.filePath())
-                 .arg(TransferLimits::calendarReplyCap / (1024 * 1024)));
-        return;
-    }
-    QFile file(address.filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(tr("The calendar file %1 could not be read: %2")
-                 .arg(address.filePath(), file.errorString()));
-        return;
-    }
-    const QByteArray body = file.readAll();
+    QByteArray body;
     QString why;
+    // Not a device, a FIFO or a folder, and never more than the cap, however
+    // large the file claims or turns out to be.
+    if (SafeFile::read(address.filePath(), TransferLimits::calendarReplyCap, &body, &why) !=
+        SafeFile::Status::Done) {
+        fail(tr("The calendar file cannot be read: %1.").arg(why));
+        return;
+    }
     if (!looksReadable(body, &why)) {
         fail(why);
         return;
@@ -456,7 +445,11 @@ void SubscriptionSource::bodyRead(quint64 number, bool ok, const QString &error,
     if (reading.origin == Origin::Fetch) {
         etag = reading.etag;
         lastModified = reading.lastModified;
-        cache.store({reading.body, etag, lastModified, reading.when});
+        QString notStored;
+        // A full disk is told once, elsewhere; the copy before stays.
+        if (!cache.store({reading.body, etag, lastModified, reading.when}, &notStored) &&
+            SafeFile::diskFullProblem().isEmpty())
+            qWarning("Datewick: the calendar copy is not kept: %s", qPrintable(notStored));
     }
     setUpdated(reading.when);
     answer();
