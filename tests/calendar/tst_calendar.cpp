@@ -957,6 +957,19 @@ void TestCalendar::geometryRestoredAndStoredAtTheFinalClose()
     QTRY_VERIFY(!calendar->isVisible());
     QCOMPARE(Settings::calendarPosition(), QPoint(70, 80));
     QCOMPARE(Settings::calendarSize(), QSize(380, 270));
+
+    // A file without the group (a calendar written by hand) opens as a first
+    // run does, and stores that at its close.
+    delete calendar;
+    settings.remove(QStringLiteral("Calendar"));
+    calendar = new CalendarProbe;
+    calendar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(calendar));
+    QCOMPARE(calendar->pos(), QPoint(10, 10));
+    QCOMPARE(calendar->size(), QSize(350, 250));
+    calendar->close();
+    QTRY_VERIFY(!calendar->isVisible());
+    QCOMPARE(settings.value(QStringLiteral("Calendar/Size")).toSize(), QSize(350, 250));
 }
 
 void TestCalendar::todayMovesAtMidnight_data()

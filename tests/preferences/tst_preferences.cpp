@@ -118,6 +118,7 @@ private slots:
 
     void autostartEntryWrittenAndRemoved();
     void autostartEntryOfAnotherFolder();
+    void autostartEntryForTheConfigFolder();
     void autostartFailureKeepsTheBoxAndSaysWhy();
 
 private:
@@ -446,6 +447,42 @@ void TestPreferences::autostartEntryOfAnotherFolder()
     box->setChecked(true);
     QVERIFY(entryLines().contains(QStringLiteral("Path=") + QDir::currentPath()));
     QVERIFY(!note->isVisible());
+}
+
+// Settings in the user's configuration folder are found by the option, as
+// the menu entry finds them, without a folder to start in.
+void TestPreferences::autostartEntryForTheConfigFolder()
+{
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    QVERIFY(QFile::link(QDir::currentPath(), config.filePath(QStringLiteral("datewick"))));
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+
+    PreferencesDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("startAtLogin"));
+    box->setChecked(true);
+    const QStringList lines = entryLines();
+    QVERIFY2(lines.contains(QStringLiteral("Exec=") + QCoreApplication::applicationFilePath() +
+                            QStringLiteral(" --config-folder")),
+             qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY(lines.filter(QStringLiteral("Path=")).isEmpty());
+    QVERIFY(AutostartEntry::isEnabled());
+
+    // The installed example says the same.
+    QFile example(QStringLiteral(DATEWICK_LINUX_RESOURCES
+                                 "/autostart/example.datewick.Datewick.desktop"));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    QFile entry(entryPath());
+    QVERIFY(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    entry.write(example.readAll());
+    entry.close();
+    QCOMPARE(QDir(AutostartEntry::startsIn()), QDir(QDir::currentPath()));
+    QVERIFY(AutostartEntry::isEnabled());
+    box->setChecked(false);
+    QVERIFY(!QFile::exists(entryPath()));
 }
 
 // With the autostart folder blocked by a file, the box stays unchecked, a
