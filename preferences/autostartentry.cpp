@@ -125,14 +125,6 @@ bool AutostartEntry::isEnabled()
 
 bool AutostartEntry::enable(QString *error)
 {
-    const QString path = filePath();
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        *error = QCoreApplication::translate("AutostartEntry", "The folder %1 cannot be created.")
-                     .arg(QDir::toNativeSeparators(folder));
-        return false;
-    }
-
     // Settings in the configuration folder are found by the option, as the
     // menu entry finds them; any other folder is the one the entry starts in.
     const QString program = execArgument(QCoreApplication::applicationFilePath());
@@ -153,10 +145,21 @@ bool AutostartEntry::enable(QString *error)
                                         "X-GNOME-Autostart-enabled=true\n")
                              .arg(start);
 
+    return restore(text.toUtf8(), error);
+}
+
+bool AutostartEntry::restore(const QByteArray &contents, QString *error)
+{
+    const QString path = filePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        *error = QCoreApplication::translate("AutostartEntry", "The folder %1 cannot be created.")
+                     .arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
     // Written whole or not at all: a half-written entry would start nothing.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text.toUtf8()) < 0 ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) < 0 || !file.commit()) {
         *error = QCoreApplication::translate("AutostartEntry", "%1 cannot be written: %2")
                      .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;

@@ -22,4 +22,6 @@ public:
     // file is as it was.
     static bool enable(QString *error);
     static bool disable(QString *error);
+    // Writes `contents` as the entry, whole or not at all.
+    static bool restore(const QByteArray &contents, QString *error);
 };

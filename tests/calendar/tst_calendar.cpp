@@ -475,11 +475,14 @@ void TestCalendar::contextMenu()
     QStringList names;
     QList<QAction *> entries;
     for (QAction *action : menu->actions()) {
-        if (action->isSeparator())
+        // "Stop connecting" shows only while a connection is made.
+        if (action->isSeparator() || !action->isVisible())
             continue;
         names << action->text().remove(QLatin1Char('&'));
         entries << action;
     }
+    // Refreshing needs a calendar to fetch.
+    QCOMPARE(entries.value(0)->isEnabled(), source != nullptr);
     // The English names; a translation has its own.
     if (QLocale::system().name() == QLatin1String("en_US")) {
         QCOMPARE(names, (QStringList{QStringLiteral("Refresh events"), QStringLiteral("Connect…"),

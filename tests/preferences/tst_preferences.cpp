@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
@@ -115,6 +117,9 @@ private slots:
     void hiddenWeekNumbers();
     void timedEventsFromACalendarFile();
     void refreshIntervalStored();
+
+    void cancelPutsBackWhatWasThere_data();
+    void cancelPutsBackWhatWasThere();
 
     void autostartEntryWrittenAndRemoved();
     void autostartEntryOfAnotherFolder();
@@ -351,8 +356,8 @@ void TestPreferences::timedEventsFromACalendarFile()
                "BEGIN:VEVENT\r\nUID:dentist@test\r\nDTSTART:20250612T093000\r\n"
                "DTEND:20250612T100000\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     file.close();
-    useSettingsFile(RealProgram::defaultSettingsFile + "[Source]\nKind=ical\nAddress=" +
-                    path.toUtf8() + "\nTimedEvents=false\n");
+    useSettingsFile(RealProgram::defaultSettingsFile +
+                    "[Source]\nKind=ical\nAddress=" + path.toUtf8() + "\nTimedEvents=false\n");
 
     PreferencesDialog *dialog = openDialog();
     QVERIFY(dialog);
@@ -367,7 +372,9 @@ void TestPreferences::timedEventsFromACalendarFile()
     const auto shown = [&answered] {
         QStringList titles;
         for (const Event &event : std::as_const(answered))
-            titles << event.title() + (event.time().isValid() ? event.time().toString(QStringLiteral(" hh:mm")) : QString());
+            titles << event.title() + (event.time().isValid()
+                                           ? event.time().toString(QStringLiteral(" hh:mm"))
+                                           : QString());
         return titles;
     };
     QTRY_COMPARE(shown(), QStringList{QStringLiteral("Team offsite")});
@@ -376,7 +383,8 @@ void TestPreferences::timedEventsFromACalendarFile()
     QVERIFY(!box->isChecked());
     box->setChecked(true);
     QVERIFY(Settings::timedEvents());
-    QCOMPARE(shown(), (QStringList{QStringLiteral("Team offsite"), QStringLiteral("Dentist 09:30")}));
+    QCOMPARE(shown(),
+             (QStringList{QStringLiteral("Team offsite"), QStringLiteral("Dentist 09:30")}));
     box->setChecked(false);
     QCOMPARE(shown(), QStringList{QStringLiteral("Team offsite")});
 }
@@ -399,6 +407,71 @@ void TestPreferences::refreshIntervalStored()
     QCOMPARE(interval->itemData(interval->currentIndex() - 1).toInt(), 30);
 }
 
+void TestPreferences::cancelPutsBackWhatWasThere_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("Cancel") << QStringLiteral("cancel");
+    QTest::newRow("Escape") << QStringLiteral("escape");
+    QTest::newRow("OK keeps") << QStringLiteral("ok");
+}
+
+// Every change shows at once; Cancel and Escape put back what was there when
+// the dialog opened, the autostart entry of another folder included, and the
+// calendar follows.
+void TestPreferences::cancelPutsBackWhatWasThere()
+{
+    QFETCH(QString, how);
+
+    QVERIFY(QDir().mkpath(QFileInfo(entryPath()).absolutePath()));
+    const QByteArray otherEntry =
+        "[Desktop Entry]\nType=Application\nExec=datewick\nPath=/srv/other\n";
+    QFile file(entryPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(otherEntry);
+    file.close();
+    useSettingsFile(RealProgram::defaultSettingsFile + "[Preferences]\nIdleOpacity=30\n");
+
+    PreferencesDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    auto *opacity = dialog->findChild<QSpinBox *>(QStringLiteral("idleOpacity"));
+    auto *numbers = dialog->findChild<QCheckBox *>(QStringLiteral("weekNumbers"));
+    auto *firstDay = dialog->findChild<QComboBox *>(QStringLiteral("firstDayOfWeek"));
+    auto *login = dialog->findChild<QCheckBox *>(QStringLiteral("startAtLogin"));
+    QSignalSpy grid(dialog, &PreferencesDialog::gridChanged);
+    opacity->setValue(70);
+    numbers->setChecked(false);
+    firstDay->setCurrentIndex(firstDay->findData(Preferences::SundayFirst));
+    login->setChecked(true);
+    QCOMPARE(Preferences::idleOpacity(), 70);
+    QVERIFY(!Preferences::weekNumbersShown());
+    QVERIFY(AutostartEntry::isEnabled());
+
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    if (how == u"cancel")
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    else if (how == u"escape")
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+
+    if (how == u"ok") {
+        QCOMPARE(Preferences::idleOpacity(), 70);
+        QVERIFY(!Preferences::weekNumbersShown());
+        QCOMPARE(Preferences::weekStart(), Preferences::SundayFirst);
+        QVERIFY(AutostartEntry::isEnabled());
+        return;
+    }
+    QCOMPARE(Preferences::idleOpacity(), 30);
+    QVERIFY(Preferences::weekNumbersShown());
+    QCOMPARE(Preferences::weekStart(), Preferences::MondayFirst);
+    QCOMPARE(RealProgram::readFile(entryPath()), otherEntry);
+    // The grid was told of the way back too.
+    QCOMPARE(grid.count(), 4);
+    QCOMPARE(Preferences::firstDayOfWeek(), Qt::Monday);
+}
+
 void TestPreferences::autostartEntryWrittenAndRemoved()
 {
     PreferencesDialog *dialog = openDialog();
@@ -414,8 +487,8 @@ void TestPreferences::autostartEntryWrittenAndRemoved()
     QVERIFY(lines.contains(QStringLiteral("Exec=") + QCoreApplication::applicationFilePath()));
     QVERIFY(AutostartEntry::isEnabled());
 
-    // Read back as set when the dialog opens again.
-    dialog->close();
+    // Read back as set when the dialog opens again after OK.
+    dialog->accept();
     calendar->showPreferences();
     QVERIFY(box->isChecked());
 
@@ -472,8 +545,8 @@ void TestPreferences::autostartEntryForTheConfigFolder()
     QVERIFY(AutostartEntry::isEnabled());
 
     // The installed example says the same.
-    QFile example(QStringLiteral(DATEWICK_LINUX_RESOURCES
-                                 "/autostart/example.datewick.Datewick.desktop"));
+    QFile example(
+        QStringLiteral(DATEWICK_LINUX_RESOURCES "/autostart/example.datewick.Datewick.desktop"));
     QVERIFY(example.open(QIODevice::ReadOnly));
     QFile entry(entryPath());
     QVERIFY(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
