@@ -6,14 +6,23 @@
 
 #include <algorithm>
 
-#include "model/calendardata.h"
+#include "engine/engineclient.h"
 #include "preferences/preferences.h"
+#include "settings/safefile.h"
 #include "sources/davmultistatus.h"
 
 namespace {
 
 // Answers kept per calendar, in memory and on disk: the pages looked at last.
 const int keptAnswers = 12;
+
+// A home may hold thousands of calendars (shared ones, subscriptions, one per
+// project): a page asks the first ones in the server's order only, a few at a
+// time, so one page never costs hundreds of queries.
+const int shownCalendars = 50;
+const int queriesAtOnce = 4;
+// Calendar names the tooltip lists before "and N more".
+const int namesListed = 8;
 
 QByteArray propfind(const QByteArray &props)
 {
@@ -54,27 +63,21 @@ bool sameCollection(const QUrl &a, const QUrl &b)
            b.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
 }
 
-bool earlier(const Event &a, const Event &b)
-{
-    if (a.date() != b.date())
-        return a.date() < b.date();
-    if (a.time().isValid() != b.time().isValid())
-        return !a.time().isValid();
-    return a.time() < b.time();
-}
-
 } // namespace
 
 CalDavSource::CalDavSource(const QUrl &addressGiven, const QString &user, const QString &password,
                            bool timed, QObject *parent)
     : EventSource(parent), client(new DavClient(addressGiven, user, password, this)),
-      cache(addressGiven, user), address(addressGiven.adjusted(QUrl::RemoveUserInfo)),
-      username(user), timedEvents(timed), refreshTimer(this), saveTimer(this)
+      engine(new EngineClient(this)), cache(addressGiven, user),
+      address(addressGiven.adjusted(QUrl::RemoveUserInfo)), username(user), timedEvents(timed),
+      refreshTimer(this), saveTimer(this)
 {
     connect(&refreshTimer, &QTimer::timeout, this, &CalDavSource::refresh);
     saveTimer.setSingleShot(true);
     saveTimer.setInterval(0);
     connect(&saveTimer, &QTimer::timeout, this, &CalDavSource::save);
+    connect(engine, &EngineClient::pageReady, this, &EventSource::eventsAvailable);
+    connect(engine, &EngineClient::notesChanged, this, &CalDavSource::updateNotes);
 }
 
 CalDavSource::~CalDavSource()
@@ -107,10 +110,28 @@ QString CalDavSource::description() const
     const QString account = username.isEmpty()
                                 ? tr("CalDAV at %1").arg(address.host())
                                 : tr("CalDAV: %1 at %2").arg(username, address.host());
-    const QStringList names = calendarNames();
+    QStringList names = calendarNames();
     if (names.isEmpty())
         return account;
+    if (names.size() > namesListed) {
+        const qsizetype more = names.size() - namesListed;
+        names.resize(namesListed);
+        names << tr("and %n more", nullptr, int(more));
+    }
     return tr("%1 (%2)").arg(account, names.join(QStringLiteral(", ")));
+}
+
+void CalDavSource::updateNotes()
+{
+    QStringList notes = engine->notes();
+    if (listedCalendars > shownCalendars) {
+        notes.prepend(tr("%1 lists %2 calendars with events; Datewick shows the first %3, in "
+                         "the order the server lists them.")
+                          .arg(address.host())
+                          .arg(listedCalendars)
+                          .arg(shownCalendars));
+    }
+    setNotes(notes);
 }
 
 void CalDavSource::setProxy(const QNetworkProxy &proxy)
@@ -326,6 +347,7 @@ void CalDavSource::calendarsListed(const DavClient::Answer &answer)
     const QString calendarType =
         DavMultiStatus::key(DavMultiStatus::calDav, QStringLiteral("calendar"));
     QList<Calendar> found;
+    int listed = 0;
     for (const DavMultiStatus::Response &response : multiStatus.responses()) {
         const DavMultiStatus::Property type =
             response.property(DavMultiStatus::dav, QStringLiteral("resourcetype"));
@@ -339,6 +361,8 @@ void CalDavSource::calendarsListed(const DavClient::Answer &answer)
                                                 QStringLiteral("supported-calendar-component-set"))
                                       .comps;
         if (hasSet && !comps.contains(QLatin1String("VEVENT")))
+            continue;
+        if (++listed > shownCalendars)
             continue;
         Calendar calendar;
         if (!ownUrl(answer.url, response.href, &calendar.url))
@@ -369,6 +393,8 @@ void CalDavSource::calendarsListed(const DavClient::Answer &answer)
     }
     const bool first = phase != Phase::Ready;
     calendars = found;
+    listedCalendars = listed;
+    updateNotes();
     phase = Phase::Ready;
     scheduleSave();
     if (first)
@@ -392,10 +418,11 @@ bool CalDavSource::ownUrl(const QUrl &base, const QString &href, QUrl *url)
 {
     *url = base.resolved(QUrl(href));
     QString why;
-    if (!client->isAccountHost(*url)) {
-        why = tr("%1 keeps the calendars on another host (%2). Datewick sends the password "
-                 "only to the host entered: enter %2 as the server address instead.")
-                  .arg(address.host(), url->host());
+    if (const QString other = client->elsewhere(*url); !other.isEmpty()) {
+        const QString entered = AccountCredentials::originName(address);
+        why = tr("%1 keeps the calendars on %2. Datewick sends the password only to %1, the "
+                 "address entered: enter %3 as the server address instead.")
+                  .arg(entered, other, AccountCredentials::originName(*url));
     } else if (DavClient::isAllowed(*url, &why)) {
         return true;
     }
@@ -412,6 +439,8 @@ void CalDavSource::fetchWanted()
         return;
     bool complete = true;
     bool failed = false;
+    int asking = int(std::count_if(calendars.cbegin(), calendars.cend(),
+                                   [](const Calendar &calendar) { return calendar.busy; }));
     for (int i = 0; i < calendars.size(); ++i) {
         Calendar &calendar = calendars[i];
         const Answer *answer = covering(calendar);
@@ -423,8 +452,10 @@ void CalDavSource::fetchWanted()
             continue;
         }
         complete = false;
-        if (!calendar.busy)
+        if (!calendar.busy && asking < queriesAtOnce) {
+            ++asking;
             sendQuery(i);
+        }
     }
     if (!complete)
         return;
@@ -541,27 +572,45 @@ void CalDavSource::deliver()
         return;
     delivered = signature;
 
-    EventList events;
+    QList<quint64> sets;
     for (const auto &[calendar, answer] : parts) {
-        if (!answer->data) {
-            answer->data = std::make_shared<CalendarData>();
-            QString ignored;
-            // A resource that does not read is left out; the others still count.
-            for (const QByteArray &body : std::as_const(answer->bodies))
-                answer->data->add(body, &ignored, calendar->name);
+        if (!answer->set) {
+            answer->set = nextSet++;
+            engine->load(answer->set, answer->bodies, calendar->name);
+            handedOver.append(answer->set);
         }
-        events += answer->data->events(wantedFirst, wantedLast, timedEvents);
+        sets.append(answer->set);
     }
-    std::stable_sort(events.begin(), events.end(), earlier);
-    emit eventsAvailable(events);
+    forgetUnused();
+    EventList events;
+    if (engine->page(sets, wantedFirst, wantedLast, timedEvents, false, &events))
+        emit eventsAvailable(events);
+}
+
+void CalDavSource::forgetUnused()
+{
+    QSet<quint64> used;
+    for (const Calendar &calendar : std::as_const(calendars)) {
+        for (const Answer &answer : calendar.answers)
+            used.insert(answer.set);
+    }
+    for (qsizetype i = handedOver.size() - 1; i >= 0; --i) {
+        if (!used.contains(handedOver.at(i)))
+            engine->forget(handedOver.takeAt(i));
+    }
 }
 
 void CalDavSource::loadCache()
 {
     QList<CalDavCache::Calendar> stored;
     QDateTime saved;
-    if (!cache.load(&stored, &saved))
+    QString refused;
+    if (!cache.load(&stored, &saved, &refused)) {
+        // Said, but no failure of the source: the network may still answer.
+        if (!refused.isEmpty())
+            qWarning("Datewick: the cached copy is not used: %s", qPrintable(refused));
         return;
+    }
     calendars.clear();
     for (const CalDavCache::Calendar &entry : std::as_const(stored)) {
         Calendar calendar;
@@ -602,5 +651,9 @@ void CalDavSource::save()
             entry.answers.append({answer.first, answer.last, answer.ctag, answer.bodies});
         stored.append(entry);
     }
-    cache.save(stored);
+    QString notStored;
+    // A full disk is told once, elsewhere; the copy before stays.
+    if (!cache.save(stored, &notStored) && !notStored.isEmpty() &&
+        SafeFile::diskFullProblem().isEmpty())
+        qWarning("Datewick: the calendar copy is not kept: %s", qPrintable(notStored));
 }
