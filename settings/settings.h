@@ -35,6 +35,10 @@ public:
     // The file is not used: not a regular file, a link not to be followed, too large.
     static bool isFileRefused();
 
+    static constexpr QPoint defaultCalendarPosition{10, 10};
+    static constexpr QSize defaultCalendarSize{350, 250};
+
+    // The defaults when the file holds none.
     static QPoint calendarPosition();
     static void setCalendarPosition(const QPoint &position);
     static QSize calendarSize();
