@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AccountCredentials</name>
+    <message>
+        <source>%1 asks for a user name and password, but it is not %2, the address entered: Datewick gives the password only to %2.</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort, ist aber nicht %2, die eingegebene Adresse: Datewick gibt das Passwort nur an %2.</translation>
+    </message>
+    <message>
+        <source>%1 asks for a user name and password.</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort.</translation>
+    </message>
+    <message>
+        <source>%1: the server refused this user name and password.</source>
+        <translation>%1: Der Server hat diesen Benutzernamen und dieses Passwort abgelehnt.</translation>
+    </message>
+    <message>
+        <source>%1 asks for a user name and password in a way Datewick does not know (it answers Basic and Digest).</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort auf eine Weise, die Datewick nicht kennt (es beantwortet Basic und Digest).</translation>
+    </message>
+</context>
+<context>
     <name>AuthService</name>
     <message>
         <source>A login is already under way.</source>
@@ -44,10 +63,6 @@
     <message>
         <source>Next month</source>
         <translation>Nächster Monat</translation>
-    </message>
-    <message>
-        <source>Connect to Google Calendar service</source>
-        <translation>Mit dem Google-Kalenderdienst verbinden</translation>
     </message>
     <message>
         <source>About</source>
@@ -163,6 +178,22 @@
         <source> framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;Email: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</source>
         <translation>-Framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;E-Mail: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
+    <message>
+        <source>Fetching the calendar from %1…</source>
+        <translation>Der Kalender wird von %1 geholt…</translation>
+    </message>
+    <message>
+        <source>Right-click the calendar to cancel.</source>
+        <translation>Zum Abbrechen mit der rechten Maustaste auf den Kalender klicken.</translation>
+    </message>
+    <message>
+        <source>Connected now: %1</source>
+        <translation>Jetzt verbunden: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Stop connecting</source>
+        <translation>Verbinden &amp;abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>CalendarAddress</name>
@@ -248,10 +279,6 @@
         <translation>Port:</translation>
     </message>
     <message>
-        <source>Connect to Google</source>
-        <translation>Mit Google verbinden</translation>
-    </message>
-    <message>
         <source>Google (classic sign-in)</source>
         <translation>Google (klassische Anmeldung)</translation>
     </message>
@@ -296,14 +323,6 @@
         <translation>falls der Kalender danach fragt</translation>
     </message>
     <message>
-        <source>Connect a calendar address</source>
-        <translation>Eine Kalenderadresse verbinden</translation>
-    </message>
-    <message>
-        <source>Connect to a CalDAV server</source>
-        <translation>Mit einem CalDAV-Server verbinden</translation>
-    </message>
-    <message>
         <source>Open a calendar file</source>
         <translation>Eine Kalenderdatei öffnen</translation>
     </message>
@@ -314,6 +333,30 @@
     <message>
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Connect a calendar</source>
+        <translation>Einen Kalender verbinden</translation>
+    </message>
+    <message>
+        <source>Enter the user name of the Google account.</source>
+        <translation>Geben Sie den Benutzernamen des Google-Kontos ein.</translation>
+    </message>
+    <message>
+        <source>Enter the password of the Google account.</source>
+        <translation>Geben Sie das Passwort des Google-Kontos ein.</translation>
+    </message>
+    <message>
+        <source>Enter the address of the CalDAV server.</source>
+        <translation>Geben Sie die Adresse des CalDAV-Servers ein.</translation>
+    </message>
+    <message>
+        <source>Enter your user name on the CalDAV server.</source>
+        <translation>Geben Sie Ihren Benutzernamen auf dem CalDAV-Server ein.</translation>
+    </message>
+    <message>
+        <source>Enter the calendar&apos;s address, or choose a file with Browse…</source>
+        <translation>Geben Sie die Adresse des Kalenders ein, oder wählen Sie mit „Durchsuchen…“ eine Datei.</translation>
     </message>
 </context>
 <context>
@@ -483,6 +526,12 @@
         <source>At login Datewick now starts with the settings in %1; checking the box switches it to the settings in %2.</source>
         <translation>Bei der Anmeldung startet Datewick jetzt mit den Einstellungen in %1; das Ankreuzen stellt es auf die Einstellungen in %2 um.</translation>
     </message>
+    <message>
+        <source>The autostart entry cannot be put back.
+%1</source>
+        <translation>Der Autostart-Eintrag kann nicht wiederhergestellt werden.
+%1</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -558,14 +607,6 @@
     <message>
         <source>The calendar arrived incomplete: the connection ended early.</source>
         <translation>Der Kalender kam unvollständig an: Die Verbindung endete zu früh.</translation>
-    </message>
-    <message>
-        <source>The calendar at %1 asks for a user name and password.</source>
-        <translation>Der Kalender auf %1 verlangt einen Benutzernamen und ein Passwort.</translation>
-    </message>
-    <message>
-        <source>%1 refused the user name or password.</source>
-        <translation>%1 hat den Benutzernamen oder das Passwort abgelehnt.</translation>
     </message>
     <message>
         <source>There is no calendar at this address on %1 (it answered %2).</source>
