@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AccountCredentials</name>
+    <message>
+        <source>%1 asks for a user name and password, but it is not %2, the address entered: Datewick gives the password only to %2.</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort, ist aber nicht %2, die eingegebene Adresse: Datewick gibt das Passwort nur an %2.</translation>
+    </message>
+    <message>
+        <source>%1 asks for a user name and password.</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort.</translation>
+    </message>
+    <message>
+        <source>%1: the server refused this user name and password.</source>
+        <translation>%1: Der Server hat diesen Benutzernamen und dieses Passwort abgelehnt.</translation>
+    </message>
+    <message>
+        <source>%1 asks for a user name and password in a way Datewick does not know (it answers Basic and Digest).</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort auf eine Weise, die Datewick nicht kennt (es beantwortet Basic und Digest).</translation>
+    </message>
+</context>
+<context>
     <name>AuthService</name>
     <message>
         <source>A login is already under way.</source>
@@ -592,14 +611,6 @@
     <message>
         <source>The calendar arrived incomplete: the connection ended early.</source>
         <translation>Der Kalender kam unvollständig an: Die Verbindung endete zu früh.</translation>
-    </message>
-    <message>
-        <source>The calendar at %1 asks for a user name and password.</source>
-        <translation>Der Kalender auf %1 verlangt einen Benutzernamen und ein Passwort.</translation>
-    </message>
-    <message>
-        <source>%1 refused the user name or password.</source>
-        <translation>%1 hat den Benutzernamen oder das Passwort abgelehnt.</translation>
     </message>
     <message>
         <source>There is no calendar at this address on %1 (it answered %2).</source>
