@@ -149,9 +149,18 @@ void TestWindowManagers::initTestCase()
     workArea =
         QRect(0, panelHeight, screen->width_in_pixels, screen->height_in_pixels - panelHeight);
     if (windowManagerSupports("_NET_WORKAREA")) {
-        QTRY_VERIFY_WITH_TIMEOUT(
-            rootProperty("_NET_WORKAREA").contains(QStringLiteral("= 0, %1,").arg(panelHeight)),
-            3 * patience);
+        // A window manager still starting up may miss the panel's first map:
+        // it is mapped again until the work area leaves room for it.
+        const auto updated = [] {
+            return rootProperty("_NET_WORKAREA")
+                .contains(QStringLiteral("= 0, %1,").arg(panelHeight));
+        };
+        for (int attempt = 0; attempt < 3 && !QTest::qWaitFor(updated, patience); ++attempt) {
+            xcb_unmap_window(display, panel);
+            xcb_map_window(display, panel);
+            xcb_flush(display);
+        }
+        QVERIFY2(updated(), "the window manager did not take the panel off the work area");
     }
 
     // Where the window manager does not composite, a compositor of its own
