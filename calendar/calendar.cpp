@@ -79,11 +79,11 @@ QLocale yearLocale()
 }
 
 // The size the fonts are made for; they follow the window from a little
-// below it up to a few times it.
+// below it up to the largest screens (a window is kept within its work area).
 constexpr double designWidth = 350;
 constexpr double designHeight = 250;
 constexpr double smallestFontScale = 0.8;
-constexpr double largestFontScale = 3.0;
+constexpr double largestFontScale = 40.0;
 constexpr int tickInterval = 10000;
 
 // The same day in another month or year, or that month's last day when it is shorter.
@@ -410,6 +410,8 @@ void Calendar::updateConnectTip()
                   : tr("Not updated yet"));
     if (!eventSource->lastError().isEmpty())
         lines << tr("Last error: %1").arg(eventSource->lastError().toHtmlEscaped());
+    for (const QString &note : eventSource->notes())
+        lines << note.toHtmlEscaped();
     connectButton->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
                                   .arg(lines.join(QLatin1String("<br>"))));
 }
@@ -728,9 +730,27 @@ void Calendar::applyFontScale(double scale)
     }
 
     // The text buttons grow with their text, and never shrink below the
-    // picture buttons beside them.
+    // picture buttons beside them; the pictures and the frame grow alike.
     const double grow = qMax(1.0, scale);
     const int rowHeight = qRound(25 * grow);
+    const int picture = qRound(20 * grow);
+    if (picture != pictureSize) {
+        pictureSize = picture;
+        const bool mirrored = layoutDirection() == Qt::RightToLeft;
+        prevMonthButton->setImage(ImageLoader::picture(mirrored ? QStringLiteral(":/NextMonth.png")
+                                                                : QStringLiteral(":/PrevMonth.png"),
+                                                       picture));
+        nextMonthButton->setImage(ImageLoader::picture(mirrored ? QStringLiteral(":/PrevMonth.png")
+                                                                : QStringLiteral(":/NextMonth.png"),
+                                                       picture));
+        connectButton->setImage(ImageLoader::picture(QStringLiteral(":/Google.png"), picture));
+        aboutButton->setImage(ImageLoader::picture(QStringLiteral(":/About.png"), picture));
+    }
+    for (Button *arrow : {prevMonthButton, nextMonthButton}) {
+        arrow->setSize(rowHeight, rowHeight);
+        arrow->updateGeometry();
+    }
+    setChromeScale(grow);
     monthButton->setSize(0, rowHeight);
     yearButton->setSize(qRound(70 * grow), rowHeight);
     currentButton->setSize(qRound(299 * grow), rowHeight);

@@ -130,6 +130,8 @@ private:
     int wheelRemainder = 0;
     // 1 is the application's font, inherited as it is.
     double fontScale = 1.0;
+    // The side of the button pictures now shown.
+    int pictureSize = 20;
     bool minimumKnown = false;
     // The size last asked for, by the settings or a drag of the corner.
     QSize intendedSize;

@@ -61,8 +61,22 @@ Gadget::~Gadget()
 
 void Gadget::setGadgetLayout(QLayout *layout)
 {
-    layout->setContentsMargins(13, 13, 34, 13);
+    layout->setContentsMargins(scaled(13), scaled(13), scaled(34), scaled(13));
     setLayout(layout);
+}
+
+void Gadget::setChromeScale(double scale)
+{
+    scale = qMax(1.0, scale);
+    if (scale == chrome)
+        return;
+    chrome = scale;
+    // Drawn at the size it is shown at, not stretched.
+    closeButton->setImage(ImageLoader::picture(QStringLiteral(":/Close.png"), scaled(20)));
+    if (QLayout *content = layout())
+        content->setContentsMargins(scaled(13), scaled(13), scaled(34), scaled(13));
+    placeSideButtons();
+    update();
 }
 
 void Gadget::setIdleOpacity(double opacity)
@@ -135,7 +149,8 @@ void Gadget::mousePressEvent(QMouseEvent *event)
         const QPoint position = event->position().toPoint();
         // Both flags are set afresh: a child button that took the release of
         // an earlier press left one of them standing.
-        resizing = position.x() > width() - 26 && position.y() > height() - 26;
+        const int corner = scaled(25);
+        resizing = position.x() > width() - corner - 1 && position.y() > height() - corner - 1;
         dragging = !resizing;
         if (resizing)
             pressSize = size();
@@ -238,13 +253,18 @@ void Gadget::keepOnScreen()
          qBound(area.top(), placed.y(), area.top() + area.height() - placed.height()));
 }
 
+void Gadget::placeSideButtons()
+{
+    int y = scaled(8);
+    for (QWidget *button : std::as_const(buttons)) {
+        button->move(width() - scaled(25), y);
+        y += button->height() + scaled(2);
+    }
+}
+
 void Gadget::resizeEvent(QResizeEvent *event)
 {
-    int y = 8;
-    for (QWidget *button : std::as_const(buttons)) {
-        button->move(width() - 25, y);
-        y += button->height() + 2;
-    }
+    placeSideButtons();
     if (isVisible())
         updateShape();
     QWidget::resizeEvent(event);
@@ -326,13 +346,19 @@ void Gadget::paintEvent(QPaintEvent *event)
     painter.setBrush(QBrush(gradient));
     painter.drawRoundedRect(0, 0, w - 1, h - 1, 8, 8, Qt::AbsoluteSize);
 
+    // The inner panel, its margin and the side buttons' strip grow with the content.
+    const int margin = scaled(8);
+    const int strip = scaled(30);
+    const int radius = scaled(8);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(glow);
     painter.setBrush(Qt::transparent);
-    painter.drawRoundedRect(8, 8, w - 37, h - 16, 8, 8, Qt::AbsoluteSize);
+    painter.drawRoundedRect(margin, margin, w - margin - strip + 1, h - 2 * margin, radius, radius,
+                            Qt::AbsoluteSize);
 
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(outline);
     painter.setBrush(QBrush(backgroundColor));
-    painter.drawRoundedRect(8, 8, w - 38, h - 17, 8, 8, Qt::AbsoluteSize);
+    painter.drawRoundedRect(margin, margin, w - margin - strip, h - 2 * margin - 1, radius, radius,
+                            Qt::AbsoluteSize);
 }

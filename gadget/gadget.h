@@ -37,6 +37,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
     void setGadgetLayout(QLayout *layout);
+    // Grows the frame's margins, the side buttons, their strip and the resize
+    // corner to `scale` times their designed size (1 or more), as a subclass
+    // grows its content with the window.
+    void setChromeScale(double scale);
+    double chromeScale() const { return chrome; }
+    // `length` of the designed frame at the present scale.
+    int scaled(int length) const { return qRound(length * chrome); }
     // The opacity while the pointer is elsewhere; fades to it at once when
     // the window is idle.
     void setIdleOpacity(double opacity);
@@ -76,8 +83,10 @@ private:
     // Without a compositor the see-through parts would show black: the
     // window is cut to its rounded outline and painted opaque instead.
     void updateShape();
+    void placeSideButtons();
 
     DesktopPinning::Hook hook;
     double idle = 0.1;
     bool shaped = false;
+    double chrome = 1.0;
 };

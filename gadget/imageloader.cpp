@@ -1,7 +1,10 @@
 #include "gadget/imageloader.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+
+#include "gadget/buttonart.h"
 
 namespace {
 
@@ -35,4 +38,20 @@ QPixmap ImageLoader::pixmap(const QString &path, qreal devicePixelRatio)
         }
     }
     return readPng(path);
+}
+
+QPixmap ImageLoader::picture(const QString &path, int logicalSize)
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const QPixmap own = pixmap(path, ratio);
+    if (own.isNull() || own.deviceIndependentSize().toSize() == QSize(logicalSize, logicalSize))
+        return own;
+    QImage drawn = ButtonArt::render(QFileInfo(path).completeBaseName(), logicalSize, ratio);
+    if (drawn.isNull()) {
+        const int pixels = qRound(logicalSize * ratio);
+        drawn =
+            own.toImage().scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    drawn.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(drawn);
 }

@@ -13,4 +13,8 @@ public:
     // For the application's device pixel ratio (the highest of its screens).
     static QPixmap pixmap(const QString &path);
     static QPixmap pixmap(const QString &path, qreal devicePixelRatio);
+    // The picture at `logicalSize` square for the application's ratio: the
+    // file's own at its size, drawn anew from the button shapes at any other
+    // (ButtonArt), or else the largest file scaled smoothly.
+    static QPixmap picture(const QString &path, int logicalSize);
 };

@@ -2,16 +2,18 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "service/transferlimits.h"
+#include "settings/safefile.h"
 
 namespace {
 
 const quint32 magic = 0x44574344; // "DWCD"
 const quint32 version = 1;
+// Several calendars' answers, each within the cap of one answer.
+constexpr qint64 sizeCap = 4 * TransferLimits::calendarReplyCap;
 
 } // namespace
 
@@ -26,12 +28,16 @@ CalDavCache::CalDavCache(const QUrl &address, const QString &username)
            QStringLiteral("/caldav/") + QString::fromLatin1(id) + QStringLiteral(".cache");
 }
 
-bool CalDavCache::load(QList<Calendar> *calendars, QDateTime *saved) const
+bool CalDavCache::load(QList<Calendar> *calendars, QDateTime *saved, QString *problem) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray content;
+    QString why;
+    const SafeFile::Status status = SafeFile::read(path, sizeCap, &content, &why);
+    if (status != SafeFile::Status::Done) {
+        if (problem && status != SafeFile::Status::Missing)
+            *problem = why;
         return false;
-    const QByteArray content = file.readAll();
+    }
     QDataStream header(content);
     header.setVersion(QDataStream::Qt_6_4);
     quint32 fileMagic = 0;
@@ -85,8 +91,14 @@ bool CalDavCache::load(QList<Calendar> *calendars, QDateTime *saved) const
     return true;
 }
 
-bool CalDavCache::save(const QList<Calendar> &calendars) const
+bool CalDavCache::save(const QList<Calendar> &calendars, QString *problem) const
 {
+    QString why;
+    const auto failed = [&] {
+        if (problem)
+            *problem = why;
+        return false;
+    };
     QByteArray payload;
     QDataStream out(&payload, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
@@ -99,23 +111,18 @@ bool CalDavCache::save(const QList<Calendar> &calendars) const
                 out << body;
         }
     }
-    if (out.status() != QDataStream::Ok)
+    if (out.status() != QDataStream::Ok || payload.size() > sizeCap)
         return false;
 
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return false;
-    QFile::setPermissions(folder,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream header(&file);
-    header.setVersion(QDataStream::Qt_6_4);
-    header << magic << version << QCryptographicHash::hash(payload, QCryptographicHash::Sha256);
-    if (header.status() != QDataStream::Ok || file.write(payload) != payload.size() ||
-        !file.commit())
-        return false;
-    // The folder is the owner's alone already; the file is made so as well.
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray content;
+    {
+        QDataStream header(&content, QIODevice::WriteOnly);
+        header.setVersion(QDataStream::Qt_6_4);
+        header << magic << version << QCryptographicHash::hash(payload, QCryptographicHash::Sha256);
+    }
+    content += payload;
+    if (!SafeFile::makePrivateFolder(QFileInfo(path).absolutePath(), &why) ||
+        SafeFile::write(path, content, SafeFile::Mode::Private, &why) != SafeFile::Status::Done)
+        return failed();
+    return true;
 }

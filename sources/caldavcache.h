@@ -32,9 +32,11 @@ public:
     CalDavCache(const QUrl &address, const QString &username);
 
     QString fileName() const { return path; }
-    // False when there is no usable file; a damaged one reads as none.
-    bool load(QList<Calendar> *calendars, QDateTime *saved) const;
-    bool save(const QList<Calendar> &calendars) const;
+    // False when there is no usable file; a damaged one reads as none. A file
+    // there that is refused (not a regular file, a link not to be followed,
+    // too large) is named in `problem`.
+    bool load(QList<Calendar> *calendars, QDateTime *saved, QString *problem = nullptr) const;
+    bool save(const QList<Calendar> &calendars, QString *problem = nullptr) const;
 
 private:
     QString path;

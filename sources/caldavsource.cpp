@@ -6,8 +6,9 @@
 
 #include <algorithm>
 
-#include "model/calendardata.h"
+#include "engine/engineclient.h"
 #include "preferences/preferences.h"
+#include "settings/safefile.h"
 #include "sources/davmultistatus.h"
 
 namespace {
@@ -54,27 +55,21 @@ bool sameCollection(const QUrl &a, const QUrl &b)
            b.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
 }
 
-bool earlier(const Event &a, const Event &b)
-{
-    if (a.date() != b.date())
-        return a.date() < b.date();
-    if (a.time().isValid() != b.time().isValid())
-        return !a.time().isValid();
-    return a.time() < b.time();
-}
-
 } // namespace
 
 CalDavSource::CalDavSource(const QUrl &addressGiven, const QString &user, const QString &password,
                            bool timed, QObject *parent)
     : EventSource(parent), client(new DavClient(addressGiven, user, password, this)),
-      cache(addressGiven, user), address(addressGiven.adjusted(QUrl::RemoveUserInfo)),
-      username(user), timedEvents(timed), refreshTimer(this), saveTimer(this)
+      engine(new EngineClient(this)), cache(addressGiven, user),
+      address(addressGiven.adjusted(QUrl::RemoveUserInfo)), username(user), timedEvents(timed),
+      refreshTimer(this), saveTimer(this)
 {
     connect(&refreshTimer, &QTimer::timeout, this, &CalDavSource::refresh);
     saveTimer.setSingleShot(true);
     saveTimer.setInterval(0);
     connect(&saveTimer, &QTimer::timeout, this, &CalDavSource::save);
+    connect(engine, &EngineClient::pageReady, this, &EventSource::eventsAvailable);
+    connect(engine, &EngineClient::notesChanged, this, [this] { setNotes(engine->notes()); });
 }
 
 CalDavSource::~CalDavSource()
@@ -392,10 +387,11 @@ bool CalDavSource::ownUrl(const QUrl &base, const QString &href, QUrl *url)
 {
     *url = base.resolved(QUrl(href));
     QString why;
-    if (!client->isAccountHost(*url)) {
-        why = tr("%1 keeps the calendars on another host (%2). Datewick sends the password "
-                 "only to the host entered: enter %2 as the server address instead.")
-                  .arg(address.host(), url->host());
+    if (const QString other = client->elsewhere(*url); !other.isEmpty()) {
+        const QString entered = AccountCredentials::originName(address);
+        why = tr("%1 keeps the calendars on %2. Datewick sends the password only to %1, the "
+                 "address entered: enter %3 as the server address instead.")
+                  .arg(entered, other, AccountCredentials::originName(*url));
     } else if (DavClient::isAllowed(*url, &why)) {
         return true;
     }
@@ -541,27 +537,45 @@ void CalDavSource::deliver()
         return;
     delivered = signature;
 
-    EventList events;
+    QList<quint64> sets;
     for (const auto &[calendar, answer] : parts) {
-        if (!answer->data) {
-            answer->data = std::make_shared<CalendarData>();
-            QString ignored;
-            // A resource that does not read is left out; the others still count.
-            for (const QByteArray &body : std::as_const(answer->bodies))
-                answer->data->add(body, &ignored, calendar->name);
+        if (!answer->set) {
+            answer->set = nextSet++;
+            engine->load(answer->set, answer->bodies, calendar->name);
+            handedOver.append(answer->set);
         }
-        events += answer->data->events(wantedFirst, wantedLast, timedEvents);
+        sets.append(answer->set);
     }
-    std::stable_sort(events.begin(), events.end(), earlier);
-    emit eventsAvailable(events);
+    forgetUnused();
+    EventList events;
+    if (engine->page(sets, wantedFirst, wantedLast, timedEvents, false, &events))
+        emit eventsAvailable(events);
+}
+
+void CalDavSource::forgetUnused()
+{
+    QSet<quint64> used;
+    for (const Calendar &calendar : std::as_const(calendars)) {
+        for (const Answer &answer : calendar.answers)
+            used.insert(answer.set);
+    }
+    for (qsizetype i = handedOver.size() - 1; i >= 0; --i) {
+        if (!used.contains(handedOver.at(i)))
+            engine->forget(handedOver.takeAt(i));
+    }
 }
 
 void CalDavSource::loadCache()
 {
     QList<CalDavCache::Calendar> stored;
     QDateTime saved;
-    if (!cache.load(&stored, &saved))
+    QString refused;
+    if (!cache.load(&stored, &saved, &refused)) {
+        // Said, but no failure of the source: the network may still answer.
+        if (!refused.isEmpty())
+            qWarning("Datewick: the cached copy is not used: %s", qPrintable(refused));
         return;
+    }
     calendars.clear();
     for (const CalDavCache::Calendar &entry : std::as_const(stored)) {
         Calendar calendar;
@@ -602,5 +616,9 @@ void CalDavSource::save()
             entry.answers.append({answer.first, answer.last, answer.ctag, answer.bodies});
         stored.append(entry);
     }
-    cache.save(stored);
+    QString notStored;
+    // A full disk is told once, elsewhere; the copy before stays.
+    if (!cache.save(stored, &notStored) && !notStored.isEmpty() &&
+        SafeFile::diskFullProblem().isEmpty())
+        qWarning("Datewick: the calendar copy is not kept: %s", qPrintable(notStored));
 }

@@ -3,18 +3,17 @@
 #include <QDate>
 #include <QList>
 #include <QNetworkProxy>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
 
-#include <memory>
-
 #include "sources/caldavcache.h"
 #include "sources/davclient.h"
 #include "sources/eventsource.h"
 
-class CalendarData;
+class EngineClient;
 
 // The event calendars of a CalDAV account, shown together. Discovery goes
 // from the address given to the principal, its calendar home and the
@@ -75,7 +74,8 @@ private:
         quint64 generation = 0;
         quint64 serial = 0;
         QList<QByteArray> bodies;
-        std::shared_ptr<CalendarData> data;
+        // Its set in the engine once it has been handed over; 0 before.
+        quint64 set = 0;
     };
     struct Calendar
     {
@@ -105,6 +105,8 @@ private:
     Answer *covering(Calendar &calendar);
     bool isCurrent(const Calendar &calendar, const Answer &answer) const;
     void deliver();
+    // Tells the engine to let go of the sets of answers no longer kept.
+    void forgetUnused();
     void restartRefreshTimer();
 
     void loadCache();
@@ -112,6 +114,9 @@ private:
     void save();
 
     DavClient *client;
+    EngineClient *engine;
+    quint64 nextSet = 1;
+    QList<quint64> handedOver;
     CalDavCache cache;
     QUrl address;
     QString username;

@@ -1,35 +1,14 @@
 #include "sources/calendarcache.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "service/transferlimits.h"
-
-namespace {
-
-constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-bool writePrivately(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Before the first byte: the copy of a private calendar is private too.
-    if (!file.setPermissions(ownerOnly)) {
-        file.cancelWriting();
-        return false;
-    }
-    file.write(bytes);
-    return file.commit();
-}
-
-} // namespace
+#include "settings/safefile.h"
 
 CalendarCache::CalendarCache(const QString &address, const QString &username)
     : folder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
@@ -42,38 +21,52 @@ CalendarCache::CalendarCache(const QString &address, const QString &username)
     name = QString::fromLatin1(digest.result().toHex());
 }
 
-bool CalendarCache::load(Copy *copy) const
+bool CalendarCache::load(Copy *copy, QString *problem) const
 {
-    QFile body(bodyPath());
-    if (!body.open(QIODevice::ReadOnly) || body.size() > TransferLimits::calendarReplyCap)
+    QString why;
+    const SafeFile::Status read =
+        SafeFile::read(bodyPath(), TransferLimits::calendarReplyCap, &copy->body, &why);
+    if (read != SafeFile::Status::Done) {
+        // No copy yet is no problem.
+        if (problem && read != SafeFile::Status::Missing)
+            *problem = why;
         return false;
-    copy->body = body.readAll();
+    }
 
-    QFile meta(metaPath());
-    if (meta.open(QIODevice::ReadOnly)) {
-        const QJsonObject fields = QJsonDocument::fromJson(meta.read(64 * 1024)).object();
+    QByteArray metaBytes;
+    if (SafeFile::read(metaPath(), 64 * 1024, &metaBytes, &why) == SafeFile::Status::Done) {
+        const QJsonObject fields = QJsonDocument::fromJson(metaBytes).object();
         copy->etag = fields.value(QLatin1String("etag")).toString().toLatin1();
         copy->lastModified = fields.value(QLatin1String("lastModified")).toString().toLatin1();
         copy->fetched =
             QDateTime::fromString(fields.value(QLatin1String("fetched")).toString(), Qt::ISODate);
     }
     if (!copy->fetched.isValid())
-        copy->fetched = QFileInfo(body).lastModified();
+        copy->fetched = QFileInfo(bodyPath()).lastModified();
     return true;
 }
 
-bool CalendarCache::store(const Copy &copy) const
+bool CalendarCache::store(const Copy &copy, QString *problem) const
 {
-    if (!QDir().mkpath(folder))
+    QString why;
+    const auto failed = [&] {
+        if (problem)
+            *problem = why;
         return false;
-    QFile::setPermissions(folder,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    if (!SafeFile::makePrivateFolder(folder, &why))
+        return failed();
     QJsonObject fields;
     fields.insert(QLatin1String("etag"), QString::fromLatin1(copy.etag));
     fields.insert(QLatin1String("lastModified"), QString::fromLatin1(copy.lastModified));
     fields.insert(QLatin1String("fetched"), copy.fetched.toString(Qt::ISODateWithMs));
     // The body first: a validator must never outlive the copy it describes.
+    // A copy there that cannot be read is replaced, the folder being the user's own.
     QFile::remove(metaPath());
-    return writePrivately(bodyPath(), copy.body) &&
-           writePrivately(metaPath(), QJsonDocument(fields).toJson(QJsonDocument::Compact));
+    if (SafeFile::write(bodyPath(), copy.body, SafeFile::Mode::Private, &why) !=
+            SafeFile::Status::Done ||
+        SafeFile::write(metaPath(), QJsonDocument(fields).toJson(QJsonDocument::Compact),
+                        SafeFile::Mode::Private, &why) != SafeFile::Status::Done)
+        return failed();
+    return true;
 }

@@ -24,9 +24,10 @@ public:
     // The body's file, e.g. ~/.cache/Home/Datewick/calendars/<digest>.ics.
     QString bodyPath() const { return folder + QLatin1Char('/') + name + QStringLiteral(".ics"); }
 
-    bool load(Copy *copy) const;
+    // False without a usable copy; `problem` then names a copy that is there but refused.
+    bool load(Copy *copy, QString *problem = nullptr) const;
     // Replaces the copy as a whole; the old one stays if writing fails.
-    bool store(const Copy &copy) const;
+    bool store(const Copy &copy, QString *problem = nullptr) const;
 
 private:
     QString metaPath() const { return folder + QLatin1Char('/') + name + QStringLiteral(".json"); }

@@ -11,6 +11,8 @@
 
 namespace {
 
+const char *const basicSentProperty = "datewickBasicSent";
+
 bool isLoopback(const QString &host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -23,12 +25,12 @@ bool isLoopback(const QString &host)
 
 DavClient::DavClient(const QUrl &accountUrl, const QString &username, const QString &password,
                      QObject *parent)
-    : QObject(parent), manager(new QNetworkAccessManager(this)), account(accountUrl)
+    : QObject(parent), manager(new QNetworkAccessManager(this)),
+      // Credentials written into the address itself are never sent as part of it.
+      account(accountUrl.adjusted(QUrl::RemoveUserInfo)), credentials(account, username, password),
+      preemptive(!username.isEmpty())
 {
-    // Credentials written into the address itself are never sent as part of it.
-    account.setUserInfo(QString());
-    if (!username.isEmpty() || !password.isEmpty())
-        authorization = "Basic " + (username + QLatin1Char(':') + password).toUtf8().toBase64();
+    credentials.answerChallenges(manager);
 }
 
 DavClient::~DavClient() = default;
@@ -64,6 +66,19 @@ bool DavClient::isAccountHost(const QUrl &url) const
     return url.host().compare(account.host(), Qt::CaseInsensitive) == 0;
 }
 
+QString DavClient::elsewhere(const QUrl &url) const
+{
+    if (isAccountOrigin(url))
+        return QString();
+    if (!isAccountHost(url))
+        return tr("another host (%1)").arg(url.host());
+    if (url.scheme().compare(account.scheme(), Qt::CaseInsensitive) == 0)
+        return tr("another port (%1)").arg(AccountCredentials::originName(url));
+    return tr("another address (%1)")
+        .arg(url.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                          QUrl::RemoveFragment));
+}
+
 void DavClient::send(const QByteArray &method, const QUrl &url, int depth, const QByteArray &body,
                      Callback done)
 {
@@ -85,11 +100,13 @@ void DavClient::sendTo(const QByteArray &method, const QUrl &url, int depth, con
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArrayLiteral("application/xml; charset=utf-8"));
     QString why;
-    if (!authorization.isEmpty() && isAccountHost(url) && isAllowed(url, &why))
-        request.setRawHeader("Authorization", authorization);
+    const bool basic = preemptive && isAccountOrigin(url) && isAllowed(url, &why);
+    if (basic)
+        request.setRawHeader("Authorization", credentials.basicAuthorization());
 
     ++sent;
     QNetworkReply *reply = manager->sendCustomRequest(request, method, body);
+    reply->setProperty(basicSentProperty, basic);
     TransferLimits::apply(reply, TransferLimits::calendarReplyCap);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, method, depth, body, done, redirects] {
@@ -107,6 +124,12 @@ void DavClient::finished(QNetworkReply *reply, const QByteArray &method, int dep
     const QByteArray reason =
         reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
 
+    const bool basicSent = reply->property(basicSentProperty).toBool();
+    // The Basic header went unheeded and a challenge of another kind let the request through.
+    if (basicSent && answer.status != 401 && answer.status != 0 &&
+        AccountCredentials::wereOffered(reply))
+        preemptive = false;
+
     if (TransferLimits::exceeded(reply) || answer.status == 0) {
         answer.status = 0;
         // A limit broken is no failure to connect.
@@ -123,10 +146,10 @@ void DavClient::finished(QNetworkReply *reply, const QByteArray &method, int dep
         QString why;
         if (!target.isValid() || reply->rawHeader("Location").isEmpty()) {
             answer.error = tr("%1 redirected to no valid address.").arg(answer.url.host());
-        } else if (!isAccountHost(target)) {
-            answer.error = tr("%1 redirected to another host (%2); Datewick does not follow it "
-                              "with your password.")
-                               .arg(answer.url.host(), target.host());
+        } else if (const QString other = elsewhere(target); !other.isEmpty()) {
+            answer.error = tr("%1 redirected to %2; Datewick does not follow it with your "
+                              "password.")
+                               .arg(AccountCredentials::originName(answer.url), other);
         } else if (!isAllowed(target, &why)) {
             answer.error = why;
         } else if (redirects >= 5) {
@@ -140,7 +163,9 @@ void DavClient::finished(QNetworkReply *reply, const QByteArray &method, int dep
     }
 
     answer.body = reply->readAll();
-    if (answer.status >= 400)
+    if (answer.status == 401)
+        answer.error = credentials.refusal(reply, basicSent);
+    else if (answer.status >= 400)
         answer.error = statusText(answer.status, reason);
     done(answer);
 }
@@ -149,8 +174,6 @@ QString DavClient::statusText(int status, const QByteArray &reason) const
 {
     const QString host = account.host();
     const QString code = QStringLiteral("%1 %2").arg(status).arg(QString::fromLatin1(reason));
-    if (status == 401)
-        return tr("%1: user name or password refused.").arg(host);
     if (status == 403)
         return tr("%1 refused access to the calendars (%2).").arg(host, code);
     if (status == 404)

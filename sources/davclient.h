@@ -8,13 +8,19 @@
 
 #include <functional>
 
+#include "sources/accountcredentials.h"
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
 // Sends the WebDAV requests of one account. The password goes only to the
-// account's own host: as Basic authentication, over TLS or to loopback.
-// Redirects are followed by hand, at most five and only on that host, so the
-// password never follows an answer elsewhere. TLS errors are never ignored.
+// account's origin (scheme, host and port): as Basic authentication before
+// any challenge (over TLS or to loopback: plain http elsewhere is refused),
+// and in answer to one Basic or Digest challenge per request. A server that
+// takes only Digest stops being sent Basic once a challenge has let a request
+// through. Redirects are followed by hand, at most five and only within the
+// origin, so the password never follows an answer elsewhere. TLS errors are
+// never ignored.
 class DavClient : public QObject
 {
     Q_OBJECT
@@ -39,8 +45,11 @@ public:
 
     // https anywhere, plain http only to a loopback host; otherwise false with why.
     static bool isAllowed(const QUrl &url, QString *why);
-    // Same host as the account's address.
+    // Same host as the account's address, and same origin (scheme, host and port).
     bool isAccountHost(const QUrl &url) const;
+    bool isAccountOrigin(const QUrl &url) const { return credentials.isOrigin(url); }
+    // What to say of an address outside the origin that the server names; empty within it.
+    QString elsewhere(const QUrl &url) const;
 
     // `done` is called once, from the event loop, unless the client is deleted first.
     void send(const QByteArray &method, const QUrl &url, int depth, const QByteArray &body,
@@ -58,6 +67,8 @@ private:
 
     QNetworkAccessManager *manager;
     QUrl account;
-    QByteArray authorization;
+    AccountCredentials credentials;
+    // Basic before any challenge, until the server showed it wants another scheme.
+    bool preemptive;
     int sent = 0;
 };

@@ -44,3 +44,11 @@ void EventSource::setError(const QString &text)
     error = text;
     emit statusChanged();
 }
+
+void EventSource::setNotes(const QStringList &notes)
+{
+    if (notes == setAside)
+        return;
+    setAside = notes;
+    emit statusChanged();
+}

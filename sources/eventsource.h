@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "service/event.h"
 
@@ -30,6 +31,9 @@ public:
     QDateTime lastUpdated() const { return updated; }
     // The last failure in plain words; empty after a success.
     QString lastError() const { return error; }
+    // What the calendar holds that was set aside (a rule that can never
+    // occur, a line too long...), in plain words.
+    QStringList notes() const { return setAside; }
 
     // Starts the source if need be and waits, delivering events meanwhile,
     // until it has answered: the login of an account, a fresh fetch of an
@@ -54,14 +58,16 @@ public slots:
 signals:
     // The events of the last range asked for, one Event per marked day.
     void eventsAvailable(EventList events);
-    // lastUpdated(), lastError() or description() changed.
+    // lastUpdated(), lastError(), notes() or description() changed.
     void statusChanged();
 
 protected:
     void setUpdated(const QDateTime &when);
     void setError(const QString &text);
+    void setNotes(const QStringList &notes);
 
 private:
     QDateTime updated;
     QString error;
+    QStringList setAside;
 };

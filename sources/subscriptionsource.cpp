@@ -1,7 +1,5 @@
 #include "sources/subscriptionsource.h"
 
-#include <QAuthenticator>
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QNetworkAccessManager>
@@ -9,16 +7,19 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include "engine/engineclient.h"
 #include "preferences/preferences.h"
 #include "service/servicerequest.h"
 #include "service/transferlimits.h"
+#include "settings/safefile.h"
+#include "sources/accountcredentials.h"
 
 namespace {
 
 constexpr qint64 shortestRefreshSeconds = 15 * 60;
 constexpr qint64 longestRefreshSeconds = 24 * 60 * 60;
 constexpr int maxRedirects = 5;
-const char *const credentialsOffered = "datewickCredentialsOffered";
+constexpr int copyWaitMilliseconds = 1000;
 
 QByteArray withoutBom(const QByteArray &body)
 {
@@ -45,8 +46,11 @@ SubscriptionSource::SubscriptionSource(const QString &address, const QString &us
                                        const QNetworkProxy &proxy, QObject *parent)
     : EventSource(parent), address(CalendarAddress::read(address)), username(username),
       password(password), timedEvents(timedEvents), cache(address, username),
-      refreshTimer(new QTimer(this))
+      refreshTimer(new QTimer(this)), engine(new EngineClient(this))
 {
+    connect(engine, &EngineClient::loaded, this, &SubscriptionSource::bodyRead);
+    connect(engine, &EngineClient::pageReady, this, &EventSource::eventsAvailable);
+    connect(engine, &EngineClient::notesChanged, this, [this] { setNotes(engine->notes()); });
     refreshTimer->setSingleShot(true);
     connect(refreshTimer, &QTimer::timeout, this, &SubscriptionSource::refresh);
     if (!this->address.isValid() || this->address.isFile())
@@ -54,15 +58,8 @@ SubscriptionSource::SubscriptionSource(const QString &address, const QString &us
     manager = new QNetworkAccessManager(this);
     manager->setProxy(proxy);
     manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    connect(manager, &QNetworkAccessManager::authenticationRequired, this,
-            [this](QNetworkReply *asking, QAuthenticator *authenticator) {
-                // Offered once per request: a refused pair must not be sent again and again.
-                if (this->username.isEmpty() || asking->property(credentialsOffered).isValid())
-                    return;
-                asking->setProperty(credentialsOffered, true);
-                authenticator->setUser(this->username);
-                authenticator->setPassword(this->password);
-            });
+    // A redirect may lead to another port of the server: the password stays with the address.
+    AccountCredentials(this->address.url(), username, password).answerChallenges(manager);
 }
 
 SubscriptionSource::~SubscriptionSource()
@@ -87,7 +84,7 @@ QString SubscriptionSource::description() const
 
 int SubscriptionSource::refreshInterval() const
 {
-    const qint64 hint = data.refreshHintSeconds();
+    const qint64 hint = refreshHint;
     const qint64 seconds = hint > 0 ? qBound(shortestRefreshSeconds, hint, longestRefreshSeconds)
                                     : qint64(Preferences::refreshMinutes()) * 60;
     return int(seconds * 1000);
@@ -129,21 +126,33 @@ void SubscriptionSource::begin()
         return;
     }
     loadCache();
-    fetch();
+    // The copy is shown before any network: the fetch waits for it to be
+    // read, though not for long, as a copy that takes long is what a fetch
+    // may replace.
+    awaitingCopy = copyPending();
+    if (awaitingCopy)
+        QTimer::singleShot(copyWaitMilliseconds, this, &SubscriptionSource::fetchAfterCopy);
+    else
+        fetch();
 }
 
 void SubscriptionSource::loadCache()
 {
     CalendarCache::Copy copy;
-    if (!cache.load(&copy))
+    QString refused;
+    if (!cache.load(&copy, &refused)) {
+        // Said, but no failure of the source: the network may still answer.
+        if (!refused.isEmpty())
+            qWarning("Datewick: the cached copy is not used: %s", qPrintable(refused));
         return;
+    }
     QString why;
-    if (!take(copy.body, &why))
+    if (!looksReadable(copy.body, &why))
         return;
+    // The fetch that follows asks only for a newer calendar than this copy.
     etag = copy.etag;
     lastModified = copy.lastModified;
-    setUpdated(copy.fetched);
-    answer();
+    read(Origin::Copy, copy.body, copy.etag, copy.lastModified, copy.fetched);
 }
 
 void SubscriptionSource::requestEvents(const QDate &first, const QDate &last)
@@ -167,8 +176,17 @@ void SubscriptionSource::refresh()
         fetch();
 }
 
+void SubscriptionSource::fetchAfterCopy()
+{
+    if (!awaitingCopy)
+        return;
+    awaitingCopy = false;
+    fetch();
+}
+
 void SubscriptionSource::fetch()
 {
+    awaitingCopy = false;
     if (reply)
         return;
     refreshTimer->stop();
@@ -186,7 +204,7 @@ void SubscriptionSource::send(const QUrl &target)
                          QNetworkRequest::AlwaysNetwork);
     request.setRawHeader(QByteArrayLiteral("Accept"),
                          QByteArrayLiteral("text/calendar, text/plain;q=0.5, */*;q=0.1"));
-    if (loaded) {
+    if (loaded || copyPending()) {
         if (!etag.isEmpty())
             request.setRawHeader(QByteArrayLiteral("If-None-Match"), etag);
         if (!lastModified.isEmpty())
@@ -225,7 +243,8 @@ void SubscriptionSource::fetchFinished()
         send(target);
         return;
     }
-    if (status == 304 && loaded) {
+    if (status == 304 && (loaded || copyPending())) {
+        copyConfirmed = copyPending();
         setUpdated(QDateTime::currentDateTime());
         refreshTimer->start(refreshInterval());
         return;
@@ -246,17 +265,12 @@ void SubscriptionSource::fetchFinished()
         return;
     }
     QString why;
-    if (!take(body, &why)) {
+    if (!looksReadable(body, &why)) {
         fail(why);
         return;
     }
-    etag = finished->rawHeader(QByteArrayLiteral("ETag"));
-    lastModified = finished->rawHeader(QByteArrayLiteral("Last-Modified"));
-    const QDateTime now = QDateTime::currentDateTime();
-    cache.store({body, etag, lastModified, now});
-    setUpdated(now);
-    answer();
-    refreshTimer->start(refreshInterval());
+    read(Origin::Fetch, body, finished->rawHeader(QByteArrayLiteral("ETag")),
+         finished->rawHeader(QByteArrayLiteral("Last-Modified")), QDateTime::currentDateTime());
 }
 
 QString SubscriptionSource::fetchError(const QNetworkReply *finished, int status) const
@@ -264,11 +278,8 @@ QString SubscriptionSource::fetchError(const QNetworkReply *finished, int status
     if (TransferLimits::exceeded(finished))
         return TransferLimits::errorString(finished);
     const QString host = finished->url().host();
-    if (status == 401 || finished->error() == QNetworkReply::AuthenticationRequiredError) {
-        return username.isEmpty()
-                   ? tr("The calendar at %1 asks for a user name and password.").arg(host)
-                   : tr("%1 refused the user name or password.").arg(host);
-    }
+    if (status == 401 || finished->error() == QNetworkReply::AuthenticationRequiredError)
+        return AccountCredentials(address.url(), username, password).refusal(finished, false);
     if (status == 404 || status == 410)
         return tr("There is no calendar at this address on %1 (it answered %2).")
             .arg(host)
@@ -321,25 +332,20 @@ void SubscriptionSource::readFile()
         fail(tr("The calendar file %1 does not exist.").arg(address.filePath()));
         return;
     }
-    if (info.size() > TransferLimits::calendarReplyCap) {
-        fail(tr("The calendar file %1 is larger than %2 MiB.")
-                 .arg(address.filePath())
-                 .arg(TransferLimits::calendarReplyCap / (1024 * 1024)));
-        return;
-    }
-    QFile file(address.filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(tr("The calendar file %1 could not be read: %2")
-                 .arg(address.filePath(), file.errorString()));
-        return;
-    }
+    QByteArray body;
     QString why;
-    if (!take(file.readAll(), &why)) {
+    // Not a device, a FIFO or a folder, and never more than the cap, however
+    // large the file claims or turns out to be.
+    if (SafeFile::read(address.filePath(), TransferLimits::calendarReplyCap, &body, &why) !=
+        SafeFile::Status::Done) {
+        fail(tr("The calendar file cannot be read: %1.").arg(why));
+        return;
+    }
+    if (!looksReadable(body, &why)) {
         fail(why);
         return;
     }
-    setUpdated(QDateTime::currentDateTime());
-    answer();
+    read(Origin::File, body, QByteArray(), QByteArray(), QDateTime::currentDateTime());
 }
 
 void SubscriptionSource::fileMayHaveChanged()
@@ -354,7 +360,7 @@ void SubscriptionSource::fileMayHaveChanged()
     readFile();
 }
 
-bool SubscriptionSource::take(const QByteArray &body, QString *why)
+bool SubscriptionSource::looksReadable(const QByteArray &body, QString *why) const
 {
     const QByteArray text = withoutBom(body);
     if (text.trimmed().isEmpty()) {
@@ -370,15 +376,85 @@ bool SubscriptionSource::take(const QByteArray &body, QString *why)
         *why = tr("The calendar arrived incomplete: it does not end as iCalendar data ends.");
         return false;
     }
-    CalendarData fresh;
-    QString error;
-    if (!fresh.add(body, &error)) {
-        *why = tr("This is not a calendar Datewick can read: %1").arg(error);
-        return false;
-    }
-    data = std::move(fresh);
-    loaded = true;
     return true;
+}
+
+void SubscriptionSource::read(Origin origin, const QByteArray &body, const QByteArray &bodyEtag,
+                              const QByteArray &bodyLastModified, const QDateTime &when)
+{
+    Reading reading;
+    reading.number = engine->load(0, {body});
+    reading.origin = origin;
+    // Kept only until it is read, to be stored as the copy if it was fetched.
+    if (origin == Origin::Fetch)
+        reading.body = body;
+    reading.etag = bodyEtag;
+    reading.lastModified = bodyLastModified;
+    reading.when = when;
+    readings.append(reading);
+}
+
+bool SubscriptionSource::copyPending() const
+{
+    for (const Reading &reading : readings) {
+        if (reading.origin == Origin::Copy)
+            return true;
+    }
+    return false;
+}
+
+void SubscriptionSource::bodyRead(quint64 number, bool ok, const QString &error, qint64 hint)
+{
+    qsizetype index = 0;
+    while (index < readings.size() && readings.at(index).number != number)
+        ++index;
+    if (index == readings.size())
+        return;
+    const Reading reading = readings.takeAt(index);
+    if (reading.origin == Origin::Copy) {
+        const bool confirmed = copyConfirmed;
+        copyConfirmed = false;
+        if (!ok) {
+            etag.clear();
+            lastModified.clear();
+            // The server's "not modified" was about a copy that does not read.
+            if (confirmed)
+                fetch();
+            fetchAfterCopy();
+            return;
+        }
+        loaded = true;
+        refreshHint = hint;
+        if (!confirmed) {
+            // A fetch that failed meanwhile stays the last word.
+            const QString failure = lastError();
+            setUpdated(reading.when);
+            if (!failure.isEmpty())
+                setError(failure);
+        }
+        answer();
+        fetchAfterCopy();
+        return;
+    }
+    if (!ok) {
+        fail(tr("This is not a calendar Datewick can read: %1").arg(error));
+        return;
+    }
+    loaded = true;
+    refreshHint = hint;
+    if (reading.origin == Origin::Fetch) {
+        etag = reading.etag;
+        lastModified = reading.lastModified;
+        QString notStored;
+        // A full disk is told once, elsewhere; the copy before stays.
+        if (!cache.store({reading.body, etag, lastModified, reading.when}, &notStored) &&
+            SafeFile::diskFullProblem().isEmpty())
+            qWarning("Datewick: the calendar copy is not kept: %s", qPrintable(notStored));
+    }
+    setUpdated(reading.when);
+    answer();
+    if (reading.origin == Origin::Fetch)
+        refreshTimer->start(refreshInterval());
 }
 
 void SubscriptionSource::setTimedEvents(bool included)
@@ -389,8 +465,11 @@ void SubscriptionSource::setTimedEvents(bool included)
 
 void SubscriptionSource::answer()
 {
-    if (loaded && first.isValid())
-        emit eventsAvailable(data.events(first, last, timedEvents));
+    if (!loaded || !first.isValid())
+        return;
+    EventList events;
+    if (engine->page({0}, first, last, timedEvents, true, &events))
+        emit eventsAvailable(events);
 }
 
 void SubscriptionSource::fail(const QString &why)

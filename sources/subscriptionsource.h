@@ -3,15 +3,16 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QNetworkProxy>
 #include <QString>
 #include <QUrl>
 
-#include "model/calendardata.h"
 #include "sources/calendaraddress.h"
 #include "sources/calendarcache.h"
 #include "sources/eventsource.h"
 
+class EngineClient;
 class QFileSystemWatcher;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -51,14 +52,36 @@ private:
     void begin();
     void loadCache();
     void fetch();
+    void fetchAfterCopy();
     void send(const QUrl &target);
     void fetchFinished();
     QString fetchError(const QNetworkReply *finished, int status) const;
     void readFile();
     void fileMayHaveChanged();
-    // Reads `body` in place of the calendar held; keeps it when `body` is no
-    // calendar and says why.
-    bool take(const QByteArray &body, QString *why);
+    // Where a body handed to the engine came from, and what is taken with it
+    // once it reads.
+    enum class Origin
+    {
+        Copy,
+        Fetch,
+        File
+    };
+    struct Reading
+    {
+        quint64 number = 0;
+        Origin origin = Origin::File;
+        QByteArray body;
+        QByteArray etag;
+        QByteArray lastModified;
+        QDateTime when;
+    };
+    // What can be told at a glance not to be a calendar; false with `why` set.
+    bool looksReadable(const QByteArray &body, QString *why) const;
+    // Hands `body` to the engine, to be read in place of the calendar held.
+    void read(Origin origin, const QByteArray &body, const QByteArray &bodyEtag,
+              const QByteArray &bodyLastModified, const QDateTime &when);
+    void bodyRead(quint64 number, bool ok, const QString &error, qint64 hint);
+    bool copyPending() const;
     void answer();
     void fail(const QString &why);
 
@@ -72,7 +95,13 @@ private:
     QFileSystemWatcher *watcher = nullptr;
     QTimer *refreshTimer;
     QTimer *reloadTimer = nullptr;
-    CalendarData data;
+    EngineClient *engine;
+    QList<Reading> readings;
+    qint64 refreshHint = 0;
+    // The server said the copy being read is current.
+    bool copyConfirmed = false;
+    // The first fetch waits for the copy to be read.
+    bool awaitingCopy = false;
     bool loaded = false;
     bool started = false;
     int redirects = 0;

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "gadget/buttonart.h"
+
 namespace {
 
 using Draw = std::function<void(QPainter &)>;
@@ -35,48 +37,6 @@ QImage render(int logicalSize, qreal scale, const Draw &draw)
 QPen roundPen(const QColor &color, qreal width)
 {
     return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-void drawClose(QPainter &p)
-{
-    QPainterPath cross;
-    cross.moveTo(6, 6);
-    cross.lineTo(14, 14);
-    cross.moveTo(14, 6);
-    cross.lineTo(6, 14);
-    p.strokePath(cross, roundPen(QColor(110, 110, 110), 5));
-    p.strokePath(cross, roundPen(QColor(225, 225, 225), 2.6));
-}
-
-void drawAbout(QPainter &p)
-{
-    QPainterPath mark;
-    mark.arcMoveTo(QRectF(6, 3, 8, 8), 160);
-    mark.arcTo(QRectF(6, 3, 8, 8), 160, -230);
-    mark.quadTo(10, 10.5, 10, 13);
-    p.strokePath(mark, roundPen(QColor(120, 120, 120), 2.4));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(120, 120, 120));
-    p.drawEllipse(QPointF(10, 16.5), 1.5, 1.5);
-}
-
-void drawTriangle(QPainter &p, bool left)
-{
-    const QPolygonF triangle = left ? QPolygonF({{14, 4}, {5, 10}, {14, 16}})
-                                    : QPolygonF({{6, 4}, {15, 10}, {6, 16}});
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawPolygon(triangle);
-}
-
-void drawGoogle(QPainter &p)
-{
-    const QRectF ring(4, 4, 12, 12);
-    QPainterPath letter;
-    letter.arcMoveTo(ring, 45);
-    letter.arcTo(ring, 45, 315);
-    letter.lineTo(10.5, 10);
-    p.strokePath(letter, roundPen(QColor(120, 120, 120), 2.6));
 }
 
 void drawAppIcon(QPainter &p)
@@ -107,8 +67,8 @@ void drawAppIcon(QPainter &p)
         for (int column = 0; column < 7; ++column) {
             if (row == 2 && column == 3)
                 p.setBrush(QColor(128, 0, 0));
-            p.drawRoundedRect(QRectF(left + column * (cell + gap), 102 + row * (cell + gap),
-                                     cell, cell), 4, 4);
+            p.drawRoundedRect(
+                QRectF(left + column * (cell + gap), 102 + row * (cell + gap), cell, cell), 4, 4);
             p.setBrush(QColor(200, 200, 200));
         }
     }
@@ -162,9 +122,9 @@ QImage paletteImage(const QImage &source, int colours)
             for (int g = 0; g < 2; ++g)
                 for (int b = 0; b < 2; ++b)
                     table.append(qRgb(r * 255, g * 255, b * 255));
-        for (QRgb extra : {qRgb(128, 128, 128), qRgb(192, 192, 192), qRgb(255, 128, 0),
-                           qRgb(128, 0, 0), qRgb(90, 90, 90), qRgb(255, 180, 60),
-                           qRgb(230, 230, 230)})
+        for (QRgb extra :
+             {qRgb(128, 128, 128), qRgb(192, 192, 192), qRgb(255, 128, 0), qRgb(128, 0, 0),
+              qRgb(90, 90, 90), qRgb(255, 180, 60), qRgb(230, 230, 230)})
             table.append(extra);
     } else {
         for (int r = 0; r < levels; ++r)
@@ -269,24 +229,22 @@ int main(int argc, char *argv[])
     if (arguments.size() > 3 && arguments.at(1) == QLatin1String("--merge-ico"))
         return mergeIcons(arguments.mid(2));
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: %s <resources folder> [<icon work folder>]\n"
+        std::fprintf(stderr,
+                     "usage: %s <resources folder> [<icon work folder>]\n"
                      "       %s --merge-ico <out.ico> <in.ico>...\n",
                      qPrintable(arguments.value(0)), qPrintable(arguments.value(0)));
         return 2;
     }
     const QDir out(arguments.at(1));
 
-    const QList<std::pair<QString, Draw>> buttons{
-        {QStringLiteral("Close"), drawClose},
-        {QStringLiteral("About"), drawAbout},
-        {QStringLiteral("PrevMonth"), [](QPainter &p) { drawTriangle(p, true); }},
-        {QStringLiteral("NextMonth"), [](QPainter &p) { drawTriangle(p, false); }},
-        {QStringLiteral("Google"), drawGoogle},
-    };
     bool ok = true;
-    for (const auto &[name, draw] : buttons) {
-        ok &= save(render(20, 1, draw), out.filePath(name + QStringLiteral(".png")));
-        ok &= save(render(20, 2, draw), out.filePath(name + QStringLiteral("@2x.png")));
+    // The button pictures' shapes are the program's own, which draws larger sizes from them.
+    for (const char *name : {"Close", "About", "PrevMonth", "NextMonth", "Google"}) {
+        const QString file = QString::fromLatin1(name);
+        ok &= save(ButtonArt::render(file, ButtonArt::designSize, 1),
+                   out.filePath(file + QStringLiteral(".png")));
+        ok &= save(ButtonArt::render(file, ButtonArt::designSize, 2),
+                   out.filePath(file + QStringLiteral("@2x.png")));
     }
 
     const QImage appIcon = render(257, 1, drawAppIcon);
@@ -294,20 +252,21 @@ int main(int argc, char *argv[])
 
     // Smaller icons are drawn again at their size from the same shapes, so
     // the 1-pixel details stay crisp instead of being resampled from 257.
-    const auto iconAt = [](int size) {
-        return render(257, size / 257.0, drawAppIcon);
-    };
+    const auto iconAt = [](int size) { return render(257, size / 257.0, drawAppIcon); };
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString folder = QStringLiteral("linux/hicolor/%1x%1/apps/").arg(size);
-        ok &= save(iconAt(size), out.filePath(folder + QStringLiteral("example.datewick.Datewick.png")));
+        ok &= save(iconAt(size),
+                   out.filePath(folder + QStringLiteral("example.datewick.Datewick.png")));
     }
 
     if (arguments.size() > 2) {
         const QDir work(arguments.at(2));
         for (int size : {16, 32, 48}) {
             const QImage icon = iconAt(size);
-            ok &= save(paletteImage(icon, 16), work.filePath(QStringLiteral("icon-%1-4.png").arg(size)));
-            ok &= save(paletteImage(icon, 256), work.filePath(QStringLiteral("icon-%1-8.png").arg(size)));
+            ok &= save(paletteImage(icon, 16),
+                       work.filePath(QStringLiteral("icon-%1-4.png").arg(size)));
+            ok &= save(paletteImage(icon, 256),
+                       work.filePath(QStringLiteral("icon-%1-8.png").arg(size)));
             ok &= save(icon, work.filePath(QStringLiteral("icon-%1-32.png").arg(size)));
         }
         ok &= save(iconAt(256), work.filePath(QStringLiteral("icon-256.png")));

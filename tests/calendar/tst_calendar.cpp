@@ -1,7 +1,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -16,6 +18,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <cmath>
+
 #include "calendar/calendar.h"
 #include "calendar/clock.h"
 #include "calendar/daystable.h"
@@ -28,6 +32,27 @@
 #include "sources/eventsource.h"
 
 using Geometries = QMap<QString, QRect>;
+
+namespace {
+
+// WCAG's relative luminance and contrast ratio.
+double luminance(const QColor &color)
+{
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+           0.0722 * linear(color.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+} // namespace
 
 // Opens the window's fields to the test; everything else is driven from outside.
 class CalendarProbe : public Calendar
@@ -75,6 +100,10 @@ private slots:
     void contextMenu();
     void fontsFollowTheWindow_data();
     void fontsFollowTheWindow();
+    void controlsGrowWithTheWindow_data();
+    void controlsGrowWithTheWindow();
+    void sideButtonsStandOut_data();
+    void sideButtonsStandOut();
     void todayFromTheClockLine();
     void clickGivesTheFocus();
     void keys_data();
@@ -193,17 +222,17 @@ void TestCalendar::layout_data()
                                                        {"currentButton", QRect(13, 212, 303, 25)},
                                                        {"connectButton", QRect(325, 30, 20, 20)},
                                                        {"aboutButton", QRect(325, 52, 20, 20)}};
-    // The text grows with the window, and the text buttons with it; the
-    // picture buttons keep their size.
+    // The text grows with the window, and the buttons and the frame's
+    // margins with it (1.2 times here).
     QTest::newRow("420 x 300") << QSize(420, 300)
-                               << Geometries{{"prevMonthButton", QRect(13, 15, 25, 25)},
-                                             {"monthButton", QRect(40, 13, 233, 30)},
-                                             {"yearButton", QRect(275, 13, 84, 30)},
-                                             {"nextMonthButton", QRect(361, 15, 25, 25)},
-                                             {"daysTable", QRect(13, 49, 373, 202)},
-                                             {"currentButton", QRect(13, 257, 373, 30)},
-                                             {"connectButton", QRect(395, 30, 20, 20)},
-                                             {"aboutButton", QRect(395, 52, 20, 20)}};
+                               << Geometries{{"prevMonthButton", QRect(16, 16, 30, 30)},
+                                             {"monthButton", QRect(48, 16, 213, 30)},
+                                             {"yearButton", QRect(263, 16, 84, 30)},
+                                             {"nextMonthButton", QRect(349, 16, 30, 30)},
+                                             {"daysTable", QRect(16, 52, 363, 196)},
+                                             {"currentButton", QRect(16, 254, 363, 30)},
+                                             {"connectButton", QRect(390, 36, 24, 24)},
+                                             {"aboutButton", QRect(390, 62, 24, 24)}};
 }
 
 void TestCalendar::layout()
@@ -500,7 +529,7 @@ void TestCalendar::contextMenu()
     entries.at(entry)->trigger();
     switch (entry) {
     case 0:
-        QCOMPARE(answers, answered + 1);
+        QTRY_COMPARE(answers, answered + 1);
         break;
     case 1:
         QCOMPARE(modal, QStringLiteral("ConnectDialog"));
@@ -532,11 +561,12 @@ void TestCalendar::fontsFollowTheWindow_data()
     QTest::newRow("default") << QSize() << QSize(350, 250) << 1.0;
     QTest::newRow("wide only") << QSize() << QSize(1000, 250) << 1.0;
     QTest::newRow("three times") << QSize() << QSize(1050, 750) << 3.0;
-    QTest::newRow("beyond") << QSize() << QSize(1400, 1000) << 3.0;
+    QTest::newRow("four times") << QSize() << QSize(1400, 1000) << 4.0;
+    QTest::newRow("a 4K screen's") << QSize() << QSize(3694, 2094) << 8.35;
 }
 
-// The text grows with the window up to three times its size, and at every
-// size every text has its room: day names never run together.
+// The text grows with the window over all the sizes a screen allows, and at
+// every size every text has its room: day names never run together.
 void TestCalendar::fontsFollowTheWindow()
 {
     QFETCH(QSize, before);
@@ -577,6 +607,106 @@ void TestCalendar::fontsFollowTheWindow()
     // The names keep a gap between them.
     auto *monday = qobject_cast<QLabel *>(grid->itemAtPosition(0, 1)->widget());
     QVERIFY(monday->contentsMargins().left() > 0 && monday->contentsMargins().right() > 0);
+}
+
+void TestCalendar::controlsGrowWithTheWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("designed") << QSize(350, 250) << 1.0;
+    QTest::newRow("four times") << QSize(1400, 1000) << 4.0;
+    QTest::newRow("large") << QSize(3600, 2000) << 8.0;
+}
+
+// The paging arrows, the side buttons and the frame's strip grow with the
+// text, and the digits keep their share of a day's cell.
+void TestCalendar::controlsGrowWithTheWindow()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, scale);
+
+    calendar->showMonth(QDate(2026, 12, 20));
+    calendar->resize(size);
+    QTRY_COMPARE(calendar->size(), size);
+    QApplication::processEvents();
+    const auto side = [&](double length) { return qRound(length * scale); };
+
+    for (const char *arrow : {"prevMonthButton", "nextMonthButton"})
+        QCOMPARE(child<QWidget>(arrow)->size(), QSize(side(25), side(25)));
+    const QWidget *close = calendar->findChild<Button *>(QString(), Qt::FindDirectChildrenOnly);
+    const QWidget *connect = child<QWidget>("connectButton");
+    const QWidget *about = child<QWidget>("aboutButton");
+    for (const QWidget *button : {close, connect, about}) {
+        QCOMPARE(button->size(), QSize(side(20), side(20)));
+        QCOMPARE(button->x(), size.width() - side(25));
+    }
+    QCOMPARE(connect->y(), close->geometry().bottom() + 1 + side(2));
+    // The content keeps clear of the side buttons' strip.
+    QVERIFY(child<QWidget>("daysTable")->geometry().right() < close->x());
+
+    // A two-digit day fills as much of its cell as at the designed size.
+    const Token *cell = dayCell(10);
+    const QFontMetrics metrics(cell->font());
+    const double share = metrics.height() / double(cell->height());
+    QVERIFY2(share > 0.45, qPrintable(QString::number(share)));
+
+    calendar->grab().save(
+        QStringLiteral("calendar-%1x%2.png").arg(size.width()).arg(size.height()));
+}
+
+void TestCalendar::sideButtonsStandOut_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("hovered");
+    QTest::addColumn<QSize>("size");
+    for (const char *button : {"connectButton", "aboutButton"}) {
+        for (const bool hovered : {false, true}) {
+            const QString name =
+                QStringLiteral("%1 %2").arg(QLatin1String(button), hovered ? "hovered" : "idle");
+            QTest::newRow(qPrintable(name)) << button << hovered << QSize(350, 250);
+        }
+    }
+    // The shortest window: the about button lies in the frame's darker part.
+    QTest::newRow("aboutButton idle, short") << "aboutButton" << false << QSize();
+}
+
+// The side buttons' pictures keep 3:1 against what is behind them, row by
+// row: the frame when idle, the button's own colours when hovered.
+void TestCalendar::sideButtonsStandOut()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, hovered);
+    QFETCH(QSize, size);
+
+    calendar->resize(size.isValid() ? size : QSize(1, 1));
+    QApplication::processEvents();
+    auto *side = child<Button>(qPrintable(button));
+    if (hovered) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), side->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(side, &enter);
+        QTRY_COMPARE(side->getState(), Button::Inside);
+    }
+    QCOMPARE(side->size(), QSize(20, 20));
+    const QImage shot = calendar->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // In the picture's pixels, which a HiDPI screen multiplies.
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect area(side->pos() * ratio, side->size() * ratio);
+    shot.copy(area.adjusted(-4, -4, 4, 4))
+        .scaled(112, 112)
+        .save(QStringLiteral("side-%1-%2.png").arg(button, hovered ? "hovered" : "idle"));
+
+    int standingOut = 0;
+    for (int y = area.top() + 1; y < area.bottom(); ++y) {
+        // Beside the picture: the frame left of an idle button, the button's
+        // own gradient inside its border when hovered.
+        const QColor behind = shot.pixelColor(hovered ? area.left() + 1 : area.left() - 2, y);
+        for (int x = area.left() + 2; x < area.right() - 1; ++x) {
+            if (contrast(shot.pixelColor(x, y), behind) >= 3.0)
+                ++standingOut;
+        }
+    }
+    // The G's stroke or the question mark's, not a few stray pixels.
+    QVERIFY2(standingOut >= 40 * ratio * ratio, qPrintable(QString::number(standingOut)));
 }
 
 void TestCalendar::todayFromTheClockLine()

@@ -639,8 +639,10 @@ void TestConnectWorkflow::calendarAddressConnects()
     QCOMPARE(Settings::username(), kept.username);
 
     // Marked from memory; timed events stay out; the title shows as written.
-    const QString tip = tooltipOfDay(calendar, QString::number(today.day()));
-    QVERIFY2(tip.contains(QLatin1String("Dentist &amp; &lt;b&gt;co&lt;/b&gt;")), qPrintable(tip));
+    QString tip;
+    QTRY_VERIFY2((tip = tooltipOfDay(calendar, QString::number(today.day())))
+                     .contains(QLatin1String("Dentist &amp; &lt;b&gt;co&lt;/b&gt;")),
+                 qPrintable(tip));
     QVERIFY(!tip.contains(QLatin1String("Standup")));
     const QString status = calendar.findChild<Button *>(QStringLiteral("connectButton"))->toolTip();
     QVERIFY2(status.contains(QLatin1String("Calendar address at 127.0.0.1")), qPrintable(status));

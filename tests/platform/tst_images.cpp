@@ -40,6 +40,8 @@ private slots:
     void loaderPicksTheScreensVariant_data();
     void loaderPicksTheScreensVariant();
     void paintsSharpAtTwiceTheScale();
+    void largerPicturesAreDrawnSharp_data();
+    void largerPicturesAreDrawnSharp();
 };
 
 void TestImages::embedded_data()
@@ -114,6 +116,40 @@ void TestImages::paintsSharpAtTwiceTheScale()
     painter.end();
     expected.setDevicePixelRatio(shot.devicePixelRatio());
     QCOMPARE(shot, expected);
+}
+
+void TestImages::largerPicturesAreDrawnSharp_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("own size") << 20;
+    QTest::newRow("1.2 times") << 24;
+    QTest::newRow("8 times") << 160;
+}
+
+// A grown button gets its picture drawn at the pixels it is shown at: the
+// arrow's slanted edge stays one pixel of blend wide, as at its own size.
+void TestImages::largerPicturesAreDrawnSharp()
+{
+    QFETCH(int, size);
+    const QPixmap picture = ImageLoader::picture(QStringLiteral(":/NextMonth.png"), size);
+    QCOMPARE(picture.devicePixelRatio(), 2.0);
+    QCOMPARE(picture.deviceIndependentSize().toSize(), QSize(size, size));
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(2 * size, 2 * size));
+    if (size == 20)
+        QCOMPARE(
+            image,
+            QImage(QStringLiteral(":/NextMonth@2x.png")).convertToFormat(QImage::Format_ARGB32));
+
+    // A row a quarter down: the triangle's straight left side, then its slanted right one.
+    const int y = image.height() * 3 / 10;
+    int blended = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const int alpha = qAlpha(image.pixel(x, y));
+        if (alpha > 8 && alpha < 247)
+            ++blended;
+    }
+    QVERIFY2(blended >= 1 && blended <= 4, qPrintable(QString::number(blended)));
 }
 
 QTEST_MAIN(TestImages)

@@ -375,9 +375,14 @@ void TestPreferences::timedEventsFromACalendarFile()
     QVERIFY(!box->isChecked());
     box->setChecked(true);
     QVERIFY(Settings::timedEvents());
-    QCOMPARE(shown(), (QStringList{QStringLiteral("Team offsite"), QStringLiteral("Dentist 09:30")}));
+    QTRY_COMPARE(shown(),
+                 (QStringList{QStringLiteral("Team offsite"), QStringLiteral("Dentist 09:30")}));
+    // Both pages are known now: each comes back at once.
     box->setChecked(false);
     QCOMPARE(shown(), QStringList{QStringLiteral("Team offsite")});
+    box->setChecked(true);
+    QCOMPARE(shown(), (QStringList{QStringLiteral("Team offsite"), QStringLiteral("Dentist 09:30")}));
+    box->setChecked(false);
 }
 
 void TestPreferences::refreshIntervalStored()

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -11,12 +12,17 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "service/transferlimits.h"
+#include "sources/caldavcache.h"
 #include "sources/caldavsource.h"
 #include "support/radicaleserver.h"
 #include "support/testserver.h"
+#include "tests/support/watchdog.h"
 
 Q_DECLARE_METATYPE(EventList)
+Q_DECLARE_METATYPE(TestServer::Scheme)
 
 namespace {
 
@@ -100,6 +106,47 @@ ScriptedReply reply(int status, const QByteArray &reason, const HeaderList &head
     return r;
 }
 
+ScriptedReply multiStatus(const QByteArray &responses)
+{
+    return reply(207, "Multi-Status", {},
+                 "<multistatus xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\">" +
+                     responses + "</multistatus>");
+}
+
+// The account's address names its calendar home.
+ScriptedReply homeAt(const QByteArray &href)
+{
+    return multiStatus("<response><href>/</href><propstat><prop><C:calendar-home-set><href>" +
+                       href +
+                       "</href></C:calendar-home-set></prop><status>HTTP/1.1 200 OK</status>"
+                       "</propstat></response>");
+}
+
+// The home lists these calendars of events.
+ScriptedReply calendarsAt(const QList<QByteArray> &hrefs)
+{
+    QByteArray responses;
+    for (const QByteArray &href : hrefs)
+        responses += "<response><href>" + href +
+                     "</href><propstat><prop><resourcetype><collection/><C:calendar/>"
+                     "</resourcetype></prop><status>HTTP/1.1 200 OK</status></propstat>"
+                     "</response>";
+    return multiStatus(responses);
+}
+
+ScriptedReply eventsOf(const QByteArray &icalendar)
+{
+    return multiStatus("<response><href>/h/a/e.ics</href><propstat><prop><C:calendar-data>" +
+                       icalendar +
+                       "</C:calendar-data></prop><status>HTTP/1.1 200 OK</status></propstat>"
+                       "</response>");
+}
+
+QUrl addressOf(const TestServer &server)
+{
+    return QUrl(QStringLiteral("https://") + server.authority() + QLatin1Char('/'));
+}
+
 } // namespace
 
 class TestCalDavSource : public QObject
@@ -114,8 +161,13 @@ private slots:
     void calendarsMergedWithoutTasks();
     void seriesWithOverrideAndZonedEvents();
     void wrongPassword();
+    void challenges_data();
+    void challenges();
+    void credentialsStayAtTheOrigin_data();
+    void credentialsStayAtTheOrigin();
     void changedCalendarIsAskedForAgain();
     void serverGone();
+    void cachedCopyThatIsNoFile();
     void tls_data();
     void tls();
     void typedAddress_data();
@@ -239,7 +291,7 @@ void TestCalDavSource::seriesWithOverrideAndZonedEvents()
     // Without timed events the same answers are shown again, from memory.
     radicale.markLog();
     client.source.setTimedEvents(false);
-    QCOMPARE(client.events.size(), 2);
+    QTRY_COMPARE(client.events.size(), 2);
     QStringList allDay = lines;
     allDay.removeAll(expected);
     QCOMPARE(describe(client.lastEvents()), allDay);
@@ -251,12 +303,122 @@ void TestCalDavSource::wrongPassword()
     Client client(radicale.url(), alice, QStringLiteral("not-the-password"));
     QVERIFY(client.waitForDiscovery());
     QVERIFY(!client.found());
-    QVERIFY2(client.source.lastError().contains(QStringLiteral("user name or password refused")),
+    QVERIFY2(client.source.lastError().contains(
+                 QStringLiteral("the server refused this user name and password")),
              qPrintable(client.source.lastError()));
     QVERIFY(!client.source.lastError().contains(QStringLiteral("not-the-password")));
     QVERIFY(client.events.isEmpty());
-    // Refused at the first request: no other address is tried with the same password.
-    QCOMPARE(radicale.requestCount("PROPFIND"), 1);
+    // Sent unasked, then once in answer to the challenge; no other address is tried.
+    QCOMPARE(radicale.requestCount("PROPFIND"), 2);
+}
+
+void TestCalDavSource::challenges_data()
+{
+    QTest::addColumn<TestServer::Scheme>("scheme");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("challenges"); // -1: any, as long as the account works
+
+    QTest::newRow("Basic, right password") << TestServer::Scheme::Basic << aliceSecret << 0;
+    QTest::newRow("Basic, wrong password")
+        << TestServer::Scheme::Basic << QStringLiteral("wrong") << 2;
+    QTest::newRow("Digest only, right password") << TestServer::Scheme::Digest << aliceSecret << -1;
+    QTest::newRow("Digest only, wrong password")
+        << TestServer::Scheme::Digest << QStringLiteral("wrong") << 2;
+}
+
+void TestCalDavSource::challenges()
+{
+    QFETCH(TestServer::Scheme, scheme);
+    QFETCH(QString, password);
+    QFETCH(int, challenges);
+
+    TestServer server(serviceData("server.pem"), serviceData("server.key"));
+    QVERIFY(server.listen());
+    server.requireCredentials(scheme, alice.toUtf8(), aliceSecret.toUtf8());
+    server.enqueue(homeAt("/h/"));
+    server.enqueue(calendarsAt({"/h/a/"}));
+    server.enqueue(eventsOf(fixture(QStringLiteral("newyear.ics"))));
+
+    Client client(addressOf(server), alice, password);
+    QVERIFY(client.waitForDiscovery());
+    QList<RecordedRequest> requests = server.requests();
+    if (password != aliceSecret) {
+        QVERIFY(!client.found());
+        QCOMPARE(client.source.lastError(),
+                 server.authority() + QStringLiteral(": the server refused this user name and "
+                                                     "password."));
+        // The first request once, then once more in answer to its challenge; no other.
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.at(0).target, requests.at(1).target);
+        QCOMPARE(server.challengeCount(), challenges);
+        return;
+    }
+    QVERIFY2(client.found(), qPrintable(client.source.lastError()));
+    QTRY_VERIFY_WITH_TIMEOUT(!client.events.isEmpty(), patience);
+    QCOMPARE(describe(client.lastEvents()), day("2027-01-01", "New Year", "a"));
+    QVERIFY2(client.source.lastError().isEmpty(), qPrintable(client.source.lastError()));
+    requests = server.requests();
+    if (challenges >= 0)
+        QCOMPARE(server.challengeCount(), challenges);
+    // Every challenge answered once, at the first try.
+    QCOMPARE(requests.size(), 3 + server.challengeCount());
+    if (scheme == TestServer::Scheme::Digest) {
+        // Once Digest let a request through, Basic is no longer sent unasked.
+        qsizetype firstAccepted = 0;
+        while (!requests.at(firstAccepted).header("Authorization").startsWith("Digest"))
+            ++firstAccepted;
+        for (qsizetype i = firstAccepted; i < requests.size(); ++i)
+            QVERIFY(!requests.at(i).header("Authorization").startsWith("Basic"));
+    }
+}
+
+void TestCalDavSource::credentialsStayAtTheOrigin_data()
+{
+    QTest::addColumn<QList<ScriptedReply>>("replies");
+    QTest::addColumn<QString>("words"); // OTHER: the other port's origin
+
+    const QByteArray other = "https://127.0.0.1:OTHER";
+    QTest::newRow("calendar home on another port")
+        << QList<ScriptedReply>{homeAt(other + "/h/")}
+        << QStringLiteral("keeps the calendars on another port (127.0.0.1:OTHER)");
+    QTest::newRow("a calendar listed on another port")
+        << QList<ScriptedReply>{homeAt("/h/"), calendarsAt({"/h/a/", other + "/h/b/"})}
+        << QStringLiteral("enter 127.0.0.1:OTHER as the server address");
+    QTest::newRow("307 to another port")
+        << QList<ScriptedReply>{reply(307, "Temporary Redirect", {{"Location", other + "/dav/"}})}
+        << QStringLiteral("redirected to another port (127.0.0.1:OTHER); Datewick does not "
+                          "follow it with your password");
+    QTest::newRow("the calendar query sent on to another port")
+        << QList<ScriptedReply>{homeAt("/h/"), calendarsAt({"/h/a/"}),
+                                reply(307, "Temporary Redirect", {{"Location", other + "/h/a/"}})}
+        << QStringLiteral("redirected to another port (127.0.0.1:OTHER)");
+}
+
+void TestCalDavSource::credentialsStayAtTheOrigin()
+{
+    QFETCH(QList<ScriptedReply>, replies);
+    QFETCH(QString, words);
+
+    TestServer server(serviceData("server.pem"), serviceData("server.key"));
+    TestServer otherPort(serviceData("server.pem"), serviceData("server.key"));
+    QVERIFY(server.listen() && otherPort.listen());
+    const QByteArray port = QByteArray::number(otherPort.port());
+    for (ScriptedReply r : std::as_const(replies)) {
+        r.body.replace("OTHER", port);
+        for (auto &header : r.headers)
+            header.second.replace("OTHER", port);
+        server.enqueue(r);
+    }
+    otherPort.enqueue(calendarsAt({"/h/a/"}));
+    otherPort.enqueue(eventsOf(fixture(QStringLiteral("newyear.ics"))));
+
+    Client client(addressOf(server), alice, aliceSecret);
+    words.replace(QStringLiteral("OTHER"), QString::fromLatin1(port));
+    QTRY_VERIFY_WITH_TIMEOUT(client.source.lastError().contains(words), patience);
+    QVERIFY(client.events.isEmpty());
+    QCOMPARE(server.requests().size(), replies.size());
+    // Nothing at all goes there: it would carry the password.
+    QCOMPARE(otherPort.requests().size(), 0);
 }
 
 void TestCalDavSource::changedCalendarIsAskedForAgain()
@@ -357,7 +519,7 @@ void TestCalDavSource::serverGone()
 
     // Started again with the server gone: the marks come from disk before the network fails.
     Client second(address, alice, aliceSecret);
-    QCOMPARE(second.events.size(), 1);
+    QTRY_COMPARE(second.events.size(), 1);
     QCOMPARE(describe(second.lastEvents()), trip);
     QVERIFY(second.waitForDiscovery());
     QVERIFY(!second.found());
@@ -370,6 +532,28 @@ void TestCalDavSource::serverGone()
     Client third(address, alice, aliceSecret);
     QVERIFY(third.waitForDiscovery());
     QVERIFY(third.events.isEmpty());
+}
+
+void TestCalDavSource::cachedCopyThatIsNoFile()
+{
+    // A FIFO blocks an open for reading until someone writes to it.
+    const QString path = CalDavCache(radicale.url(), alice).fileName();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("the cached copy is not used: ") +
+                                            QRegularExpression::escape(path) +
+                                            QStringLiteral(" is not a regular file")));
+    CalDavSource source(radicale.url(), alice, aliceSecret, false);
+    QSignalSpy events(&source, &CalDavSource::eventsAvailable);
+    {
+        const Watchdog watchdog("reading the cached answers", std::chrono::seconds(60));
+        source.start();
+        source.requestEvents(pageFirst, pageLast);
+        QTRY_VERIFY_WITH_TIMEOUT(!events.isEmpty(), patience);
+    }
+    // The answers that came take its place.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).isFile(), patience);
 }
 
 void TestCalDavSource::tls_data()

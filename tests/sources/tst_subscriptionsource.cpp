@@ -1,17 +1,28 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QLocalServer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "preferences/preferences.h"
+#include "settings/safefile.h"
 #include "sources/calendaraddress.h"
 #include "sources/subscriptionsource.h"
 #include "support/testserver.h"
+#include "tests/support/watchdog.h"
+
+Q_DECLARE_METATYPE(TestServer::Scheme)
 
 namespace {
 
@@ -53,17 +64,19 @@ ScriptedReply status(int code, const QByteArray &reason, const HeaderList &heade
 }
 
 // The titles the source gives for the page, as the calendar window would
-// receive them; empty when it has nothing to show.
+// receive them, once the engine has answered; empty when it has nothing to
+// show (no calendar has been read).
 QStringList titles(SubscriptionSource &source)
 {
     QStringList shown;
-    const auto connection =
-        QObject::connect(&source, &EventSource::eventsAvailable, [&shown](const EventList &events) {
-            for (const Event &event : events)
-                shown << event.title();
-        });
+    if (!source.lastUpdated().isValid())
+        return shown;
+    QSignalSpy answered(&source, &EventSource::eventsAvailable);
     source.requestEvents(first, last);
-    QObject::disconnect(connection);
+    if (answered.isEmpty() && !answered.wait(10000))
+        return shown;
+    for (const Event &event : answered.last().at(0).value<EventList>())
+        shown << event.title();
     return shown;
 }
 
@@ -90,6 +103,37 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// Puts what `kind` names where a file is expected: a FIFO (which blocks an
+// open for reading), a link to /dev/zero (endless), a folder, a socket (which
+// cannot be opened), a file past the 64 MiB cap, a file nobody may read.
+bool plant(const QString &kind, const QString &path, QLocalServer *socket)
+{
+    if (kind == u"fifo")
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (kind == u"device")
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    if (kind == u"directory")
+        return QDir().mkpath(path);
+    if (kind == u"socket") {
+        // A socket's own name is short; it is moved into place.
+        const QString named =
+            QDir::tempPath() + QStringLiteral("/datewick-%1.socket").arg(QCoreApplication::applicationPid());
+        QFile::remove(named);
+        return socket->listen(named) && QFile::rename(named, path);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (kind == u"oversize")
+        return file.resize(65 * 1024 * 1024); // sparse: nothing is written
+    return file.write(calendar("Stale")) > 0 && file.setPermissions(QFile::Permissions());
+}
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
 } // namespace
 
 class TestSubscriptionSource : public QObject
@@ -108,8 +152,10 @@ private slots:
 
     void webcalIsFetchedOverHttps();
     void conditionalRefresh();
-    void basicCredentials_data();
-    void basicCredentials();
+    void challenges_data();
+    void challenges();
+    void passwordStaysAtTheOrigin_data();
+    void passwordStaysAtTheOrigin();
     void untrustedServerIsRefused();
     void redirects_data();
     void redirects();
@@ -117,6 +163,13 @@ private slots:
     void failedFetchKeepsTheLastCopy();
     void offlineStartShowsTheCachedCopy();
     void localFileIsReadAgainWhenItChanges();
+    void onlyRegularCalendarFilesAreRead_data();
+    void onlyRegularCalendarFilesAreRead();
+    void cachedCopyThatIsNoFile_data();
+    void cachedCopyThatIsNoFile();
+    void cachedCopyBehindALink_data();
+    void cachedCopyBehindALink();
+    void fullDiskKeepsTheLastCopy();
     void refreshInterval_data();
     void refreshInterval();
 
@@ -296,45 +349,88 @@ void TestSubscriptionSource::conditionalRefresh()
     QVERIFY(!server->requests().at(3).hasHeader("If-Modified-Since"));
 }
 
-void TestSubscriptionSource::basicCredentials_data()
+void TestSubscriptionSource::challenges_data()
 {
+    QTest::addColumn<TestServer::Scheme>("scheme");
     QTest::addColumn<QString>("user");
-    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("password");
     QTest::addColumn<int>("requests");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("right pair") << QStringLiteral("joe") << true << 2 << QString();
-    QTest::newRow("wrong pair, offered once")
-        << QStringLiteral("joe") << false << 2
-        << QStringLiteral("refused the user name or password");
-    QTest::newRow("no pair") << QString() << false << 1
-                             << QStringLiteral("asks for a user name and password");
+    const QString refused = QStringLiteral("the server refused this user name and password");
+    for (const auto scheme : {TestServer::Scheme::Basic, TestServer::Scheme::Digest}) {
+        const char *name = scheme == TestServer::Scheme::Basic ? "Basic" : "Digest";
+        QTest::addRow("%s, right pair", name)
+            << scheme << QStringLiteral("joe") << QStringLiteral("p:w&d\"") << 2 << QString();
+        QTest::addRow("%s, wrong pair, offered once", name)
+            << scheme << QStringLiteral("joe") << QStringLiteral("guess") << 2 << refused;
+        QTest::addRow("%s, no pair", name) << scheme << QString() << QString() << 1
+                                           << QStringLiteral("asks for a user name and password");
+    }
 }
 
-void TestSubscriptionSource::basicCredentials()
+void TestSubscriptionSource::challenges()
 {
+    QFETCH(TestServer::Scheme, scheme);
     QFETCH(QString, user);
-    QFETCH(bool, accepted);
+    QFETCH(QString, password);
     QFETCH(int, requests);
     QFETCH(QString, error);
 
-    const HeaderList challenge = {{"WWW-Authenticate", "Basic realm=\"calendars\""}};
-    server->enqueue(status(401, "Unauthorized", challenge));
-    server->enqueue(accepted ? served(calendar("Private"))
-                             : status(401, "Unauthorized", challenge));
-    server->enqueue(status(401, "Unauthorized", challenge));
-    auto subscription = source(QStringLiteral("/private.ics"), user, QStringLiteral("p:w&d"));
+    server->requireCredentials(scheme, "joe", "p:w&d\"");
+    server->enqueue(served(calendar("Private")));
+    auto subscription = source(QStringLiteral("/private.ics"), user, password);
 
-    QCOMPARE(subscription->connectNow(), accepted);
+    QCOMPARE(subscription->connectNow(), error.isEmpty());
 
     QCOMPARE(server->requests().size(), requests);
     // Credentials go only where they are asked for.
     QVERIFY(!server->requests().constFirst().hasHeader("Authorization"));
-    if (requests > 1)
-        QCOMPARE(server->requests().at(1).header("Authorization"),
-                 "Basic " + QByteArray("joe:p:w&d").toBase64());
     QVERIFY2(subscription->lastError().contains(error), qPrintable(subscription->lastError()));
-    QCOMPARE(titles(*subscription).size(), accepted ? 1 : 0);
+    QVERIFY(!subscription->lastError().contains(QLatin1String("guess")));
+    QCOMPARE(titles(*subscription).size(), error.isEmpty() ? 1 : 0);
+}
+
+void TestSubscriptionSource::passwordStaysAtTheOrigin_data()
+{
+    QTest::addColumn<bool>("askedFirst"); // the address itself asks before it sends the calendar on
+    QTest::addColumn<bool>("otherAsks");  // the other port asks for a user name and password
+
+    QTest::newRow("sent on to a port that asks") << false << true;
+    QTest::newRow("asked at the address, sent on to a port that asks") << true << true;
+    QTest::newRow("sent on to a port that does not ask") << true << false;
+}
+
+void TestSubscriptionSource::passwordStaysAtTheOrigin()
+{
+    QFETCH(bool, askedFirst);
+    QFETCH(bool, otherAsks);
+
+    TestServer otherPort(certificate("server.pem"), certificate("server.key"));
+    QVERIFY(otherPort.listen());
+    if (askedFirst)
+        server->requireCredentials(TestServer::Scheme::Basic, "joe", "pw");
+    if (otherAsks)
+        otherPort.requireCredentials(TestServer::Scheme::Basic, "joe", "pw");
+    server->enqueue(
+        status(307, "Temporary Redirect",
+               {{"Location", "https://" + otherPort.authority().toLatin1() + "/c.ics"}}));
+    otherPort.enqueue(served(calendar("Moved")));
+    auto subscription = source(QStringLiteral("/secret-token/cal.ics"), QStringLiteral("joe"),
+                               QStringLiteral("pw"));
+
+    QCOMPARE(subscription->connectNow(), !otherAsks);
+
+    QCOMPARE(server->requests().size(), askedFirst ? 2 : 1);
+    QCOMPARE(server->requests().constLast().hasHeader("Authorization"), askedFirst);
+    QCOMPARE(otherPort.requests().size(), 1);
+    QVERIFY(!otherPort.requests().constFirst().hasHeader("Authorization"));
+    if (otherAsks) {
+        QCOMPARE(subscription->lastError(),
+                 QStringLiteral("%1 asks for a user name and password, but it is not %2, the "
+                                "address entered: Datewick gives the password only to %2.")
+                     .arg(otherPort.authority(), server->authority()));
+    }
 }
 
 void TestSubscriptionSource::untrustedServerIsRefused()
@@ -530,6 +626,225 @@ void TestSubscriptionSource::localFileIsReadAgainWhenItChanges()
     QCOMPARE(file.lastError(), QString());
 }
 
+void TestSubscriptionSource::onlyRegularCalendarFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
+    QTest::newRow("/dev/zero") << QStringLiteral("zero") << QStringLiteral("not a regular file");
+    QTest::newRow("folder") << QStringLiteral("directory") << QStringLiteral("not a regular file");
+    QTest::newRow("socket") << QStringLiteral("socket") << QStringLiteral("not a regular file");
+    // Its size alone refuses it: nothing is read.
+    QTest::newRow("past the cap") << QStringLiteral("oversize")
+                                  << QStringLiteral("larger than 64 MiB");
+}
+
+void TestSubscriptionSource::onlyRegularCalendarFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    QTemporaryDir folder;
+    QLocalServer socket;
+    QString path = QStringLiteral("/dev/zero");
+    if (kind != u"zero") {
+        path = folder.filePath(QStringLiteral("team.ics"));
+        QVERIFY(plant(kind, path, &socket));
+    }
+    SubscriptionSource file(path, QString(), QString(), false,
+                            QNetworkProxy(QNetworkProxy::NoProxy));
+    bool connected = true;
+    {
+        const Watchdog watchdog("reading the calendar file", std::chrono::seconds(60));
+        connected = file.connectNow();
+    }
+    QVERIFY(!connected);
+    QVERIFY2(file.lastError().contains(path) && file.lastError().contains(reason),
+             qPrintable(file.lastError()));
+}
+
+void TestSubscriptionSource::cachedCopyThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("replaced");
+
+    const QString notRegular = QStringLiteral("not a regular file");
+    QTest::newRow("fifo") << QStringLiteral("fifo") << notRegular << true;
+    QTest::newRow("socket") << QStringLiteral("socket") << notRegular << true;
+    QTest::newRow("past the cap") << QStringLiteral("oversize")
+                                  << QStringLiteral("larger than 64 MiB") << true;
+    // A device is never written through its link; a folder cannot be replaced by a file.
+    QTest::newRow("link to /dev/zero")
+        << QStringLiteral("device")
+        << (isRoot() ? notRegular : QStringLiteral("a file of another user")) << false;
+    QTest::newRow("folder") << QStringLiteral("directory") << notRegular << false;
+    QTest::newRow("unreadable") << QStringLiteral("unreadable") << QStringLiteral("Permission denied")
+                                << true;
+}
+
+void TestSubscriptionSource::cachedCopyThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QFETCH(bool, replaced);
+    if (kind == u"unreadable" && isRoot())
+        QSKIP("root reads a file whatever its mode");
+
+    auto subscription = source(QStringLiteral("/cal.ics"));
+    const QString path = subscription->cachePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QLocalServer socket;
+    QVERIFY(plant(kind, path, &socket));
+    const QByteArray good = calendar("Fresh");
+    server->enqueue(served(good));
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("the cached copy is not used: .*") +
+                                            QRegularExpression::escape(path) + QStringLiteral(".*") +
+                                            QRegularExpression::escape(reason)));
+    bool connected = false;
+    {
+        const Watchdog watchdog("reading the cached copy", std::chrono::seconds(60));
+        connected = subscription->connectNow();
+    }
+    QVERIFY2(connected, qPrintable(subscription->lastError()));
+    QCOMPARE(titles(*subscription), QStringList{QStringLiteral("Fresh")});
+    if (replaced) {
+        QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+        QCOMPARE(readAll(path), good);
+    } else if (kind == u"device") {
+        QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/zero"));
+        QVERIFY(!QFileInfo(QStringLiteral("/dev/zero")).isFile());
+    } else {
+        QVERIFY(QFileInfo(path).isDir());
+    }
+}
+
+void TestSubscriptionSource::cachedCopyBehindALink_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // empty: the link is followed
+
+    QTest::newRow("own link in own folder") << QStringLiteral("own") << QString();
+    QTest::newRow("link of another user")
+        << QStringLiteral("link owner") << QStringLiteral("symbolic link of another user");
+    QTest::newRow("target of another user")
+        << QStringLiteral("target owner") << QStringLiteral("a file of another user");
+    QTest::newRow("cache folder shared with others")
+        << QStringLiteral("shared folder") << QStringLiteral("is not yours alone");
+}
+
+void TestSubscriptionSource::cachedCopyBehindALink()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    if (kind.endsWith(u"owner") && !isRoot())
+        QSKIP("a file of another user can only be made as root");
+
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("copy.ics"));
+    const QByteArray before = calendar("Linked");
+    writeFile(target, before);
+    {
+        // Older than the fetch to come, which the connection waits for.
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    }
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+
+    auto subscription = source(QStringLiteral("/cal.ics"));
+    const QString path = subscription->cachePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    if (kind == u"shared folder") {
+        // A sticky folder anyone may write to, as /tmp is.
+        QVERIFY(::chmod(QFile::encodeName(elsewhere.path()).constData(), 01777) == 0);
+        QVERIFY(QFile::link(elsewhere.path(), folder));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(target, path));
+    }
+    const QByteArray pathName = QFile::encodeName(path);
+    if (kind == u"link owner")
+        QVERIFY(::lchown(pathName.constData(), 65534, 65534) == 0);
+    if (kind == u"target owner")
+        QVERIFY(::chown(QFile::encodeName(target).constData(), 65534, 65534) == 0);
+    const QFileInfo targetBefore(target);
+
+    const QByteArray fresh = calendar("Fresh");
+    server->enqueue(served(fresh));
+    if (!reason.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*") +
+                                                              QRegularExpression::escape(reason)));
+    QVERIFY(subscription->connectNow());
+    QCOMPARE(titles(*subscription), QStringList{QStringLiteral("Fresh")});
+    QVERIFY(QFileInfo(kind == u"shared folder" ? folder : path).isSymLink());
+    if (reason.isEmpty()) {
+        // Followed as before: the target holds the new copy, private.
+        QCOMPARE(readAll(target), fresh);
+        QCOMPARE(QFileInfo(target).permissions() & 0x0077, QFile::Permissions());
+    } else {
+        // Neither rewritten nor made private.
+        QCOMPARE(readAll(target), before);
+        QCOMPARE(QFileInfo(target).permissions(), targetBefore.permissions());
+        QCOMPARE(QFileInfo(target).ownerId(), targetBefore.ownerId());
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("copy.ics")});
+    }
+}
+
+void TestSubscriptionSource::fullDiskKeepsTheLastCopy()
+{
+    if (!isRoot())
+        QSKIP("mounting a small filesystem to fill needs root");
+    auto subscription = source(QStringLiteral("/cal.ics"));
+    const QString path = subscription->cachePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=64k,mode=0700"), QStringLiteral("tmpfs"),
+                           folder}) != 0)
+        QSKIP("no small filesystem could be mounted here");
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder});
+    });
+
+    const QByteArray good = calendar("Good");
+    server->enqueue(served(good));
+    QVERIFY(subscription->connectNow());
+    QCOMPARE(readAll(path), good);
+    {
+        QFile filler(folder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+
+    // Larger than what is left, twice: the good copy stays whole, and the full disk is told once.
+    QSignalSpy told(SafeFile::notifier(), &SafeFile::diskFull);
+    QByteArray padding;
+    for (int line = 0; line < 200; ++line)
+        padding += "X-PADDING:" + QByteArray(70, 'p') + "\r\n";
+    for (const char *title : {"Bigger", "Biggest"}) {
+        server->enqueue(served(calendar(title, padding)));
+        subscription->refresh();
+        QTRY_COMPARE(titles(*subscription), QStringList{QString::fromLatin1(title)});
+        QCOMPARE(readAll(path), good);
+    }
+    QCOMPARE(told.count(), 1);
+    QVERIFY2(told.first().first().toString().contains(folder), qPrintable(told.first().first().toString()));
+    QCOMPARE(SafeFile::diskFullProblem(), told.first().first().toString());
+    // Nothing half-written is left behind.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QFileInfo(path).fileName(), QStringLiteral("filler")}));
+}
+
 void TestSubscriptionSource::refreshInterval_data()
 {
     QTest::addColumn<QByteArray>("hint");
@@ -538,11 +853,13 @@ void TestSubscriptionSource::refreshInterval_data()
 
     QTest::newRow("none: hourly") << QByteArray() << 60 << 60;
     QTest::newRow("none: as the preferences say") << QByteArray() << 180 << 180;
-    QTest::newRow("two hours") << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT2H\r\n") << 60 << 120;
+    QTest::newRow("two hours") << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT2H\r\n") << 60
+                               << 120;
     QTest::newRow("the calendar's word first")
         << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT2H\r\n") << 15 << 120;
     QTest::newRow("published TTL") << QByteArray("X-PUBLISHED-TTL:PT30M\r\n") << 60 << 30;
-    QTest::newRow("too often") << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT1M\r\n") << 60 << 15;
+    QTest::newRow("too often") << QByteArray("REFRESH-INTERVAL;VALUE=DURATION:PT1M\r\n") << 60
+                               << 15;
     QTest::newRow("too seldom") << QByteArray("X-PUBLISHED-TTL:P1W\r\n") << 60 << 24 * 60;
 }
 

@@ -1,7 +1,9 @@
 #include "testserver.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -9,6 +11,50 @@
 #include <QTimer>
 
 #include <memory>
+
+namespace {
+
+const QByteArray realm = "datewick-tests";
+const QByteArray opaque = "5ccc069c403ebaf9f0171e9517f40e41";
+
+QByteArray md5(const QByteArray &text)
+{
+    return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+}
+
+// The parameters of a Digest header: name=token or name="quoted string", comma-separated.
+QHash<QByteArray, QByteArray> digestParameters(const QByteArray &text)
+{
+    QHash<QByteArray, QByteArray> parameters;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && (text[i] == ' ' || text[i] == ',' || text[i] == '\t'))
+            ++i;
+        const qsizetype equals = text.indexOf('=', i);
+        if (equals < 0)
+            break;
+        const QByteArray name = text.mid(i, equals - i).trimmed().toLower();
+        i = equals + 1;
+        QByteArray value;
+        if (i < n && text[i] == '"') {
+            for (++i; i < n && text[i] != '"'; ++i) {
+                if (text[i] == '\\' && i + 1 < n)
+                    ++i;
+                value += text[i];
+            }
+            ++i;
+        } else {
+            while (i < n && text[i] != ',')
+                value += text[i++];
+            value = value.trimmed();
+        }
+        parameters.insert(name, value);
+    }
+    return parameters;
+}
+
+} // namespace
 
 QByteArray RecordedRequest::header(const QByteArray &name) const
 {
@@ -173,6 +219,63 @@ void TestServer::enqueue(const ScriptedReply &reply)
     queue.append(reply);
 }
 
+void TestServer::requireCredentials(Scheme required, const QByteArray &name,
+                                    const QByteArray &secret)
+{
+    guarded = true;
+    scheme = required;
+    user = name;
+    password = secret;
+}
+
+bool TestServer::authorized(const RecordedRequest &request)
+{
+    const QByteArray header = request.header("Authorization");
+    if (scheme == Scheme::Basic)
+        return header == "Basic " + (user + ':' + password).toBase64();
+
+    if (!header.startsWith("Digest ") && !header.startsWith("digest "))
+        return false;
+    const QHash<QByteArray, QByteArray> p = digestParameters(header.mid(7));
+    const QByteArray nonce = p.value("nonce");
+    bool hex = false;
+    const quint32 count = p.value("nc").toUInt(&hex, 16);
+    const QByteArray algorithm = p.value("algorithm", "MD5").toUpper();
+    if (p.value("username") != user || p.value("realm") != realm || !nonces.contains(nonce) ||
+        p.value("uri") != request.target || p.value("qop") != "auth" || algorithm != "MD5" ||
+        p.value("opaque") != opaque || !hex || p.value("nc").size() != 8 ||
+        count <= nonces.value(nonce) || p.value("cnonce").isEmpty())
+        return false;
+    const QByteArray ha1 = md5(user + ':' + realm + ':' + password);
+    const QByteArray ha2 = md5(request.method + ':' + p.value("uri"));
+    const QByteArray expected =
+        md5(ha1 + ':' + nonce + ':' + p.value("nc") + ':' + p.value("cnonce") + ":auth:" + ha2);
+    if (p.value("response").toLower() != expected)
+        return false;
+    nonces.insert(nonce, count);
+    return true;
+}
+
+ScriptedReply TestServer::challenge()
+{
+    ++challenges;
+    ScriptedReply reply;
+    reply.status = 401;
+    reply.reason = "Unauthorized";
+    reply.body = "Sign in first.";
+    if (scheme == Scheme::Basic) {
+        reply.headers = {{"WWW-Authenticate", "Basic realm=\"" + realm + '"'}};
+        return reply;
+    }
+    const QByteArray nonce =
+        QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
+    nonces.insert(nonce, 0);
+    reply.headers = {{"WWW-Authenticate", "Digest realm=\"" + realm +
+                                              "\", qop=\"auth\", algorithm=MD5, nonce=\"" + nonce +
+                                              "\", opaque=\"" + opaque + '"'}};
+    return reply;
+}
+
 void TestServer::trustCertificate(const QString &caPath)
 {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
@@ -228,23 +331,35 @@ void TestServer::readRequests(QSslSocket *socket)
     received.append(request);
 
     ScriptedReply reply;
-    if (queue.isEmpty()) {
+    if (guarded && !authorized(request)) {
+        reply = challenge();
+    } else if (queue.isEmpty()) {
         reply.status = 500;
         reply.reason = "Nothing scripted";
     } else {
         reply = queue.takeFirst();
     }
+    outstandingPeak = qMax(outstandingPeak, ++outstanding);
+    socket->setProperty("outstanding", true);
+    const auto answered = [this, socket] {
+        if (socket->property("outstanding").toBool()) {
+            socket->setProperty("outstanding", false);
+            --outstanding;
+        }
+    };
     emit requestReceived();
     // A client that gives up closes the connection before the answer is complete.
     socket->setProperty("complete", false);
-    connect(socket, &QAbstractSocket::disconnected, this, [this, socket] {
+    connect(socket, &QAbstractSocket::disconnected, this, [this, socket, answered] {
+        answered();
         if (!socket->property("complete").toBool())
             ++closedEarly;
     });
     if (reply.silent)
         return;
-    QTimer::singleShot(reply.delayMs, socket, [socket, reply] {
-        const auto finish = [socket] {
+    QTimer::singleShot(reply.delayMs, socket, [socket, reply, answered] {
+        const auto finish = [socket, answered] {
+            answered();
             socket->setProperty("complete", true);
             socket->disconnectFromHost();
         };
@@ -252,7 +367,8 @@ void TestServer::readRequests(QSslSocket *socket)
             "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
         for (const auto &h : reply.headers)
             answer += h.first + ": " + h.second + "\r\n";
-        const qint64 announced = reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size();
+        const qint64 announced =
+            reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size();
         if (!reply.omitLength)
             answer += "Content-Length: " + QByteArray::number(announced) + "\r\n";
         answer += "Connection: close\r\n\r\n";

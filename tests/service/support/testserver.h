@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -31,9 +32,9 @@ struct ScriptedReply
     QByteArray reason = "OK";
     HeaderList headers;
     QByteArray body;
-    bool silent = false; // accept the request and never answer
-    int delayMs = 0;     // answer this long after the request arrived
-    int trickleMs = 0;   // send the body one byte at a time, this far apart
+    bool silent = false;         // accept the request and never answer
+    int delayMs = 0;             // answer this long after the request arrived
+    int trickleMs = 0;           // send the body one byte at a time, this far apart
     qint64 announcedLength = -1; // Content-Length to send instead of the body's own
     bool omitLength = false;     // no Content-Length: the body ends when the connection does
     qint64 streamedBytes = 0;    // filler bytes sent after the body, as fast as the peer reads
@@ -53,7 +54,8 @@ struct ScriptedReply
 
 // HTTPS server on 127.0.0.1 with a fixed certificate. It records every request
 // and answers them with the queued replies in order (a 500 once the queue is
-// empty), closing the connection after each answer.
+// empty), closing the connection after each answer. Two of them are two ports
+// of the same host.
 class TestServer : public QObject
 {
     Q_OBJECT
@@ -68,6 +70,21 @@ public:
 
     void enqueue(const ScriptedReply &reply);
     QList<RecordedRequest> requests() const { return received; }
+
+    enum class Scheme
+    {
+        Basic,
+        // MD5 with qop=auth, the response checked as RFC 7616 (and 2617) computes
+        // it, the nonce one this server gave and its count rising.
+        Digest
+    };
+    // From now on a request without valid credentials of this scheme for this
+    // pair is answered 401 with a challenge, and takes no scripted reply.
+    void requireCredentials(Scheme scheme, const QByteArray &user, const QByteArray &password);
+    // Requests answered with a challenge.
+    int challengeCount() const { return challenges; }
+    // The most requests that had arrived and were not yet answered at one time.
+    int mostOutstanding() const { return outstandingPeak; }
     // TCP connections on which a TLS handshake started.
     int connectionCount() const { return connections; }
     // Connections the client closed before the whole answer was sent.
@@ -82,8 +99,19 @@ signals:
 private:
     void serve(QSslSocket *socket);
     void readRequests(QSslSocket *socket);
+    bool authorized(const RecordedRequest &request);
+    ScriptedReply challenge();
 
     QSslServer server;
+    bool guarded = false;
+    Scheme scheme = Scheme::Basic;
+    QByteArray user;
+    QByteArray password;
+    // The nonces given out, with the highest count seen for each.
+    QHash<QByteArray, quint32> nonces;
+    int challenges = 0;
+    int outstanding = 0;
+    int outstandingPeak = 0;
     QList<ScriptedReply> queue;
     QList<RecordedRequest> received;
     int connections = 0;

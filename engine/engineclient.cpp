@@ -1,0 +1,148 @@
+#include "engine/engineclient.h"
+
+#include "engine/calendarengine.h"
+
+namespace {
+
+// Pages kept per client: what paging back and forth over a few years needs.
+const int keptPages = 48;
+
+} // namespace
+
+EngineClient::EngineClient(QObject *parent)
+    : QObject(parent), engine(CalendarEngine::instance()), id(engine->attach(this))
+{}
+
+EngineClient::~EngineClient()
+{
+    engine->detach(id);
+}
+
+quint64 EngineClient::load(quint64 set, const QList<QByteArray> &bodies,
+                           const QString &calendarName)
+{
+    const quint64 number = nextNumber++;
+    engine->load(id, set, number, bodies, calendarName);
+    return number;
+}
+
+void EngineClient::forget(quint64 set)
+{
+    engine->forget(id, set);
+}
+
+bool EngineClient::page(const QList<quint64> &sets, const QDate &first, const QDate &last,
+                        bool timed, bool ahead, EventList *events)
+{
+    const Key key{sets, first, last, timed};
+    if (lastFirst.isValid() && first != lastFirst)
+        direction = first > lastFirst ? 1 : -1;
+    lastFirst = first;
+    // Whatever was asked before is answered no more.
+    asked = nextNumber++;
+    if (const EventList *found = find(key)) {
+        *events = *found;
+        keep(key, *events);
+        waiting = false;
+        if (ahead)
+            prepareAround(key);
+        return true;
+    }
+    waiting = true;
+    waitingKey = key;
+    waitingAhead = ahead;
+    engine->ask(id, asked, sets, first, last, timed);
+    return false;
+}
+
+bool EngineClient::isKnown(const QList<quint64> &sets, const QDate &first, const QDate &last,
+                           bool timed) const
+{
+    return find({sets, first, last, timed}) != nullptr;
+}
+
+std::pair<QDate, QDate> EngineClient::shifted(const QDate &first, const QDate &last, int months)
+{
+    // The first row always holds the 1st of the month shown.
+    const QDate shown = first.addDays(6);
+    const QDate start = QDate(shown.year(), shown.month(), 1).addMonths(months);
+    const QDate moved = start.addDays(-((start.dayOfWeek() - first.dayOfWeek() + 7) % 7));
+    return {moved, moved.addDays(first.daysTo(last))};
+}
+
+void EngineClient::takeLoad(quint64 number, quint64 newGeneration, bool ok, const QString &error,
+                            qint64 refreshHint, const QStringList &notes)
+{
+    takeGeneration(newGeneration);
+    takeNotes(notes);
+    emit loaded(number, ok, error, refreshHint);
+}
+
+void EngineClient::takePage(quint64 number, quint64 pageGeneration, const QList<quint64> &sets,
+                            const QDate &first, const QDate &last, bool timed,
+                            const EventList &events, const QStringList &notes)
+{
+    const bool current = takeGeneration(pageGeneration);
+    const Key key{sets, first, last, timed};
+    if (current)
+        keep(key, events);
+    takeNotes(notes);
+    // A page worked out ahead may be the one asked since.
+    if (!waiting || (number != asked && !(current && key == waitingKey)))
+        return;
+    waiting = false;
+    emit pageReady(events);
+    if (waitingAhead)
+        prepareAround(key);
+}
+
+bool EngineClient::takeGeneration(quint64 newGeneration)
+{
+    if (newGeneration > generation) {
+        generation = newGeneration;
+        known.clear();
+    }
+    return newGeneration == generation;
+}
+
+void EngineClient::takeNotes(const QStringList &notes)
+{
+    if (notes == currentNotes)
+        return;
+    currentNotes = notes;
+    emit notesChanged();
+}
+
+void EngineClient::keep(const Key &key, const EventList &events)
+{
+    for (qsizetype i = 0; i < known.size(); ++i) {
+        if (known.at(i).first == key) {
+            known.removeAt(i);
+            break;
+        }
+    }
+    known.append({key, events});
+    while (known.size() > keptPages)
+        known.removeFirst();
+}
+
+const EventList *EngineClient::find(const Key &key) const
+{
+    for (const auto &[kept, events] : known) {
+        if (kept == key)
+            return &events;
+    }
+    return nullptr;
+}
+
+void EngineClient::prepareAround(const Key &key)
+{
+    QList<EngineWorker::Page> pages;
+    for (const int months : {direction, -direction, 2 * direction}) {
+        const auto [first, last] = shifted(key.first, key.last, months);
+        if (!find({key.sets, first, last, key.timed}))
+            pages.append({first, last});
+    }
+    if (!pages.isEmpty())
+        engine->askAhead(id, key.sets, pages, key.timed);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+#include "service/event.h"
+
+class CalendarData;
+
+// The engine's side on its own thread: it owns the calendar models of every
+// client, reads the bodies handed to it and works out the marks of the pages
+// asked for, the latest ask of each client first and the pages wanted ahead
+// when nothing else waits. Everything it answers is a plain value.
+class EngineWorker : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(EngineWorker)
+
+public:
+    struct Page
+    {
+        QDate first;
+        QDate last;
+    };
+
+    EngineWorker();
+    ~EngineWorker() override;
+
+    // Raised from the window's thread at quit: the model stops between steps.
+    std::atomic_bool quitting{false};
+    // Set once the window's thread stopped waiting for this one: from then on
+    // it must never come back to Qt, which is being torn down.
+    std::atomic_bool abandoned{false};
+
+    // Called on the worker's thread only (queued from the engine).
+    void load(quint64 client, quint64 set, quint64 number, const QList<QByteArray> &bodies,
+              const QString &calendarName);
+    void forget(quint64 client, quint64 set);
+    void forgetClient(quint64 client);
+    void ask(quint64 client, quint64 number, const QList<quint64> &sets, const Page &page,
+             bool timed);
+    // Replaces the pages this client wants worked out ahead.
+    void askAhead(quint64 client, const QList<quint64> &sets, const QList<Page> &pages, bool timed);
+
+signals:
+    void loadDone(quint64 client, quint64 number, quint64 generation, bool ok, const QString &error,
+                  qint64 refreshHint, const QStringList &notes);
+    // `number` is 0 for a page worked out ahead.
+    void pageDone(quint64 client, quint64 number, quint64 generation, const QList<quint64> &sets,
+                  const QDate &first, const QDate &last, bool timed, const EventList &events,
+                  const QStringList &notes);
+
+private:
+    struct Ask
+    {
+        quint64 number = 0;
+        QList<quint64> sets;
+        Page page;
+        bool timed = false;
+    };
+    struct Client
+    {
+        std::map<quint64, std::unique_ptr<CalendarData>> sets;
+        quint64 generation = 0;
+        bool hasAsk = false;
+        Ask latest;
+        QList<Ask> ahead;
+    };
+
+    void schedule();
+    void work();
+    void answer(quint64 clientId, Client &client, const Ask &ask);
+    QStringList notesOf(const Client &client) const;
+    // Never returns: the process is ending without this thread.
+    [[noreturn]] void park();
+    void leaveIfAbandoned();
+
+    std::map<quint64, Client> clients;
+    bool scheduled = false;
+};
