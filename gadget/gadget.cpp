@@ -3,11 +3,13 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHoverEvent>
 #include <QImage>
 #include <QLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QPropertyAnimation>
 #include <QRegion>
@@ -17,6 +19,25 @@
 #include "gadget/compositing.h"
 #include "gadget/displayconnection.h"
 #include "gadget/imageloader.h"
+
+namespace {
+
+// The frame's rounded rectangle, but for the bottom-right corner: the resize
+// grip fills it, and its very corner pixel belongs to the window too.
+QPainterPath framePath(const QRectF &r, qreal radius)
+{
+    const qreal d = 2 * radius;
+    QPainterPath path;
+    path.moveTo(r.left() + radius, r.top());
+    path.arcTo(QRectF(r.right() - d, r.top(), d, d), 90, -90);
+    path.lineTo(r.right(), r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - d, d, d), 270, -90);
+    path.arcTo(QRectF(r.left(), r.top(), d, d), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
 
 Gadget::Gadget()
     : QWidget(nullptr),
@@ -118,8 +139,28 @@ bool Gadget::event(QEvent *event)
         if (shaped == Compositing::isActive(this))
             updateShape();
         animate(300, 1.0);
+        hovered = true;
+        update(gripArea());
     } else if (event->type() == QEvent::HoverLeave) {
         animate(300, idle);
+        hovered = false;
+        update(gripArea());
+    }
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverMove ||
+        event->type() == QEvent::HoverLeave) {
+        // A hover event made by hand may carry no position.
+        const auto *hover = dynamic_cast<const QHoverEvent *>(event);
+        const QPoint at = hover ? hover->position().toPoint() : mapFromGlobal(QCursor::pos());
+        const bool over = event->type() != QEvent::HoverLeave && inResizeCorner(at);
+        // The cursor stays the resize one while the corner is dragged.
+        if (over != overGrip && !resizing) {
+            overGrip = over;
+            if (over)
+                setCursor(Qt::SizeFDiagCursor);
+            else
+                unsetCursor();
+            update(gripArea());
+        }
     }
     return QWidget::event(event);
 }
@@ -149,8 +190,7 @@ void Gadget::mousePressEvent(QMouseEvent *event)
         const QPoint position = event->position().toPoint();
         // Both flags are set afresh: a child button that took the release of
         // an earlier press left one of them standing.
-        const int corner = scaled(25);
-        resizing = position.x() > width() - corner - 1 && position.y() > height() - corner - 1;
+        resizing = inResizeCorner(position);
         dragging = !resizing;
         if (resizing)
             pressSize = size();
@@ -201,6 +241,19 @@ void Gadget::mouseMoveEvent(QMouseEvent *event)
         resize(pressSize + QSize(delta.x(), delta.y()));
     }
     QWidget::mouseMoveEvent(event);
+}
+
+bool Gadget::inResizeCorner(const QPoint &position) const
+{
+    const int corner = scaled(25);
+    return position.x() > width() - corner - 1 && position.y() > height() - corner - 1 &&
+           rect().contains(position);
+}
+
+QRect Gadget::gripArea() const
+{
+    const int corner = scaled(25);
+    return QRect(width() - corner, height() - corner, corner, corner);
 }
 
 void Gadget::keepOnScreen()
@@ -293,7 +346,7 @@ QRegion Gadget::outline(const QSize &size)
     QPainter painter(&shape);
     painter.setPen(Qt::black);
     painter.setBrush(Qt::black);
-    painter.drawRoundedRect(0, 0, size.width() - 1, size.height() - 1, 8, 8, Qt::AbsoluteSize);
+    painter.drawPath(framePath(QRectF(0, 0, size.width() - 1, size.height() - 1), 8));
     painter.end();
 
     QRegion region;
@@ -339,12 +392,12 @@ void Gadget::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(glow);
     painter.setBrush(Qt::transparent);
-    painter.drawRoundedRect(1, 1, w - 2, h - 2, 8, 8, Qt::AbsoluteSize);
+    painter.drawPath(framePath(QRectF(1, 1, w - 2, h - 2), 8));
 
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(outline);
     painter.setBrush(QBrush(gradient));
-    painter.drawRoundedRect(0, 0, w - 1, h - 1, 8, 8, Qt::AbsoluteSize);
+    painter.drawPath(framePath(QRectF(0, 0, w - 1, h - 1), 8));
 
     // The inner panel, its margin and the side buttons' strip grow with the content.
     const int margin = scaled(8);
@@ -361,4 +414,24 @@ void Gadget::paintEvent(QPaintEvent *event)
     painter.setBrush(QBrush(backgroundColor));
     painter.drawRoundedRect(margin, margin, w - margin - strip, h - 2 * margin - 1, radius, radius,
                             Qt::AbsoluteSize);
+
+    // The resize grip, shown while the pointer is over the window and darker
+    // over the corner itself: three ridges, each a dark line on a light one,
+    // so that it shows over any desktop.
+    if (hovered) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const qreal step = 4 * chrome;
+        const qreal inset = 3 * chrome;
+        const QPointF corner(w - inset, h - inset);
+        const QColor ridge = overGrip ? QColor(20, 20, 20) : QColor(70, 70, 70);
+        for (int i = 1; i <= 3; ++i) {
+            const qreal reach = (i + 1) * step;
+            const QLineF line(corner - QPointF(reach, 0), corner - QPointF(0, reach));
+            painter.setPen(
+                QPen(QColor(255, 255, 255, 220), 1.5 * chrome, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(line.translated(chrome, chrome));
+            painter.setPen(QPen(ridge, 1.2 * chrome, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(line);
+        }
+    }
 }

@@ -84,9 +84,15 @@ private:
     // window is cut to its rounded outline and painted opaque instead.
     void updateShape();
     void placeSideButtons();
+    // The bottom-right square a press resizes from, its last pixels included.
+    bool inResizeCorner(const QPoint &position) const;
+    QRect gripArea() const;
 
     DesktopPinning::Hook hook;
     double idle = 0.1;
     bool shaped = false;
     double chrome = 1.0;
+    // The pointer is over the window, and over its resize corner.
+    bool hovered = false;
+    bool overGrip = false;
 };

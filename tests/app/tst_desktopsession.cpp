@@ -422,8 +422,29 @@ void TestDesktopSession::moveResizeAndClose()
         QTRY_COMPARE_WITH_TIMEOUT(geometry(window).topLeft(), step.expected, patience);
     }
 
-    // The bottom-right corner resizes; the window keeps its place.
-    const QPoint corner = geometry(window).bottomRight() - QPoint(9, 9);
+    // The resize grip shows while the pointer is over the window.
+    const QRect frame = geometry(window);
+    const QRect gripArea(frame.bottomRight() - QPoint(21, 21), QSize(19, 19));
+    moveMouse(QPoint(1000, 740));
+    QTest::qWait(400);
+    const QImage idle = grab(gripArea);
+    // Its ridges: pixels far darker or lighter than the frame was there.
+    const auto ridges = [&] {
+        const QImage shown = grab(gripArea);
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                count += qAbs(qGray(shown.pixel(x, y)) - qGray(idle.pixel(x, y))) > 40;
+        }
+        return count;
+    };
+    QCOMPARE(ridges(), 0);
+    moveMouse(frame.center());
+    QTRY_VERIFY_WITH_TIMEOUT(ridges() > 20, patience);
+
+    // The bottom-right corner resizes, from its very last pixel on; the
+    // window keeps its place.
+    const QPoint corner = frame.bottomRight();
     xdotool({QStringLiteral("mousemove"), number(corner.x()), number(corner.y()),
              QStringLiteral("mousedown"), QStringLiteral("1")});
     moveMouse(corner + QPoint(30, 20));

@@ -3,11 +3,13 @@
 #include "gadget/gadget.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QEnterEvent>
+#include <QGuiApplication>
+#include <QHoverEvent>
 #include <QImage>
+#include <QPainter>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -99,6 +101,7 @@ private slots:
     void paintsFrameAndCloseButton();
     void outlineAsTheBodyIsDrawn_data();
     void outlineAsTheBodyIsDrawn();
+    void resizeGripShowsOnHover();
 };
 
 void TestGadgetWindow::initTestCase()
@@ -522,7 +525,8 @@ void TestGadgetWindow::outlineAsTheBodyIsDrawn_data()
 // Without a compositor the window is cut to its outline, the body's rounded
 // rectangle: every row one unbroken run (a bitmap drawn by Qt could come out
 // with notches in its edges), the whole width away from the corners, the
-// corner pixels themselves outside.
+// corner pixels themselves outside but for the bottom-right one, where the
+// resize grip is.
 void TestGadgetWindow::outlineAsTheBodyIsDrawn()
 {
     QFETCH(QSize, size);
@@ -537,11 +541,65 @@ void TestGadgetWindow::outlineAsTheBodyIsDrawn()
     }
     const int right = size.width() - 1;
     const int bottom = size.height() - 1;
-    for (const QPoint &corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom),
-                                 QPoint(right, bottom)})
+    for (const QPoint &corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom)})
         QVERIFY(!outline.contains(corner));
+    QVERIFY(outline.contains(QRect(right - 25, bottom - 25, 26, 26)));
     // Always the same, as it is drawn again at every resize.
     QCOMPARE(Gadget::outline(size), outline);
+}
+
+// The corner that resizes shows a grip while the pointer is over the window,
+// darker with the resize cursor over the corner itself, and nothing otherwise.
+void TestGadgetWindow::resizeGripShowsOnHover()
+{
+    TestGadget gadget;
+    gadget.resize(350, 250);
+    gadget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+    // The corner square within the frame's outline.
+    const QRect corner(350 - 25, 250 - 25, 22, 22);
+    // Over a white desktop, where the translucent frame is light.
+    const auto gripPixels = [&] {
+        QImage shown(corner.size(), QImage::Format_ARGB32);
+        shown.fill(Qt::white);
+        QPainter painter(&shown);
+        painter.drawImage(QPoint(), gadget.grab().toImage().copy(corner));
+        painter.end();
+        return shown;
+    };
+    const auto darkness = [](const QImage &image) {
+        int sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                sum += 255 - qGray(image.pixel(x, y));
+        }
+        return sum / (image.width() * image.height());
+    };
+    const auto hover = [&](QEvent::Type type, const QPointF &at) {
+        QHoverEvent event(type, at, gadget.mapToGlobal(at), QPointF(-1, -1));
+        QCoreApplication::sendEvent(&gadget, &event);
+    };
+    // Wherever the platform put the pointer, it is elsewhere now.
+    hover(QEvent::HoverLeave, QPointF(-1, -1));
+    const QImage idle = gripPixels();
+    QCOMPARE(gadget.cursor().shape(), Qt::ArrowCursor);
+
+    hover(QEvent::HoverEnter, QPointF(100, 100));
+    const QImage over = gripPixels();
+    over.save(QStringLiteral("grip-hovered.png"));
+    QVERIFY2(darkness(over) > darkness(idle) + 10,
+             qPrintable(QStringLiteral("%1 %2").arg(darkness(over)).arg(darkness(idle))));
+    QCOMPARE(gadget.cursor().shape(), Qt::ArrowCursor);
+
+    // The very last pixel is in the corner.
+    hover(QEvent::HoverMove, QPointF(349, 249));
+    QCOMPARE(gadget.cursor().shape(), Qt::SizeFDiagCursor);
+    QVERIFY(darkness(gripPixels()) > darkness(over));
+    hover(QEvent::HoverMove, QPointF(300, 200));
+    QCOMPARE(gadget.cursor().shape(), Qt::ArrowCursor);
+
+    hover(QEvent::HoverLeave, QPointF(-1, -1));
+    QCOMPARE(gripPixels(), idle);
 }
 
 QTEST_MAIN(TestGadgetWindow)

@@ -115,8 +115,7 @@ void TestX11Shape::cutToItsOutlineWithoutACompositor()
     // Kept beside the suite, to be looked at.
     grab(area.adjusted(-10, -10, 10, 10)).save(QStringLiteral("without-compositor.png"));
 
-    for (const QPoint &corner :
-         {QPoint(0, 0), QPoint(1, 1), QPoint(349, 0), QPoint(0, 249), QPoint(348, 248)})
+    for (const QPoint &corner : {QPoint(0, 0), QPoint(1, 1), QPoint(349, 0), QPoint(0, 249)})
         QVERIFY2(near(shown.pixel(corner), desktop),
                  qPrintable(QStringLiteral("%1,%2: %3")
                                 .arg(corner.x())
@@ -126,8 +125,10 @@ void TestX11Shape::cutToItsOutlineWithoutACompositor()
     const QRgb strip = shown.pixel(335, 200);
     QVERIFY2(qGray(strip) > 80 && qGray(strip) < 200 && !near(strip, desktop),
              qPrintable(QString::number(strip, 16)));
-    // Within the rounded corner's curve the frame itself is there.
+    // Within the rounded corner's curve the frame itself is there, and the
+    // bottom-right corner, which resizes, is the window's to its last pixel.
     QVERIFY(!near(shown.pixel(8, 1), desktop));
+    QVERIFY(!near(shown.pixel(349, 249), desktop));
 
     // The outline follows the window's size.
     calendar.resize(420, 300);
