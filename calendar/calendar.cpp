@@ -543,8 +543,8 @@ bool Calendar::eventFilter(QObject *watched, QEvent *event)
     if (watched != windowHandle())
         return Gadget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
-        // The window is a splash window to the window manager, which may not
-        // give it the focus on a click by itself.
+        // Shown without activating, the window is not given the focus on a
+        // click by every window manager.
         if (!isActiveWindow())
             activateWindow();
         daysTable->setKeyboardInUse(false);

@@ -1223,7 +1223,7 @@ void TestCalendar::storedGeometryOffTheScreen_data()
     // The offscreen screen's work area is (0, 0) to (799, 799).
     QTest::newRow("far off") << QPoint(-31072, -31072) << QSize(350, 250) << QRect(0, 0, 350, 250);
     QTest::newRow("huge") << QPoint(10, 10) << QSize(30000, 30000) << QRect(0, 0, 800, 800);
-    QTest::newRow("where it was left") << QPoint(-20, 700) << QSize(350, 250) << QRect(-20, 700, 350, 250);
+    QTest::newRow("partly off") << QPoint(-20, 700) << QSize(350, 250) << QRect(0, 550, 350, 250);
 }
 
 void TestCalendar::storedGeometryOffTheScreen()
