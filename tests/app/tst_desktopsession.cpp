@@ -45,6 +45,7 @@ private slots:
     void calDavAccountFromSettings();
     void calDavAccountFromTheDialog_data();
     void calDavAccountFromTheDialog();
+    void busyCalendarLeavesTheWindowFree();
 
 private:
     // Starts the program in a fresh folder of the scratch directory, with
@@ -1170,6 +1171,62 @@ void TestDesktopSession::calDavAccountFromTheDialog()
     const QString sealed = stored.value(QStringLiteral("Source/Password")).toString();
     QVERIFY(!sealed.contains(QLatin1String("p&ss")));
     QCOMPARE(unsealPassword(sealed), calDavPassword);
+}
+
+// A calendar file that keeps the engine busy: a rule libical steps through
+// for ever inside one call, after a body big enough to take a while to read.
+// The window pages all the same, and a logout still ends the program at once,
+// with its settings written.
+void TestDesktopSession::busyCalendarLeavesTheWindowFree()
+{
+    const QString folder = folderFor(QStringLiteral("busy-calendar"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/hostile.ics");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    QByteArray body = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
+                      "BEGIN:VEVENT\r\nUID:never@test\r\nDTSTART:" +
+                      today +
+                      "T090000Z\r\nRRULE:FREQ=MINUTELY;BYSECOND=0,30;BYDAY=MO;BYMONTH=2;"
+                      "BYMONTHDAY=31\r\nSUMMARY:Never\r\nEND:VEVENT\r\n";
+    for (int i = 0; i < 40000; ++i) {
+        const QByteArray day =
+            QDate(2000, 1, 1).addDays(i % 9000).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        body += "BEGIN:VEVENT\r\nUID:filler-" + QByteArray::number(i) + "@test\r\nDTSTART:" + day +
+                "T1000" + QByteArray::number(10 + i % 50) + "Z\r\nSUMMARY:Filler\r\nEND:VEVENT\r\n";
+    }
+    body += "END:VCALENDAR\r\n";
+    QCOMPARE(file.write(body), body.size());
+    file.close();
+    QFile ini(folder + QStringLiteral("/Settings.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    // Timed events on: the rule is a timed one.
+    ini.write(RealProgram::defaultSettingsFile + "\n[Source]\nKind=ical\nAddress=" + path.toUtf8() +
+              "\nTimedEvents=true\n");
+    ini.close();
+
+    start(folder);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(geometry(window), QRect(10, 10, 350, 250), patience);
+    const QRect view(10 + 13, 10 + 13, 350 - 13 - 34, 250 - 13 - 13 - 25 - 6);
+    const QPoint next(10 + 350 - 34 - 13, 10 + 13 + 12);
+    const QPoint away(1000, 750);
+    moveMouse(away);
+    const QImage thisMonth = grab(view);
+    click(next);
+    moveMouse(away);
+    QTRY_VERIFY_WITH_TIMEOUT(grab(view) != thisMonth, patience);
+
+    QTRY_VERIFY_WITH_TIMEOUT(RealProgram::catchesSignal(program->processId(), SIGTERM), patience);
+    program->terminate();
+    // The fade-out, the settings, and a short wait for the engine: no more.
+    QTRY_COMPARE_WITH_TIMEOUT(program->state(), QProcess::NotRunning, 3000);
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+    QCOMPARE(readSettings(folder).value(QStringLiteral("Source/Address")).toString(), path);
+    QVERIFY(readSettings(folder).contains(QStringLiteral("Calendar/Position")));
 }
 
 QTEST_GUILESS_MAIN(TestDesktopSession)

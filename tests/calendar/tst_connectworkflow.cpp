@@ -663,6 +663,10 @@ void TestConnectWorkflow::unusableAddressChangesNothing_data()
     QTest::newRow("sign-in page") << remote << 200
                                   << QByteArray("<!DOCTYPE html><html><form>Sign in</form></html>")
                                   << QStringLiteral("A web page arrived instead of a calendar");
+    // Only the calendar engine can tell: it looks like the end of a calendar.
+    QTest::newRow("not a calendar")
+        << remote << 200 << QByteArray("Meeting notes\r\nEND:VCALENDAR\r\n")
+        << QStringLiteral("This is not a calendar Datewick can read");
     QTest::newRow("plain http elsewhere")
         << QStringLiteral("http://calendar.example/secret.ics") << 0 << QByteArray()
         << QStringLiteral("only over https://");
