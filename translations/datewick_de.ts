@@ -46,10 +46,6 @@
         <translation>Nächster Monat</translation>
     </message>
     <message>
-        <source>Connect to Google Calendar service</source>
-        <translation>Mit dem Google-Kalenderdienst verbinden</translation>
-    </message>
-    <message>
         <source>About</source>
         <translation>Über</translation>
     </message>
@@ -163,6 +159,22 @@
         <source> framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;Email: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</source>
         <translation>-Framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;E-Mail: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
+    <message>
+        <source>Fetching the calendar from %1…</source>
+        <translation>Der Kalender wird von %1 geholt…</translation>
+    </message>
+    <message>
+        <source>Right-click the calendar to cancel.</source>
+        <translation>Zum Abbrechen mit der rechten Maustaste auf den Kalender klicken.</translation>
+    </message>
+    <message>
+        <source>Connected now: %1</source>
+        <translation>Jetzt verbunden: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Stop connecting</source>
+        <translation>Verbinden &amp;abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>CalendarAddress</name>
@@ -248,10 +260,6 @@
         <translation>Port:</translation>
     </message>
     <message>
-        <source>Connect to Google</source>
-        <translation>Mit Google verbinden</translation>
-    </message>
-    <message>
         <source>Google (classic sign-in)</source>
         <translation>Google (klassische Anmeldung)</translation>
     </message>
@@ -296,14 +304,6 @@
         <translation>falls der Kalender danach fragt</translation>
     </message>
     <message>
-        <source>Connect a calendar address</source>
-        <translation>Eine Kalenderadresse verbinden</translation>
-    </message>
-    <message>
-        <source>Connect to a CalDAV server</source>
-        <translation>Mit einem CalDAV-Server verbinden</translation>
-    </message>
-    <message>
         <source>Open a calendar file</source>
         <translation>Eine Kalenderdatei öffnen</translation>
     </message>
@@ -314,6 +314,30 @@
     <message>
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Connect a calendar</source>
+        <translation>Einen Kalender verbinden</translation>
+    </message>
+    <message>
+        <source>Enter the user name of the Google account.</source>
+        <translation>Geben Sie den Benutzernamen des Google-Kontos ein.</translation>
+    </message>
+    <message>
+        <source>Enter the password of the Google account.</source>
+        <translation>Geben Sie das Passwort des Google-Kontos ein.</translation>
+    </message>
+    <message>
+        <source>Enter the address of the CalDAV server.</source>
+        <translation>Geben Sie die Adresse des CalDAV-Servers ein.</translation>
+    </message>
+    <message>
+        <source>Enter your user name on the CalDAV server.</source>
+        <translation>Geben Sie Ihren Benutzernamen auf dem CalDAV-Server ein.</translation>
+    </message>
+    <message>
+        <source>Enter the calendar&apos;s address, or choose a file with Browse…</source>
+        <translation>Geben Sie die Adresse des Kalenders ein, oder wählen Sie mit „Durchsuchen…“ eine Datei.</translation>
     </message>
 </context>
 <context>
@@ -482,6 +506,12 @@
     <message>
         <source>At login Datewick now starts with the settings in %1; checking the box switches it to the settings in %2.</source>
         <translation>Bei der Anmeldung startet Datewick jetzt mit den Einstellungen in %1; das Ankreuzen stellt es auf die Einstellungen in %2 um.</translation>
+    </message>
+    <message>
+        <source>The autostart entry cannot be put back.
+%1</source>
+        <translation>Der Autostart-Eintrag kann nicht wiederhergestellt werden.
+%1</translation>
     </message>
 </context>
 <context>

@@ -42,6 +42,21 @@ ScriptedReply loginAccepted()
     return reply;
 }
 
+ScriptedReply sessionOpened()
+{
+    ScriptedReply reply;
+    reply.headers = {{"X-Redirect-Location",
+                      "https://host/calendar/feeds/default/private/full?gsessionid=session"}};
+    return reply;
+}
+
+// A login the connect dialog waits for: only a connected account is stored.
+void enqueueConnection(TestServer &server)
+{
+    server.enqueue(loginAccepted());
+    server.enqueue(sessionOpened());
+}
+
 QByteArray formField(const RecordedRequest &request, const QByteArray &name)
 {
     for (const QByteArray &field : request.body.split('&')) {
@@ -74,8 +89,8 @@ QString keyringEntry(const QString &key)
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
-// Fills the connect dialog with the classic account and presses Ok, and
-// acknowledges message boxes.
+// Fills the connect dialog with the classic account and presses Ok, gives up
+// a dialog that comes back after a failure, and acknowledges message boxes.
 class ModalAnswerer : public QObject
 {
 public:
@@ -95,6 +110,10 @@ private:
     {
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *dialog = qobject_cast<ConnectDialog *>(modal)) {
+            if (accepted) {
+                dialog->reject();
+                return;
+            }
             // The keyring fills the field a moment after the dialog opens.
             if (dialog->password().isEmpty() && ++waited < 25)
                 return;
@@ -103,6 +122,7 @@ private:
             dialog->setUsername(username);
             dialog->setPassword(password);
             dialog->findChild<QCheckBox *>(QStringLiteral("rememberBox"))->setChecked(remembered);
+            accepted = true;
             QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
                               Qt::LeftButton);
         } else if (auto *message = qobject_cast<QMessageBox *>(modal)) {
@@ -114,6 +134,7 @@ private:
     QString username;
     QString password;
     bool remembered;
+    bool accepted = false;
     int waited = 0;
     QTimer poll;
 };
@@ -285,10 +306,10 @@ void TestKeyring::rememberedPasswordIsKept()
 {
     {
         Calendar calendar;
-        server->enqueue(loginAccepted());
+        enqueueConnection(*server);
         ModalAnswerer answerer(QStringLiteral("alice"), QStringLiteral("pässwörd 1"), true);
         connectThroughButton(calendar);
-        QCOMPARE(answerer.messages.size(), 1); // the session step fails: nothing queued for it
+        QCOMPARE(answerer.messages, QStringList());
         QCOMPARE(loginPasswords(*server), QByteArrayList{"pässwörd 1"});
     }
     settings.sync();
@@ -314,7 +335,7 @@ void TestKeyring::rememberedPasswordIsKept()
 
     // The connect dialog offers it again.
     ModalAnswerer answerer(QStringLiteral("alice"), QStringLiteral("pässwörd 1"), true);
-    server->enqueue(loginAccepted());
+    enqueueConnection(*server);
     connectThroughButton(calendar);
     QCOMPARE(answerer.shownPassword, QStringLiteral("pässwörd 1"));
 }
@@ -358,12 +379,14 @@ void TestKeyring::forgottenAccountLeavesNoEntry()
     QFETCH(bool, remembered);
     {
         Calendar calendar;
+        enqueueConnection(*server);
         ModalAnswerer answerer(QStringLiteral("carol"), QStringLiteral("first"), true);
         connectThroughButton(calendar);
     }
     QCOMPARE(keyringEntry(googleKey(QStringLiteral("carol"))), QStringLiteral("first"));
 
     Calendar calendar;
+    enqueueConnection(*server);
     ModalAnswerer answerer(username, QStringLiteral("second"), remembered);
     connectThroughButton(calendar);
 
