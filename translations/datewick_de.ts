@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AccountCredentials</name>
+    <message>
+        <source>%1 asks for a user name and password, but it is not %2, the address entered: Datewick gives the password only to %2.</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort, ist aber nicht %2, die eingegebene Adresse: Datewick gibt das Passwort nur an %2.</translation>
+    </message>
+    <message>
+        <source>%1 asks for a user name and password.</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort.</translation>
+    </message>
+    <message>
+        <source>%1: the server refused this user name and password.</source>
+        <translation>%1: Der Server hat diesen Benutzernamen und dieses Passwort abgelehnt.</translation>
+    </message>
+    <message>
+        <source>%1 asks for a user name and password in a way Datewick does not know (it answers Basic and Digest).</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort auf eine Weise, die Datewick nicht kennt (es beantwortet Basic und Digest).</translation>
+    </message>
+</context>
+<context>
     <name>AuthService</name>
     <message>
         <source>A login is already under way.</source>
@@ -515,6 +534,73 @@
     </message>
 </context>
 <context>
+    <name>SafeFile</name>
+    <message>
+        <source>%1 is not a regular file (a folder, a device or a pipe), so Datewick does not use it</source>
+        <translation>%1 ist keine gewöhnliche Datei (ein Ordner, ein Gerät oder eine Pipe), daher verwendet Datewick sie nicht</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 MiB, so Datewick does not read it</source>
+        <translation>%1 ist größer als %2 MiB, daher liest Datewick sie nicht</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 KiB, so Datewick does not read it</source>
+        <translation>%1 ist größer als %2 KiB, daher liest Datewick sie nicht</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link to %2, a file of another user, so Datewick does not use it</source>
+        <translation>%1 ist ein symbolischer Link auf %2, eine Datei eines anderen Benutzers, daher verwendet Datewick ihn nicht</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link of another user, so Datewick does not use it</source>
+        <translation>%1 ist ein symbolischer Link eines anderen Benutzers, daher verwendet Datewick ihn nicht</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link in %2, a folder other users can change, so Datewick does not use it</source>
+        <translation>%1 ist ein symbolischer Link in %2, einem Ordner, den andere Benutzer ändern können, daher verwendet Datewick ihn nicht</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link that cannot be read</source>
+        <translation>%1 ist ein symbolischer Link, der sich nicht lesen lässt</translation>
+    </message>
+    <message>
+        <source>%1 is a chain of too many symbolic links</source>
+        <translation>%1 ist eine Kette aus zu vielen symbolischen Links</translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 existiert nicht</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file</source>
+        <translation>%1 ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: the disk is full</source>
+        <translation>%1 konnte nicht geschrieben werden: Der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>the folder %1 is not yours alone, so Datewick keeps nothing in it</source>
+        <translation>der Ordner %1 gehört nicht Ihnen allein, daher legt Datewick nichts darin ab</translation>
+    </message>
+    <message>
+        <source>the disk holding %1 is full</source>
+        <translation>der Datenträger mit %1 ist voll</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>%1 can be read by other users and cannot be made private (%2), so the password is not stored in it. Make it yours alone: chmod 600 %1</source>
@@ -540,6 +626,10 @@
         <source>%1 could not be written</source>
         <translation>%1 konnte nicht geschrieben werden</translation>
     </message>
+    <message>
+        <source>%1; Datewick runs with the default settings and leaves the file as it is</source>
+        <translation>%1; Datewick läuft mit den Standardeinstellungen und lässt die Datei, wie sie ist</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWarning</name>
@@ -550,6 +640,10 @@
     <message>
         <source>&lt;b&gt;Datewick cannot save its settings&lt;/b&gt;: %1.&lt;p&gt;Until this is mended, the window&apos;s place and size and the account you connect are lost when Datewick ends.&lt;/p&gt;</source>
         <translation>&lt;b&gt;Datewick kann seine Einstellungen nicht speichern&lt;/b&gt;: %1.&lt;p&gt;Bis das behoben ist, gehen Lage und Größe des Fensters und das verbundene Konto verloren, wenn Datewick endet.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The disk is full&lt;/b&gt;: %1.&lt;p&gt;Datewick keeps the last good copies of its files; what it could not save is lost when it ends.&lt;/p&gt;</source>
+        <translation>&lt;b&gt;Der Datenträger ist voll&lt;/b&gt;: %1.&lt;p&gt;Datewick behält die letzten guten Fassungen seiner Dateien; was es nicht speichern konnte, geht verloren, wenn es endet.&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
@@ -564,6 +658,10 @@
     <message>
         <source>Calendar file %1</source>
         <translation>Kalenderdatei %1</translation>
+    </message>
+    <message>
+        <source>The calendar file cannot be read: %1.</source>
+        <translation>Die Kalenderdatei kann nicht gelesen werden: %1.</translation>
     </message>
     <message>
         <source>Calendar address at %1</source>
@@ -588,14 +686,6 @@
     <message>
         <source>The calendar arrived incomplete: the connection ended early.</source>
         <translation>Der Kalender kam unvollständig an: Die Verbindung endete zu früh.</translation>
-    </message>
-    <message>
-        <source>The calendar at %1 asks for a user name and password.</source>
-        <translation>Der Kalender auf %1 verlangt einen Benutzernamen und ein Passwort.</translation>
-    </message>
-    <message>
-        <source>%1 refused the user name or password.</source>
-        <translation>%1 hat den Benutzernamen oder das Passwort abgelehnt.</translation>
     </message>
     <message>
         <source>There is no calendar at this address on %1 (it answered %2).</source>
