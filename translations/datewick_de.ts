@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AccountCredentials</name>
+    <message>
+        <source>%1 asks for a user name and password, but it is not %2, the address entered: Datewick gives the password only to %2.</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort, ist aber nicht %2, die eingegebene Adresse: Datewick gibt das Passwort nur an %2.</translation>
+    </message>
+    <message>
+        <source>%1 asks for a user name and password.</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort.</translation>
+    </message>
+    <message>
+        <source>%1: the server refused this user name and password.</source>
+        <translation>%1: Der Server hat diesen Benutzernamen und dieses Passwort abgelehnt.</translation>
+    </message>
+    <message>
+        <source>%1 asks for a user name and password in a way Datewick does not know (it answers Basic and Digest).</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort auf eine Art, die Datewick nicht kennt (es beherrscht Basic und Digest).</translation>
+    </message>
+</context>
+<context>
     <name>AuthService</name>
     <message>
         <source>A login is already under way.</source>
@@ -33,6 +52,45 @@
     <message>
         <source>%1 cannot be removed: %2</source>
         <translation>%1 kann nicht entfernt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CalDavSource</name>
+    <message>
+        <source>CalDAV at %1</source>
+        <translation>CalDAV auf %1</translation>
+    </message>
+    <message>
+        <source>CalDAV: %1 at %2</source>
+        <translation>CalDAV: %1 auf %2</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 does not answer as a CalDAV server: it names no calendar account at this address or at its well-known CalDAV address.</source>
+        <translation>%1 antwortet nicht wie ein CalDAV-Server: Er nennt weder unter dieser Adresse noch unter seiner bekannten CalDAV-Adresse ein Kalenderkonto.</translation>
+    </message>
+    <message>
+        <source>%1 does not answer as a CalDAV server: the account has no calendar home.</source>
+        <translation>%1 antwortet nicht wie ein CalDAV-Server: Das Konto hat keinen Kalenderordner.</translation>
+    </message>
+    <message>
+        <source>%1 does not answer as a CalDAV server: it lists no calendars.</source>
+        <translation>%1 antwortet nicht wie ein CalDAV-Server: Er führt keine Kalender auf.</translation>
+    </message>
+    <message>
+        <source>%1 holds no calendar with events for this account.</source>
+        <translation>%1 hat für dieses Konto keinen Kalender mit Terminen.</translation>
+    </message>
+    <message>
+        <source>%1 keeps the calendars on %2. Datewick sends the password only to %1, the address entered: enter %3 as the server address instead.</source>
+        <translation>%1 hält die Kalender auf %2. Datewick sendet das Passwort nur an %1, die eingegebene Adresse: Geben Sie stattdessen %3 als Serveradresse ein.</translation>
+    </message>
+    <message>
+        <source>%1 answered the calendar query with %2 instead of a list of events.</source>
+        <translation>%1 beantwortete die Kalenderabfrage mit %2 statt mit einer Liste von Terminen.</translation>
     </message>
 </context>
 <context>
@@ -162,6 +220,10 @@
     <message>
         <source> framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;Email: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</source>
         <translation>-Framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;E-Mail: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick cannot connect to a calendar.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Datewick kann sich mit keinem Kalender verbinden.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
 </context>
 <context>
@@ -314,6 +376,92 @@
     <message>
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>No Proxy</source>
+        <translation>Kein Proxy</translation>
+    </message>
+    <message>
+        <source>Socks5 Proxy</source>
+        <translation>SOCKS5-Proxy</translation>
+    </message>
+    <message>
+        <source>Http Proxy</source>
+        <translation>HTTP-Proxy</translation>
+    </message>
+</context>
+<context>
+    <name>DavClient</name>
+    <message>
+        <source>The server address is not a valid web address.</source>
+        <translation>Die Serveradresse ist keine gültige Webadresse.</translation>
+    </message>
+    <message>
+        <source>Datewick connects to %1 only over https: plain http would show the password to anyone on the way.</source>
+        <translation>Datewick verbindet sich mit %1 nur über https: Einfaches http würde das Passwort jedem auf dem Weg zeigen.</translation>
+    </message>
+    <message>
+        <source>The server address must begin with https://.</source>
+        <translation>Die Serveradresse muss mit https:// beginnen.</translation>
+    </message>
+    <message>
+        <source>another host (%1)</source>
+        <translation>einen anderen Rechner (%1)</translation>
+    </message>
+    <message>
+        <source>another port (%1)</source>
+        <translation>einen anderen Port (%1)</translation>
+    </message>
+    <message>
+        <source>another address (%1)</source>
+        <translation>eine andere Adresse (%1)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Could not reach %1: %2</source>
+        <translation>%1 war nicht erreichbar: %2</translation>
+    </message>
+    <message>
+        <source>%1 redirected to no valid address.</source>
+        <translation>%1 hat auf keine gültige Adresse weitergeleitet.</translation>
+    </message>
+    <message>
+        <source>%1 redirected to %2; Datewick does not follow it with your password.</source>
+        <translation>%1 hat auf %2 weitergeleitet; Datewick folgt dem nicht mit Ihrem Passwort.</translation>
+    </message>
+    <message>
+        <source>%1 redirected too many times.</source>
+        <translation>%1 hat zu oft weitergeleitet.</translation>
+    </message>
+    <message>
+        <source>%1 refused access to the calendars (%2).</source>
+        <translation>%1 hat den Zugriff auf die Kalender verweigert (%2).</translation>
+    </message>
+    <message>
+        <source>%1 has nothing at this address (%2); check the server address.</source>
+        <translation>%1 hat unter dieser Adresse nichts (%2); prüfen Sie die Serveradresse.</translation>
+    </message>
+    <message>
+        <source>%1 failed with an error of its own (%2); try again later.</source>
+        <translation>%1 ist an einem eigenen Fehler gescheitert (%2); versuchen Sie es später noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 refused the request (%2).</source>
+        <translation>%1 hat die Anfrage abgelehnt (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>DavMultiStatus</name>
+    <message>
+        <source>The server&apos;s answer is not a WebDAV multistatus document.</source>
+        <translation>Die Antwort des Servers ist kein WebDAV-Multistatus-Dokument.</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer is not well-formed XML (%1).</source>
+        <translation>Die Antwort des Servers ist kein wohlgeformtes XML (%1).</translation>
     </message>
 </context>
 <context>
@@ -485,6 +633,73 @@
     </message>
 </context>
 <context>
+    <name>SafeFile</name>
+    <message>
+        <source>%1 is not a regular file (a folder, a device or a pipe), so Datewick does not use it</source>
+        <translation>%1 ist keine gewöhnliche Datei (ein Ordner, ein Gerät oder eine Pipe), daher verwendet Datewick sie nicht</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 MiB, so Datewick does not read it</source>
+        <translation>%1 ist größer als %2 MiB, daher liest Datewick die Datei nicht</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 KiB, so Datewick does not read it</source>
+        <translation>%1 ist größer als %2 KiB, daher liest Datewick die Datei nicht</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link to %2, a file of another user, so Datewick does not use it</source>
+        <translation>%1 ist ein symbolischer Link auf %2, eine Datei eines anderen Benutzers, daher verwendet Datewick ihn nicht</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link of another user, so Datewick does not use it</source>
+        <translation>%1 ist ein symbolischer Link eines anderen Benutzers, daher verwendet Datewick ihn nicht</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link in %2, a folder other users can change, so Datewick does not use it</source>
+        <translation>%1 ist ein symbolischer Link in %2, einem Ordner, den andere Benutzer ändern können, daher verwendet Datewick ihn nicht</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link that cannot be read</source>
+        <translation>%1 ist ein symbolischer Link, der nicht gelesen werden kann</translation>
+    </message>
+    <message>
+        <source>%1 is a chain of too many symbolic links</source>
+        <translation>%1 ist eine Kette aus zu vielen symbolischen Links</translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 existiert nicht</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file</source>
+        <translation>%1 ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: the disk is full</source>
+        <translation>%1 konnte nicht geschrieben werden: Der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>the folder %1 is not yours alone, so Datewick keeps nothing in it</source>
+        <translation>der Ordner %1 gehört nicht Ihnen allein, daher legt Datewick nichts darin ab</translation>
+    </message>
+    <message>
+        <source>the disk holding %1 is full</source>
+        <translation>der Datenträger mit %1 ist voll</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>%1 can be read by other users and cannot be made private (%2), so the password is not stored in it. Make it yours alone: chmod 600 %1</source>
@@ -521,12 +736,27 @@
         <source>&lt;b&gt;Datewick cannot save its settings&lt;/b&gt;: %1.&lt;p&gt;Until this is mended, the window&apos;s place and size and the account you connect are lost when Datewick ends.&lt;/p&gt;</source>
         <translation>&lt;b&gt;Datewick kann seine Einstellungen nicht speichern&lt;/b&gt;: %1.&lt;p&gt;Bis das behoben ist, gehen Lage und Größe des Fensters und das verbundene Konto verloren, wenn Datewick endet.&lt;/p&gt;</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;The disk is full&lt;/b&gt;: %1.&lt;p&gt;Datewick keeps the last good copies of its files; what it could not save is lost when it ends.&lt;/p&gt;</source>
+        <translation>&lt;b&gt;Der Datenträger ist voll&lt;/b&gt;: %1.&lt;p&gt;Datewick behält die letzten guten Kopien seiner Dateien; was es nicht speichern konnte, geht verloren, wenn es endet.&lt;/p&gt;</translation>
+    </message>
 </context>
 <context>
     <name>SourceFactory</name>
     <message>
         <source>Settings.ini names a kind of calendar Datewick does not know (&quot;%1&quot;): use google, caldav or ical.</source>
         <translation>Settings.ini nennt eine Kalenderart, die Datewick nicht kennt („%1“): Verwenden Sie google, caldav oder ical.</translation>
+    </message>
+</context>
+<context>
+    <name>SourceModuleLoader</name>
+    <message>
+        <source>Datewick&apos;s network part, %1, could not be loaded: %2</source>
+        <translation>Der Netzwerkteil von Datewick, %1, konnte nicht geladen werden: %2</translation>
+    </message>
+    <message>
+        <source>Datewick&apos;s network part, %1, is missing (looked for in %2). Install Datewick again to connect to a calendar.</source>
+        <translation>Der Netzwerkteil von Datewick, %1, fehlt (gesucht in %2). Installieren Sie Datewick erneut, um einen Kalender zu verbinden.</translation>
     </message>
 </context>
 <context>
@@ -558,14 +788,6 @@
     <message>
         <source>The calendar arrived incomplete: the connection ended early.</source>
         <translation>Der Kalender kam unvollständig an: Die Verbindung endete zu früh.</translation>
-    </message>
-    <message>
-        <source>The calendar at %1 asks for a user name and password.</source>
-        <translation>Der Kalender auf %1 verlangt einen Benutzernamen und ein Passwort.</translation>
-    </message>
-    <message>
-        <source>%1 refused the user name or password.</source>
-        <translation>%1 hat den Benutzernamen oder das Passwort abgelehnt.</translation>
     </message>
     <message>
         <source>There is no calendar at this address on %1 (it answered %2).</source>
@@ -608,14 +830,6 @@
         <translation>Die Kalenderdatei %1 existiert nicht.</translation>
     </message>
     <message>
-        <source>The calendar file %1 is larger than %2 MiB.</source>
-        <translation>Die Kalenderdatei %1 ist größer als %2 MiB.</translation>
-    </message>
-    <message>
-        <source>The calendar file %1 could not be read: %2</source>
-        <translation>Die Kalenderdatei %1 konnte nicht gelesen werden: %2</translation>
-    </message>
-    <message>
         <source>The calendar is empty: no iCalendar data arrived.</source>
         <translation>Der Kalender ist leer: Es kamen keine iCalendar-Daten an.</translation>
     </message>
@@ -630,6 +844,10 @@
     <message>
         <source>This is not a calendar Datewick can read: %1</source>
         <translation>Dies ist kein Kalender, den Datewick lesen kann: %1</translation>
+    </message>
+    <message>
+        <source>The calendar file cannot be read: %1.</source>
+        <translation>Die Kalenderdatei kann nicht gelesen werden: %1.</translation>
     </message>
 </context>
 <context>
