@@ -4,15 +4,32 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include "app/commandline.h"
 #include "app/displayplatform.h"
 #include "app/instancelock.h"
+#include "app/settingsfolder.h"
 #include "app/terminationhandler.h"
 #include "app/translations.h"
 #include "calendar/calendar.h"
 #include "calendar/settingswarning.h"
 
+extern const bool readsProcessCommandLine = true;
+
 int main(int argc, char *argv[])
 {
+    // First of all, so that help and version need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine(arguments);
+    if (commandLine.action() != CommandLine::Action::Run) {
+        QTextStream(commandLine.action() == CommandLine::Action::Fail ? stderr : stdout)
+            << commandLine.output();
+        return commandLine.exitCode();
+    }
+    if (!settingsFolder.problem().isEmpty())
+        QTextStream(stderr) << "datewick: " << settingsFolder.problem() << '\n';
+
     DisplayPlatform::apply();
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
@@ -28,7 +45,7 @@ int main(int argc, char *argv[])
     if (instanceLock.isHeldElsewhere()) {
         const QString text =
             QCoreApplication::translate("main", "Datewick is already running in the folder %1.")
-                .arg(QDir::toNativeSeparators(QDir::currentPath()));
+                .arg(QDir::toNativeSeparators(settingsFolder.path()));
         QTextStream(stderr) << "datewick: " << text << '\n';
         QMessageBox::warning(nullptr, QStringLiteral("Datewick"), text);
         return 1;

@@ -1,6 +1,7 @@
 #include "model/calendardata.h"
 
 #include "model/componentsplitter.h"
+#include "model/recurrencecheck.h"
 #include "model/zonetable.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,9 @@
 #include <QUtf8StringView>
 
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <libical/ical.h>
@@ -21,10 +24,14 @@ constexpr int floatingZone = ZoneTable::floating;
 constexpr int utcZone = ZoneTable::utc;
 
 // No series is stepped further than this in one expansion, and none shows more
-// occurrences than this on one page (a rule repeating every minute would
-// otherwise flood it).
+// occurrences than this on one page. Each step is itself bounded: libical is
+// told to stop at the end of the page (UNTIL), rules it could not finish are
+// set aside before (RecurrenceCheck), and a series that may repeat within a day
+// is moved on to the next day once it marked one.
 constexpr int stepCap = 50000;
 constexpr size_t occurrenceCap = 2000;
+// Events listed for one day at most; the last one kept counts the rest.
+constexpr int dayCap = 50;
 
 QString tr(const char *text)
 {
@@ -98,14 +105,30 @@ struct Stamp
     int zone = floatingZone;
 };
 
+// Where stepping a COUNT series stopped: its last occurrence and how many it was.
+struct Checkpoint
+{
+    qint64 wall = 0;
+    icaltimetype last;
+    int counted = 0;
+};
+
 struct Rule
 {
-    icalrecurrencetype recur; // UNTIL cleared: it is checked here, against instants
+    // UNTIL and COUNT cleared: UNTIL is checked here against instants, COUNT by
+    // counting, so that libical can be started anywhere and stopped at each page's end.
+    icalrecurrencetype recur;
+    int count = 0;
+    QByteArray rscale; // the calendar system (RFC 7529), empty for Gregorian
+    // A rule repeating within the day that limits its days has them checked here, not
+    // by libical, which would look at every second in between.
+    std::unique_ptr<icalrecurrencetype> dayLimits;
+    bool severalADay = false;
     bool hasUntil = false;
     Instant until;
-    // A COUNT series is stepped from DTSTART, as far as asked so far, and kept.
-    mutable std::vector<icaltimetype> occurrences;
-    mutable bool complete = false;
+    // A COUNT series goes on from where an earlier page left it.
+    mutable std::vector<Checkpoint> checkpoints;
+    mutable bool refused = false; // by libical's iterator
 };
 
 // One occurrence of a series as it shows: the local days it marks and its local start.
@@ -138,6 +161,8 @@ struct VEvent
     bool allDay = false;
     bool cancelled = false;
     bool isOverride = false;
+    bool superseded = false; // an override given again with a higher SEQUENCE
+    int sequence = 0;
     Stamp start;
     int days = 1;            // all-day: number of days marked from the start
     qint64 durationSecs = 0; // timed
@@ -179,8 +204,24 @@ struct CalendarData::Private
     QHash<QString, std::vector<int>> overridesByUid;
     QHash<QString, std::vector<int>> seriesByUid;
     qint64 refreshHint = 0;
-    QStringList notes;
     const std::atomic_bool *stop = nullptr;
+
+    // What was set aside, for notes(): how many of each kind and the first few titles.
+    struct SetAside
+    {
+        int count = 0;
+        QStringList titles;
+        void add(const QString &title)
+        {
+            ++count;
+            if (titles.size() < 3 && !title.isEmpty() && !titles.contains(title))
+                titles.append(title);
+        }
+    };
+    mutable SetAside neverOccurs;
+    SetAside longLines;
+    QStringList calendarSystems; // RSCALE values libical cannot follow
+    bool stopping() const { return stop && stop->load(std::memory_order_relaxed); }
 
     // Reading.
     Stamp readStamp(icalproperty *property, const icaltimetype &value);
@@ -201,8 +242,12 @@ struct CalendarData::Private
     void expand(const VEvent &event, const QDate &first, const QDate &last,
                 std::vector<Mark> &marks) const;
     Occurrence resolve(const VEvent &event, const Stamp &start) const;
-    void collect(const VEvent &event, const QDate &windowStart, const QDate &windowEnd,
+    bool collect(const VEvent &event, const QDate &windowStart, const QDate &windowEnd,
                  std::vector<Occurrence> &out) const;
+    bool step(const VEvent &event, const Rule &rule, const QDate &windowStart,
+              const QDate &windowEnd, std::vector<Stamp> &starts) const;
+    bool prepareRule(const VEvent &event, icalrecurrencetype recur, const QByteArray &rscale,
+                     Rule &rule);
 };
 
 namespace {
@@ -278,9 +323,14 @@ void CalendarData::Private::readCalendar(const ComponentSplitter::Calendar &cale
     // The zones first, by name: an event may come before the VTIMEZONE it names. Only the
     // TZID is read here; a zone is parsed whole when an event uses it.
     QHash<QByteArray, QByteArrayView> vtimezones;
+    longLines.count += calendar.longLines;
     for (const ComponentSplitter::Component &part : calendar.components) {
         if (part.name.compare("VTIMEZONE", Qt::CaseInsensitive) != 0)
             continue;
+        if (part.longestLine > ComponentSplitter::lineCap) {
+            longLines.add(QString());
+            continue;
+        }
         ComponentSplitter::keepProperties(part.text, {"TZID"}, buffer);
         icalcomponent *vtimezone = icalparser_parse_string(buffer.constData());
         icalproperty *tzid =
@@ -300,6 +350,7 @@ void CalendarData::Private::readCalendar(const ComponentSplitter::Calendar &cale
         "DURATION",
         "SUMMARY",
         "UID",
+        "SEQUENCE",
         "STATUS",
         "RRULE",
         "RDATE",
@@ -308,8 +359,14 @@ void CalendarData::Private::readCalendar(const ComponentSplitter::Calendar &cale
         "X-MICROSOFT-CDO-ALLDAYEVENT",
         "X-MICROSOFT-MSNCALENDAR-ALLDAYEVENT"};
     for (const ComponentSplitter::Component &part : calendar.components) {
+        if (stopping())
+            break;
         if (part.name.compare("VEVENT", Qt::CaseInsensitive) != 0)
             continue;
+        if (part.longestLine > ComponentSplitter::lineCap) {
+            longLines.add(QString());
+            continue;
+        }
         ComponentSplitter::keepProperties(part.text, eventProperties, buffer);
         if (icalcomponent *component = icalparser_parse_string(buffer.constData())) {
             if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT)
@@ -359,6 +416,7 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
     Stamp end;
     icaldurationtype duration = icaldurationtype_null_duration();
     std::vector<icalrecurrencetype> rrules;
+    std::vector<QByteArray> rscales;
     std::vector<Stamp> exdates;
     Stamp recurrenceId;
     bool hasRecurrenceId = false;
@@ -378,6 +436,9 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
         case ICAL_UID_PROPERTY:
             uid = icalproperty_get_uid(p);
             break;
+        case ICAL_SEQUENCE_PROPERTY:
+            event.sequence = icalproperty_get_sequence(p);
+            break;
         case ICAL_STATUS_PROPERTY:
             event.cancelled = icalproperty_get_status(p) == ICAL_STATUS_CANCELLED;
             break;
@@ -396,8 +457,8 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
         case ICAL_RRULE_PROPERTY: {
             icalrecurrencetype recur = icalproperty_get_rrule(p);
             if (recur.freq != ICAL_NO_RECURRENCE) {
-                recur.rscale =
-                    nullptr; // owned by the parsed tree; only the Gregorian calendar is used
+                rscales.push_back(QByteArray(recur.rscale ? recur.rscale : "").toUpper());
+                recur.rscale = nullptr; // owned by the parsed tree
                 rrules.push_back(recur);
             }
             break;
@@ -463,12 +524,14 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
         event.recurrenceId = instantOf(recurrenceId.t, recurrenceId.zone);
         event.rdates.clear();
     } else {
-        for (const icalrecurrencetype &recur : rrules) {
+        for (size_t r = 0; r < rrules.size(); ++r) {
+            const icalrecurrencetype &recur = rrules[r];
             // A rule whose end cannot be read is left out rather than run on for ever.
             if (!icaltime_is_null_time(recur.until) && !holdsDate(recur.until))
                 continue;
             Rule rule;
-            rule.recur = recur;
+            if (!prepareRule(event, recur, rscales[r], rule))
+                continue;
             if (!icaltime_is_null_time(recur.until)) {
                 rule.hasUntil = true;
                 const icaltimetype until = recur.until;
@@ -489,7 +552,6 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
                     rule.until.zoned = true;
                     rule.until.utc = toDateTime(until, event.start.zone).toSecsSinceEpoch();
                 }
-                rule.recur.until = icaltime_null_time();
             }
             event.rules.push_back(std::move(rule));
         }
@@ -502,7 +564,19 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
     if (!event.recurring())
         finishSingle(event);
     if (event.isOverride && !event.uid.isEmpty()) {
-        overridesByUid[event.uid].push_back(event.order);
+        // The same override given twice (a feed that repeats it, or an older SEQUENCE beside a
+        // newer one) is one occurrence: the higher SEQUENCE, else the first, stands.
+        std::vector<int> &overrides = overridesByUid[event.uid];
+        for (int index : overrides) {
+            VEvent &other = events[size_t(index)];
+            if (other.superseded || other.calendar != event.calendar ||
+                !sameInstant(other.recurrenceId, event.recurrenceId))
+                continue;
+            if (other.sequence >= event.sequence)
+                return;
+            other.superseded = true;
+        }
+        overrides.push_back(event.order);
         const auto series = seriesByUid.constFind(event.uid);
         if (series != seriesByUid.constEnd()) {
             for (int index : *series)
@@ -512,6 +586,73 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
     if (event.recurring() && !event.uid.isEmpty())
         seriesByUid[event.uid].push_back(event.order);
     events.push_back(std::move(event));
+}
+
+namespace {
+
+bool isSubDaily(icalrecurrencetype_frequency freq)
+{
+    return freq == ICAL_SECONDLY_RECURRENCE || freq == ICAL_MINUTELY_RECURRENCE ||
+           freq == ICAL_HOURLY_RECURRENCE;
+}
+
+template <size_t N> int valuesIn(const short (&values)[N])
+{
+    int count = 0;
+    while (size_t(count) < N && values[count] != ICAL_RECURRENCE_ARRAY_MAX)
+        ++count;
+    return count;
+}
+
+// The calendar systems libical can step (through ICU), by upper-case name.
+const QList<QByteArray> &supportedCalendarSystems()
+{
+    static const QList<QByteArray> names = [] {
+        QList<QByteArray> list;
+        if (!icalrecurrencetype_rscale_is_supported())
+            return list;
+        if (icalarray *supported = icalrecurrencetype_rscale_supported_calendars()) {
+            for (size_t i = 0; i < supported->num_elements; ++i) {
+                if (auto *name = static_cast<const char **>(icalarray_element_at(supported, i)))
+                    list.append(QByteArray(*name).toUpper());
+            }
+            icalarray_free(supported);
+        }
+        return list;
+    }();
+    return names;
+}
+
+} // namespace
+
+bool CalendarData::Private::prepareRule(const VEvent &event, icalrecurrencetype recur,
+                                        const QByteArray &rscale, Rule &rule)
+{
+    recur.until = icaltime_null_time();
+    rule.count = recur.count;
+    recur.count = 0;
+    const bool gregorian = rscale.isEmpty() || rscale == "GREGORIAN";
+    if (!gregorian) {
+        // Other calendars go to libical as they are: what is decided here about days and
+        // months holds for the Gregorian calendar only.
+        if (!supportedCalendarSystems().contains(rscale) || RecurrenceCheck::limitsDays(recur)) {
+            if (!calendarSystems.contains(QString::fromLatin1(rscale)))
+                calendarSystems.append(QString::fromLatin1(rscale));
+            return false;
+        }
+        rule.rscale = rscale;
+    } else if (!RecurrenceCheck::canOccur(recur, ZoneTable::dateOf(event.start.t))) {
+        neverOccurs.add(event.title);
+        return false;
+    }
+    rule.severalADay = isSubDaily(recur.freq) || valuesIn(recur.by_hour) > 1 ||
+                       valuesIn(recur.by_minute) > 1 || valuesIn(recur.by_second) > 1;
+    if (gregorian && RecurrenceCheck::limitsDays(recur)) {
+        rule.dayLimits = std::make_unique<icalrecurrencetype>(recur);
+        recur = RecurrenceCheck::withoutDayLimits(recur);
+    }
+    rule.recur = recur;
+    return true;
 }
 
 void CalendarData::Private::finishSingle(VEvent &event) const
@@ -547,10 +688,205 @@ Occurrence CalendarData::Private::resolve(const VEvent &event, const Stamp &star
     return occurrence;
 }
 
-void CalendarData::Private::collect(const VEvent &event, const QDate &windowStart,
+namespace {
+
+qint64 unitSeconds(icalrecurrencetype_frequency freq)
+{
+    switch (freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+        return 1;
+    case ICAL_MINUTELY_RECURRENCE:
+        return 60;
+    case ICAL_HOURLY_RECURRENCE:
+        return 3600;
+    default:
+        return 0;
+    }
+}
+
+icaltimetype fromWallSeconds(qint64 seconds, bool isDate)
+{
+    const qint64 day = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    const qint64 rest = seconds - day * 86400;
+    icaltimetype t = wallTime(QDate::fromJulianDay(day));
+    if (!isDate) {
+        t.is_date = 0;
+        t.hour = int(rest / 3600);
+        t.minute = int(rest / 60 % 60);
+        t.second = int(rest % 60);
+    }
+    return t;
+}
+
+} // namespace
+
+bool CalendarData::Private::step(const VEvent &event, const Rule &rule, const QDate &windowStart,
+                                 const QDate &windowEnd, std::vector<Stamp> &starts) const
+{
+    icaltimetype dtstart = event.start.t;
+    dtstart.zone = nullptr;
+    const bool isDate = dtstart.is_date;
+    const qint64 origin = wallSeconds(dtstart);
+    const qint64 unit = unitSeconds(rule.recur.freq) * std::max<int>(rule.recur.interval, 1);
+    // The first start at or after `wall` the rule's INTERVAL allows: libical keeps days,
+    // weeks, months and years in step with DTSTART itself, not hours, minutes or seconds.
+    const auto startAt = [&](qint64 wall) {
+        if (unit > 0 && wall > origin)
+            wall = origin + (wall - origin + unit - 1) / unit * unit;
+        return fromWallSeconds(wall, isDate);
+    };
+
+    icalrecurrencetype recur = rule.recur;
+    recur.rscale = rule.rscale.isEmpty() ? nullptr : const_cast<char *>(rule.rscale.constData());
+    // libical checks UNTIL at every step it takes within one call: the end of the page
+    // bounds a search that would otherwise go on for centuries.
+    recur.until = wallTime(windowEnd);
+    if (!isDate) {
+        recur.until.is_date = 0;
+        recur.until.hour = 23;
+        recur.until.minute = 59;
+        recur.until.second = 59;
+    }
+
+    const qint64 windowWall = windowStart.toJulianDay() * 86400;
+    int counted = 0;
+    bool resume = false;
+    qint64 resumeAt = 0;
+    qint64 previous = std::numeric_limits<qint64>::min();
+    if (rule.count > 0) {
+        // The latest place an earlier page stopped before this one.
+        auto checkpoint =
+            std::lower_bound(rule.checkpoints.begin(), rule.checkpoints.end(), windowWall,
+                             [](const Checkpoint &c, qint64 wall) { return c.wall < wall; });
+        if (checkpoint != rule.checkpoints.begin()) {
+            --checkpoint;
+            if (checkpoint->counted >= rule.count)
+                return true;
+            counted = checkpoint->counted;
+            previous = checkpoint->wall;
+            resume = true;
+            // From the start of its day: what libical gives again up to the checkpoint is
+            // passed over below.
+            resumeAt = unit > 0 ? checkpoint->wall + 1 : checkpoint->wall / 86400 * 86400;
+        }
+    } else if (windowWall > origin) {
+        resume = true;
+        resumeAt = windowWall;
+    }
+
+    if (rule.refused)
+        return true;
+    // libical's set_start keeps the time of day of DTSTART in rules repeating within the day,
+    // so those start anew from a start of their own, in step with the INTERVAL.
+    icalrecur_iterator *it = nullptr;
+    const auto open = [&](qint64 wall) {
+        if (it)
+            icalrecur_iterator_free(it);
+        it = icalrecur_iterator_new(recur, unit > 0 && wall > origin ? startAt(wall) : dtstart);
+        if (it && unit == 0 && wall > origin)
+            icalrecur_iterator_set_start(it, fromWallSeconds(wall, isDate));
+        return it != nullptr;
+    };
+    if (!open(resume ? resumeAt : origin)) {
+        rule.refused = true;
+        neverOccurs.add(event.title);
+        return true;
+    }
+
+    bool settled = true;
+    Checkpoint reached;
+    bool stepped = false;
+    int stuck = 0;
+    QDate shownDay; // the local day of the last start kept
+    for (int stepNumber = 0;; ++stepNumber) {
+        if (stepNumber == stepCap || ((stepNumber & 1023) == 0 && stopping())) {
+            settled = false;
+            break;
+        }
+        const icaltimetype t = icalrecur_iterator_next(it);
+        if (icaltime_is_null_time(t))
+            break;
+        const qint64 wall = wallSeconds(t);
+        if (wall <= previous) {
+            // Given again (after a restart) or gone back: passed over, and never for long.
+            if (++stuck > 1000)
+                break;
+            continue;
+        }
+        stuck = 0;
+        previous = wall;
+        const QDate day = ZoneTable::dateOf(t);
+        if (day > windowEnd)
+            break;
+        if (rule.dayLimits && !RecurrenceCheck::dayMatches(*rule.dayLimits, day)) {
+            QDate next = day.addDays(1);
+            while (next <= windowEnd && !RecurrenceCheck::dayMatches(*rule.dayLimits, next))
+                next = next.addDays(1);
+            if (next > windowEnd || !open(next.toJulianDay() * 86400))
+                break;
+            continue;
+        }
+        if (rule.count > 0) {
+            reached = Checkpoint{wall, t, ++counted};
+            stepped = true;
+        }
+        if (day >= windowStart) {
+            if (rule.hasUntil && day > rule.until.date.addDays(1))
+                break;
+            if (!rule.hasUntil || !isAfter(instantOf(t, event.start.zone), rule.until)) {
+                starts.push_back(Stamp{t, event.start.zone});
+                if (starts.size() >= occurrenceCap)
+                    break;
+            }
+        }
+        if (rule.count > 0) {
+            if (counted >= rule.count)
+                break;
+            continue;
+        }
+        if (!rule.severalADay || day < windowStart)
+            continue;
+        // One mark a day is all a series shows: on to the next local day.
+        const QDateTime local = toLocal(toDateTime(t, event.start.zone));
+        if (local.date() != shownDay) {
+            shownDay = local.date();
+            continue;
+        }
+        if (unit > 0) {
+            const QDateTime nextDay = local.date().addDays(1).startOfDay(local.timeZone());
+            const qint64 target = wallSeconds(zones.toWall(nextDay, event.start.zone));
+            if (target > wall && !open(target))
+                break;
+        } else {
+            // libical moves on by whole days only; unless the rest of this day in the series'
+            // zone still falls on the same local day, it is stepped through.
+            icaltimetype dayEnd = t;
+            dayEnd.hour = 23;
+            dayEnd.minute = dayEnd.second = 59;
+            if (toLocal(toDateTime(dayEnd, event.start.zone)).date() == shownDay)
+                icalrecur_iterator_set_start(
+                    it, fromWallSeconds((day.toJulianDay() + 1) * 86400, isDate));
+        }
+    }
+    if (it)
+        icalrecur_iterator_free(it);
+
+    if (stepped) {
+        auto at = std::lower_bound(rule.checkpoints.begin(), rule.checkpoints.end(), reached.wall,
+                                   [](const Checkpoint &c, qint64 wall) { return c.wall < wall; });
+        if (at == rule.checkpoints.end() || at->wall != reached.wall)
+            rule.checkpoints.insert(at, reached);
+        if (rule.checkpoints.size() > 256)
+            rule.checkpoints.erase(rule.checkpoints.begin() + 128);
+    }
+    // Stopped short of the page's end (the step cap, or the stop flag): not to be kept as the
+    // page's answer. A COUNT series is then taken further from here when asked again.
+    return settled;
+}
+
+bool CalendarData::Private::collect(const VEvent &event, const QDate &windowStart,
                                     const QDate &windowEnd, std::vector<Occurrence> &out) const
 {
-    const QDate seriesStart = ZoneTable::dateOf(event.start.t);
     std::vector<Stamp> starts;
     const auto inWindow = [&](const icaltimetype &t) {
         const QDate day = ZoneTable::dateOf(t);
@@ -559,76 +895,19 @@ void CalendarData::Private::collect(const VEvent &event, const QDate &windowStar
     if (inWindow(event.start.t))
         starts.push_back(event.start);
 
-    icaltimetype dtstart = event.start.t;
-    dtstart.zone = nullptr;
+    bool settled = true;
     for (const Rule &rule : event.rules) {
         if (rule.hasUntil && rule.until.date.addDays(1) < windowStart)
             continue;
-        // False once the series has run past the window or its UNTIL.
-        const auto consider = [&](const icaltimetype &t) {
-            const QDate day = ZoneTable::dateOf(t);
-            if (day > windowEnd)
-                return false;
-            if (rule.hasUntil && day > rule.until.date.addDays(1))
-                return false;
-            if (day < windowStart)
-                return true;
-            if (rule.hasUntil && isAfter(instantOf(t, event.start.zone), rule.until))
-                return false;
-            starts.push_back(Stamp{t, event.start.zone});
-            return starts.size() < occurrenceCap;
-        };
-        if (rule.recur.count > 0) {
-            // COUNT rules cannot be started mid-way: the series is stepped from DTSTART, again
-            // from the start when a later window is asked for, up to one occurrence past it.
-            if (!rule.complete && (rule.occurrences.empty() ||
-                                   ZoneTable::dateOf(rule.occurrences.back()) <= windowEnd)) {
-                rule.occurrences.clear();
-                rule.complete = true;
-                if (icalrecur_iterator *it = icalrecur_iterator_new(rule.recur, dtstart)) {
-                    for (int step = 0; step < stepCap; ++step) {
-                        const icaltimetype t = icalrecur_iterator_next(it);
-                        if (icaltime_is_null_time(t))
-                            break;
-                        rule.occurrences.push_back(t);
-                        if (ZoneTable::dateOf(t) > windowEnd) {
-                            rule.complete = false;
-                            break;
-                        }
-                    }
-                    icalrecur_iterator_free(it);
-                }
-            }
-            auto it = std::lower_bound(
-                rule.occurrences.begin(), rule.occurrences.end(), windowStart,
-                [](const icaltimetype &t, const QDate &day) { return ZoneTable::dateOf(t) < day; });
-            for (; it != rule.occurrences.end(); ++it) {
-                if (!consider(*it))
-                    break;
-            }
-            continue;
-        }
-        icalrecur_iterator *it = icalrecur_iterator_new(rule.recur, dtstart);
-        if (!it)
-            continue;
-        if (windowStart > seriesStart) {
-            icaltimetype from = wallTime(windowStart);
-            from.is_date = dtstart.is_date;
-            icalrecur_iterator_set_start(it, from);
-        }
-        for (int step = 0; step < stepCap; ++step) {
-            const icaltimetype t = icalrecur_iterator_next(it);
-            if (icaltime_is_null_time(t) || !consider(t))
-                break;
-        }
-        icalrecur_iterator_free(it);
+        if (!step(event, rule, windowStart, windowEnd, starts))
+            settled = false;
     }
     for (const Stamp &rdate : event.rdates) {
         if (inWindow(rdate.t))
             starts.push_back(rdate);
     }
     if (starts.empty())
-        return;
+        return settled;
 
     // DTSTART, the rules and RDATE may name the same start.
     std::sort(starts.begin(), starts.end(), [](const Stamp &a, const Stamp &b) {
@@ -663,6 +942,7 @@ void CalendarData::Private::collect(const VEvent &event, const QDate &windowStar
         }
         out.push_back(resolve(event, start));
     }
+    return settled;
 }
 
 void CalendarData::Private::expand(const VEvent &event, const QDate &first, const QDate &last,
@@ -686,23 +966,45 @@ void CalendarData::Private::expand(const VEvent &event, const QDate &first, cons
             missingLast = month;
         }
     }
+    const size_t begin = marks.size();
     if (missingFirst <= missingLast) {
         std::vector<Occurrence> found;
-        collect(event, monthStart(missingFirst), monthStart(missingLast + 1).addDays(-1), found);
-        std::vector<bool> fresh(size_t(missingLast - missingFirst + 1));
-        for (int month = missingFirst; month <= missingLast; ++month)
-            fresh[size_t(month - missingFirst)] = event.months.try_emplace(month).second;
-        for (const Occurrence &occurrence : found) {
-            const int month = monthOf(occurrence.wallDay);
-            if (month >= missingFirst && month <= missingLast &&
-                fresh[size_t(month - missingFirst)])
-                event.months[month].push_back(occurrence);
+        const bool settled = collect(event, monthStart(missingFirst),
+                                     monthStart(missingLast + 1).addDays(-1), found);
+        if (settled) {
+            std::vector<bool> fresh(size_t(missingLast - missingFirst + 1));
+            for (int month = missingFirst; month <= missingLast; ++month)
+                fresh[size_t(month - missingFirst)] = event.months.try_emplace(month).second;
+            for (const Occurrence &occurrence : found) {
+                const int month = monthOf(occurrence.wallDay);
+                if (month >= missingFirst && month <= missingLast &&
+                    fresh[size_t(month - missingFirst)])
+                    event.months[month].push_back(occurrence);
+            }
+        } else {
+            // Not kept: the months are worked out again when next asked.
+            for (const Occurrence &occurrence : found)
+                addMarks(event, occurrence.firstDay, occurrence.lastDay, occurrence.time,
+                         occurrence.key, first, last, marks);
         }
     }
     for (int month = firstMonth; month <= lastMonth; ++month) {
-        for (const Occurrence &occurrence : event.months.at(month))
+        const auto found = event.months.find(month);
+        if (found == event.months.end())
+            continue;
+        for (const Occurrence &occurrence : found->second)
             addMarks(event, occurrence.firstDay, occurrence.lastDay, occurrence.time,
                      occurrence.key, first, last, marks);
+    }
+    // A series marks a day once, with its first occurrence there.
+    if (marks.size() - begin > 1) {
+        const auto from = marks.begin() + std::ptrdiff_t(begin);
+        std::sort(from, marks.end(), [](const Mark &a, const Mark &b) {
+            return a.day != b.day ? a.day < b.day : a.key < b.key;
+        });
+        marks.erase(std::unique(from, marks.end(),
+                                [](const Mark &a, const Mark &b) { return a.day == b.day; }),
+                    marks.end());
     }
 }
 
@@ -744,20 +1046,20 @@ bool CalendarData::add(const QByteArray &body, QString *error, const QString &ca
     if (begin == end)
         return fail(tr("The calendar is empty: it holds no iCalendar data."));
     static const char beginTag[] = "BEGIN:VCALENDAR";
-    static const char endTag[] = "END:VCALENDAR";
-    const qsizetype beginLength = sizeof(beginTag) - 1, endLength = sizeof(endTag) - 1;
+    const qsizetype beginLength = sizeof(beginTag) - 1;
     if (end - begin < beginLength || qstrnicmp(begin, beginTag, beginLength) != 0) {
         if (*begin == '<')
             return fail(tr("This is a web page, not a calendar in iCalendar format."));
         return fail(tr("This is not a calendar in iCalendar format."));
     }
-    if (end - begin < endLength || qstrnicmp(end - endLength, endTag, endLength) != 0)
-        return fail(tr("The calendar is incomplete: it stops before its end (END:VCALENDAR)."));
-
+    // What follows the last END:VCALENDAR (a proxy's trailer, say) is not part of the
+    // calendar; a calendar without its end was cut short.
     const std::vector<ComponentSplitter::Calendar> calendars =
         ComponentSplitter::split(QByteArrayView(begin, end - begin));
     if (calendars.empty())
         return fail(tr("The calendar could not be read as iCalendar."));
+    if (!calendars.back().closed)
+        return fail(tr("The calendar is incomplete: it stops before its end (END:VCALENDAR)."));
 
     int calendarIndex = int(d->calendarNames.indexOf(calendarName));
     if (calendarIndex < 0) {
@@ -766,8 +1068,11 @@ bool CalendarData::add(const QByteArray &body, QString *error, const QString &ca
     }
     d->refreshHint = 0;
     d->zones.readLocalZone();
-    for (const ComponentSplitter::Calendar &calendar : calendars)
+    for (const ComponentSplitter::Calendar &calendar : calendars) {
+        if (d->stopping())
+            break;
         d->readCalendar(calendar, calendarIndex);
+    }
     if (error)
         error->clear();
     return true;
@@ -781,6 +1086,9 @@ void CalendarData::clear()
     d->calendarNames.clear();
     d->zones.clear();
     d->refreshHint = 0;
+    d->neverOccurs = {};
+    d->longLines = {};
+    d->calendarSystems.clear();
 }
 
 bool CalendarData::isEmpty() const
@@ -796,7 +1104,9 @@ EventList CalendarData::events(const QDate &first, const QDate &last, bool timed
 
     std::vector<Mark> marks;
     for (const VEvent &event : d->events) {
-        if (event.cancelled || (!event.allDay && !timedEvents))
+        if (d->stopping())
+            break;
+        if (event.cancelled || event.superseded || (!event.allDay && !timedEvents))
             continue;
         if (event.recurring())
             d->expand(event, first, last, marks);
@@ -818,7 +1128,14 @@ EventList CalendarData::events(const QDate &first, const QDate &last, bool timed
     // Copies of one Event: a fresh one would look up today's date each time.
     const Event blank;
     list.reserve(qsizetype(marks.size()));
-    for (const Mark &mark : marks) {
+    int onDay = 0;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const Mark &mark = marks[i];
+        onDay = i > 0 && marks[i - 1].day == mark.day ? onDay + 1 : 1;
+        if (onDay > dayCap) {
+            list.last().setMoreCount(list.last().moreCount() + 1);
+            continue;
+        }
         Event &event = list.emplaceBack(blank);
         event.setDate(mark.day);
         event.setTitle(mark.event->title);
@@ -835,7 +1152,34 @@ qint64 CalendarData::refreshHintSeconds() const
 
 QStringList CalendarData::notes() const
 {
-    return d->notes;
+    const auto titles = [](const Private::SetAside &kind) {
+        QStringList quoted;
+        for (const QString &title : kind.titles)
+            quoted << tr("“%1”").arg(title);
+        if (kind.count > kind.titles.size() && !quoted.isEmpty())
+            quoted << tr("…");
+        return quoted.join(tr(", "));
+    };
+    QStringList notes;
+    if (d->neverOccurs.count > 0) {
+        const QString text = QCoreApplication::translate(
+            "CalendarData",
+            "%n repeating event(s) follow a rule that can never occur; only the first date is "
+            "shown",
+            nullptr, d->neverOccurs.count);
+        const QString which = titles(d->neverOccurs);
+        notes << (which.isEmpty() ? text + tr(".") : tr("%1: %2.").arg(text, which));
+    }
+    if (d->longLines.count > 0)
+        notes << QCoreApplication::translate(
+            "CalendarData",
+            "%n line(s) longer than 1 MiB were left out, with the events that held them.", nullptr,
+            d->longLines.count);
+    for (const QString &system : d->calendarSystems)
+        notes << tr("Repeating events in the %1 calendar cannot be followed here; only their "
+                    "first date is shown.")
+                     .arg(system);
+    return notes;
 }
 
 void CalendarData::setStopFlag(const std::atomic_bool *stop)

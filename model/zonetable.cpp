@@ -1,6 +1,9 @@
 #include "model/zonetable.h"
 
+#include "model/componentsplitter.h"
+
 #include <algorithm>
+#include <limits>
 
 QDate ZoneTable::dateOf(const icaltimetype &t)
 {
@@ -48,6 +51,14 @@ void ZoneTable::readLocalZone()
     localZone = QTimeZone::systemTimeZone();
 }
 
+QTimeZone ZoneTable::systemZone(const QByteArray &tzid)
+{
+    if (QTimeZone::isTimeZoneIdAvailable(tzid))
+        return QTimeZone(tzid);
+    const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(tzid);
+    return iana.isEmpty() ? QTimeZone() : QTimeZone(iana);
+}
+
 int ZoneTable::resolve(const QByteArray &tzid)
 {
     const auto known = resolved.constFind(tzid);
@@ -63,17 +74,10 @@ int ZoneTable::resolve(const QByteArray &tzid)
         if (name != named.constEnd()) {
             zone = *name;
         } else {
-            QTimeZone qt;
-            if (QTimeZone::isTimeZoneIdAvailable(tzid)) {
-                qt = QTimeZone(tzid);
-            } else {
-                const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(tzid);
-                if (!iana.isEmpty())
-                    qt = QTimeZone(iana);
-            }
+            const QTimeZone qt = systemZone(tzid);
             if (qt.isValid()) {
                 zone = int(zones.size());
-                zones.push_back(Zone{nullptr, qt});
+                zones.push_back(Zone{nullptr, qt, 0, QTimeZone()});
             }
             named.insert(tzid, zone);
         }
@@ -102,6 +106,26 @@ bool hasYearlyRulesOnly(icalcomponent *vtimezone)
     return true;
 }
 
+qint64 wallSeconds(const icaltimetype &t)
+{
+    return ZoneTable::dateOf(t).toJulianDay() * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+// The earliest DTSTART of a zone's onsets, in wall seconds.
+qint64 firstOnset(icalcomponent *vtimezone)
+{
+    qint64 first = std::numeric_limits<qint64>::max();
+    for (icalcomponent *onset = icalcomponent_get_first_component(vtimezone, ICAL_ANY_COMPONENT);
+         onset; onset = icalcomponent_get_next_component(vtimezone, ICAL_ANY_COMPONENT)) {
+        if (icalproperty *start = icalcomponent_get_first_property(onset, ICAL_DTSTART_PROPERTY)) {
+            const icaltimetype t = icalproperty_get_dtstart(start);
+            if (!icaltime_is_null_time(t) && ZoneTable::dateOf(t).isValid())
+                first = std::min(first, wallSeconds(t));
+        }
+    }
+    return first;
+}
+
 } // namespace
 
 int ZoneTable::fromVtimezone(const QByteArray &tzid, QByteArrayView text)
@@ -112,14 +136,17 @@ int ZoneTable::fromVtimezone(const QByteArray &tzid, QByteArrayView text)
         return *known;
 
     int zone = floating;
-    icalcomponent *component = icalparser_parse_string(definition.constData() + tzid.size() + 1);
+    QByteArray folded;
+    ComponentSplitter::fold(text, folded);
+    icalcomponent *component = icalparser_parse_string(folded.constData());
     if (component && icalcomponent_isa(component) == ICAL_VTIMEZONE_COMPONENT &&
         hasYearlyRulesOnly(component)) {
         icaltimezone *ical = icaltimezone_new();
+        const qint64 onset = firstOnset(component);
         if (icaltimezone_set_component(ical, component)) {
             component = nullptr; // the zone owns it now
             zone = int(zones.size());
-            zones.push_back(Zone{ical, QTimeZone()});
+            zones.push_back(Zone{ical, QTimeZone(), onset, systemZone(tzid)});
         } else {
             icaltimezone_free(ical, 1);
         }
@@ -150,6 +177,8 @@ QDateTime ZoneTable::toDateTime(const icaltimetype &wall, int zone) const
     if (zone == utc)
         return QDateTime(date, time, Qt::UTC);
     const Zone &z = zones[size_t(zone)];
+    if (z.ical && z.before.isValid() && wallSeconds(wall) < z.firstOnset)
+        return inZone(date, time, z.before);
     if (z.ical) {
         icaltimetype local = wall;
         local.is_date = 0;
@@ -158,6 +187,42 @@ QDateTime ZoneTable::toDateTime(const icaltimetype &wall, int zone) const
         return QDateTime(dateOf(inUtc), timeOf(inUtc), Qt::UTC);
     }
     return inZone(date, time, z.qt);
+}
+
+namespace {
+
+icaltimetype fields(const QDateTime &shown)
+{
+    icaltimetype wall = icaltime_null_time();
+    const QDate date = shown.date();
+    const QTime time = shown.time();
+    wall.year = date.year();
+    wall.month = date.month();
+    wall.day = date.day();
+    wall.hour = time.hour();
+    wall.minute = time.minute();
+    wall.second = time.second();
+    return wall;
+}
+
+} // namespace
+
+icaltimetype ZoneTable::toWall(const QDateTime &instant, int zone) const
+{
+    if (zone == floating)
+        return fields(toLocal(instant));
+    if (zone == utc)
+        return fields(instant.toUTC());
+    const Zone &z = zones[size_t(zone)];
+    if (!z.ical)
+        return fields(instant.toTimeZone(z.qt));
+    icaltimetype inUtc = fields(instant.toUTC());
+    inUtc.zone = icaltimezone_get_utc_timezone();
+    icaltimetype wall = icaltime_convert_to_zone(inUtc, z.ical);
+    wall.zone = nullptr;
+    if (z.before.isValid() && wallSeconds(wall) < z.firstOnset)
+        return fields(instant.toTimeZone(z.before));
+    return wall;
 }
 
 QDateTime ZoneTable::toLocal(const QDateTime &dateTime) const

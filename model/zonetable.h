@@ -37,7 +37,11 @@ public:
 
     // The instant a wall-clock value stands for in `zone`. A time the clocks
     // skip when they go forward is read with the offset from before the change.
+    // Before the first onset a VTIMEZONE gives, the system's zone of the same
+    // name is used where there is one: exporters often write only recent changes.
     QDateTime toDateTime(const icaltimetype &wall, int zone) const;
+    // The wall-clock value an instant shows in `zone` (not a date, no zone pointer).
+    icaltimetype toWall(const QDateTime &instant, int zone) const;
     QDateTime toLocal(const QDateTime &dateTime) const;
 
     // The wall date and time a value holds; a leap second reads as second 59.
@@ -49,7 +53,11 @@ private:
     {
         icaltimezone *ical = nullptr; // from a VTIMEZONE
         QTimeZone qt;                 // from an IANA or Windows name
+        // A VTIMEZONE's first onset, in wall seconds, and the zone of its name used before it.
+        qint64 firstOnset = 0;
+        QTimeZone before;
     };
+    static QTimeZone systemZone(const QByteArray &tzid);
     int fromVtimezone(const QByteArray &tzid, QByteArrayView text);
     QDateTime inZone(const QDate &date, const QTime &time, const QTimeZone &zone) const;
 

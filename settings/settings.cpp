@@ -83,8 +83,8 @@ Settings::Settings(const QString &fileName, bool createMissing)
 
 void Settings::writeDefaults()
 {
-    setValue(QStringLiteral("Calendar/Position"), QPoint(10, 10));
-    setValue(QStringLiteral("Calendar/Size"), QSize(350, 250));
+    setValue(QStringLiteral("Calendar/Position"), defaultCalendarPosition);
+    setValue(QStringLiteral("Calendar/Size"), defaultCalendarSize);
     setValue(QStringLiteral("Google/Username"), QString());
     setValue(QStringLiteral("Google/Password"), QString());
     setValue(QStringLiteral("Google/IsRemembered"), false);
@@ -96,9 +96,12 @@ void Settings::writeDefaults()
     sync();
 }
 
+// A file without them (written by hand, or one that could never be saved)
+// opens the window where and as large as a first run does.
 QPoint Settings::calendarPosition()
 {
-    return settings.value(QStringLiteral("Calendar/Position")).toPoint();
+    const QVariant value = settings.value(QStringLiteral("Calendar/Position"));
+    return value.isValid() ? value.toPoint() : defaultCalendarPosition;
 }
 
 void Settings::setCalendarPosition(const QPoint &position)
@@ -108,7 +111,8 @@ void Settings::setCalendarPosition(const QPoint &position)
 
 QSize Settings::calendarSize()
 {
-    return settings.value(QStringLiteral("Calendar/Size")).toSize();
+    const QSize size = settings.value(QStringLiteral("Calendar/Size")).toSize();
+    return size.isValid() ? size : defaultCalendarSize;
 }
 
 void Settings::setCalendarSize(const QSize &size)

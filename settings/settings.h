@@ -17,6 +17,10 @@ public:
     // of the program owns the folder.
     explicit Settings(const QString &fileName, bool createMissing = true);
 
+    static constexpr QPoint defaultCalendarPosition{10, 10};
+    static constexpr QSize defaultCalendarSize{350, 250};
+
+    // The defaults when the file holds none.
     static QPoint calendarPosition();
     static void setCalendarPosition(const QPoint &position);
     static QSize calendarSize();

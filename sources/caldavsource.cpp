@@ -16,6 +16,14 @@ namespace {
 // Answers kept per calendar, in memory and on disk: the pages looked at last.
 const int keptAnswers = 12;
 
+// A home may hold thousands of calendars (shared ones, subscriptions, one per
+// project): a page asks the first ones in the server's order only, a few at a
+// time, so one page never costs hundreds of queries.
+const int shownCalendars = 50;
+const int queriesAtOnce = 4;
+// Calendar names the tooltip lists before "and N more".
+const int namesListed = 8;
+
 QByteArray propfind(const QByteArray &props)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -69,7 +77,7 @@ CalDavSource::CalDavSource(const QUrl &addressGiven, const QString &user, const 
     saveTimer.setInterval(0);
     connect(&saveTimer, &QTimer::timeout, this, &CalDavSource::save);
     connect(engine, &EngineClient::pageReady, this, &EventSource::eventsAvailable);
-    connect(engine, &EngineClient::notesChanged, this, [this] { setNotes(engine->notes()); });
+    connect(engine, &EngineClient::notesChanged, this, &CalDavSource::updateNotes);
 }
 
 CalDavSource::~CalDavSource()
@@ -102,10 +110,28 @@ QString CalDavSource::description() const
     const QString account = username.isEmpty()
                                 ? tr("CalDAV at %1").arg(address.host())
                                 : tr("CalDAV: %1 at %2").arg(username, address.host());
-    const QStringList names = calendarNames();
+    QStringList names = calendarNames();
     if (names.isEmpty())
         return account;
+    if (names.size() > namesListed) {
+        const qsizetype more = names.size() - namesListed;
+        names.resize(namesListed);
+        names << tr("and %n more", nullptr, int(more));
+    }
     return tr("%1 (%2)").arg(account, names.join(QStringLiteral(", ")));
+}
+
+void CalDavSource::updateNotes()
+{
+    QStringList notes = engine->notes();
+    if (listedCalendars > shownCalendars) {
+        notes.prepend(tr("%1 lists %2 calendars with events; Datewick shows the first %3, in "
+                         "the order the server lists them.")
+                          .arg(address.host())
+                          .arg(listedCalendars)
+                          .arg(shownCalendars));
+    }
+    setNotes(notes);
 }
 
 void CalDavSource::setProxy(const QNetworkProxy &proxy)
@@ -321,6 +347,7 @@ void CalDavSource::calendarsListed(const DavClient::Answer &answer)
     const QString calendarType =
         DavMultiStatus::key(DavMultiStatus::calDav, QStringLiteral("calendar"));
     QList<Calendar> found;
+    int listed = 0;
     for (const DavMultiStatus::Response &response : multiStatus.responses()) {
         const DavMultiStatus::Property type =
             response.property(DavMultiStatus::dav, QStringLiteral("resourcetype"));
@@ -334,6 +361,8 @@ void CalDavSource::calendarsListed(const DavClient::Answer &answer)
                                                 QStringLiteral("supported-calendar-component-set"))
                                       .comps;
         if (hasSet && !comps.contains(QLatin1String("VEVENT")))
+            continue;
+        if (++listed > shownCalendars)
             continue;
         Calendar calendar;
         if (!ownUrl(answer.url, response.href, &calendar.url))
@@ -364,6 +393,8 @@ void CalDavSource::calendarsListed(const DavClient::Answer &answer)
     }
     const bool first = phase != Phase::Ready;
     calendars = found;
+    listedCalendars = listed;
+    updateNotes();
     phase = Phase::Ready;
     scheduleSave();
     if (first)
@@ -408,6 +439,8 @@ void CalDavSource::fetchWanted()
         return;
     bool complete = true;
     bool failed = false;
+    int asking = int(std::count_if(calendars.cbegin(), calendars.cend(),
+                                   [](const Calendar &calendar) { return calendar.busy; }));
     for (int i = 0; i < calendars.size(); ++i) {
         Calendar &calendar = calendars[i];
         const Answer *answer = covering(calendar);
@@ -419,8 +452,10 @@ void CalDavSource::fetchWanted()
             continue;
         }
         complete = false;
-        if (!calendar.busy)
+        if (!calendar.busy && asking < queriesAtOnce) {
+            ++asking;
             sendQuery(i);
+        }
     }
     if (!complete)
         return;

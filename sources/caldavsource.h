@@ -105,6 +105,8 @@ private:
     Answer *covering(Calendar &calendar);
     bool isCurrent(const Calendar &calendar, const Answer &answer) const;
     void deliver();
+    // The engine's notes, and one on the calendars left out.
+    void updateNotes();
     // Tells the engine to let go of the sets of answers no longer kept.
     void forgetUnused();
     void restartRefreshTimer();
@@ -135,4 +137,6 @@ private:
     QTimer refreshTimer;
     QTimer saveTimer;
     QString addressError;
+    // Calendars of events the server listed, shown or not.
+    int listedCalendars = 0;
 };

@@ -92,6 +92,21 @@
         <source>%1 answered the calendar query with %2 instead of a list of events.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 lists %2 calendars with events; Datewick shows the first %3, in the order the server lists them.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Calendar</name>
@@ -113,19 +128,15 @@
     </message>
     <message>
         <source>&lt;b&gt;Datewick did not connect at start.&lt;/b&gt;&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;لم يتصل Datewick عند البدء.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <source>&lt;br&gt;Connect again with the G button.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;br&gt;اتصل مجددًا بالزر G.</translation>
     </message>
     <message>
         <source>About</source>
         <translation>حول</translation>
-    </message>
-    <message>
-        <source>Connect to Google Calendar service</source>
-        <translation>الاتصال بخدمة تقويم Google</translation>
     </message>
     <message>
         <source>No calendar connected</source>
@@ -145,11 +156,11 @@
     </message>
     <message>
         <source>&lt;b&gt;The account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;لن يُحفَظ الحساب.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <source>&lt;br&gt;This login uses the password as typed.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;br&gt;يستخدم تسجيل الدخول هذا كلمة المرور كما كُتبت.</translation>
     </message>
     <message>
         <source>&lt;b&gt;Google connection error: &lt;/b&gt;</source>
@@ -161,7 +172,7 @@
     </message>
     <message>
         <source>&lt;b&gt;The calendar&apos;s account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;لن يُحفَظ حساب التقويم.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <source>&amp;Refresh events</source>
@@ -224,6 +235,22 @@
         <source> framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;Email: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</source>
         <translation>&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;البريد الإلكتروني: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
+    <message>
+        <source>Fetching the calendar from %1…</source>
+        <translation>جارٍ جلب التقويم من %1…</translation>
+    </message>
+    <message>
+        <source>Right-click the calendar to cancel.</source>
+        <translation>انقر على التقويم بالزر الأيمن للإلغاء.</translation>
+    </message>
+    <message>
+        <source>Connected now: %1</source>
+        <translation>المتصل الآن: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Stop connecting</source>
+        <translation>&amp;إيقاف الاتصال</translation>
+    </message>
 </context>
 <context>
     <name>CalendarAddress</name>
@@ -270,6 +297,52 @@
         <source>The calendar could not be read as iCalendar.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n repeating event(s) follow a rule that can never occur; only the first date is shown</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) longer than 1 MiB were left out, with the events that held them.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Repeating events in the %1 calendar cannot be followed here; only their first date is shown.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalendarService</name>
@@ -279,6 +352,29 @@
     </message>
     <message>
         <source>The session request was interrupted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>A small month calendar on the desktop. It keeps its settings in Settings.ini in the folder it is started in, or with --config-folder in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep Settings.ini, its lock and the password key in the configuration folder (~/.config/datewick unless XDG_CONFIG_HOME says otherwise) instead of the working folder. The menu entry and the autostart entry start Datewick so.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for the options.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: %1 [options]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -365,18 +461,6 @@
         <translation>إن طلبه التقويم</translation>
     </message>
     <message>
-        <source>Connect to Google</source>
-        <translation>الاتصال بـ Google</translation>
-    </message>
-    <message>
-        <source>Connect a calendar address</source>
-        <translation>ربط عنوان تقويم</translation>
-    </message>
-    <message>
-        <source>Connect to a CalDAV server</source>
-        <translation>الاتصال بخادم CalDAV</translation>
-    </message>
-    <message>
         <source>Open a calendar file</source>
         <translation>فتح ملف تقويم</translation>
     </message>
@@ -387,6 +471,30 @@
     <message>
         <source>All files (*)</source>
         <translation>كل الملفات (*)</translation>
+    </message>
+    <message>
+        <source>Connect a calendar</source>
+        <translation type="unfinished">ربط تقويم</translation>
+    </message>
+    <message>
+        <source>Enter the user name of the Google account.</source>
+        <translation>أدخل اسم المستخدم لحساب Google.</translation>
+    </message>
+    <message>
+        <source>Enter the password of the Google account.</source>
+        <translation>أدخل كلمة المرور لحساب Google.</translation>
+    </message>
+    <message>
+        <source>Enter the address of the CalDAV server.</source>
+        <translation>أدخل عنوان خادم CalDAV.</translation>
+    </message>
+    <message>
+        <source>Enter your user name on the CalDAV server.</source>
+        <translation>أدخل اسم المستخدم الخاص بك على خادم CalDAV.</translation>
+    </message>
+    <message>
+        <source>Enter the calendar&apos;s address, or choose a file with Browse…</source>
+        <translation>أدخل عنوان التقويم، أو اختر ملفًا بالزر «استعراض…».</translation>
     </message>
 </context>
 <context>
@@ -617,16 +725,24 @@
     <message>
         <source>Datewick cannot be set to start at login.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>تعذّر ضبط Datewick ليبدأ عند تسجيل الدخول.
+%1</translation>
     </message>
     <message>
         <source>Datewick cannot stop starting at login.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>تعذّر إيقاف بدء Datewick عند تسجيل الدخول.
+%1</translation>
     </message>
     <message>
         <source>At login Datewick now starts with the settings in %1; checking the box switches it to the settings in %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>عند تسجيل الدخول يبدأ Datewick الآن بالإعدادات الموجودة في %1؛ تحديد المربع ينقله إلى الإعدادات الموجودة في %2.</translation>
+    </message>
+    <message>
+        <source>The autostart entry cannot be put back.
+%1</source>
+        <translation>تعذّرت إعادة مُدخل البدء التلقائي.
+%1</translation>
     </message>
 </context>
 <context>
@@ -720,6 +836,13 @@
     </message>
     <message>
         <source>%1 could not be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFolder</name>
+    <message>
+        <source>The folder %1 for the settings cannot be made.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -64,9 +64,20 @@
         <source>CalDAV: %1 at %2</source>
         <translation>CalDAV: %1 auf %2</translation>
     </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weiterer</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
     <message>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 lists %2 calendars with events; Datewick shows the first %3, in the order the server lists them.</source>
+        <translation>%1 führt %2 Kalender mit Terminen auf; Datewick zeigt die ersten %3 in der Reihenfolge des Servers.</translation>
     </message>
     <message>
         <source>%1 does not answer as a CalDAV server: it names no calendar account at this address or at its well-known CalDAV address.</source>
@@ -102,10 +113,6 @@
     <message>
         <source>Next month</source>
         <translation>Nächster Monat</translation>
-    </message>
-    <message>
-        <source>Connect to Google Calendar service</source>
-        <translation>Mit dem Google-Kalenderdienst verbinden</translation>
     </message>
     <message>
         <source>About</source>
@@ -222,6 +229,22 @@
         <translation>-Framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;E-Mail: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
     <message>
+        <source>Fetching the calendar from %1…</source>
+        <translation>Der Kalender wird von %1 geholt…</translation>
+    </message>
+    <message>
+        <source>Right-click the calendar to cancel.</source>
+        <translation>Zum Abbrechen mit der rechten Maustaste auf den Kalender klicken.</translation>
+    </message>
+    <message>
+        <source>Connected now: %1</source>
+        <translation>Jetzt verbunden: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Stop connecting</source>
+        <translation>Verbinden &amp;abbrechen</translation>
+    </message>
+    <message>
         <source>&lt;b&gt;Datewick cannot connect to a calendar.&lt;/b&gt;&lt;br&gt;</source>
         <translation>&lt;b&gt;Datewick kann sich mit keinem Kalender verbinden.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
@@ -271,6 +294,44 @@
         <source>The calendar could not be read as iCalendar.</source>
         <translation>Der Kalender konnte nicht als iCalendar gelesen werden.</translation>
     </message>
+    <message>
+        <source>“%1”</source>
+        <translation>„%1“</translation>
+    </message>
+    <message>
+        <source>…</source>
+        <translation>…</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n repeating event(s) follow a rule that can never occur; only the first date is shown</source>
+        <translation>
+            <numerusform>%n wiederkehrender Termin folgt einer Regel, die nie eintreten kann; nur das erste Datum wird gezeigt</numerusform>
+            <numerusform>%n wiederkehrende Termine folgen einer Regel, die nie eintreten kann; nur das erste Datum wird gezeigt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>.</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>%1: %2.</source>
+        <translation>%1: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) longer than 1 MiB were left out, with the events that held them.</source>
+        <translation>
+            <numerusform>%n Zeile länger als 1 MiB wurde ausgelassen, mit den Terminen, die sie enthielten.</numerusform>
+            <numerusform>%n Zeilen länger als 1 MiB wurden ausgelassen, mit den Terminen, die sie enthielten.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Repeating events in the %1 calendar cannot be followed here; only their first date is shown.</source>
+        <translation>Wiederkehrende Termine im Kalender %1 können hier nicht verfolgt werden; nur ihr erstes Datum wird gezeigt.</translation>
+    </message>
 </context>
 <context>
     <name>CalendarService</name>
@@ -281,6 +342,29 @@
     <message>
         <source>The session request was interrupted.</source>
         <translation>Die Sitzungsanfrage wurde unterbrochen.</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>A small month calendar on the desktop. It keeps its settings in Settings.ini in the folder it is started in, or with --config-folder in %1.</source>
+        <translation>Ein kleiner Monatskalender auf dem Schreibtisch. Er speichert seine Einstellungen in Settings.ini im Ordner, in dem er gestartet wird, oder mit --config-folder in %1.</translation>
+    </message>
+    <message>
+        <source>Keep Settings.ini, its lock and the password key in the configuration folder (~/.config/datewick unless XDG_CONFIG_HOME says otherwise) instead of the working folder. The menu entry and the autostart entry start Datewick so.</source>
+        <translation>Settings.ini, seine Sperre und den Passwort-Schlüssel im Konfigurationsordner (~/.config/datewick, sofern XDG_CONFIG_HOME nichts anderes sagt) statt im Arbeitsordner ablegen. Der Menüeintrag und der Autostart-Eintrag starten Datewick so.</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for the options.</source>
+        <translation>Die Optionen zeigt &apos;%1 --help&apos;.</translation>
+    </message>
+    <message>
+        <source>Usage: %1 [options]</source>
+        <translation>Aufruf: %1 [Optionen]</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>Unerwartetes Argument &apos;%1&apos;.</translation>
     </message>
 </context>
 <context>
@@ -308,10 +392,6 @@
     <message>
         <source>Port:</source>
         <translation>Port:</translation>
-    </message>
-    <message>
-        <source>Connect to Google</source>
-        <translation>Mit Google verbinden</translation>
     </message>
     <message>
         <source>Google (classic sign-in)</source>
@@ -358,14 +438,6 @@
         <translation>falls der Kalender danach fragt</translation>
     </message>
     <message>
-        <source>Connect a calendar address</source>
-        <translation>Eine Kalenderadresse verbinden</translation>
-    </message>
-    <message>
-        <source>Connect to a CalDAV server</source>
-        <translation>Mit einem CalDAV-Server verbinden</translation>
-    </message>
-    <message>
         <source>Open a calendar file</source>
         <translation>Eine Kalenderdatei öffnen</translation>
     </message>
@@ -376,6 +448,30 @@
     <message>
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Connect a calendar</source>
+        <translation>Einen Kalender verbinden</translation>
+    </message>
+    <message>
+        <source>Enter the user name of the Google account.</source>
+        <translation>Geben Sie den Benutzernamen des Google-Kontos ein.</translation>
+    </message>
+    <message>
+        <source>Enter the password of the Google account.</source>
+        <translation>Geben Sie das Passwort des Google-Kontos ein.</translation>
+    </message>
+    <message>
+        <source>Enter the address of the CalDAV server.</source>
+        <translation>Geben Sie die Adresse des CalDAV-Servers ein.</translation>
+    </message>
+    <message>
+        <source>Enter your user name on the CalDAV server.</source>
+        <translation>Geben Sie Ihren Benutzernamen auf dem CalDAV-Server ein.</translation>
+    </message>
+    <message>
+        <source>Enter the calendar&apos;s address, or choose a file with Browse…</source>
+        <translation>Geben Sie die Adresse des Kalenders ein, oder wählen Sie mit „Durchsuchen…“ eine Datei.</translation>
     </message>
     <message>
         <source>No Proxy</source>
@@ -631,6 +727,12 @@
         <source>At login Datewick now starts with the settings in %1; checking the box switches it to the settings in %2.</source>
         <translation>Bei der Anmeldung startet Datewick jetzt mit den Einstellungen in %1; das Ankreuzen stellt es auf die Einstellungen in %2 um.</translation>
     </message>
+    <message>
+        <source>The autostart entry cannot be put back.
+%1</source>
+        <translation>Der Autostart-Eintrag kann nicht wiederhergestellt werden.
+%1</translation>
+    </message>
 </context>
 <context>
     <name>SafeFile</name>
@@ -724,6 +826,13 @@
     <message>
         <source>%1 could not be written</source>
         <translation>%1 konnte nicht geschrieben werden</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFolder</name>
+    <message>
+        <source>The folder %1 for the settings cannot be made.</source>
+        <translation>Der Ordner %1 für die Einstellungen kann nicht angelegt werden.</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,10 @@ private slots:
     void endsCleanlyOnSignal_data();
     void endsCleanlyOnSignal();
     void endsCleanlyOnSignalDuringStartUp();
+    void commandLineWithoutDisplay_data();
+    void commandLineWithoutDisplay();
+    void desktopEntryKeepsSettingsInTheConfigFolder_data();
+    void desktopEntryKeepsSettingsInTheConfigFolder();
     void secondCopyInTheSameFolder();
     void unsaveableSettingsAreReported_data();
     void unsaveableSettingsAreReported();
@@ -50,6 +54,13 @@ bool waitForError(QProcess &program, QByteArray &seen, const QByteArray &text)
         30000);
 }
 
+QFile::Permissions permissionBits()
+{
+    return QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+           QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+           QFile::ExeOther;
+}
+
 } // namespace
 
 void TestDatewick::initTestCase()
@@ -67,10 +78,11 @@ void TestDatewick::endsCleanlyOnSignal_data()
     QTest::newRow("SIGTERM") << int(SIGTERM) << QStringList();
     QTest::newRow("SIGINT") << int(SIGINT) << QStringList();
     QTest::newRow("SIGHUP") << int(SIGHUP) << QStringList();
-    QTest::newRow("Qt option and a stray argument")
+    QTest::newRow("Qt's own options")
         << int(SIGTERM)
         << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"),
-                       QStringLiteral("--no-such-option")};
+                       QStringLiteral("--platform"), QStringLiteral("offscreen"),
+                       QStringLiteral("-reverse")};
 }
 
 void TestDatewick::endsCleanlyOnSignal()
@@ -143,6 +155,161 @@ void TestDatewick::endsCleanlyOnSignalDuringStartUp()
     for (const char *key : {"Google/Username", "Google/Password", "Google/IsRemembered"}) {
         QCOMPARE(after.value(QLatin1String(key)), kept.value(QLatin1String(key)));
     }
+}
+
+void TestDatewick::commandLineWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("error");
+
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0
+                            << QByteArray("--config-folder") << QByteArray();
+    QTest::newRow("-h with a Qt option") << QStringList{QStringLiteral("-platform"),
+                                                        QStringLiteral("xcb"), QStringLiteral("-h")}
+                                         << 0 << QByteArray("Usage: datewick") << QByteArray();
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
+                               << QByteArray("Datewick 1.0.7\n") << QByteArray();
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--no-such-option")} << 2
+                                    << QByteArray() << QByteArray("Unknown option 'no-such-option'");
+    QTest::newRow("stray argument") << QStringList{QStringLiteral("calendar.ics")} << 2
+                                    << QByteArray() << QByteArray("Unexpected argument 'calendar.ics'");
+}
+
+// Help and version are printed before any display is opened or any file made;
+// without a display the program would otherwise abort.
+void TestDatewick::commandLineWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, error);
+
+    QTemporaryDir folder;
+    QTemporaryDir home;
+    QVERIFY(folder.isValid() && home.isValid());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder.path());
+    program.start(QStringLiteral(DATEWICK_EXECUTABLE),
+                  arguments << QStringLiteral("--config-folder"));
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    const QByteArray printed = program.readAllStandardOutput();
+    const QByteArray complaint = program.readAllStandardError();
+    QVERIFY2(printed.contains(output), printed.constData());
+    QVERIFY2(complaint.contains(error), complaint.constData());
+    QCOMPARE(program.exitCode(), exitCode);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestDatewick::desktopEntryKeepsSettingsInTheConfigFolder_data()
+{
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("menu") << QStringLiteral(DATEWICK_LINUX_RESOURCES
+                                            "/example.datewick.Datewick.desktop");
+    QTest::newRow("autostart") << QStringLiteral(DATEWICK_LINUX_RESOURCES
+                                                 "/autostart/example.datewick.Datewick.desktop");
+}
+
+// A launcher starts the program in a folder of its own choosing: with the
+// entry's Exec line the settings, the lock and the key file go to the user's
+// configuration folder all the same, and a second copy from another folder
+// finds the first.
+void TestDatewick::desktopEntryKeepsSettingsInTheConfigFolder()
+{
+    QFETCH(QString, entry);
+
+    QStringList command;
+    const QSettings desktop(entry, QSettings::IniFormat);
+    command = desktop.value(QStringLiteral("Desktop Entry/Exec"))
+                  .toString()
+                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QCOMPARE(command.value(0), QStringLiteral("datewick"));
+    QVERIFY(desktop.value(QStringLiteral("Desktop Entry/Path")).toString().isEmpty());
+    command[0] = QStringLiteral(DATEWICK_EXECUTABLE);
+
+    QTemporaryDir launcher;
+    QTemporaryDir other;
+    QTemporaryDir home;
+    QVERIFY(launcher.isValid() && other.isValid() && home.isValid());
+    const QString configHome = home.filePath(QStringLiteral("config"));
+    const QString folder = configHome + QStringLiteral("/datewick");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    // The key file, not a key of the environment, seals the password.
+    environment.remove(QStringLiteral("DATEWICK_PASSWORD_KEY"));
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.setWorkingDirectory(launcher.path());
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(command.first(), command.mid(1));
+    QVERIFY(first.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return RealProgram::catchesSignal(first.processId(), SIGTERM); }, 30000));
+    const QString settingsFile = folder + QStringLiteral("/Settings.ini");
+    QTRY_COMPARE(RealProgram::readFile(settingsFile), RealProgram::defaultSettingsFile);
+    QCOMPARE(QFileInfo(folder).permissions() & permissionBits(),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(QFileInfo(settingsFile).permissions() & permissionBits(),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(QFile::exists(folder + QStringLiteral("/Datewick.lock")));
+    QCOMPARE(QDir(launcher.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setWorkingDirectory(other.path());
+    second.start(command.first(), command.mid(1));
+    QVERIFY(second.waitForStarted());
+    QByteArray error;
+    QVERIFY2(waitForError(second, error, "Datewick is already running in the folder"),
+             error.constData());
+    QVERIFY2(error.contains(folder.toUtf8()), error.constData());
+    QVERIFY(signalAndWait(second, SIGTERM));
+    QVERIFY(second.exitCode() != 0);
+
+    QVERIFY(signalAndWait(first, SIGTERM));
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/Datewick.lock")));
+    for (const QTemporaryDir *working : {&launcher, &other}) {
+        QCOMPARE(QDir(working->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // The remembered password there is unsealed with the key file beside the
+    // settings: the start-up login goes out.
+    QTcpServer service;
+    QVERIFY(service.listen(QHostAddress::LocalHost));
+    {
+        QFile key(folder + QStringLiteral("/password.key"));
+        QVERIFY(key.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner));
+        key.write(qgetenv("DATEWICK_PASSWORD_KEY") + '\n');
+        QSettings ini(settingsFile, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Google/Username"), QStringLiteral("alice"));
+        ini.setValue(QStringLiteral("Google/Password"), sealPassword(QStringLiteral("s3cret")));
+        ini.setValue(QStringLiteral("Google/IsRemembered"), true);
+    }
+    environment.insert(QStringLiteral("DATEWICK_SERVICE_HOST"),
+                       QStringLiteral("127.0.0.1:%1").arg(service.serverPort()));
+    QProcess third;
+    third.setProcessEnvironment(environment);
+    third.setWorkingDirectory(other.path());
+    third.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    third.start(command.first(), command.mid(1));
+    QVERIFY(third.waitForStarted());
+    QVERIFY2(service.waitForNewConnection(30000), third.readAllStandardError().constData());
+    QVERIFY(signalAndWait(third, SIGTERM));
+    QCOMPARE(third.exitCode(), 0);
+    QVERIFY(!third.readAllStandardError().contains("no connection at start"));
 }
 
 void TestDatewick::secondCopyInTheSameFolder()

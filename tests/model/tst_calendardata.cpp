@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QTimeZone>
@@ -65,6 +66,13 @@ private slots:
     void overridesMeetTheirSeriesAcrossBodies();
     void refreshHint_data();
     void refreshHint();
+    void hostileBodiesFinish_data();
+    void hostileBodiesFinish();
+    void dayKeepsBoundedList();
+    void countSeriesContinuesFromEarlierPages();
+    void readsRealWorldQuirks_data();
+    void readsRealWorldQuirks();
+    void otherCalendarSystems();
 };
 
 void TestCalendarData::marks_data()
@@ -233,6 +241,8 @@ void TestCalendarData::rejectsWhatIsNotICalendar_data()
     QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     QTest::newRow("vCard") << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Fred\nEND:VCARD\n");
     QTest::newRow("cut short") << fixture(QStringLiteral("single.ics")).left(120);
+    QTest::newRow("second calendar cut short")
+        << fixture(QStringLiteral("single.ics")) + "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n";
 }
 
 void TestCalendarData::rejectsWhatIsNotICalendar()
@@ -272,7 +282,8 @@ void TestCalendarData::zoneWithRunawayRuleIsLookedUpByName()
     // set aside and the Windows name gives the zone instead.
     CalendarData calendar;
     QString error;
-    QVERIFY2(calendar.add(fixture(QStringLiteral("fuzz-hourly-zone.ics")), &error), qPrintable(error));
+    QVERIFY2(calendar.add(fixture(QStringLiteral("fuzz-hourly-zone.ics")), &error),
+             qPrintable(error));
     const QDateTime start(QDate(2024, 3, 12), QTime(20, 0), QTimeZone("Europe/Berlin"));
     const QDateTime local = start.toLocalTime();
     const EventList events = calendar.events(local.date(), local.date(), true);
@@ -379,6 +390,300 @@ void TestCalendarData::refreshHint()
     QCOMPARE(data.refreshHintSeconds(), qint64(5 * 3600));
     QVERIFY(data.add("BEGIN:VCALENDAR\nVERSION:2.0\n" + properties + "END:VCALENDAR\n", &error));
     QCOMPARE(data.refreshHintSeconds(), seconds);
+}
+
+namespace {
+
+// A body holding one event that marks 12 March 2024 and `hostile`, a VEVENT titled "Hostile".
+QByteArray withOrdinary(const QByteArray &hostile)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:ordinary\r\n"
+           "DTSTART;VALUE=DATE:20240312\r\nSUMMARY:Ordinary\r\nEND:VEVENT\r\n" +
+           hostile + "END:VCALENDAR\r\n";
+}
+
+QByteArray series(const QByteArray &dtstart, const QByteArray &rule)
+{
+    return "BEGIN:VEVENT\r\nUID:hostile\r\nDTSTART:" + dtstart + "\r\nRRULE:" + rule +
+           "\r\nSUMMARY:Hostile\r\nEND:VEVENT\r\n";
+}
+
+QStringList daysOf(const EventList &events, const QString &title)
+{
+    QStringList days;
+    for (const Event &event : events) {
+        if (event.title() == title)
+            days << event.date().toString(Qt::ISODate);
+    }
+    return days;
+}
+
+QStringList everyDay(const QDate &first, const QDate &last)
+{
+    QStringList days;
+    for (QDate day = first; day <= last; day = day.addDays(1))
+        days << day.toString(Qt::ISODate);
+    return days;
+}
+
+} // namespace
+
+void TestCalendarData::hostileBodiesFinish_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QStringList>("hostileDays"); // one entry "*" leaves them unchecked
+    QTest::addColumn<QString>("note");            // a word the notes must hold, or empty
+
+    // Rules that can never occur: libical would search on for ever. The first date stays.
+    const QStringList onlyStart{"2024-03-01"};
+    const QByteArray start = "20240301T090000Z", startDate = "20240301";
+    const struct
+    {
+        const char *name;
+        const char *rule;
+    } never[] = {
+        {"every 30 s on Monday 31 February", "FREQ=MINUTELY;BYSECOND=0,30;BYDAY=MO;BYMONTH=2;"
+                                             "BYMONTHDAY=31"},
+        {"daily on 31 April", "FREQ=DAILY;BYMONTHDAY=31;BYMONTH=4"},
+        {"hourly on 30 February", "FREQ=HOURLY;BYMONTHDAY=30;BYMONTH=2"},
+        {"monthly on 31 April", "FREQ=MONTHLY;BYMONTHDAY=31;BYMONTH=4"},
+        {"yearly on 30 February", "FREQ=YEARLY;BYMONTHDAY=30;BYMONTH=2"},
+        {"sixth Monday", "FREQ=MONTHLY;BYDAY=6MO"},
+        {"last but five Monday", "FREQ=MONTHLY;BYDAY=-6MO"},
+        {"fifth Monday on the first", "FREQ=MONTHLY;BYDAY=5MO;BYMONTHDAY=1"},
+        {"second of one", "FREQ=MONTHLY;BYMONTHDAY=1;BYSETPOS=2"},
+        {"sixth of five Mondays", "FREQ=MONTHLY;BYDAY=MO;BYSETPOS=6"},
+        {"yearday 1 in February", "FREQ=YEARLY;BYYEARDAY=1;BYMONTH=2"},
+        {"week 1 in June", "FREQ=YEARLY;BYWEEKNO=1;BYMONTH=6"},
+        {"every 12 months never February", "FREQ=MONTHLY;INTERVAL=12;BYMONTH=2"},
+        {"every 7 days, never Tuesday", "FREQ=DAILY;INTERVAL=7;BYDAY=TU"},
+        {"leap second", "FREQ=SECONDLY;BYSECOND=60"},
+        {"numbered day, daily", "FREQ=DAILY;BYDAY=2MO"},
+    };
+    for (const auto &row : never) {
+        const bool dated = QByteArray(row.rule).startsWith("FREQ=YEARLY") ||
+                           QByteArray(row.rule).startsWith("FREQ=MONTHLY");
+        QTest::newRow(row.name) << withOrdinary(series(dated ? startDate : start, row.rule))
+                                << marchFirst << marchLast << onlyStart
+                                << QStringLiteral("never occur");
+    }
+
+    // Rules that occur, but where libical would look at every second between the days.
+    QTest::newRow("every second in April")
+        << withOrdinary(series(start, "FREQ=SECONDLY;BYMONTH=4")) << marchFirst << marchLast
+        << inZone({"2024-03-01", "2024-04-01", "2024-04-02", "2024-04-03", "2024-04-04",
+                   "2024-04-05", "2024-04-06", "2024-04-07"},
+                  {"2024-03-01", "2024-03-31", "2024-04-01", "2024-04-02", "2024-04-03",
+                   "2024-04-04", "2024-04-05", "2024-04-06", "2024-04-07"},
+                  {"2024-03-01", "2024-04-01", "2024-04-02", "2024-04-03", "2024-04-04",
+                   "2024-04-05", "2024-04-06", "2024-04-07"})
+        << QString();
+    QTest::newRow("every second on Friday 13th")
+        << withOrdinary(series(start, "FREQ=SECONDLY;BYDAY=FR;BYMONTHDAY=13")) << marchFirst
+        << QDate(2024, 9, 30)
+        << inZone({"2024-03-01", "2024-09-13"}, {"2024-03-01", "2024-09-12", "2024-09-13"},
+                  {"2024-03-01", "2024-09-13", "2024-09-14"})
+        << QString();
+    QTest::newRow("every minute on 29 February")
+        << withOrdinary(series(start, "FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=29")) << QDate(2028, 2, 1)
+        << QDate(2028, 3, 31)
+        << inZone({"2028-02-29"}, {"2028-02-28", "2028-02-29"}, {"2028-02-29", "2028-03-01"})
+        << QString();
+    // Occurring all the time: each day marked once.
+    QTest::newRow("every second") << withOrdinary(series(start, "FREQ=SECONDLY")) << marchFirst
+                                  << marchLast << everyDay(QDate(2024, 3, 1), marchLast)
+                                  << QString();
+    QTest::newRow("every second, counted")
+        << withOrdinary(series(start, "FREQ=SECONDLY;COUNT=100000000")) << marchFirst << marchLast
+        << QStringList{"*"} << QString();
+    QTest::newRow("every day, counted, years on")
+        << withOrdinary(series(startDate, "FREQ=DAILY;COUNT=100000000")) << QDate(2030, 3, 1)
+        << QDate(2030, 3, 3) << QStringList{"2030-03-01", "2030-03-02", "2030-03-03"} << QString();
+
+    // Content lines past 1 MiB drop their event, folded or not.
+    const QByteArray longTitle(2 << 20, 'x');
+    QByteArray folded;
+    for (qsizetype at = 0; at < longTitle.size(); at += 74)
+        folded += longTitle.mid(at, 74) + "\r\n ";
+    folded.chop(3);
+    QTest::newRow("2 MiB title") << withOrdinary("BEGIN:VEVENT\r\nUID:long\r\nDTSTART:" + start +
+                                                 "\r\nSUMMARY:Hostile " + longTitle +
+                                                 "\r\nEND:VEVENT\r\n")
+                                 << marchFirst << marchLast << QStringList{}
+                                 << QStringLiteral("1 MiB");
+    QTest::newRow("2 MiB title, folded")
+        << withOrdinary("BEGIN:VEVENT\r\nUID:long\r\nDTSTART:" + start + "\r\nSUMMARY:" + folded +
+                        "\r\nEND:VEVENT\r\n")
+        << marchFirst << marchLast << QStringList{} << QStringLiteral("1 MiB");
+    QTest::newRow("2 MiB calendar description")
+        << withOrdinary("X-WR-CALDESC:" + longTitle + "\r\n") << marchFirst << marchLast
+        << QStringList{} << QStringLiteral("1 MiB");
+    QTest::newRow("900 KiB title is kept")
+        << withOrdinary("BEGIN:VEVENT\r\nUID:long\r\nDTSTART:" + start + "\r\nSUMMARY:Hostile" +
+                        "\r\nDESCRIPTION:" + QByteArray(900 << 10, 'y') + "\r\nEND:VEVENT\r\n")
+        << marchFirst << marchLast << onlyStart << QString();
+}
+
+void TestCalendarData::hostileBodiesFinish()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QStringList, hostileDays);
+    QFETCH(QString, note);
+
+    // Only a runaway fails here: the time is no measure of speed.
+    QElapsedTimer timer;
+    timer.start();
+    CalendarData data;
+    QString error;
+    QVERIFY2(data.add(body, &error), qPrintable(error));
+    const EventList events = data.events(first, last, true);
+    QVERIFY2(timer.elapsed() < 10000, "a hostile body ran away");
+    if (hostileDays != QStringList{"*"})
+        QCOMPARE(daysOf(events, QStringLiteral("Hostile")), hostileDays);
+    if (first <= QDate(2024, 3, 12) && last >= QDate(2024, 3, 12))
+        QCOMPARE(daysOf(events, QStringLiteral("Ordinary")), QStringList{"2024-03-12"});
+    const QStringList notes = data.notes();
+    if (note.isEmpty()) {
+        QVERIFY2(notes.isEmpty(), qPrintable(notes.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.first().contains(note), qPrintable(notes.first()));
+    }
+    // Asked again (the same page, then the next) it still ends.
+    data.events(first, last, true);
+    data.events(last, last.addDays(42), true);
+    QVERIFY2(timer.elapsed() < 10000, "a hostile body ran away");
+}
+
+void TestCalendarData::dayKeepsBoundedList()
+{
+    // Sixty events on one day: fifty are listed, the last of them tells how many more.
+    QByteArray body = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (int i = 0; i < 60; ++i)
+        body += "BEGIN:VEVENT\r\nUID:e" + QByteArray::number(i) +
+                "\r\nDTSTART;VALUE=DATE:20240312\r\nSUMMARY:Event " + QByteArray::number(i) +
+                "\r\nEND:VEVENT\r\n";
+    body += "BEGIN:VEVENT\r\nUID:next\r\nDTSTART;VALUE=DATE:20240313\r\nSUMMARY:Next day\r\n"
+            "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    CalendarData data;
+    QString error;
+    QVERIFY(data.add(body, &error));
+    const EventList events = data.events(marchFirst, marchLast, false);
+    QCOMPARE(events.size(), 51);
+    QCOMPARE(events.at(49).title(), QStringLiteral("Event 49"));
+    QCOMPARE(events.at(49).moreCount(), 10);
+    QCOMPARE(events.at(48).moreCount(), 0);
+    QCOMPARE(events.at(50).title(), QStringLiteral("Next day"));
+    QCOMPARE(events.at(50).moreCount(), 0);
+}
+
+void TestCalendarData::countSeriesContinuesFromEarlierPages()
+{
+    // A COUNT series paged through goes on from where the last page stopped; it must give
+    // what stepping it from its start gives, in whatever order the pages are asked.
+    const QByteArray body =
+        withOrdinary("BEGIN:VEVENT\r\nUID:counted\r\nDTSTART;TZID=Europe/Berlin:20240105T190000\r\n"
+                     "RRULE:FREQ=DAILY;INTERVAL=3;BYHOUR=7,19;COUNT=150\r\nSUMMARY:Counted\r\n"
+                     "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:weekly\r\nDTSTART;VALUE=DATE:20240102\r\n"
+                     "RRULE:FREQ=WEEKLY;BYDAY=TU,FR;COUNT=40\r\nSUMMARY:Weekly\r\nEND:VEVENT\r\n");
+    const auto page = [](int month) {
+        const QDate first(2024, month, 1);
+        return std::make_pair(first.addDays(1 - first.dayOfWeek()),
+                              first.addDays(1 - first.dayOfWeek() + 41));
+    };
+    const int order[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 5, 1, 9, 3};
+    CalendarData paged;
+    QString error;
+    QVERIFY(paged.add(body, &error));
+    for (int month : order) {
+        CalendarData fresh;
+        QVERIFY(fresh.add(body, &error));
+        const auto [first, last] = page(month);
+        QCOMPARE(describe(paged.events(first, last, true)),
+                 describe(fresh.events(first, last, true)));
+    }
+    CalendarData backwards;
+    QVERIFY(backwards.add(body, &error));
+    for (int month = 12; month >= 1; --month) {
+        CalendarData fresh;
+        QVERIFY(fresh.add(body, &error));
+        const auto [first, last] = page(month);
+        QCOMPARE(describe(backwards.events(first, last, true)),
+                 describe(fresh.events(first, last, true)));
+    }
+    // And the series ends where COUNT says: 150 starts, twice every third day, the last at
+    // 07:00 on 17 August in Berlin.
+    CalendarData whole;
+    QVERIFY(whole.add(body, &error));
+    const QStringList counted = daysOf(whole.events(QDate(2024, 1, 1), QDate(2024, 12, 31), true),
+                                       QStringLiteral("Counted"));
+    QCOMPARE(counted.last(), inZone({"2024-08-17"}, {"2024-08-16"}, {"2024-08-17"}).first());
+}
+
+void TestCalendarData::readsRealWorldQuirks_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QStringList>("expected");
+
+    // A caching proxy's comment after END:VCALENDAR.
+    QTest::newRow("trailer after the end")
+        << "trailer.ics" << marchFirst << marchLast << QStringList{"2024-03-14|Pi day"};
+    // The zone's own definition starts in 2018: before that the system's Europe/Berlin holds.
+    QTest::newRow("VTIMEZONE starting after the event")
+        << "late-zone.ics" << QDate(2016, 12, 1) << QDate(2016, 12, 5)
+        << inZone({"2016-12-02|23:00|Advent market"}, {"2016-12-02|15:00|Advent market"},
+                  {"2016-12-03|12:00|Advent market"});
+    QTest::newRow("VTIMEZONE after its first onset")
+        << "late-zone.ics" << QDate(2019, 12, 1) << QDate(2019, 12, 5)
+        << inZone({"2019-12-02|23:00|Advent market"}, {"2019-12-02|15:00|Advent market"},
+                  {"2019-12-03|12:00|Advent market"});
+    // The same override twice is one; of two SEQUENCEs the higher stands.
+    QTest::newRow("override given twice")
+        << "twice-moved.ics" << marchFirst << marchLast
+        << QStringList{"2024-03-04|Choir", "2024-03-13|Choir (Wednesday)",
+                       "2024-03-19|Choir (Tuesday)", "2024-03-25|Choir"};
+}
+
+void TestCalendarData::readsRealWorldQuirks()
+{
+    QFETCH(QString, file);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QStringList, expected);
+
+    CalendarData data;
+    QString error;
+    QVERIFY2(data.add(fixture(file), &error), qPrintable(error));
+    QCOMPARE(describe(data.events(first, last, true)), expected);
+    QVERIFY(data.notes().isEmpty());
+}
+
+void TestCalendarData::otherCalendarSystems()
+{
+    // RFC 7529's own examples: Chinese New Year, the eighth of the Hebrew leap month Adar I
+    // (the eighth of Adar in common years), the Ethiopic thirteenth month. A calendar libical
+    // does not know marks its first date only, and says so once.
+    CalendarData data;
+    QString error;
+    QVERIFY2(data.add(fixture(QStringLiteral("rscale.ics")), &error), qPrintable(error));
+    const EventList events = data.events(QDate(2013, 1, 1), QDate(2016, 12, 31), false);
+    QCOMPARE(daysOf(events, QStringLiteral("Chinese New Year")),
+             QStringList({"2013-02-10", "2014-01-31", "2015-02-19", "2016-02-08"}));
+    QCOMPARE(daysOf(events, QStringLiteral("8 Adar I")),
+             QStringList({"2014-02-08", "2015-02-27", "2016-02-17"}));
+    QCOMPARE(daysOf(events, QStringLiteral("Pagume")),
+             QStringList({"2013-09-06", "2014-09-06", "2015-09-06", "2016-09-06"}));
+    QCOMPARE(daysOf(events, QStringLiteral("Day of Honour")), QStringList{"2013-03-01"});
+    data.events(QDate(2017, 1, 1), QDate(2017, 12, 31), false);
+    const QStringList notes = data.notes();
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().contains(QLatin1String("KLINGON")), qPrintable(notes.first()));
 }
 
 QTEST_GUILESS_MAIN(TestCalendarData)

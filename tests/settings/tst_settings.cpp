@@ -14,11 +14,12 @@ const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
 using Values = QList<QPair<QString, QString>>;
 
 // What the probe prints, in its order: the values read from a file without
-// any keys, with `changes` applied.
+// any keys, with `changes` applied. Without a place and size the window
+// opens as on a first run.
 QString probeOutput(const Values &changes = {})
 {
-    Values values = {{QStringLiteral("position"), QStringLiteral("0,0")},
-                     {QStringLiteral("size"), QStringLiteral("-1,-1")},
+    Values values = {{QStringLiteral("position"), QStringLiteral("10,10")},
+                     {QStringLiteral("size"), QStringLiteral("350,250")},
                      {QStringLiteral("username"), QString()},
                      {QStringLiteral("password"), QString()},
                      {QStringLiteral("remembered"), QStringLiteral("false")},
@@ -44,9 +45,7 @@ QString probeOutput(const Values &changes = {})
     return text;
 }
 
-const Values defaultValues = {{QStringLiteral("position"), QStringLiteral("10,10")},
-                              {QStringLiteral("size"), QStringLiteral("350,250")},
-                              {QStringLiteral("proxyType"), QStringLiteral("2")}};
+const Values defaultValues = {{QStringLiteral("proxyType"), QStringLiteral("2")}};
 
 
 bool writeFile(const QString &path, const QByteArray &contents)
@@ -145,6 +144,12 @@ void TestSettings::existingFileIsRead_data()
                         {QStringLiteral("sourceUsername"), QStringLiteral("joe")},
                         {QStringLiteral("sourceRemembered"), QStringLiteral("true")},
                         {QStringLiteral("timedEvents"), QStringLiteral("true")}});
+    QTest::newRow("calendar address without a [Calendar] group")
+        << QByteArray("[Source]\nKind=ical\n")
+        << probeOutput({{QStringLiteral("kind"), QStringLiteral("ical")}});
+    QTest::newRow("position alone, size of no use")
+        << QByteArray("[Calendar]\nPosition=@Point(30 40)\nSize=@Size(0 -4)\n")
+        << probeOutput({{QStringLiteral("position"), QStringLiteral("30,40")}});
     QTest::newRow("empty kind reads as google")
         << QByteArray("[Source]\nKind=\n") << probeOutput();
     QTest::newRow("negative port reads 0")

@@ -165,6 +165,7 @@ private slots:
     void challenges();
     void credentialsStayAtTheOrigin_data();
     void credentialsStayAtTheOrigin();
+    void homeWithThousandsOfCalendars();
     void changedCalendarIsAskedForAgain();
     void serverGone();
     void cachedCopyThatIsNoFile();
@@ -419,6 +420,41 @@ void TestCalDavSource::credentialsStayAtTheOrigin()
     QCOMPARE(server.requests().size(), replies.size());
     // Nothing at all goes there: it would carry the password.
     QCOMPARE(otherPort.requests().size(), 0);
+}
+
+void TestCalDavSource::homeWithThousandsOfCalendars()
+{
+    TestServer server(serviceData("server.pem"), serviceData("server.key"));
+    QVERIFY(server.listen());
+    server.enqueue(homeAt("/h/"));
+    QList<QByteArray> hrefs;
+    for (int i = 0; i < 3000; ++i)
+        hrefs << "/h/c" + QByteArray::number(i) + '/';
+    server.enqueue(calendarsAt(hrefs));
+    // Slow enough answers that unbounded queries would pile up.
+    for (int i = 0; i < 100; ++i)
+        server.enqueue(
+            ScriptedReply::delayed(eventsOf(fixture(QStringLiteral("newyear.ics"))), 20));
+
+    Client client(addressOf(server), alice, aliceSecret);
+    QTRY_VERIFY_WITH_TIMEOUT(client.source.lastUpdated().isValid(), patience);
+    const auto reports = [&server] {
+        const QList<RecordedRequest> requests = server.requests();
+        return std::count_if(requests.cbegin(), requests.cend(),
+                             [](const RecordedRequest &r) { return r.method == "REPORT"; });
+    };
+    QCOMPARE(reports(), 50);
+    QTest::qWait(200);
+    QCOMPARE(reports(), 50);
+    QVERIFY2(server.mostOutstanding() <= 4, qPrintable(QString::number(server.mostOutstanding())));
+    QVERIFY(server.mostOutstanding() > 1);
+    QCOMPARE(client.source.calendarNames().size(), 50);
+    QVERIFY2(client.source.notes().contains(
+                 QStringLiteral("127.0.0.1 lists 3000 calendars with events; Datewick shows the "
+                                "first 50, in the order the server lists them.")),
+             qPrintable(client.source.notes().join(u'\n')));
+    QVERIFY2(client.source.description().endsWith(QStringLiteral("c6, c7, and 42 more)")),
+             qPrintable(client.source.description()));
 }
 
 void TestCalDavSource::changedCalendarIsAskedForAgain()

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+
+#include <libical/ical.h>
+
+// Looks at a recurrence rule before libical's iterator steps it. The iterator
+// searches until the rule matches, with no bound inside one call: on a rule
+// that can never occur it never returns, and a rule repeating every second or
+// minute that matches on few days costs a step per second in between. What is
+// decided here keeps both away from it. Gregorian rules only (no RSCALE).
+class RecurrenceCheck
+{
+public:
+    // Whether the rule gives any occurrence at all from `start`, its DTSTART.
+    // These are the cases found to run on for ever or for seconds in libical
+    // 3.0, each decided here without stepping:
+    //  - BYMONTHDAY that no month the rule reaches has (31 with only February,
+    //    April, June, September, November; 30 with only February; a MONTHLY
+    //    INTERVAL of 12 from March with BYMONTH=2...), or with BYMONTH that the
+    //    INTERVAL never reaches;
+    //  - BYYEARDAY or BYWEEKNO outside every BYMONTH (yearday 1 in February,
+    //    week 1 in June) or BYMONTHDAY;
+    //  - BYDAY with a position no month or year holds (6MO, -6MO, 5MO with
+    //    BYMONTHDAY=1), or a numbered BYDAY in a DAILY or shorter rule, which
+    //    libical compares with plain weekdays and so never matches;
+    //  - BYSETPOS beyond the number of occurrences the rest of the rule gives in
+    //    one period (BYMONTHDAY=1;BYSETPOS=2, BYDAY=MO;BYSETPOS=6);
+    //  - a DAILY INTERVAL that is a multiple of seven with BYDAY lacking the
+    //    weekday of DTSTART;
+    //  - BYSECOND=60 alone (libical never gives a leap second).
+    static bool canOccur(const icalrecurrencetype &rule, const QDate &start);
+
+    // Whether `day` passes the limits a rule repeating every hour, minute or
+    // second puts on days (BYMONTH, BYMONTHDAY, BYYEARDAY, BYDAY).
+    static bool dayMatches(const icalrecurrencetype &rule, const QDate &day);
+
+    // Whether the rule repeats more often than daily and limits its days, which
+    // libical would search second by second.
+    static bool limitsDays(const icalrecurrencetype &rule);
+
+    // The rule without its limits on days, for libical to step within days that
+    // dayMatches() let through.
+    static icalrecurrencetype withoutDayLimits(icalrecurrencetype rule);
+};
