@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>%1 asks for a user name and password in a way Datewick does not know (it answers Basic and Digest).</source>
-        <translation>%1 verlangt einen Benutzernamen und ein Passwort auf eine Art, die Datewick nicht kennt (es beherrscht Basic und Digest).</translation>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort auf eine Weise, die Datewick nicht kennt (es beantwortet Basic und Digest).</translation>
     </message>
 </context>
 <context>
