@@ -42,10 +42,15 @@ int main(int argc, char *argv[])
     // waits for the service) must still end the program cleanly.
     const TerminationHandler termination;
 
-    if (instanceLock.isHeldElsewhere()) {
+    if (instanceLock.isHeldElsewhere() || !instanceLock.problem().isEmpty()) {
+        const QString folder = QDir::toNativeSeparators(settingsFolder.path());
         const QString text =
-            QCoreApplication::translate("main", "Datewick is already running in the folder %1.")
-                .arg(QDir::toNativeSeparators(settingsFolder.path()));
+            instanceLock.isHeldElsewhere()
+                ? QCoreApplication::translate("main",
+                                              "Datewick is already running in the folder %1.")
+                      .arg(folder)
+                : QCoreApplication::translate("main", "Datewick cannot lock the folder %1: %2.")
+                      .arg(folder, instanceLock.problem());
         QTextStream(stderr) << "datewick: " << text << '\n';
         QMessageBox::warning(nullptr, QStringLiteral("Datewick"), text);
         return 1;

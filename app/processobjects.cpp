@@ -39,7 +39,8 @@ const InstanceLock instanceLock(settingsFolder.filePath(QStringLiteral("Datewick
 
 Settings settings(settingsFolder.isUsed() ? settingsFolder.filePath(QStringLiteral("Settings.ini"))
                                           : QStringLiteral("Settings.ini"),
-                  settingsFolder.isUsed() && !instanceLock.isHeldElsewhere());
+                  settingsFolder.isUsed() && !instanceLock.isHeldElsewhere() &&
+                      instanceLock.problem().isEmpty());
 
 // Q_INIT_RESOURCE declares the registration function in the enclosing
 // namespace, so it must be used at global scope.

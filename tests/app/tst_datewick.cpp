@@ -3,6 +3,7 @@
 #include <QTcpServer>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "settings/passwordsealing.h"
@@ -22,6 +23,10 @@ private slots:
     void desktopEntryKeepsSettingsInTheConfigFolder_data();
     void desktopEntryKeepsSettingsInTheConfigFolder();
     void secondCopyInTheSameFolder();
+    void damagedLockIsTakenOver_data();
+    void damagedLockIsTakenOver();
+    void lockThatIsNoFile_data();
+    void lockThatIsNoFile();
     void unsaveableSettingsAreReported_data();
     void unsaveableSettingsAreReported();
     void startsWithoutImagePlugins();
@@ -99,7 +104,8 @@ void TestDatewick::endsCleanlyOnSignal()
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(DATEWICK_EXECUTABLE), arguments);
     QVERIFY(program.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return RealProgram::catchesSignal(program.processId(), signal); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return RealProgram::catchesSignal(program.processId(), signal); },
+                            30000));
 
     QCOMPARE(RealProgram::readFile(settingsFile), RealProgram::defaultSettingsFile);
     QCOMPARE(QFileInfo(settingsFile).permissions() & (QFile::ReadOther | QFile::ReadGroup),
@@ -323,7 +329,8 @@ void TestDatewick::secondCopyInTheSameFolder()
     first.setProcessChannelMode(QProcess::ForwardedChannels);
     first.start(QStringLiteral(DATEWICK_EXECUTABLE));
     QVERIFY(first.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return RealProgram::catchesSignal(first.processId(), SIGTERM); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return RealProgram::catchesSignal(first.processId(), SIGTERM); },
+                            30000));
     QTRY_COMPARE(RealProgram::readFile(settingsFile), RealProgram::defaultSettingsFile);
     // What the first copy would write at its end; the second must keep off it.
     {
@@ -364,12 +371,111 @@ void TestDatewick::secondCopyInTheSameFolder()
     QCOMPARE(third.exitCode(), 0);
 }
 
+void TestDatewick::damagedLockIsTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("lock");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("damaged") << QByteArray("not a process\n\x01\x02\n");
+    // Read as Qt reads it, the first line would name process 1, which always runs.
+    QTest::newRow("cut short") << QByteArray("12");
+}
+
+void TestDatewick::damagedLockIsTakenOver()
+{
+    QFETCH(QByteArray, lock);
+
+    const QString folder =
+        scratch.filePath(QStringLiteral("lock ") + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    const QString lockFile = folder + QStringLiteral("/Datewick.lock");
+    {
+        QFile file(lockFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lock);
+    }
+
+    QProcess first;
+    first.setWorkingDirectory(folder);
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(QStringLiteral(DATEWICK_EXECUTABLE));
+    QVERIFY(first.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return RealProgram::catchesSignal(first.processId(), SIGTERM); },
+                            30000));
+    QCOMPARE(first.state(), QProcess::Running);
+
+    // A lock someone holds stays theirs, whatever it holds.
+    QVERIFY(QFile::resize(lockFile, 0));
+    QProcess second;
+    second.setWorkingDirectory(folder);
+    second.start(QStringLiteral(DATEWICK_EXECUTABLE));
+    QVERIFY(second.waitForStarted());
+    QByteArray error;
+    QVERIFY2(waitForError(second, error, "Datewick is already running in the folder"),
+             error.constData());
+    QVERIFY(signalAndWait(second, SIGTERM));
+    QVERIFY(second.exitCode() != 0);
+
+    QVERIFY(signalAndWait(first, SIGTERM));
+    QCOMPARE(first.exitCode(), 0);
+}
+
+void TestDatewick::lockThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("reason");
+
+    // Opened as QLockFile opens it, a FIFO would hold the start for good.
+    QTest::newRow("fifo") << QStringLiteral("fifo") << QByteArray("is not a regular file");
+    QTest::newRow("link in a folder others can write")
+        << QStringLiteral("link") << QByteArray("a folder other users can change");
+}
+
+void TestDatewick::lockThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, reason);
+
+    const QString folder = scratch.filePath(QStringLiteral("lock ") + kind);
+    QVERIFY(QDir().mkpath(folder));
+    const QString lockFile = folder + QStringLiteral("/Datewick.lock");
+    const QString target = scratch.filePath(QStringLiteral("lock target of ") + kind);
+    if (kind == u"fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(lockFile).constData(), 0600) == 0);
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1\n");
+        file.close();
+        QVERIFY(QFile::link(target, lockFile));
+        // Sticky and open to all, as /tmp is.
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+    }
+
+    QProcess program;
+    program.setWorkingDirectory(folder);
+    program.start(QStringLiteral(DATEWICK_EXECUTABLE));
+    QVERIFY(program.waitForStarted());
+    QByteArray error;
+    QVERIFY2(waitForError(program, error, "Datewick cannot lock the folder"), error.constData());
+    QVERIFY2(error.contains(QFile::encodeName(lockFile)) && error.contains(reason),
+             error.constData());
+    QVERIFY(signalAndWait(program, SIGTERM));
+    QVERIFY(program.exitCode() != 0);
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/Settings.ini")));
+    if (kind == u"link") {
+        QVERIFY(QFileInfo(lockFile).isSymLink());
+        QCOMPARE(RealProgram::readFile(target), QByteArray("1\n"));
+    }
+}
+
 void TestDatewick::unsaveableSettingsAreReported_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QByteArray>("reason");
 
-    QTest::newRow("read-only file") << QStringLiteral("file") << QByteArray("Settings.ini is read-only");
+    QTest::newRow("read-only file")
+        << QStringLiteral("file") << QByteArray("Settings.ini is read-only");
     // Saving writes a new file beside the old one: the folder must take it.
     QTest::newRow("read-only folder holding the file")
         << QStringLiteral("folder with file") << QByteArray("is read-only");
@@ -377,6 +483,8 @@ void TestDatewick::unsaveableSettingsAreReported_data()
         << QStringLiteral("folder") << QByteArray("is read-only");
     QTest::newRow("a folder named Settings.ini")
         << QStringLiteral("directory") << QByteArray("Settings.ini is a folder, not a file");
+    QTest::newRow("full disk, no file yet")
+        << QStringLiteral("full disk") << QByteArray("could not be written: the disk is full");
 }
 
 void TestDatewick::unsaveableSettingsAreReported()
@@ -387,7 +495,8 @@ void TestDatewick::unsaveableSettingsAreReported()
     QStringList command{QStringLiteral(DATEWICK_EXECUTABLE)};
     // Root writes to read-only files; in a user namespace of its own it cannot.
     if (::geteuid() == 0) {
-        if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-U"), QStringLiteral("true")}) != 0)
+        if (QProcess::execute(QStringLiteral("unshare"),
+                              {QStringLiteral("-U"), QStringLiteral("true")}) != 0)
             QSKIP("running as root, and without user namespaces no file is read-only");
         command.prepend(QStringLiteral("-U"));
         command.prepend(QStringLiteral("unshare"));
@@ -397,8 +506,27 @@ void TestDatewick::unsaveableSettingsAreReported()
     QVERIFY(QDir().mkpath(folder));
     const QString settingsFile = folder + QStringLiteral("/Settings.ini");
     QByteArray before;
+    bool mounted = false;
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder});
+    });
     if (setup == u"directory") {
         QVERIFY(QDir().mkpath(settingsFile));
+    } else if (setup == u"full disk") {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small filesystem to fill needs root");
+        mounted = QProcess::execute(QStringLiteral("mount"),
+                                    {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                     QStringLiteral("-o"), QStringLiteral("size=64k,mode=0777"),
+                                     QStringLiteral("tmpfs"), folder}) == 0;
+        if (!mounted)
+            QSKIP("no small filesystem could be mounted here");
+        QFile filler(folder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
     } else if (setup != u"folder") {
         QFile file(settingsFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -432,7 +560,7 @@ void TestDatewick::unsaveableSettingsAreReported()
 
     if (setup == u"directory")
         QVERIFY(QFileInfo(settingsFile).isDir());
-    else if (setup == u"folder")
+    else if (setup == u"folder" || setup == u"full disk")
         QVERIFY(!QFile::exists(settingsFile));
     else
         QCOMPARE(RealProgram::readFile(settingsFile), before);
@@ -452,7 +580,8 @@ void TestDatewick::startsWithoutImagePlugins()
     // The signal handler is up before the window is built; a font file mapped
     // means the window has laid out its texts, after its pictures were read.
     const QString mapsPath = QStringLiteral("/proc/%1/maps").arg(program.processId());
-    QVERIFY(QTest::qWaitFor([&] { return RealProgram::readFile(mapsPath).contains(".ttf"); }, 30000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return RealProgram::readFile(mapsPath).contains(".ttf"); }, 30000));
 
     const QByteArray maps = RealProgram::readFile(mapsPath);
     QVERIFY(maps.contains("libQt6Widgets"));
