@@ -838,6 +838,10 @@
         <source>%1 could not be written</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1; Datewick runs with the default settings and leaves the file as it is</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SettingsFolder</name>

@@ -827,6 +827,10 @@
         <source>%1 could not be written</source>
         <translation>%1 konnte nicht geschrieben werden</translation>
     </message>
+    <message>
+        <source>%1; Datewick runs with the default settings and leaves the file as it is</source>
+        <translation>%1; Datewick läuft mit den Standardeinstellungen und lässt die Datei, wie sie ist</translation>
+    </message>
 </context>
 <context>
     <name>SettingsFolder</name>
