@@ -742,11 +742,11 @@
     </message>
     <message>
         <source>%1 is larger than %2 MiB, so Datewick does not read it</source>
-        <translation>%1 ist größer als %2 MiB, daher liest Datewick die Datei nicht</translation>
+        <translation>%1 ist größer als %2 MiB, daher liest Datewick sie nicht</translation>
     </message>
     <message>
         <source>%1 is larger than %2 KiB, so Datewick does not read it</source>
-        <translation>%1 ist größer als %2 KiB, daher liest Datewick die Datei nicht</translation>
+        <translation>%1 ist größer als %2 KiB, daher liest Datewick sie nicht</translation>
     </message>
     <message>
         <source>%1 is a symbolic link to %2, a file of another user, so Datewick does not use it</source>
@@ -762,7 +762,7 @@
     </message>
     <message>
         <source>%1 is a symbolic link that cannot be read</source>
-        <translation>%1 ist ein symbolischer Link, der nicht gelesen werden kann</translation>
+        <translation>%1 ist ein symbolischer Link, der sich nicht lesen lässt</translation>
     </message>
     <message>
         <source>%1 is a chain of too many symbolic links</source>
@@ -851,7 +851,7 @@
     </message>
     <message>
         <source>&lt;b&gt;The disk is full&lt;/b&gt;: %1.&lt;p&gt;Datewick keeps the last good copies of its files; what it could not save is lost when it ends.&lt;/p&gt;</source>
-        <translation>&lt;b&gt;Der Datenträger ist voll&lt;/b&gt;: %1.&lt;p&gt;Datewick behält die letzten guten Kopien seiner Dateien; was es nicht speichern konnte, geht verloren, wenn es endet.&lt;/p&gt;</translation>
+        <translation>&lt;b&gt;Der Datenträger ist voll&lt;/b&gt;: %1.&lt;p&gt;Datewick behält die letzten guten Fassungen seiner Dateien; was es nicht speichern konnte, geht verloren, wenn es endet.&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
@@ -877,6 +877,10 @@
     <message>
         <source>Calendar file %1</source>
         <translation>Kalenderdatei %1</translation>
+    </message>
+    <message>
+        <source>The calendar file cannot be read: %1.</source>
+        <translation>Die Kalenderdatei kann nicht gelesen werden: %1.</translation>
     </message>
     <message>
         <source>Calendar address at %1</source>
@@ -957,10 +961,6 @@
     <message>
         <source>This is not a calendar Datewick can read: %1</source>
         <translation>Dies ist kein Kalender, den Datewick lesen kann: %1</translation>
-    </message>
-    <message>
-        <source>The calendar file cannot be read: %1.</source>
-        <translation>Die Kalenderdatei kann nicht gelesen werden: %1.</translation>
     </message>
 </context>
 <context>
