@@ -326,6 +326,21 @@ void TestLocales::connectDialog()
     QVERIFY2(boxes.contains(remember), qPrintable(boxes.join(QLatin1String(", "))));
     QCOMPARE(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->text(),
              cancel);
+
+    // Pictures of each kind and of the preferences, left in the work folder.
+    dialog.offerCalDav();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (const QString &kind : {QStringLiteral("ical"), QStringLiteral("caldav"),
+                                QStringLiteral("google")}) {
+        dialog.setKind(kind);
+        QCoreApplication::processEvents();
+        dialog.grab().save(QStringLiteral("connect-%1-%2.png").arg(kind, locale));
+    }
+    PreferencesDialog preferences(calendar);
+    preferences.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preferences));
+    preferences.grab().save(QStringLiteral("preferences-%1.png").arg(locale));
 }
 
 void TestLocales::dialogsWithoutOverlap_data()
