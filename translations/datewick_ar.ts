@@ -251,6 +251,10 @@
         <source>&amp;Stop connecting</source>
         <translation>&amp;إيقاف الاتصال</translation>
     </message>
+    <message>
+        <source>the Google account %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalendarAddress</name>
