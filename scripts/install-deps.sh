@@ -12,6 +12,8 @@ packages=(
     libxcb1-dev libx11-dev
     # reading iCalendar calendars
     libical-dev
+    # remembered passwords in the desktop's keyring (Secret Service)
+    qtkeychain-qt6-dev
     # run
     libssl3 fonts-dejavu-core locales
     # Japanese glyphs (DejaVu has Latin, Cyrillic and Arabic)
@@ -28,6 +30,8 @@ packages=(
     # for those that have none of their own (muffin reads the settings schemas
     # of cinnamon-settings-daemon at start)
     kwin-x11 mutter muffin cinnamon-settings-daemon xfwm4 fluxbox icewm i3-wm xcompmgr
+    # tests: a real keyring on a private bus, and a client reading it back
+    gnome-keyring libsecret-tools
     # Windows-only sources are compiled with mingw; the icon is assembled with icoutils
     g++-mingw-w64-x86-64 icoutils
     # fuzzing
