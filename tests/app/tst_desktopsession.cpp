@@ -552,9 +552,9 @@ void TestDesktopSession::preferencesFromTheContextMenu()
             return !menu.isEmpty();
         }(),
         patience);
-    // Refresh events, Connect…, Preferences…
+    // Connect…, Preferences… (Refresh events is off while nothing is connected)
     xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-             QStringLiteral("Down"), QStringLiteral("Return")});
+             QStringLiteral("Return")});
     const QString dialog = waitForWindow(titled(QStringLiteral("Datewick Preferences")));
     QVERIFY2(!dialog.isEmpty(), "the preferences did not appear");
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
@@ -564,7 +564,8 @@ void TestDesktopSession::preferencesFromTheContextMenu()
     xdotool({QStringLiteral("type"), QStringLiteral("40")});
     moveMouse(away);
     QTRY_VERIFY_WITH_TIMEOUT(near(0.4), patience);
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    // OK keeps it.
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Datewick Preferences"))).isEmpty(),
                              patience);
     terminate();
@@ -628,11 +629,15 @@ void TestDesktopSession::connectDialog()
 
     // The second button of the side column.
     click(frame.topLeft() + QPoint(frame.width() - 15, 40));
-    const QString dialog = waitForWindow(titled(QStringLiteral("Connect to Google")));
+    const QString dialog = waitForWindow(titled(QStringLiteral("Connect a calendar")));
     QVERIFY2(!dialog.isEmpty(), "the connect dialog did not appear");
     // Keys go to the focused window; typing before the dialog has the focus
     // would lose them.
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
+    // From the calendar address back to the kind, past the CalDAV server to
+    // the classic sign-in, then to its user name.
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down"),
+             QStringLiteral("Down"), QStringLiteral("Tab")});
 
     const QString password = QStringLiteral("p&ss w+rd");
     xdotool({QStringLiteral("type"), QStringLiteral("alice")});
@@ -641,7 +646,7 @@ void TestDesktopSession::connectDialog()
     if (remember)
         xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")});
     xdotool({QStringLiteral("key"), closingKey});
-    QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Connect to Google"))).isEmpty(),
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(),
                              patience);
 
     if (closingKey == QLatin1String("Return")) {
@@ -664,6 +669,13 @@ void TestDesktopSession::connectDialog()
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Datewick"))).isEmpty(),
                                  patience);
+        // The dialog comes back with what was typed; giving up stores nothing.
+        const QString again = waitForWindow(titled(QStringLiteral("Connect a calendar")));
+        QVERIFY2(!again.isEmpty(), "the dialog did not come back");
+        QTRY_VERIFY_WITH_TIMEOUT(hasFocus(again), patience);
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
         QCOMPARE(geometry(window), frame);
         QCOMPARE(server.requests().size(), 1);
     }
@@ -772,22 +784,17 @@ void TestDesktopSession::calendarAddressFromTheDialog()
     QCOMPARE(markedPixels(), 0);
 
     click(frame.topLeft() + QPoint(frame.width() - 15, 40));
-    const QString kindChoice = waitForWindow(titled(QStringLiteral("Connect to Google")));
-    QVERIFY(!kindChoice.isEmpty());
+    // A new user's dialog opens on the calendar address, its field focused.
+    const QString dialog = waitForWindow(titled(QStringLiteral("Connect a calendar")));
+    QVERIFY2(!dialog.isEmpty(), "the connect dialog did not appear");
     // Keys sent before the dialog has the focus would be lost.
-    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(kindChoice), patience);
-    // From the account's first field back to the kind, two entries down, past the CalDAV server.
-    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down"),
-             QStringLiteral("Down")});
-    const QString dialog = waitForWindow(titled(QStringLiteral("Connect a calendar address")));
-    QVERIFY2(!dialog.isEmpty(), "the calendar address page did not appear");
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
+    grab(geometry(dialog)).save(QStringLiteral("connect-dialog.png"));
     const QString address = QStringLiteral("webcal://%1/secret/cal.ics").arg(server.authority());
-    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
     xdotool({QStringLiteral("type"), address});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QTRY_VERIFY_WITH_TIMEOUT(
-        findWindow(titled(QStringLiteral("Connect a calendar address"))).isEmpty(), patience);
+        findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
 
     moveMouse(QPoint(1000, 750));
     QTRY_VERIFY_WITH_TIMEOUT(markedPixels() > 20, patience);
@@ -911,7 +918,7 @@ void TestDesktopSession::dragByButtonsAndCaptions()
         moveMouse(away);
         QVERIFY2(grab(view.translated(step.to)) == month, step.name);
     }
-    QVERIFY(findWindow(titled(QStringLiteral("Connect to Google"))).isEmpty());
+    QVERIFY(findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty());
     QCOMPARE(program->state(), QProcess::Running);
     QVERIFY(geometry(window).isValid());
     terminate();
@@ -1113,15 +1120,12 @@ void TestDesktopSession::calDavAccountFromTheDialog()
     QCOMPARE(markedPixels(), 0);
 
     click(frame.topLeft() + QPoint(frame.width() - 15, 40));
-    const QString kindChoice = waitForWindow(titled(QStringLiteral("Connect to Google")));
-    QVERIFY(!kindChoice.isEmpty());
+    QString dialog = waitForWindow(titled(QStringLiteral("Connect a calendar")));
+    QVERIFY(!dialog.isEmpty());
     // Keys sent before the dialog has the focus would be lost.
-    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(kindChoice), patience);
-    // From the account's first field back to the kind, one entry down.
-    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down")});
-    QString dialog = waitForWindow(titled(QStringLiteral("Connect to a CalDAV server")));
-    QVERIFY2(!dialog.isEmpty(), "the CalDAV page did not appear");
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
+    // From the calendar address back to the kind, one entry down.
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down")});
     const QString address = radicale.url().toString();
     xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
     xdotool({QStringLiteral("type"), address});
@@ -1135,7 +1139,7 @@ void TestDesktopSession::calDavAccountFromTheDialog()
 
     if (right) {
         QTRY_VERIFY_WITH_TIMEOUT(
-            findWindow(titled(QStringLiteral("Connect to a CalDAV server"))).isEmpty(), patience);
+            findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
         moveMouse(QPoint(1000, 750));
         QTRY_VERIFY_WITH_TIMEOUT(markedPixels() > 20, patience);
         QCOMPARE(radicale.requestCount("REPORT"), 2);
@@ -1146,12 +1150,12 @@ void TestDesktopSession::calDavAccountFromTheDialog()
         grab(geometry(box)).save(QStringLiteral("caldav-refused.png"));
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         // The dialog comes back with what was typed; giving up changes nothing.
-        dialog = waitForWindow(titled(QStringLiteral("Connect to a CalDAV server")));
+        dialog = waitForWindow(titled(QStringLiteral("Connect a calendar")));
         QVERIFY2(!dialog.isEmpty(), "the dialog did not come back");
         QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY_WITH_TIMEOUT(
-            findWindow(titled(QStringLiteral("Connect to a CalDAV server"))).isEmpty(), patience);
+            findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
         QCOMPARE(markedPixels(), 0);
         QCOMPARE(radicale.requestCount("REPORT"), 0);
     }
