@@ -238,10 +238,10 @@ void TestCalendarEngine::pagingFastNeverShowsStaleMarks()
     QTRY_VERIFY(tipOf(table, fifteenth).contains(monthTitle(shown)));
     QVERIFY2(stale.isEmpty(), qPrintable(stale.join(u',')));
 
-    // Shown before: back with its marks before anything else runs.
-    const QDate before = shown.addMonths(-1);
-    table.displayDate(before);
-    QVERIFY(tipOf(table, QDate(before.year(), before.month(), 15)).contains(monthTitle(before)));
+    // Shown and answered before: back with its marks before anything else runs.
+    const QDate start(2025, 1, 1);
+    table.displayDate(start);
+    QVERIFY(tipOf(table, QDate(2025, 1, 15)).contains(monthTitle(start)));
     table.displayDate(shown);
     QVERIFY(tipOf(table, fifteenth).contains(monthTitle(shown)));
 
