@@ -245,9 +245,17 @@ void TestCalendarEngine::pagingFastNeverShowsStaleMarks()
     table.displayDate(shown);
     QVERIFY(tipOf(table, fifteenth).contains(monthTitle(shown)));
 
-    // The month after, worked out once this one was answered.
+    // Worked out as a neighbour once this page was answered: the same.
     const auto *client = source.findChild<EngineClient *>();
     QVERIFY(client);
+    const QDate before = shown.addMonths(-1);
+    QTRY_VERIFY(known(*client, before));
+    table.displayDate(before);
+    QVERIFY(tipOf(table, QDate(before.year(), before.month(), 15)).contains(monthTitle(before)));
+    table.displayDate(shown);
+    QVERIFY(tipOf(table, fifteenth).contains(monthTitle(shown)));
+
+    // The month after, worked out once this one was answered.
     const QDate next = shown.addMonths(1);
     QTRY_VERIFY(known(*client, next));
     table.displayDate(next);
