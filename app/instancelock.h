@@ -15,12 +15,16 @@ public:
     // Another running copy holds the lock. A folder the lock cannot be made
     // in is not that: the settings there cannot be written by anyone.
     bool isHeldElsewhere() const { return heldElsewhere; }
+    // Why the lock is not even tried: what stands in its place is no regular
+    // file, or a link not to be followed. Empty when it was tried.
+    QString problem() const { return refusal; }
 
 private:
     Q_DISABLE_COPY_MOVE(InstanceLock)
 
     QLockFile lock;
     bool heldElsewhere = false;
+    QString refusal;
 };
 
 extern const InstanceLock instanceLock;

@@ -4,15 +4,32 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include "app/commandline.h"
 #include "app/displayplatform.h"
 #include "app/instancelock.h"
+#include "app/settingsfolder.h"
 #include "app/terminationhandler.h"
 #include "app/translations.h"
 #include "calendar/calendar.h"
 #include "calendar/settingswarning.h"
 
+extern const bool readsProcessCommandLine = true;
+
 int main(int argc, char *argv[])
 {
+    // First of all, so that help and version need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine(arguments);
+    if (commandLine.action() != CommandLine::Action::Run) {
+        QTextStream(commandLine.action() == CommandLine::Action::Fail ? stderr : stdout)
+            << commandLine.output();
+        return commandLine.exitCode();
+    }
+    if (!settingsFolder.problem().isEmpty())
+        QTextStream(stderr) << "datewick: " << settingsFolder.problem() << '\n';
+
     DisplayPlatform::apply();
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
@@ -25,10 +42,15 @@ int main(int argc, char *argv[])
     // waits for the service) must still end the program cleanly.
     const TerminationHandler termination;
 
-    if (instanceLock.isHeldElsewhere()) {
+    if (instanceLock.isHeldElsewhere() || !instanceLock.problem().isEmpty()) {
+        const QString folder = QDir::toNativeSeparators(settingsFolder.path());
         const QString text =
-            QCoreApplication::translate("main", "Datewick is already running in the folder %1.")
-                .arg(QDir::toNativeSeparators(QDir::currentPath()));
+            instanceLock.isHeldElsewhere()
+                ? QCoreApplication::translate("main",
+                                              "Datewick is already running in the folder %1.")
+                      .arg(folder)
+                : QCoreApplication::translate("main", "Datewick cannot lock the folder %1: %2.")
+                      .arg(folder, instanceLock.problem());
         QTextStream(stderr) << "datewick: " << text << '\n';
         QMessageBox::warning(nullptr, QStringLiteral("Datewick"), text);
         return 1;

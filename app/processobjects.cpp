@@ -3,16 +3,44 @@
 // destroyed in the reverse order at process exit.
 #include <QtGlobal>
 
+#include "app/commandline.h"
 #include "app/instancelock.h"
+#include "app/settingsfolder.h"
 #include "gadget/desktoppinning.h"
+#include "settings/passwordkey.h"
 #include "settings/settings.h"
 
 QList<QWidget *> DesktopPinning::registry;
 
-// Before the settings: a second copy must not even write the defaults.
-const InstanceLock instanceLock(QStringLiteral("Datewick.lock"));
+// The program's options decide where its files are, and whether there are
+// any: --help must not leave a settings file behind.
+const CommandLine processCommandLine(readsProcessCommandLine ? CommandLine::ofProcess()
+                                                             : QStringList());
 
-Settings settings(QStringLiteral("Settings.ini"), !instanceLock.isHeldElsewhere());
+const SettingsFolder settingsFolder(processCommandLine);
+
+namespace {
+
+struct KeyFolderChoice
+{
+    KeyFolderChoice()
+    {
+        if (settingsFolder.isConfigFolder())
+            PasswordKey::setFolder(settingsFolder.path());
+    }
+};
+
+const KeyFolderChoice keyFolderChoice;
+
+} // namespace
+
+// Before the settings: a second copy must not even write the defaults.
+const InstanceLock instanceLock(settingsFolder.filePath(QStringLiteral("Datewick.lock")));
+
+Settings settings(settingsFolder.isUsed() ? settingsFolder.filePath(QStringLiteral("Settings.ini"))
+                                          : QStringLiteral("Settings.ini"),
+                  settingsFolder.isUsed() && !instanceLock.isHeldElsewhere() &&
+                      instanceLock.problem().isEmpty());
 
 // Q_INIT_RESOURCE declares the registration function in the enclosing
 // namespace, so it must be used at global scope.

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
@@ -14,10 +15,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
 #include <QtMath>
@@ -53,6 +56,17 @@ void setDialogProxy(SourceConfig &config, const ConnectDialog &dialog)
     config.proxyType = dialog.proxyType();
     config.proxyAddress = dialog.proxyAddress();
     config.proxyPort = dialog.proxyPort();
+}
+
+// Where a calendar comes from, as it may be shown: the host of an address
+// (its path may be a secret), the name of a file.
+QString shownTarget(const QString &address)
+{
+    const QUrl url(address);
+    if (!url.scheme().isEmpty() && url.scheme() != QLatin1String("file") && !url.host().isEmpty())
+        return url.host();
+    const QString path = url.isLocalFile() ? url.toLocalFile() : address;
+    return QFileInfo(path).fileName();
 }
 
 // A month entry carries its month only as the locale's name. Languages with a
@@ -150,7 +164,24 @@ Calendar::Calendar()
 
     connectButton = new Button(this);
     connectButton->setObjectName(QStringLiteral("connectButton"));
-    connectButton->setImage(ImageLoader::pixmap(QStringLiteral(":/Google.png")));
+    connectImage = ImageLoader::pixmap(QStringLiteral(":/Google.png"));
+    connectButton->setImage(connectImage);
+    fetchingBlink.setInterval(450);
+    connect(&fetchingBlink, &QTimer::timeout, this, [this] {
+        blinkFaded = !blinkFaded;
+        if (!blinkFaded) {
+            connectButton->setImage(connectImage);
+            return;
+        }
+        QPixmap faded(connectImage.size());
+        faded.setDevicePixelRatio(connectImage.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(0.3);
+        painter.drawPixmap(0, 0, connectImage);
+        painter.end();
+        connectButton->setImage(faded);
+    });
     // Short, for a screen reader; what is connected goes with it as the tooltip.
     connectButton->setAccessibleName(tr("Connect a calendar"));
     connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
@@ -329,16 +360,25 @@ void Calendar::setSource(EventSource *source)
 
 void Calendar::updateConnectTip()
 {
+    QStringList lines;
+    if (pendingSource) {
+        lines << tr("Fetching the calendar from %1…").arg(pendingTarget).toHtmlEscaped()
+              << tr("Right-click the calendar to cancel.");
+        if (eventSource && !eventSource->description().isEmpty())
+            lines << tr("Connected now: %1").arg(eventSource->description().toHtmlEscaped());
+        connectButton->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
+                                      .arg(lines.join(QLatin1String("<br>"))));
+        return;
+    }
     if (!eventSource) {
-        connectButton->setToolTip(tr("Connect to Google Calendar service"));
+        connectButton->setToolTip(tr("Connect a calendar"));
         return;
     }
     const QString what = eventSource->description();
     if (what.isEmpty() && eventSource->lastError().isEmpty()) {
-        connectButton->setToolTip(tr("Connect to Google Calendar service"));
+        connectButton->setToolTip(tr("Connect a calendar"));
         return;
     }
-    QStringList lines;
     lines << (what.isEmpty() ? tr("No calendar connected") : what).toHtmlEscaped();
     const QDateTime updated = eventSource->lastUpdated();
     lines << (updated.isValid()
@@ -353,16 +393,67 @@ void Calendar::updateConnectTip()
                                   .arg(lines.join(QLatin1String("<br>"))));
 }
 
-bool Calendar::waitForConnection(EventSource *source)
+bool Calendar::waitForConnection(EventSource *source, ConnectDialog &dialog, const QString &target)
 {
+    pendingSource = source;
+    pendingTarget = target;
+    // Shown again, no longer modal: the right-click menu can cancel too.
+    dialog.setBusy(tr("Fetching the calendar from %1…").arg(target));
+    dialog.show();
+    const QMetaObject::Connection cancel =
+        connect(&dialog, &ConnectDialog::cancelRequested, this, &Calendar::cancelConnecting);
+    showFetching(true);
     setCursor(Qt::BusyCursor);
     const bool connected = source->connectNow();
     unsetCursor();
-    return connected;
+    disconnect(cancel);
+    const bool cancelled = !pendingSource;
+    pendingSource = nullptr;
+    showFetching(false);
+    dialog.setBusy(QString());
+    dialog.hide();
+    return connected && !cancelled;
 }
 
-void Calendar::connectGoogle(SourceModule *module, const ConnectDialog &dialog)
+void Calendar::cancelConnecting()
 {
+    // Its wait ends as it goes.
+    delete pendingSource.data();
+}
+
+void Calendar::showFetching(bool fetching)
+{
+    if (fetching) {
+        fetchingBlink.start();
+    } else {
+        fetchingBlink.stop();
+        blinkFaded = false;
+        connectButton->setImage(connectImage);
+    }
+    updateConnectTip();
+}
+
+Calendar::Outcome Calendar::connectGoogle(SourceModule *module, ConnectDialog &dialog)
+{
+    SourceConfig config;
+    config.kind = QStringLiteral("google");
+    config.username = dialog.username();
+    config.password = dialog.password();
+    setDialogProxy(config, dialog);
+    EventSource *source = module->createSource(config, this);
+    const QPointer<EventSource> alive(source);
+    if (!waitForConnection(source, dialog, dialog.username())) {
+        if (!alive)
+            return Outcome::Cancelled;
+        const QString why = source->lastError();
+        delete source;
+        if (closing)
+            return Outcome::Cancelled;
+        QMessageBox::information(this, tr("Datewick"), tr("<b>Google connection error: </b>") + why,
+                                 QMessageBox::Ok, QMessageBox::NoButton);
+        return Outcome::Failed;
+    }
+
     // A password that cannot be stored is not remembered at all: the account
     // would otherwise log in with a wrong one at the next start.
     QString notStored;
@@ -378,6 +469,7 @@ void Calendar::connectGoogle(SourceModule *module, const ConnectDialog &dialog)
     Settings::setSourceKind(QStringLiteral("google"));
     SettingsWarning::showOnce(this);
 
+    setSource(source);
     if (!notStored.isEmpty()) {
         QMessageBox::warning(this, tr("Datewick"),
                              tr("<b>The account is not remembered.</b><br>") +
@@ -385,23 +477,10 @@ void Calendar::connectGoogle(SourceModule *module, const ConnectDialog &dialog)
                                  tr("<br>This login uses the password as typed."),
                              QMessageBox::Ok, QMessageBox::NoButton);
     }
-
-    SourceConfig config;
-    config.kind = QStringLiteral("google");
-    config.username = dialog.username();
-    config.password = dialog.password();
-    setDialogProxy(config, dialog);
-    EventSource *source = module->createSource(config, this);
-    setSource(source);
-    const QPointer<EventSource> alive(source);
-    if (!waitForConnection(source) && !closing && alive) {
-        QMessageBox::information(this, tr("Datewick"),
-                                 tr("<b>Google connection error: </b>") + source->lastError(),
-                                 QMessageBox::Ok, QMessageBox::NoButton);
-    }
+    return Outcome::Connected;
 }
 
-bool Calendar::connectSource(SourceModule *module, const ConnectDialog &dialog)
+Calendar::Outcome Calendar::connectSource(SourceModule *module, ConnectDialog &dialog)
 {
     SourceConfig config;
     config.kind = dialog.kind();
@@ -412,16 +491,19 @@ bool Calendar::connectSource(SourceModule *module, const ConnectDialog &dialog)
     config.timedEvents = dialog.timedEvents();
     setDialogProxy(config, dialog);
     EventSource *candidate = module->createSource(config, this);
-    if (!waitForConnection(candidate)) {
+    const QPointer<EventSource> alive(candidate);
+    if (!waitForConnection(candidate, dialog, shownTarget(config.address))) {
+        if (!alive)
+            return Outcome::Cancelled;
         const QString why = candidate->lastError();
         delete candidate;
-        if (!closing) {
-            QMessageBox::information(this, tr("Datewick"),
-                                     tr("<b>The calendar could not be connected: </b>") +
-                                         why.toHtmlEscaped(),
-                                     QMessageBox::Ok, QMessageBox::NoButton);
-        }
-        return false;
+        if (closing)
+            return Outcome::Cancelled;
+        QMessageBox::information(this, tr("Datewick"),
+                                 tr("<b>The calendar could not be connected: </b>") +
+                                     why.toHtmlEscaped(),
+                                 QMessageBox::Ok, QMessageBox::NoButton);
+        return Outcome::Failed;
     }
 
     // As for the classic account: a password that cannot be stored leaves
@@ -448,7 +530,7 @@ bool Calendar::connectSource(SourceModule *module, const ConnectDialog &dialog)
                                  notStored.toHtmlEscaped(),
                              QMessageBox::Ok, QMessageBox::NoButton);
     }
-    return true;
+    return Outcome::Connected;
 }
 
 void Calendar::closeEvent(QCloseEvent *event)
@@ -477,8 +559,8 @@ bool Calendar::eventFilter(QObject *watched, QEvent *event)
     if (watched != windowHandle())
         return Gadget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
-        // The window is a splash window to the window manager, which may not
-        // give it the focus on a click by itself.
+        // Shown without activating, the window is not given the focus on a
+        // click by every window manager.
         if (!isActiveWindow())
             activateWindow();
         daysTable->setKeyboardInUse(false);
@@ -596,13 +678,23 @@ void Calendar::contextMenuEvent(QContextMenuEvent *event)
         contextMenu = new QMenu(this);
         contextMenu->setObjectName(QStringLiteral("contextMenu"));
         connect(contextMenu, &QMenu::aboutToHide, this, &Calendar::aboutToHideMenu);
-        contextMenu->addAction(tr("&Refresh events"), this, &Calendar::refreshEvents);
+        QAction *refresh =
+            contextMenu->addAction(tr("&Refresh events"), this, &Calendar::refreshEvents);
+        refresh->setObjectName(QStringLiteral("refreshAction"));
+        QAction *stop =
+            contextMenu->addAction(tr("&Stop connecting"), this, &Calendar::cancelConnecting);
+        stop->setObjectName(QStringLiteral("stopConnectingAction"));
         contextMenu->addAction(tr("&Connect…"), this, &Calendar::showConnect);
         contextMenu->addAction(tr("&Preferences…"), this, &Calendar::showPreferences);
         contextMenu->addAction(tr("&About"), this, &Calendar::showAbout);
         contextMenu->addSeparator();
         contextMenu->addAction(tr("C&lose Datewick"), this, &QWidget::close);
     }
+    // Nothing to fetch anew until a calendar is connected.
+    contextMenu->findChild<QAction *>(QStringLiteral("refreshAction"))
+        ->setEnabled(eventSource != nullptr);
+    contextMenu->findChild<QAction *>(QStringLiteral("stopConnectingAction"))
+        ->setVisible(!pendingSource.isNull());
     contextMenu->popup(event->globalPos());
 }
 
@@ -677,7 +769,10 @@ void Calendar::applyFontScale(double scale)
         nextMonthButton->setImage(ImageLoader::picture(mirrored ? QStringLiteral(":/PrevMonth.png")
                                                                 : QStringLiteral(":/NextMonth.png"),
                                                        picture));
-        connectButton->setImage(ImageLoader::picture(QStringLiteral(":/Google.png"), picture));
+        // Kept for the blink while a calendar is fetched.
+        connectImage = ImageLoader::picture(QStringLiteral(":/Google.png"), picture);
+        if (!blinkFaded)
+            connectButton->setImage(connectImage);
         aboutButton->setImage(ImageLoader::picture(QStringLiteral(":/About.png"), picture));
     }
     for (Button *arrow : {prevMonthButton, nextMonthButton}) {
@@ -714,8 +809,8 @@ void Calendar::updateCurrent()
     // month the grid must still move its today look. Someone looking at the
     // old day's month goes along with today, into the next month or year.
     if (currentDate != previousDate) {
-        if (previousDate.isValid() && displayedDate.year() == previousDate.year()
-            && displayedDate.month() == previousDate.month())
+        if (previousDate.isValid() && displayedDate.year() == previousDate.year() &&
+            displayedDate.month() == previousDate.month())
             displayedDate = currentDate;
         updateDisplay();
     }
@@ -833,7 +928,8 @@ void Calendar::showConnect()
                                  QMessageBox::Ok, QMessageBox::NoButton);
     } else if (!module->supportsTls()) {
         QMessageBox::information(this, tr("Datewick"),
-                                 tr("<b>Datewick</b> requires SSL support \r\n") + tr("to connect with Google!"),
+                                 tr("<b>Datewick</b> requires SSL support \r\n") +
+                                     tr("to connect with Google!"),
                                  QMessageBox::Ok, QMessageBox::NoButton);
     } else {
         ConnectDialog dialog(this);
@@ -844,21 +940,28 @@ void Calendar::showConnect()
         dialog.setProxyType(int(Settings::proxyType()));
         dialog.setProxyAddress(Settings::proxyAddress());
         dialog.setProxyPort(Settings::proxyPort());
-        dialog.setAddress(Settings::sourceAddress());
-        dialog.setSourceUsername(Settings::sourceUsername());
-        dialog.setSourcePassword(Settings::sourcePassword());
-        dialog.setSourceRemembered(Settings::isSourceRemembered());
         dialog.setTimedEvents(Settings::timedEvents());
-        dialog.setKind(Settings::sourceKind());
+        // A settings file that never had a calendar reads as the classic
+        // account; a new user starts with the calendar address.
+        const QString stored = Settings::sourceKind();
+        const bool classicInUse = Settings::isRemembered() || !Settings::username().isEmpty();
+        dialog.setKind(stored == QLatin1String("google") && !classicInUse ? QStringLiteral("ical")
+                                                                          : stored);
+        // The stored address belongs to its own kind only.
+        if (stored != QLatin1String("google") && dialog.kind() == stored) {
+            dialog.setAddress(Settings::sourceAddress());
+            dialog.setSourceUsername(Settings::sourceUsername());
+            dialog.setSourcePassword(Settings::sourcePassword());
+            dialog.setSourceRemembered(Settings::isSourceRemembered());
+        }
 
         // A calendar that cannot be had brings the dialog back with what was
         // typed, until it connects or the user gives up.
         while (dialog.exec() == QDialog::Accepted) {
-            if (dialog.kind() == QLatin1String("google")) {
-                connectGoogle(module, dialog);
-                break;
-            }
-            if (connectSource(module, dialog) || closing)
+            const Outcome outcome = dialog.kind() == QLatin1String("google")
+                                        ? connectGoogle(module, dialog)
+                                        : connectSource(module, dialog);
+            if (outcome != Outcome::Failed || closing)
                 break;
         }
     }

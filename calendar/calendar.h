@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QPixmap>
+#include <QPointer>
 #include <QTime>
 #include <QTimer>
 
@@ -58,6 +60,8 @@ protected slots:
     void showPreferences();
     void refreshEvents();
     void applyGridPreferences();
+    // Stops the connection the connect dialog waits for; nothing is stored.
+    void cancelConnecting();
 
 protected:
     DaysTable *daysTable = nullptr;
@@ -98,12 +102,21 @@ private:
     // Wires `source` to the grid and the connect button in place of the one before.
     void setSource(EventSource *source);
     void updateConnectTip();
-    void connectGoogle(SourceModule *module, const ConnectDialog &dialog);
-    // False when the calendar could not be had: the user was told why and
-    // nothing was stored.
-    bool connectSource(SourceModule *module, const ConnectDialog &dialog);
-    // Runs connectNow() with the busy cursor over the window.
-    bool waitForConnection(EventSource *source);
+    enum class Outcome
+    {
+        Connected,
+        // The user was told why; nothing was stored.
+        Failed,
+        Cancelled
+    };
+    Outcome connectGoogle(SourceModule *module, ConnectDialog &dialog);
+    Outcome connectSource(SourceModule *module, ConnectDialog &dialog);
+    // Runs connectNow() while the dialog, the connect button and its tooltip
+    // say what is fetched from `target`, and the dialog or the right-click
+    // menu can cancel it. False when it failed or was cancelled (`source`
+    // is gone then).
+    bool waitForConnection(EventSource *source, ConnectDialog &dialog, const QString &target);
+    void showFetching(bool fetching);
 
     // The settings name a calendar to connect at start.
     bool startsSource = false;
@@ -111,6 +124,14 @@ private:
     // Set while showConnect waits for a login: a second click must not start
     // another login on the one client.
     bool connecting = false;
+    // The calendar the connect dialog waits for, and where it comes from
+    // (never a secret: a host or a file name).
+    QPointer<EventSource> pendingSource;
+    QString pendingTarget;
+    // The connect button blinks while a calendar is fetched.
+    QTimer fetchingBlink;
+    QPixmap connectImage;
+    bool blinkFaded = false;
     // Wheel steps not yet worth a month: touchpads scroll in small steps.
     int wheelRemainder = 0;
     // 1 is the application's font, inherited as it is.

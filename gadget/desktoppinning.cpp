@@ -1,5 +1,6 @@
 #include "gadget/desktoppinning.h"
 
+#include <QScreen>
 #include <QWidget>
 
 #if defined(Q_OS_WIN)
@@ -54,4 +55,13 @@ void DesktopPinning::raiseGadgets()
         Q_UNUSED(gadget);
 #endif
     }
+}
+
+QRect DesktopPinning::workArea(const QScreen *screen)
+{
+#if defined(DATEWICK_X11_PINNING)
+    return X11Pinning::workArea(screen);
+#else
+    return screen ? screen->availableGeometry() : QRect();
+#endif
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 
+class QScreen;
 class QWidget;
 
 // Keeps shown gadgets visible when the user shows the desktop.
@@ -18,6 +20,9 @@ public:
     static const QList<QWidget *> &shownGadgets();
     // Raises every registered gadget above the desktop window.
     static void raiseGadgets();
+    // The part of `screen` that windows may take, without the task bar and
+    // panels.
+    static QRect workArea(const QScreen *screen);
 
 private:
     static QList<QWidget *> registry;

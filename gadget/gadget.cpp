@@ -40,26 +40,26 @@ QPainterPath framePath(const QRectF &r, qreal radius)
 } // namespace
 
 Gadget::Gadget()
-    : QWidget(nullptr),
-      animation(nullptr),
-      closeButton(nullptr),
-      pressPosition(0, 0),
-      pressSize(),
-      dragging(false),
-      resizing(false),
-      closing(false),
-      hook(nullptr)
+    : QWidget(nullptr), animation(nullptr), closeButton(nullptr), pressPosition(0, 0), pressSize(),
+      dragging(false), resizing(false), closing(false), hook(nullptr)
 {
     closeButton = new Button(this);
     closeButton->setToolTip(tr("Close"));
     closeButton->setImage(ImageLoader::pixmap(QStringLiteral(":/Close.png")));
-    closeButton->setColors(Qt::transparent, Qt::transparent,
-                           QColor::fromRgb(255, 100, 100, 255), QColor::fromRgb(200, 0, 0, 255),
-                           QColor::fromRgb(255, 130, 130, 255), QColor::fromRgb(180, 0, 0, 255));
+    closeButton->setColors(Qt::transparent, Qt::transparent, QColor::fromRgb(255, 100, 100, 255),
+                           QColor::fromRgb(200, 0, 0, 255), QColor::fromRgb(255, 130, 130, 255),
+                           QColor::fromRgb(180, 0, 0, 255));
     connect(closeButton, &Button::clicked, this, &QWidget::close);
     buttons.append(closeButton);
 
+#if defined(Q_OS_WIN)
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+#else
+    // Under X11 a splash screen is hidden by some window managers at the first
+    // click and cannot be closed by any: an ordinary window without a frame,
+    // kept out of the task bar by desktop pinning.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+#endif
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_Hover);
     // A desktop gadget is hardly ever the active window; its tooltips (the
@@ -105,7 +105,9 @@ void Gadget::setIdleOpacity(double opacity)
     idle = opacity;
     const bool fadingOut = animation->state() == QAbstractAnimation::Running &&
                            animation->endValue().toDouble() == 0.0;
-    if (isVisible() && !closing && !fadingOut && !rect().contains(mapFromGlobal(QCursor::pos())))
+    // Whether the pointer is over the window itself: a dialog opened on top of
+    // it takes the pointer away even where it lies inside the window's rectangle.
+    if (isVisible() && !closing && !fadingOut && !underMouse())
         animate(300, idle);
 }
 
@@ -195,6 +197,8 @@ void Gadget::mousePressEvent(QMouseEvent *event)
         if (resizing)
             pressSize = size();
         pressPosition = position;
+        // Panels may have come or gone since the last drag.
+        dragScreen = nullptr;
     }
     QWidget::mousePressEvent(event);
 }
@@ -222,7 +226,11 @@ void Gadget::mouseMoveEvent(QMouseEvent *event)
         const QScreen *screen = QGuiApplication::screenAt(QRect(p, size()).center());
         if (!screen)
             screen = this->screen();
-        const QRect area = screen ? screen->availableGeometry() : QRect();
+        if (screen != dragScreen) {
+            dragScreen = screen;
+            dragArea = DesktopPinning::workArea(screen);
+        }
+        const QRect &area = dragArea;
         const int minX = area.left();
         const int minY = area.top();
         const int maxX = area.left() + area.width() - width();
@@ -235,6 +243,12 @@ void Gadget::mouseMoveEvent(QMouseEvent *event)
             p.setX(maxX);
         if (p.y() >= maxY - 19 && p.y() <= maxY + 19)
             p.setY(maxY);
+        // Never past the edges, under a panel or off the screen; a window
+        // larger than the area keeps its top left corner inside.
+        if (!area.isEmpty()) {
+            p.setX(qMax(minX, qMin(p.x(), maxX)));
+            p.setY(qMax(minY, qMin(p.y(), maxY)));
+        }
         move(p);
     } else if (resizing) {
         const QPoint delta = position - pressPosition;
@@ -267,7 +281,7 @@ void Gadget::keepOnScreen()
     QRect area;
     qint64 best = -1;
     for (const QScreen *screen : screens) {
-        const QRect candidate = screen->availableGeometry();
+        const QRect candidate = DesktopPinning::workArea(screen);
         const QRect shared = candidate & frame;
         qint64 score = 0;
         if (!shared.isEmpty()) {
@@ -290,20 +304,14 @@ void Gadget::keepOnScreen()
     // A window larger than the work area costs memory and time to paint and
     // hides its own resize corner.
     const QSize bounded = size().boundedTo(area.size());
-    const bool tooLarge = bounded != size();
-    if (tooLarge)
+    if (bounded != size())
         resize(bounded);
 
-    // A place the user left it at, partly off the edge, is kept as long as
-    // enough of it shows to be grabbed again.
-    constexpr int grip = 40;
-    const QRect placed(pos(), size());
-    const QRect visible = placed & area;
-    if (!tooLarge && visible.width() >= qMin(grip, placed.width())
-        && visible.height() >= qMin(grip, placed.height()))
-        return;
-    move(qBound(area.left(), placed.x(), area.left() + area.width() - placed.width()),
-         qBound(area.top(), placed.y(), area.top() + area.height() - placed.height()));
+    // Dragging never takes the window past the edges of its work area, so
+    // neither does the start: a panel that came since, or the default place
+    // under a top panel, would otherwise cover it.
+    move(qBound(area.left(), x(), area.left() + area.width() - width()),
+         qBound(area.top(), y(), area.top() + area.height() - height()));
 }
 
 void Gadget::placeSideButtons()

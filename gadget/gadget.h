@@ -10,6 +10,7 @@
 #include "gadget/desktoppinning.h"
 
 class QLayout;
+class QScreen;
 class QPropertyAnimation;
 class Button;
 
@@ -47,8 +48,8 @@ protected:
     // The opacity while the pointer is elsewhere; fades to it at once when
     // the window is idle.
     void setIdleOpacity(double opacity);
-    // Brings a window placed off every screen, or larger than its screen,
-    // back onto the nearest work area.
+    // Brings the window wholly into the work area holding most of it, or the
+    // nearest one, shrinking it to that area if it is larger.
     void keepOnScreen();
 
 protected slots:
@@ -89,6 +90,9 @@ private:
     QRect gripArea() const;
 
     DesktopPinning::Hook hook;
+    // The work area of the screen under a drag, asked once per screen and drag.
+    const QScreen *dragScreen = nullptr;
+    QRect dragArea;
     double idle = 0.1;
     bool shaped = false;
     double chrome = 1.0;

@@ -1,33 +1,69 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
 
+#include <vector>
+
+class QScreen;
 class QWidget;
 
 // Desktop pinning under an X11 window manager. A gadget stays out of the
-// task bar and pager and on every workspace, and is shown and raised again
-// when the user shows the desktop (_NET_SHOWING_DESKTOP). Everything here does
+// task bar, pager and window switcher and on every workspace, and stays on
+// the desktop when the user shows it: window managers hide ordinary windows
+// then (unmapped, or mapped with _NET_WM_STATE_HIDDEN), so for as long as the
+// desktop is shown the gadget is handed to the window manager anew as a dock,
+// which every one of them leaves in view, and afterwards as an ordinary
+// window again. A gadget the window manager hides on its own (a minimise) is
+// brought back. Its opacity is also put on the window manager's frame, where
+// compositors of reparenting window managers read it. Everything here does
 // nothing unless the application runs on the xcb platform.
 class X11Pinning : public QAbstractNativeEventFilter
 {
 public:
     // Watches the root window of `gadget` for the desktop being shown and
-    // calls `desktopShown` then. Null when not running on xcb.
+    // calls `desktopShown` then, and watches the gadget's own window. Null
+    // when not running on xcb.
     static X11Pinning *install(QWidget *gadget, void (*desktopShown)());
     ~X11Pinning() override;
 
-    // Asks for skip-taskbar, skip-pager and sticky, and for every workspace.
+    // Asks for skip-taskbar, skip-pager, skip-switcher and sticky, and for
+    // every workspace.
     static void applyDesktopStates(QWidget *gadget);
     // Maps the gadget again if the window manager hid it, and raises it.
     static void raiseWindow(QWidget *gadget);
+    // The part of `screen` left to windows: what Qt reads from _NET_WORKAREA
+    // where the window manager publishes it, otherwise the screen less the
+    // struts of the panels on it (i3, or no window manager).
+    static QRect workArea(const QScreen *screen);
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
-    X11Pinning(unsigned root, unsigned showingDesktopAtom, void (*desktopShown)());
+    X11Pinning(QWidget *gadget, unsigned window, unsigned root, void (*desktopShown)());
     Q_DISABLE_COPY_MOVE(X11Pinning)
 
+    // Looks at whether the desktop is shown and the gadget hidden, and acts.
+    void reconsider();
+    // Withdraws the window and, once the window manager let it go, maps it
+    // again typed as a dock or as it was made.
+    void remanage(bool asDock);
+    void finishRemanage();
+    // The window manager's frames around the window, up to the root.
+    void findFrames();
+    void copyOpacityToFrames();
+
+    QPointer<QWidget> gadget;
+    unsigned window;
     unsigned root;
-    unsigned showingDesktopAtom;
     void (*desktopShown)();
+    std::vector<unsigned> frames;
+    std::vector<unsigned> madeTypes;
+    QTimer settle;
+    QTimer withdrawal;
+    bool seenMapped = false;
+    bool docked = false;
+    bool withdrawing = false;
 };

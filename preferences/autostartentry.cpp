@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "app/commandline.h"
+#include "app/settingsfolder.h"
 #include "settings/settings.h"
 
 namespace {
@@ -97,14 +99,22 @@ QString AutostartEntry::startsIn()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
     bool inMainGroup = false;
+    QString path;
+    bool configFolder = false;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith(QLatin1Char('[')))
             inMainGroup = line == QLatin1String("[Desktop Entry]");
         else if (inMainGroup && line.startsWith(QLatin1String("Path=")))
-            return unescapedString(line.mid(5));
+            path = unescapedString(line.mid(5));
+        else if (inMainGroup && line.startsWith(QLatin1String("Exec=")))
+            configFolder =
+                unescapedString(line.mid(5))
+                    .split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                    .contains(QLatin1String("--") + QLatin1String(CommandLine::configFolderOption));
     }
-    return QString();
+    // The option wins over the folder the program is started in.
+    return configFolder ? SettingsFolder::configFolder() : path;
 }
 
 bool AutostartEntry::isEnabled()
@@ -115,6 +125,31 @@ bool AutostartEntry::isEnabled()
 
 bool AutostartEntry::enable(QString *error)
 {
+    // Settings in the configuration folder are found by the option, as the
+    // menu entry finds them; any other folder is the one the entry starts in.
+    const QString program = execArgument(QCoreApplication::applicationFilePath());
+    const bool configFolder = QDir(workingDirectory()) == QDir(SettingsFolder::configFolder());
+    const QString start =
+        configFolder
+            ? QStringLiteral("Exec=%1 --%2\n")
+                  .arg(program, QLatin1String(CommandLine::configFolderOption))
+            : QStringLiteral("Exec=%1\nPath=%2\n").arg(program, escapedString(workingDirectory()));
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=Datewick\n"
+                                        "Comment=A small month calendar on the desktop\n"
+                                        "%1"
+                                        "Icon=" DATEWICK_APPLICATION_ID "\n"
+                                        "Terminal=false\n"
+                                        "StartupNotify=false\n"
+                                        "X-GNOME-Autostart-enabled=true\n")
+                             .arg(start);
+
+    return restore(text.toUtf8(), error);
+}
+
+bool AutostartEntry::restore(const QByteArray &contents, QString *error)
+{
     const QString path = filePath();
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -122,24 +157,9 @@ bool AutostartEntry::enable(QString *error)
                      .arg(QDir::toNativeSeparators(folder));
         return false;
     }
-
-    const QString text = QStringLiteral("[Desktop Entry]\n"
-                                        "Type=Application\n"
-                                        "Name=Datewick\n"
-                                        "Comment=A small month calendar on the desktop\n"
-                                        "Exec=%1\n"
-                                        "Path=%2\n"
-                                        "Icon=" DATEWICK_APPLICATION_ID "\n"
-                                        "Terminal=false\n"
-                                        "StartupNotify=false\n"
-                                        "X-GNOME-Autostart-enabled=true\n")
-                             .arg(execArgument(QCoreApplication::applicationFilePath()),
-                                  escapedString(workingDirectory()));
-
     // Written whole or not at all: a half-written entry would start nothing.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text.toUtf8()) < 0 ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) < 0 || !file.commit()) {
         *error = QCoreApplication::translate("AutostartEntry", "%1 cannot be written: %2")
                      .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
@@ -81,7 +82,8 @@ PreferencesDialog::PreferencesDialog(QWidget *parent) : QDialog(parent)
     form->addRow(QString(), startAtLogin);
     form->addRow(QString(), autostartNote);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout;
@@ -146,6 +148,41 @@ void PreferencesDialog::load()
 
     startAtLogin->setChecked(autostartAvailable && AutostartEntry::isEnabled());
     showAutostartNote();
+
+    opened.idleOpacity = idleOpacity->value();
+    opened.firstDayIndex = firstDayOfWeek->currentIndex();
+    opened.weekNumbers = weekNumbers->isChecked();
+    opened.timedEvents = timedEvents->isChecked();
+    opened.refreshIndex = refreshInterval->currentIndex();
+    opened.autostartEntry.reset();
+    QFile entry(AutostartEntry::filePath());
+    if (autostartAvailable && entry.open(QIODevice::ReadOnly))
+        opened.autostartEntry = entry.readAll();
+}
+
+// Each control set back as the user would, so the calendar follows again; a
+// value that did not change is not stored anew.
+void PreferencesDialog::reject()
+{
+    idleOpacity->setValue(opened.idleOpacity);
+    firstDayOfWeek->setCurrentIndex(opened.firstDayIndex);
+    weekNumbers->setChecked(opened.weekNumbers);
+    timedEvents->setChecked(opened.timedEvents);
+    refreshInterval->setCurrentIndex(opened.refreshIndex);
+    if (autostartAvailable) {
+        // The entry as it was, byte for byte: it may belong to another folder.
+        QString error;
+        const bool restored = opened.autostartEntry
+                                  ? AutostartEntry::restore(*opened.autostartEntry, &error)
+                                  : AutostartEntry::disable(&error);
+        if (!restored)
+            QMessageBox::warning(this, tr("Datewick"),
+                                 tr("The autostart entry cannot be put back.\n%1").arg(error));
+        const QSignalBlocker blocker(startAtLogin);
+        startAtLogin->setChecked(AutostartEntry::isEnabled());
+        showAutostartNote();
+    }
+    QDialog::reject();
 }
 
 void PreferencesDialog::changeStartAtLogin(bool enabled)

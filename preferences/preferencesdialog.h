@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -8,7 +11,9 @@ class QLabel;
 class QSpinBox;
 
 // The preferences: every change is stored and announced at once, so the
-// calendar shows it while the dialog is still open.
+// calendar shows it while the dialog is still open. OK keeps the changes;
+// Cancel, Escape and the window's close button put back what was there when
+// the dialog opened.
 class PreferencesDialog : public QDialog
 {
     Q_OBJECT
@@ -17,8 +22,11 @@ public:
     explicit PreferencesDialog(QWidget *parent);
     ~PreferencesDialog() override;
 
-    // Reads the stored values and the autostart entry afresh.
+    // Reads the stored values and the autostart entry afresh; what Cancel
+    // goes back to.
     void load();
+
+    void reject() override;
 
 signals:
     void idleOpacityChanged(int percent);
@@ -27,6 +35,17 @@ signals:
     void refreshIntervalChanged(int minutes);
 
 private:
+    struct Values
+    {
+        int idleOpacity = 0;
+        int firstDayIndex = 0;
+        bool weekNumbers = false;
+        bool timedEvents = false;
+        int refreshIndex = 0;
+        // The autostart entry's bytes; nullopt when there was none.
+        std::optional<QByteArray> autostartEntry;
+    };
+
     void changeStartAtLogin(bool enabled);
     void showAutostartNote();
 
@@ -37,4 +56,5 @@ private:
     QComboBox *refreshInterval;
     QCheckBox *startAtLogin;
     QLabel *autostartNote;
+    Values opened;
 };

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
@@ -25,8 +26,10 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     auto *kindRow = new QHBoxLayout;
     kindBox = new QComboBox;
     kindBox->setObjectName(QStringLiteral("kindBox"));
-    kindBox->addItem(tr("Google (classic sign-in)"), QStringLiteral("google"));
+    // Almost every calendar publishes an address; the classic sign-in is
+    // retired by most accounts and comes last.
     kindBox->addItem(tr("Calendar address (iCal)"), QStringLiteral("ical"));
+    kindBox->addItem(tr("Google (classic sign-in)"), QStringLiteral("google"));
     auto *kindLabel = new QLabel(tr("&Connect:"));
     kindLabel->setBuddy(kindBox);
     kindRow->addWidget(kindLabel);
@@ -70,6 +73,10 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     browseButton = new QPushButton(tr("Browse…"));
     browseButton->setObjectName(QStringLiteral("browseButton"));
     browseButton->setAutoDefault(false);
+    // Hidden for a CalDAV server, without the page changing its size.
+    QSizePolicy browsePolicy = browseButton->sizePolicy();
+    browsePolicy.setRetainSizeWhenHidden(true);
+    browseButton->setSizePolicy(browsePolicy);
     connect(browseButton, &QPushButton::clicked, this, &ConnectDialog::browse);
     sourceUsernameEdit = new QLineEdit;
     sourceUsernameEdit->setObjectName(QStringLiteral("sourceUsernameEdit"));
@@ -128,14 +135,102 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // Why OK did nothing, or what is being fetched.
+    auto *statusRow = new QHBoxLayout;
+    statusIcon = new QLabel;
+    statusIcon->setObjectName(QStringLiteral("statusIcon"));
+    statusLabel = new QLabel;
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel->setWordWrap(true);
+    statusRow->addWidget(statusIcon, 0, Qt::AlignTop);
+    statusRow->addWidget(statusLabel, 1);
+    statusIcon->hide();
+    statusLabel->hide();
+
     mainLayout->addStretch(0);
+    mainLayout->addLayout(statusRow);
     mainLayout->addWidget(buttonBox);
     setLayout(mainLayout);
 
+    form = {kindBox, pages, proxyBox};
+
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowTitle(tr("Connect a calendar"));
     setMinimumWidth(250);
+    // The longer of the address labels, so the page keeps its width whatever
+    // the kind; the stack is as large as its largest page.
+    const QFontMetrics metrics(addressLabel->font());
+    int labelWidth = 0;
+    for (const QString &text : {tr("&Address or file:"), tr("&Server address:")})
+        labelWidth = qMax(labelWidth, metrics.size(Qt::TextShowMnemonic, text).width());
+    addressLabel->setMinimumWidth(labelWidth);
+
+    shownSourceKind = kind();
     showKind();
-    usernameEdit->setFocus();
+    addressEdit->setFocus();
+}
+
+void ConnectDialog::accept()
+{
+    if (busy)
+        return;
+    const QString chosen = kind();
+    bool filled = true;
+    if (chosen == QLatin1String("google")) {
+        filled = requireFilled(usernameEdit, tr("Enter the user name of the Google account.")) &&
+                 requireFilled(passwordEdit, tr("Enter the password of the Google account."));
+    } else if (chosen == QLatin1String("caldav")) {
+        filled =
+            requireFilled(addressEdit, tr("Enter the address of the CalDAV server.")) &&
+            requireFilled(sourceUsernameEdit, tr("Enter your user name on the CalDAV server."));
+    } else {
+        filled = requireFilled(addressEdit,
+                               tr("Enter the calendar's address, or choose a file with Browse…"));
+    }
+    if (!filled)
+        return;
+    showProblem(QString());
+    QDialog::accept();
+}
+
+void ConnectDialog::reject()
+{
+    if (busy) {
+        emit cancelRequested();
+        return;
+    }
+    QDialog::reject();
+}
+
+bool ConnectDialog::requireFilled(QLineEdit *field, const QString &problem)
+{
+    if (!field->text().trimmed().isEmpty())
+        return true;
+    showProblem(problem);
+    field->setFocus();
+    return false;
+}
+
+void ConnectDialog::showProblem(const QString &text)
+{
+    const int size = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    statusIcon->setPixmap(style()
+                              ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
+                              .pixmap(QSize(size, size), devicePixelRatioF()));
+    statusIcon->setVisible(!text.isEmpty());
+    statusLabel->setText(text);
+    statusLabel->setVisible(!text.isEmpty());
+}
+
+void ConnectDialog::setBusy(const QString &text)
+{
+    busy = !text.isEmpty();
+    for (QWidget *widget : std::as_const(form))
+        widget->setEnabled(!busy);
+    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!busy);
+    statusIcon->hide();
+    statusLabel->setText(text);
+    statusLabel->setVisible(busy);
 }
 
 QString ConnectDialog::kind() const
@@ -167,29 +262,28 @@ void ConnectDialog::showKind()
     const QString chosen = kind();
     const bool google = chosen == QLatin1String("google");
     pages->setCurrentIndex(google ? 0 : 1);
-    // The dialog takes the size of the page on show, not of the largest one.
-    for (int index = 0; index < pages->count(); ++index) {
-        const QSizePolicy::Policy policy =
-            index == pages->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-        pages->widget(index)->setSizePolicy(policy, policy);
+    showProblem(QString());
+    // The address page serves two kinds: each keeps what was typed for it.
+    if (!google && chosen != shownSourceKind) {
+        if (!shownSourceKind.isEmpty() && shownSourceKind != QLatin1String("google"))
+            keptFields.insert(shownSourceKind,
+                              {addressEdit->text(), sourceUsernameEdit->text(),
+                               sourcePasswordEdit->text(), sourceRememberBox->isChecked()});
+        const SourceFields fields = keptFields.take(chosen);
+        addressEdit->setText(fields.address);
+        sourceUsernameEdit->setText(fields.username);
+        sourcePasswordEdit->setText(fields.password);
+        sourceRememberBox->setChecked(fields.remembered);
     }
+    if (!google)
+        shownSourceKind = chosen;
     const bool file = chosen == QLatin1String("ical");
     addressLabel->setText(file ? tr("&Address or file:") : tr("&Server address:"));
     addressEdit->setPlaceholderText(file ? tr("https://, webcal:// or a .ics file")
                                          : tr("https://"));
     browseButton->setVisible(file);
-    // A CalDAV account always has a user; a calendar address only sometimes.
-    sourceUsernameEdit->setPlaceholderText(file ? tr("if the calendar asks for one") : QString());
     // A calendar address seldom needs an account; a CalDAV server always does.
     sourceUsernameEdit->setPlaceholderText(file ? tr("if the calendar asks for one") : QString());
-    if (google)
-        setWindowTitle(tr("Connect to Google"));
-    else if (file)
-        setWindowTitle(tr("Connect a calendar address"));
-    else
-        setWindowTitle(tr("Connect to a CalDAV server"));
-    if (isVisible())
-        adjustSize();
 }
 
 void ConnectDialog::browse()

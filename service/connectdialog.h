@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 
 class QButtonGroup;
@@ -12,10 +13,13 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 
-// Form for the calendar to connect: first its kind (the classic Google
-// account, a CalDAV server, a calendar address), then the account or the
-// address, the remember flag and the proxy. It only holds the values; the
-// caller fills it and reads it back.
+// Form for the calendar to connect: first its kind (a calendar address, a
+// CalDAV server, the classic Google account), then the account or the
+// address, the remember flag and the proxy. It holds the values and checks
+// that the kind's required fields are filled before it accepts; the caller
+// fills it and reads it back. The CalDAV server and the calendar address
+// each keep their own address and account while the user switches between
+// them. The dialog keeps one size whatever the kind.
 class ConnectDialog : public QDialog
 {
     Q_OBJECT
@@ -24,8 +28,8 @@ class ConnectDialog : public QDialog
 public:
     explicit ConnectDialog(QWidget *parent);
 
-    // "google", "caldav" or "ical"; setKind() also puts the focus on the
-    // kind's first field. A kind not offered changes nothing.
+    // "ical" (the first offered), "caldav" or "google"; setKind() also puts
+    // the focus on the kind's first field. A kind not offered changes nothing.
     QString kind() const;
     void setKind(const QString &kind);
     // Offers the CalDAV choice.
@@ -46,7 +50,8 @@ public:
     quint16 proxyPort() const;
     void setProxyPort(quint16 port);
 
-    // The CalDAV server or calendar address, with its own optional account.
+    // The CalDAV server or calendar address of the kind shown, with its own
+    // optional account.
     QString address() const;
     void setAddress(const QString &address);
     QString sourceUsername() const;
@@ -58,9 +63,33 @@ public:
     bool timedEvents() const;
     void setTimedEvents(bool timed);
 
+    // While a connection is made: the form is read-only, OK is off and
+    // `text` says what is fetched; Cancel stays. An empty text ends it.
+    void setBusy(const QString &text);
+    bool isBusy() const { return busy; }
+
+    void accept() override;
+    // While busy, asks the caller to stop instead of closing.
+    void reject() override;
+
+signals:
+    // Cancel was pressed while busy: the caller stops the connection.
+    void cancelRequested();
+
 private:
+    struct SourceFields
+    {
+        QString address;
+        QString username;
+        QString password;
+        bool remembered = false;
+    };
+
     void showKind();
     void browse();
+    // A required field left empty: says so below the form and focuses it.
+    bool requireFilled(QLineEdit *field, const QString &problem);
+    void showProblem(const QString &text);
 
     QComboBox *kindBox;
     QStackedWidget *pages;
@@ -77,5 +106,12 @@ private:
     QLineEdit *proxyPortEdit;
     QCheckBox *rememberBox;
     QButtonGroup *proxyTypeGroup;
+    QLabel *statusIcon;
+    QLabel *statusLabel;
     QDialogButtonBox *buttonBox;
+    QList<QWidget *> form;
+    // The other source kind's fields while this one is shown.
+    QHash<QString, SourceFields> keptFields;
+    QString shownSourceKind;
+    bool busy = false;
 };

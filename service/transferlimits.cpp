@@ -5,15 +5,33 @@
 #include <QTimer>
 #include <QVariant>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 const char *const limitProperty = "datewickLimitError";
+
+// glibc keeps freed memory for later, and tens of megabytes freed at once
+// would stay with the process for as long as it runs.
+void giveBackMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 void stop(QNetworkReply *reply, const QString &why)
 {
     if (reply->property(limitProperty).isValid() || reply->isFinished())
         return;
     reply->setProperty(limitProperty, why);
+    // The body is freed with the reply: once that has happened, the memory it held
+    // goes back to the system.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(reply, &QObject::destroyed, app,
+                         [app] { QTimer::singleShot(0, app, giveBackMemory); });
     // Closes the socket as well; finished() follows with OperationCanceledError.
     reply->abort();
 }
@@ -53,7 +71,8 @@ void TransferLimits::apply(QNetworkReply *reply, qint64 maxBytes)
 
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes] {
         bool ok = false;
-        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        const qint64 announced =
+            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
         if (ok && announced > maxBytes)
             stop(reply, tooLarge(maxBytes));
     });

@@ -8,7 +8,8 @@ class QNetworkReply;
 // Limits every request to a calendar service or a calendar address is held
 // to, beyond the silence timeout set on the request: a total deadline, and a
 // cap on the body, checked on the announced length and while the body
-// arrives. A reply past either is aborted; errorString() then says why.
+// arrives. A reply past either is aborted; errorString() then says why. Once
+// such a reply is deleted, the memory its body held goes back to the system.
 class TransferLimits
 {
 public:

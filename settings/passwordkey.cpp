@@ -149,8 +149,22 @@ QByteArray PasswordKey::fromHex(const QByteArray &text)
     return QByteArray::fromHex(digits);
 }
 
+QString &PasswordKey::chosenFolder()
+{
+    // Set during static initialisation, before any other static could ask.
+    static QString folder;
+    return folder;
+}
+
+void PasswordKey::setFolder(const QString &folder)
+{
+    chosenFolder() = folder;
+}
+
 QString PasswordKey::keyFilePath()
 {
+    if (!chosenFolder().isEmpty())
+        return chosenFolder() + QStringLiteral("/password.key");
     if (QCoreApplication::applicationName().isEmpty())
         return QString();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);

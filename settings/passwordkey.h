@@ -38,8 +38,13 @@ public:
     static QByteArray fromHex(const QByteArray &text);
     // Empty while the application has no name, so no key lands in a shared folder.
     static QString keyFilePath();
+    // Keeps the key file in `folder` rather than in the application's
+    // configuration folder: beside the settings when they live in the
+    // user's configuration folder.
+    static void setFolder(const QString &folder);
 
 private:
+    static QString &chosenFolder();
     static QByteArray readKeyFile(const QString &path, QString &problem);
     static QByteArray createKeyFile(const QString &path, QString &problem);
 };

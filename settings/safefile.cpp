@@ -42,17 +42,18 @@ QString tooLarge(const QString &path, qint64 cap)
                      .arg(cap / 1024);
 }
 
+// Made on first use and never destroyed: the settings object writes during
+// static initialisation and again while statics are destroyed.
 QMutex &diskFullMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static auto *mutex = new QMutex;
+    return *mutex;
 }
 
-// Function statics: the settings object writes during static initialisation.
 QString &diskFullText()
 {
-    static QString text;
-    return text;
+    static auto *text = new QString;
+    return *text;
 }
 
 #ifdef Q_OS_UNIX
@@ -314,6 +315,23 @@ QString SafeFile::linkProblem(const QString &path)
 #endif
 }
 
+QString SafeFile::refusal(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    QString final;
+    const QString why = follow(path, &final);
+    if (!why.isEmpty())
+        return why;
+    struct stat info;
+    if (::stat(encoded(final).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return notRegular(path);
+    return QString();
+#else
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() ? notRegular(path) : QString();
+#endif
+}
+
 bool SafeFile::isOwnFolder(const QString &folder)
 {
 #ifdef Q_OS_UNIX
@@ -352,8 +370,8 @@ QString SafeFile::diskFullProblem()
 
 SafeFile *SafeFile::notifier()
 {
-    static SafeFile instance;
-    return &instance;
+    static auto *instance = new SafeFile;
+    return instance;
 }
 
 void SafeFile::reportDiskFull(const QString &path)

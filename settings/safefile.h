@@ -46,6 +46,9 @@ public:
     // Empty when `path` is no symbolic link or one that may be followed;
     // otherwise why not, naming it.
     static QString linkProblem(const QString &path);
+    // Why `path` is not to be opened at all: a link not to be followed, or
+    // something else than a regular file. Empty when it is missing or may be.
+    static QString refusal(const QString &path);
     // Belongs to the user, and nobody else may add, remove or rename in it.
     static bool isOwnFolder(const QString &folder);
     // Makes `folder` and its missing parents; a folder of the user's own that

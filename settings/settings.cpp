@@ -1,16 +1,20 @@
 #include "settings/settings.h"
 
+#include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "settings/passwordsealing.h"
+#include "settings/safefile.h"
 
 namespace {
 
 // The file will hold the sealed password: it is made readable by its owner
-// alone before anything is written to it. QSettings keeps the permissions of
-// a file that exists.
+// alone before anything is written to it.
 void createPrivateFile(const QString &fileName)
 {
     QFile file(fileName);
@@ -19,13 +23,16 @@ void createPrivateFile(const QString &fileName)
 }
 
 // An existing file may have been made readable by others (a copy, an editor, a
-// umask): it loses that before it holds a sealed password. QSettings keeps the
-// permissions of a file it rewrites.
+// umask): it loses that before it holds a sealed password. A save keeps the
+// permissions of the file it replaces.
 bool keepFromOthers(const QString &fileName, QString &problem)
 {
 #ifdef Q_OS_UNIX
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    // A file not used is not written either, nor made private through a link.
+    if (Settings::isFileRefused())
+        return true;
     QFile file(fileName);
     if (!file.exists()) {
         createPrivateFile(fileName);
@@ -70,21 +77,174 @@ bool storeSealed(const QString &key, const QString &password, QString *problem)
     return why.isEmpty();
 }
 
+// Compares what the values mean, not how they are held: a number set is the
+// same value as the text it reads back as.
+QString canonical(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return QLatin1Char('s') + value.toString();
+    default:
+        break;
+    }
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << value;
+    return QLatin1Char('v') + QString::fromLatin1(bytes.toBase64());
+}
+
+QMap<QString, QString> valuesOf(const QSettings &store)
+{
+    QMap<QString, QString> values;
+    const QStringList keys = store.allKeys();
+    for (const QString &key : keys)
+        values.insert(key, canonical(store.value(key)));
+    return values;
+}
+
+// QSettings works on a file of this name, which cannot exist or be made: it
+// holds the values in memory only, and the store writes the file itself.
+const QString inMemory = QStringLiteral(":/datewick-in-memory/Settings.ini");
+
 } // namespace
 
 Settings::Settings(const QString &fileName, bool createMissing)
-    : QSettings(fileName, QSettings::IniFormat)
+    : QSettings(inMemory, QSettings::IniFormat), path(fileName), writable(createMissing)
 {
-    if (createMissing && !QFile::exists(fileName)) {
-        createPrivateFile(fileName);
+    if (!load() && refusal.isEmpty() && createMissing)
         writeDefaults();
+    // Used or not, a file refused is run with the defaults.
+    if (!refusal.isEmpty())
+        writeDefaults();
+}
+
+Settings::~Settings()
+{
+    commit();
+}
+
+QString Settings::fileName() const
+{
+    return path;
+}
+
+void Settings::sync()
+{
+    commit();
+    // Changed by someone else meanwhile: read again, as QSettings would.
+    const QFileInfo file(path);
+    if (refusal.isEmpty() && file.exists() &&
+        (file.lastModified() != stamp || file.size() != stampSize))
+        load();
+}
+
+bool Settings::isFileRefused()
+{
+    return !settings.refusal.isEmpty();
+}
+
+bool Settings::event(QEvent *event)
+{
+    // QSettings saves what was set here; only in memory, then the file.
+    const bool handled = QSettings::event(event);
+    if (event->type() == QEvent::UpdateRequest)
+        commit();
+    return handled;
+}
+
+bool Settings::load()
+{
+    QByteArray bytes;
+    QString why;
+    // What the file holds is checked before QSettings reads it: not a link of
+    // someone else's, no FIFO, device or folder, and no more than the cap.
+    const SafeFile::Status status = SafeFile::read(path, sizeCap, &bytes, &why);
+    if (status == SafeFile::Status::Missing)
+        return false;
+    if (status != SafeFile::Status::Done) {
+        // A folder of that name is told as before; either way it is left alone.
+        if (!QFileInfo(path).isDir() || QFileInfo(path).isSymLink())
+            refusal = why;
+        return false;
     }
+    clear();
+    QSettings file(path, QSettings::IniFormat);
+    const QStringList keys = file.allKeys();
+    for (const QString &key : keys)
+        QSettings::setValue(key, file.value(key));
+    saved = valuesOf(*this);
+    const QFileInfo info(path);
+    stamp = info.lastModified();
+    stampSize = info.size();
+    return true;
+}
+
+void Settings::commit()
+{
+    if (!writable || !refusal.isEmpty())
+        return;
+    const QMap<QString, QString> values = valuesOf(*this);
+    if (values == saved && QFile::exists(path))
+        return;
+    const QFileInfo file(path);
+    // A file made read-only is meant to stay as it is.
+    if (file.exists() && !file.isDir() && !file.isWritable()) {
+        failure = tr("%1 is read-only").arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+        return;
+    }
+
+    // QSettings writes the text, into a private scratch folder. Its own save
+    // does not notice every failed write, so what it wrote is read back and
+    // compared before it goes anywhere near the file.
+    QByteArray text;
+    bool whole = false;
+    for (const QString &base : {QDir::tempPath(), file.absolutePath()}) {
+        QTemporaryDir scratch(base + QStringLiteral("/.datewick-XXXXXX"));
+        if (!scratch.isValid())
+            continue;
+        const QString draft = scratch.filePath(QStringLiteral("Settings.ini"));
+        {
+            QSettings writer(draft, QSettings::IniFormat);
+            for (auto value = values.cbegin(); value != values.cend(); ++value)
+                writer.setValue(value.key(), QSettings::value(value.key()));
+            writer.sync();
+            if (writer.status() != QSettings::NoError)
+                continue;
+        }
+        QString ignored;
+        if (SafeFile::read(draft, sizeCap, &text, &ignored) != SafeFile::Status::Done)
+            continue;
+        whole = valuesOf(QSettings(draft, QSettings::IniFormat)) == values;
+        if (whole)
+            break;
+    }
+    const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
+    if (!whole) {
+        failure = tr("%1 could not be written").arg(shown);
+        return;
+    }
+    QString why;
+    if (SafeFile::write(path, text, SafeFile::Mode::KeepExisting, &why) != SafeFile::Status::Done) {
+        failure = why;
+        return;
+    }
+    failure.clear();
+    saved = values;
+    const QFileInfo written(path);
+    stamp = written.lastModified();
+    stampSize = written.size();
 }
 
 void Settings::writeDefaults()
 {
-    setValue(QStringLiteral("Calendar/Position"), QPoint(10, 10));
-    setValue(QStringLiteral("Calendar/Size"), QSize(350, 250));
+    setValue(QStringLiteral("Calendar/Position"), defaultCalendarPosition);
+    setValue(QStringLiteral("Calendar/Size"), defaultCalendarSize);
     setValue(QStringLiteral("Google/Username"), QString());
     setValue(QStringLiteral("Google/Password"), QString());
     setValue(QStringLiteral("Google/IsRemembered"), false);
@@ -93,12 +253,15 @@ void Settings::writeDefaults()
     setValue(QStringLiteral("Connection/ProxyPort"), 0);
     // No event loop runs yet to write them, so a first run would otherwise
     // find its defaults on disk only at exit.
-    sync();
+    commit();
 }
 
+// A file without them (written by hand, or one that could never be saved)
+// opens the window where and as large as a first run does.
 QPoint Settings::calendarPosition()
 {
-    return settings.value(QStringLiteral("Calendar/Position")).toPoint();
+    const QVariant value = settings.value(QStringLiteral("Calendar/Position"));
+    return value.isValid() ? value.toPoint() : defaultCalendarPosition;
 }
 
 void Settings::setCalendarPosition(const QPoint &position)
@@ -108,7 +271,8 @@ void Settings::setCalendarPosition(const QPoint &position)
 
 QSize Settings::calendarSize()
 {
-    return settings.value(QStringLiteral("Calendar/Size")).toSize();
+    const QSize size = settings.value(QStringLiteral("Calendar/Size")).toSize();
+    return size.isValid() ? size : defaultCalendarSize;
 }
 
 void Settings::setCalendarSize(const QSize &size)
@@ -251,6 +415,9 @@ QString Settings::writeProblem()
 {
     const QFileInfo file(settings.fileName());
     const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
+    if (!settings.refusal.isEmpty())
+        return tr("%1; Datewick runs with the default settings and leaves the file as it is")
+            .arg(settings.refusal);
     if (file.isDir())
         return tr("%1 is a folder, not a file").arg(path);
     if (file.exists() && !file.isWritable())
@@ -261,7 +428,5 @@ QString Settings::writeProblem()
     if (!folder.isWritable())
         return tr("the folder %1 is read-only")
             .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
-    if (settings.status() == QSettings::AccessError)
-        return tr("%1 could not be written").arg(path);
-    return QString();
+    return settings.failure;
 }

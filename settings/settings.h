@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QMap>
 #include <QPoint>
 #include <QSettings>
 #include <QSize>
@@ -8,6 +10,12 @@
 // The one store of everything the program keeps between runs ("Settings.ini" in
 // the working directory). Every value is read and written through the static
 // accessors, which work on the process-wide instance `settings`.
+//
+// QSettings holds the values in memory only; the store reads the file after
+// checking what it is (a regular file of at most 1 MiB, no link of someone
+// else's) and writes it as a whole or not at all, so a full disk never leaves
+// a file cut short. A file refused is never written: the program runs with the
+// defaults.
 class Settings : public QSettings
 {
     Q_OBJECT
@@ -16,7 +24,21 @@ public:
     // With `createMissing` false a missing file stays missing: another copy
     // of the program owns the folder.
     explicit Settings(const QString &fileName, bool createMissing = true);
+    ~Settings() override;
 
+    static constexpr qint64 sizeCap = 1024 * 1024;
+
+    // The file's name, not QSettings' own.
+    QString fileName() const;
+    // Saves what changed and reads again what someone else changed in the file.
+    void sync();
+    // The file is not used: not a regular file, a link not to be followed, too large.
+    static bool isFileRefused();
+
+    static constexpr QPoint defaultCalendarPosition{10, 10};
+    static constexpr QSize defaultCalendarSize{350, 250};
+
+    // The defaults when the file holds none.
     static QPoint calendarPosition();
     static void setCalendarPosition(const QPoint &position);
     static QSize calendarSize();
@@ -61,8 +83,23 @@ public:
     // empty while they can.
     static QString writeProblem();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void writeDefaults();
+    // False when there is no file to read, or it is refused.
+    bool load();
+    void commit();
+
+    QString path;
+    bool writable;
+    QString refusal;
+    QString failure;
+    // The values as the file holds them, and when it was read or written.
+    QMap<QString, QString> saved;
+    QDateTime stamp;
+    qint64 stampSize = -1;
 };
 
 extern Settings settings;

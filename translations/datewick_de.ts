@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AccountCredentials</name>
+    <message>
+        <source>%1 asks for a user name and password, but it is not %2, the address entered: Datewick gives the password only to %2.</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort, ist aber nicht %2, die eingegebene Adresse: Datewick gibt das Passwort nur an %2.</translation>
+    </message>
+    <message>
+        <source>%1 asks for a user name and password.</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort.</translation>
+    </message>
+    <message>
+        <source>%1: the server refused this user name and password.</source>
+        <translation>%1: Der Server hat diesen Benutzernamen und dieses Passwort abgelehnt.</translation>
+    </message>
+    <message>
+        <source>%1 asks for a user name and password in a way Datewick does not know (it answers Basic and Digest).</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort auf eine Weise, die Datewick nicht kennt (es beantwortet Basic und Digest).</translation>
+    </message>
+</context>
+<context>
     <name>AuthService</name>
     <message>
         <source>A login is already under way.</source>
@@ -44,10 +63,6 @@
     <message>
         <source>Next month</source>
         <translation>Nächster Monat</translation>
-    </message>
-    <message>
-        <source>Connect to Google Calendar service</source>
-        <translation>Mit dem Google-Kalenderdienst verbinden</translation>
     </message>
     <message>
         <source>About</source>
@@ -162,6 +177,22 @@
     <message>
         <source> framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;Email: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</source>
         <translation>-Framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;E-Mail: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Fetching the calendar from %1…</source>
+        <translation>Der Kalender wird von %1 geholt…</translation>
+    </message>
+    <message>
+        <source>Right-click the calendar to cancel.</source>
+        <translation>Zum Abbrechen mit der rechten Maustaste auf den Kalender klicken.</translation>
+    </message>
+    <message>
+        <source>Connected now: %1</source>
+        <translation>Jetzt verbunden: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Stop connecting</source>
+        <translation>Verbinden &amp;abbrechen</translation>
     </message>
 </context>
 <context>
@@ -305,10 +336,6 @@
         <translation>Port:</translation>
     </message>
     <message>
-        <source>Connect to Google</source>
-        <translation>Mit Google verbinden</translation>
-    </message>
-    <message>
         <source>Google (classic sign-in)</source>
         <translation>Google (klassische Anmeldung)</translation>
     </message>
@@ -353,14 +380,6 @@
         <translation>falls der Kalender danach fragt</translation>
     </message>
     <message>
-        <source>Connect a calendar address</source>
-        <translation>Eine Kalenderadresse verbinden</translation>
-    </message>
-    <message>
-        <source>Connect to a CalDAV server</source>
-        <translation>Mit einem CalDAV-Server verbinden</translation>
-    </message>
-    <message>
         <source>Open a calendar file</source>
         <translation>Eine Kalenderdatei öffnen</translation>
     </message>
@@ -371,6 +390,30 @@
     <message>
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Connect a calendar</source>
+        <translation>Einen Kalender verbinden</translation>
+    </message>
+    <message>
+        <source>Enter the user name of the Google account.</source>
+        <translation>Geben Sie den Benutzernamen des Google-Kontos ein.</translation>
+    </message>
+    <message>
+        <source>Enter the password of the Google account.</source>
+        <translation>Geben Sie das Passwort des Google-Kontos ein.</translation>
+    </message>
+    <message>
+        <source>Enter the address of the CalDAV server.</source>
+        <translation>Geben Sie die Adresse des CalDAV-Servers ein.</translation>
+    </message>
+    <message>
+        <source>Enter your user name on the CalDAV server.</source>
+        <translation>Geben Sie Ihren Benutzernamen auf dem CalDAV-Server ein.</translation>
+    </message>
+    <message>
+        <source>Enter the calendar&apos;s address, or choose a file with Browse…</source>
+        <translation>Geben Sie die Adresse des Kalenders ein, oder wählen Sie mit „Durchsuchen…“ eine Datei.</translation>
     </message>
 </context>
 <context>
@@ -547,6 +590,79 @@
         <source>At login Datewick now starts with the settings in %1; checking the box switches it to the settings in %2.</source>
         <translation>Bei der Anmeldung startet Datewick jetzt mit den Einstellungen in %1; das Ankreuzen stellt es auf die Einstellungen in %2 um.</translation>
     </message>
+    <message>
+        <source>The autostart entry cannot be put back.
+%1</source>
+        <translation>Der Autostart-Eintrag kann nicht wiederhergestellt werden.
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>SafeFile</name>
+    <message>
+        <source>%1 is not a regular file (a folder, a device or a pipe), so Datewick does not use it</source>
+        <translation>%1 ist keine gewöhnliche Datei (ein Ordner, ein Gerät oder eine Pipe), daher verwendet Datewick sie nicht</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 MiB, so Datewick does not read it</source>
+        <translation>%1 ist größer als %2 MiB, daher liest Datewick sie nicht</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 KiB, so Datewick does not read it</source>
+        <translation>%1 ist größer als %2 KiB, daher liest Datewick sie nicht</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link to %2, a file of another user, so Datewick does not use it</source>
+        <translation>%1 ist ein symbolischer Link auf %2, eine Datei eines anderen Benutzers, daher verwendet Datewick ihn nicht</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link of another user, so Datewick does not use it</source>
+        <translation>%1 ist ein symbolischer Link eines anderen Benutzers, daher verwendet Datewick ihn nicht</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link in %2, a folder other users can change, so Datewick does not use it</source>
+        <translation>%1 ist ein symbolischer Link in %2, einem Ordner, den andere Benutzer ändern können, daher verwendet Datewick ihn nicht</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link that cannot be read</source>
+        <translation>%1 ist ein symbolischer Link, der sich nicht lesen lässt</translation>
+    </message>
+    <message>
+        <source>%1 is a chain of too many symbolic links</source>
+        <translation>%1 ist eine Kette aus zu vielen symbolischen Links</translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 existiert nicht</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file</source>
+        <translation>%1 ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: the disk is full</source>
+        <translation>%1 konnte nicht geschrieben werden: Der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>the folder %1 is not yours alone, so Datewick keeps nothing in it</source>
+        <translation>der Ordner %1 gehört nicht Ihnen allein, daher legt Datewick nichts darin ab</translation>
+    </message>
+    <message>
+        <source>the disk holding %1 is full</source>
+        <translation>der Datenträger mit %1 ist voll</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -574,6 +690,10 @@
         <source>%1 could not be written</source>
         <translation>%1 konnte nicht geschrieben werden</translation>
     </message>
+    <message>
+        <source>%1; Datewick runs with the default settings and leaves the file as it is</source>
+        <translation>%1; Datewick läuft mit den Standardeinstellungen und lässt die Datei, wie sie ist</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWarning</name>
@@ -584,6 +704,10 @@
     <message>
         <source>&lt;b&gt;Datewick cannot save its settings&lt;/b&gt;: %1.&lt;p&gt;Until this is mended, the window&apos;s place and size and the account you connect are lost when Datewick ends.&lt;/p&gt;</source>
         <translation>&lt;b&gt;Datewick kann seine Einstellungen nicht speichern&lt;/b&gt;: %1.&lt;p&gt;Bis das behoben ist, gehen Lage und Größe des Fensters und das verbundene Konto verloren, wenn Datewick endet.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The disk is full&lt;/b&gt;: %1.&lt;p&gt;Datewick keeps the last good copies of its files; what it could not save is lost when it ends.&lt;/p&gt;</source>
+        <translation>&lt;b&gt;Der Datenträger ist voll&lt;/b&gt;: %1.&lt;p&gt;Datewick behält die letzten guten Fassungen seiner Dateien; was es nicht speichern konnte, geht verloren, wenn es endet.&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
@@ -598,6 +722,10 @@
     <message>
         <source>Calendar file %1</source>
         <translation>Kalenderdatei %1</translation>
+    </message>
+    <message>
+        <source>The calendar file cannot be read: %1.</source>
+        <translation>Die Kalenderdatei kann nicht gelesen werden: %1.</translation>
     </message>
     <message>
         <source>Calendar address at %1</source>
@@ -622,14 +750,6 @@
     <message>
         <source>The calendar arrived incomplete: the connection ended early.</source>
         <translation>Der Kalender kam unvollständig an: Die Verbindung endete zu früh.</translation>
-    </message>
-    <message>
-        <source>The calendar at %1 asks for a user name and password.</source>
-        <translation>Der Kalender auf %1 verlangt einen Benutzernamen und ein Passwort.</translation>
-    </message>
-    <message>
-        <source>%1 refused the user name or password.</source>
-        <translation>%1 hat den Benutzernamen oder das Passwort abgelehnt.</translation>
     </message>
     <message>
         <source>There is no calendar at this address on %1 (it answered %2).</source>

@@ -3,6 +3,7 @@
 #include <QTcpServer>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "settings/passwordsealing.h"
@@ -17,7 +18,15 @@ private slots:
     void endsCleanlyOnSignal_data();
     void endsCleanlyOnSignal();
     void endsCleanlyOnSignalDuringStartUp();
+    void commandLineWithoutDisplay_data();
+    void commandLineWithoutDisplay();
+    void desktopEntryKeepsSettingsInTheConfigFolder_data();
+    void desktopEntryKeepsSettingsInTheConfigFolder();
     void secondCopyInTheSameFolder();
+    void damagedLockIsTakenOver_data();
+    void damagedLockIsTakenOver();
+    void lockThatIsNoFile_data();
+    void lockThatIsNoFile();
     void unsaveableSettingsAreReported_data();
     void unsaveableSettingsAreReported();
     void startsWithoutImagePlugins();
@@ -50,6 +59,13 @@ bool waitForError(QProcess &program, QByteArray &seen, const QByteArray &text)
         30000);
 }
 
+QFile::Permissions permissionBits()
+{
+    return QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+           QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+           QFile::ExeOther;
+}
+
 } // namespace
 
 void TestDatewick::initTestCase()
@@ -67,10 +83,11 @@ void TestDatewick::endsCleanlyOnSignal_data()
     QTest::newRow("SIGTERM") << int(SIGTERM) << QStringList();
     QTest::newRow("SIGINT") << int(SIGINT) << QStringList();
     QTest::newRow("SIGHUP") << int(SIGHUP) << QStringList();
-    QTest::newRow("Qt option and a stray argument")
+    QTest::newRow("Qt's own options")
         << int(SIGTERM)
         << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"),
-                       QStringLiteral("--no-such-option")};
+                       QStringLiteral("--platform"), QStringLiteral("offscreen"),
+                       QStringLiteral("-reverse")};
 }
 
 void TestDatewick::endsCleanlyOnSignal()
@@ -87,7 +104,8 @@ void TestDatewick::endsCleanlyOnSignal()
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(DATEWICK_EXECUTABLE), arguments);
     QVERIFY(program.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return RealProgram::catchesSignal(program.processId(), signal); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return RealProgram::catchesSignal(program.processId(), signal); },
+                            30000));
 
     QCOMPARE(RealProgram::readFile(settingsFile), RealProgram::defaultSettingsFile);
     QCOMPARE(QFileInfo(settingsFile).permissions() & (QFile::ReadOther | QFile::ReadGroup),
@@ -145,6 +163,161 @@ void TestDatewick::endsCleanlyOnSignalDuringStartUp()
     }
 }
 
+void TestDatewick::commandLineWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("error");
+
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0
+                            << QByteArray("--config-folder") << QByteArray();
+    QTest::newRow("-h with a Qt option") << QStringList{QStringLiteral("-platform"),
+                                                        QStringLiteral("xcb"), QStringLiteral("-h")}
+                                         << 0 << QByteArray("Usage: datewick") << QByteArray();
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
+                               << QByteArray("Datewick 1.0.7\n") << QByteArray();
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--no-such-option")} << 2
+                                    << QByteArray() << QByteArray("Unknown option 'no-such-option'");
+    QTest::newRow("stray argument") << QStringList{QStringLiteral("calendar.ics")} << 2
+                                    << QByteArray() << QByteArray("Unexpected argument 'calendar.ics'");
+}
+
+// Help and version are printed before any display is opened or any file made;
+// without a display the program would otherwise abort.
+void TestDatewick::commandLineWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, error);
+
+    QTemporaryDir folder;
+    QTemporaryDir home;
+    QVERIFY(folder.isValid() && home.isValid());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder.path());
+    program.start(QStringLiteral(DATEWICK_EXECUTABLE),
+                  arguments << QStringLiteral("--config-folder"));
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    const QByteArray printed = program.readAllStandardOutput();
+    const QByteArray complaint = program.readAllStandardError();
+    QVERIFY2(printed.contains(output), printed.constData());
+    QVERIFY2(complaint.contains(error), complaint.constData());
+    QCOMPARE(program.exitCode(), exitCode);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestDatewick::desktopEntryKeepsSettingsInTheConfigFolder_data()
+{
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("menu") << QStringLiteral(DATEWICK_LINUX_RESOURCES
+                                            "/example.datewick.Datewick.desktop");
+    QTest::newRow("autostart") << QStringLiteral(DATEWICK_LINUX_RESOURCES
+                                                 "/autostart/example.datewick.Datewick.desktop");
+}
+
+// A launcher starts the program in a folder of its own choosing: with the
+// entry's Exec line the settings, the lock and the key file go to the user's
+// configuration folder all the same, and a second copy from another folder
+// finds the first.
+void TestDatewick::desktopEntryKeepsSettingsInTheConfigFolder()
+{
+    QFETCH(QString, entry);
+
+    QStringList command;
+    const QSettings desktop(entry, QSettings::IniFormat);
+    command = desktop.value(QStringLiteral("Desktop Entry/Exec"))
+                  .toString()
+                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QCOMPARE(command.value(0), QStringLiteral("datewick"));
+    QVERIFY(desktop.value(QStringLiteral("Desktop Entry/Path")).toString().isEmpty());
+    command[0] = QStringLiteral(DATEWICK_EXECUTABLE);
+
+    QTemporaryDir launcher;
+    QTemporaryDir other;
+    QTemporaryDir home;
+    QVERIFY(launcher.isValid() && other.isValid() && home.isValid());
+    const QString configHome = home.filePath(QStringLiteral("config"));
+    const QString folder = configHome + QStringLiteral("/datewick");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    // The key file, not a key of the environment, seals the password.
+    environment.remove(QStringLiteral("DATEWICK_PASSWORD_KEY"));
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.setWorkingDirectory(launcher.path());
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(command.first(), command.mid(1));
+    QVERIFY(first.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return RealProgram::catchesSignal(first.processId(), SIGTERM); }, 30000));
+    const QString settingsFile = folder + QStringLiteral("/Settings.ini");
+    QTRY_COMPARE(RealProgram::readFile(settingsFile), RealProgram::defaultSettingsFile);
+    QCOMPARE(QFileInfo(folder).permissions() & permissionBits(),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(QFileInfo(settingsFile).permissions() & permissionBits(),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(QFile::exists(folder + QStringLiteral("/Datewick.lock")));
+    QCOMPARE(QDir(launcher.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setWorkingDirectory(other.path());
+    second.start(command.first(), command.mid(1));
+    QVERIFY(second.waitForStarted());
+    QByteArray error;
+    QVERIFY2(waitForError(second, error, "Datewick is already running in the folder"),
+             error.constData());
+    QVERIFY2(error.contains(folder.toUtf8()), error.constData());
+    QVERIFY(signalAndWait(second, SIGTERM));
+    QVERIFY(second.exitCode() != 0);
+
+    QVERIFY(signalAndWait(first, SIGTERM));
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/Datewick.lock")));
+    for (const QTemporaryDir *working : {&launcher, &other}) {
+        QCOMPARE(QDir(working->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // The remembered password there is unsealed with the key file beside the
+    // settings: the start-up login goes out.
+    QTcpServer service;
+    QVERIFY(service.listen(QHostAddress::LocalHost));
+    {
+        QFile key(folder + QStringLiteral("/password.key"));
+        QVERIFY(key.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner));
+        key.write(qgetenv("DATEWICK_PASSWORD_KEY") + '\n');
+        QSettings ini(settingsFile, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Google/Username"), QStringLiteral("alice"));
+        ini.setValue(QStringLiteral("Google/Password"), sealPassword(QStringLiteral("s3cret")));
+        ini.setValue(QStringLiteral("Google/IsRemembered"), true);
+    }
+    environment.insert(QStringLiteral("DATEWICK_SERVICE_HOST"),
+                       QStringLiteral("127.0.0.1:%1").arg(service.serverPort()));
+    QProcess third;
+    third.setProcessEnvironment(environment);
+    third.setWorkingDirectory(other.path());
+    third.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    third.start(command.first(), command.mid(1));
+    QVERIFY(third.waitForStarted());
+    QVERIFY2(service.waitForNewConnection(30000), third.readAllStandardError().constData());
+    QVERIFY(signalAndWait(third, SIGTERM));
+    QCOMPARE(third.exitCode(), 0);
+    QVERIFY(!third.readAllStandardError().contains("no connection at start"));
+}
+
 void TestDatewick::secondCopyInTheSameFolder()
 {
     const QString folder = scratch.filePath(QStringLiteral("two copies"));
@@ -156,7 +329,8 @@ void TestDatewick::secondCopyInTheSameFolder()
     first.setProcessChannelMode(QProcess::ForwardedChannels);
     first.start(QStringLiteral(DATEWICK_EXECUTABLE));
     QVERIFY(first.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return RealProgram::catchesSignal(first.processId(), SIGTERM); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return RealProgram::catchesSignal(first.processId(), SIGTERM); },
+                            30000));
     QTRY_COMPARE(RealProgram::readFile(settingsFile), RealProgram::defaultSettingsFile);
     // What the first copy would write at its end; the second must keep off it.
     {
@@ -197,12 +371,111 @@ void TestDatewick::secondCopyInTheSameFolder()
     QCOMPARE(third.exitCode(), 0);
 }
 
+void TestDatewick::damagedLockIsTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("lock");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("damaged") << QByteArray("not a process\n\x01\x02\n");
+    // Read as Qt reads it, the first line would name process 1, which always runs.
+    QTest::newRow("cut short") << QByteArray("12");
+}
+
+void TestDatewick::damagedLockIsTakenOver()
+{
+    QFETCH(QByteArray, lock);
+
+    const QString folder =
+        scratch.filePath(QStringLiteral("lock ") + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    const QString lockFile = folder + QStringLiteral("/Datewick.lock");
+    {
+        QFile file(lockFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lock);
+    }
+
+    QProcess first;
+    first.setWorkingDirectory(folder);
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(QStringLiteral(DATEWICK_EXECUTABLE));
+    QVERIFY(first.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return RealProgram::catchesSignal(first.processId(), SIGTERM); },
+                            30000));
+    QCOMPARE(first.state(), QProcess::Running);
+
+    // A lock someone holds stays theirs, whatever it holds.
+    QVERIFY(QFile::resize(lockFile, 0));
+    QProcess second;
+    second.setWorkingDirectory(folder);
+    second.start(QStringLiteral(DATEWICK_EXECUTABLE));
+    QVERIFY(second.waitForStarted());
+    QByteArray error;
+    QVERIFY2(waitForError(second, error, "Datewick is already running in the folder"),
+             error.constData());
+    QVERIFY(signalAndWait(second, SIGTERM));
+    QVERIFY(second.exitCode() != 0);
+
+    QVERIFY(signalAndWait(first, SIGTERM));
+    QCOMPARE(first.exitCode(), 0);
+}
+
+void TestDatewick::lockThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("reason");
+
+    // Opened as QLockFile opens it, a FIFO would hold the start for good.
+    QTest::newRow("fifo") << QStringLiteral("fifo") << QByteArray("is not a regular file");
+    QTest::newRow("link in a folder others can write")
+        << QStringLiteral("link") << QByteArray("a folder other users can change");
+}
+
+void TestDatewick::lockThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, reason);
+
+    const QString folder = scratch.filePath(QStringLiteral("lock ") + kind);
+    QVERIFY(QDir().mkpath(folder));
+    const QString lockFile = folder + QStringLiteral("/Datewick.lock");
+    const QString target = scratch.filePath(QStringLiteral("lock target of ") + kind);
+    if (kind == u"fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(lockFile).constData(), 0600) == 0);
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1\n");
+        file.close();
+        QVERIFY(QFile::link(target, lockFile));
+        // Sticky and open to all, as /tmp is.
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+    }
+
+    QProcess program;
+    program.setWorkingDirectory(folder);
+    program.start(QStringLiteral(DATEWICK_EXECUTABLE));
+    QVERIFY(program.waitForStarted());
+    QByteArray error;
+    QVERIFY2(waitForError(program, error, "Datewick cannot lock the folder"), error.constData());
+    QVERIFY2(error.contains(QFile::encodeName(lockFile)) && error.contains(reason),
+             error.constData());
+    QVERIFY(signalAndWait(program, SIGTERM));
+    QVERIFY(program.exitCode() != 0);
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/Settings.ini")));
+    if (kind == u"link") {
+        QVERIFY(QFileInfo(lockFile).isSymLink());
+        QCOMPARE(RealProgram::readFile(target), QByteArray("1\n"));
+    }
+}
+
 void TestDatewick::unsaveableSettingsAreReported_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QByteArray>("reason");
 
-    QTest::newRow("read-only file") << QStringLiteral("file") << QByteArray("Settings.ini is read-only");
+    QTest::newRow("read-only file")
+        << QStringLiteral("file") << QByteArray("Settings.ini is read-only");
     // Saving writes a new file beside the old one: the folder must take it.
     QTest::newRow("read-only folder holding the file")
         << QStringLiteral("folder with file") << QByteArray("is read-only");
@@ -210,6 +483,8 @@ void TestDatewick::unsaveableSettingsAreReported_data()
         << QStringLiteral("folder") << QByteArray("is read-only");
     QTest::newRow("a folder named Settings.ini")
         << QStringLiteral("directory") << QByteArray("Settings.ini is a folder, not a file");
+    QTest::newRow("full disk, no file yet")
+        << QStringLiteral("full disk") << QByteArray("could not be written: the disk is full");
 }
 
 void TestDatewick::unsaveableSettingsAreReported()
@@ -220,7 +495,8 @@ void TestDatewick::unsaveableSettingsAreReported()
     QStringList command{QStringLiteral(DATEWICK_EXECUTABLE)};
     // Root writes to read-only files; in a user namespace of its own it cannot.
     if (::geteuid() == 0) {
-        if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-U"), QStringLiteral("true")}) != 0)
+        if (QProcess::execute(QStringLiteral("unshare"),
+                              {QStringLiteral("-U"), QStringLiteral("true")}) != 0)
             QSKIP("running as root, and without user namespaces no file is read-only");
         command.prepend(QStringLiteral("-U"));
         command.prepend(QStringLiteral("unshare"));
@@ -230,8 +506,27 @@ void TestDatewick::unsaveableSettingsAreReported()
     QVERIFY(QDir().mkpath(folder));
     const QString settingsFile = folder + QStringLiteral("/Settings.ini");
     QByteArray before;
+    bool mounted = false;
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder});
+    });
     if (setup == u"directory") {
         QVERIFY(QDir().mkpath(settingsFile));
+    } else if (setup == u"full disk") {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small filesystem to fill needs root");
+        mounted = QProcess::execute(QStringLiteral("mount"),
+                                    {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                     QStringLiteral("-o"), QStringLiteral("size=64k,mode=0777"),
+                                     QStringLiteral("tmpfs"), folder}) == 0;
+        if (!mounted)
+            QSKIP("no small filesystem could be mounted here");
+        QFile filler(folder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
     } else if (setup != u"folder") {
         QFile file(settingsFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -265,7 +560,7 @@ void TestDatewick::unsaveableSettingsAreReported()
 
     if (setup == u"directory")
         QVERIFY(QFileInfo(settingsFile).isDir());
-    else if (setup == u"folder")
+    else if (setup == u"folder" || setup == u"full disk")
         QVERIFY(!QFile::exists(settingsFile));
     else
         QCOMPARE(RealProgram::readFile(settingsFile), before);
@@ -285,7 +580,8 @@ void TestDatewick::startsWithoutImagePlugins()
     // The signal handler is up before the window is built; a font file mapped
     // means the window has laid out its texts, after its pictures were read.
     const QString mapsPath = QStringLiteral("/proc/%1/maps").arg(program.processId());
-    QVERIFY(QTest::qWaitFor([&] { return RealProgram::readFile(mapsPath).contains(".ttf"); }, 30000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return RealProgram::readFile(mapsPath).contains(".ttf"); }, 30000));
 
     const QByteArray maps = RealProgram::readFile(mapsPath);
     QVERIFY(maps.contains("libQt6Widgets"));

@@ -45,6 +45,7 @@ private slots:
     void calDavAccountFromSettings();
     void calDavAccountFromTheDialog_data();
     void calDavAccountFromTheDialog();
+    void busyCalendarLeavesTheWindowFree();
 
 private:
     // Starts the program in a fresh folder of the scratch directory, with
@@ -551,9 +552,9 @@ void TestDesktopSession::preferencesFromTheContextMenu()
             return !menu.isEmpty();
         }(),
         patience);
-    // Refresh events, Connect…, Preferences…
+    // Connect…, Preferences… (Refresh events is off while nothing is connected)
     xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-             QStringLiteral("Down"), QStringLiteral("Return")});
+             QStringLiteral("Return")});
     const QString dialog = waitForWindow(titled(QStringLiteral("Datewick Preferences")));
     QVERIFY2(!dialog.isEmpty(), "the preferences did not appear");
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
@@ -563,7 +564,8 @@ void TestDesktopSession::preferencesFromTheContextMenu()
     xdotool({QStringLiteral("type"), QStringLiteral("40")});
     moveMouse(away);
     QTRY_VERIFY_WITH_TIMEOUT(near(0.4), patience);
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    // OK keeps it.
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Datewick Preferences"))).isEmpty(),
                              patience);
     terminate();
@@ -627,11 +629,15 @@ void TestDesktopSession::connectDialog()
 
     // The second button of the side column.
     click(frame.topLeft() + QPoint(frame.width() - 15, 40));
-    const QString dialog = waitForWindow(titled(QStringLiteral("Connect to Google")));
+    const QString dialog = waitForWindow(titled(QStringLiteral("Connect a calendar")));
     QVERIFY2(!dialog.isEmpty(), "the connect dialog did not appear");
     // Keys go to the focused window; typing before the dialog has the focus
     // would lose them.
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
+    // From the calendar address back to the kind, past the CalDAV server to
+    // the classic sign-in, then to its user name.
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down"),
+             QStringLiteral("Down"), QStringLiteral("Tab")});
 
     const QString password = QStringLiteral("p&ss w+rd");
     xdotool({QStringLiteral("type"), QStringLiteral("alice")});
@@ -640,7 +646,7 @@ void TestDesktopSession::connectDialog()
     if (remember)
         xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")});
     xdotool({QStringLiteral("key"), closingKey});
-    QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Connect to Google"))).isEmpty(),
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(),
                              patience);
 
     if (closingKey == QLatin1String("Return")) {
@@ -663,6 +669,13 @@ void TestDesktopSession::connectDialog()
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Datewick"))).isEmpty(),
                                  patience);
+        // The dialog comes back with what was typed; giving up stores nothing.
+        const QString again = waitForWindow(titled(QStringLiteral("Connect a calendar")));
+        QVERIFY2(!again.isEmpty(), "the dialog did not come back");
+        QTRY_VERIFY_WITH_TIMEOUT(hasFocus(again), patience);
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
         QCOMPARE(geometry(window), frame);
         QCOMPARE(server.requests().size(), 1);
     }
@@ -771,22 +784,17 @@ void TestDesktopSession::calendarAddressFromTheDialog()
     QCOMPARE(markedPixels(), 0);
 
     click(frame.topLeft() + QPoint(frame.width() - 15, 40));
-    const QString kindChoice = waitForWindow(titled(QStringLiteral("Connect to Google")));
-    QVERIFY(!kindChoice.isEmpty());
+    // A new user's dialog opens on the calendar address, its field focused.
+    const QString dialog = waitForWindow(titled(QStringLiteral("Connect a calendar")));
+    QVERIFY2(!dialog.isEmpty(), "the connect dialog did not appear");
     // Keys sent before the dialog has the focus would be lost.
-    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(kindChoice), patience);
-    // From the account's first field back to the kind, two entries down, past the CalDAV server.
-    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down"),
-             QStringLiteral("Down")});
-    const QString dialog = waitForWindow(titled(QStringLiteral("Connect a calendar address")));
-    QVERIFY2(!dialog.isEmpty(), "the calendar address page did not appear");
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
+    grab(geometry(dialog)).save(QStringLiteral("connect-dialog.png"));
     const QString address = QStringLiteral("webcal://%1/secret/cal.ics").arg(server.authority());
-    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
     xdotool({QStringLiteral("type"), address});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QTRY_VERIFY_WITH_TIMEOUT(
-        findWindow(titled(QStringLiteral("Connect a calendar address"))).isEmpty(), patience);
+        findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
 
     moveMouse(QPoint(1000, 750));
     QTRY_VERIFY_WITH_TIMEOUT(markedPixels() > 20, patience);
@@ -910,7 +918,7 @@ void TestDesktopSession::dragByButtonsAndCaptions()
         moveMouse(away);
         QVERIFY2(grab(view.translated(step.to)) == month, step.name);
     }
-    QVERIFY(findWindow(titled(QStringLiteral("Connect to Google"))).isEmpty());
+    QVERIFY(findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty());
     QCOMPARE(program->state(), QProcess::Running);
     QVERIFY(geometry(window).isValid());
     terminate();
@@ -1112,15 +1120,12 @@ void TestDesktopSession::calDavAccountFromTheDialog()
     QCOMPARE(markedPixels(), 0);
 
     click(frame.topLeft() + QPoint(frame.width() - 15, 40));
-    const QString kindChoice = waitForWindow(titled(QStringLiteral("Connect to Google")));
-    QVERIFY(!kindChoice.isEmpty());
+    QString dialog = waitForWindow(titled(QStringLiteral("Connect a calendar")));
+    QVERIFY(!dialog.isEmpty());
     // Keys sent before the dialog has the focus would be lost.
-    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(kindChoice), patience);
-    // From the account's first field back to the kind, one entry down.
-    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down")});
-    QString dialog = waitForWindow(titled(QStringLiteral("Connect to a CalDAV server")));
-    QVERIFY2(!dialog.isEmpty(), "the CalDAV page did not appear");
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
+    // From the calendar address back to the kind, one entry down.
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Down")});
     const QString address = radicale.url().toString();
     xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
     xdotool({QStringLiteral("type"), address});
@@ -1134,7 +1139,7 @@ void TestDesktopSession::calDavAccountFromTheDialog()
 
     if (right) {
         QTRY_VERIFY_WITH_TIMEOUT(
-            findWindow(titled(QStringLiteral("Connect to a CalDAV server"))).isEmpty(), patience);
+            findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
         moveMouse(QPoint(1000, 750));
         QTRY_VERIFY_WITH_TIMEOUT(markedPixels() > 20, patience);
         QCOMPARE(radicale.requestCount("REPORT"), 2);
@@ -1145,12 +1150,12 @@ void TestDesktopSession::calDavAccountFromTheDialog()
         grab(geometry(box)).save(QStringLiteral("caldav-refused.png"));
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         // The dialog comes back with what was typed; giving up changes nothing.
-        dialog = waitForWindow(titled(QStringLiteral("Connect to a CalDAV server")));
+        dialog = waitForWindow(titled(QStringLiteral("Connect a calendar")));
         QVERIFY2(!dialog.isEmpty(), "the dialog did not come back");
         QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY_WITH_TIMEOUT(
-            findWindow(titled(QStringLiteral("Connect to a CalDAV server"))).isEmpty(), patience);
+            findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
         QCOMPARE(markedPixels(), 0);
         QCOMPARE(radicale.requestCount("REPORT"), 0);
     }
@@ -1170,6 +1175,62 @@ void TestDesktopSession::calDavAccountFromTheDialog()
     const QString sealed = stored.value(QStringLiteral("Source/Password")).toString();
     QVERIFY(!sealed.contains(QLatin1String("p&ss")));
     QCOMPARE(unsealPassword(sealed), calDavPassword);
+}
+
+// A calendar file that keeps the engine busy: a rule libical steps through
+// for ever inside one call, after a body big enough to take a while to read.
+// The window pages all the same, and a logout still ends the program at once,
+// with its settings written.
+void TestDesktopSession::busyCalendarLeavesTheWindowFree()
+{
+    const QString folder = folderFor(QStringLiteral("busy-calendar"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/hostile.ics");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    QByteArray body = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
+                      "BEGIN:VEVENT\r\nUID:never@test\r\nDTSTART:" +
+                      today +
+                      "T090000Z\r\nRRULE:FREQ=MINUTELY;BYSECOND=0,30;BYDAY=MO;BYMONTH=2;"
+                      "BYMONTHDAY=31\r\nSUMMARY:Never\r\nEND:VEVENT\r\n";
+    for (int i = 0; i < 40000; ++i) {
+        const QByteArray day =
+            QDate(2000, 1, 1).addDays(i % 9000).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        body += "BEGIN:VEVENT\r\nUID:filler-" + QByteArray::number(i) + "@test\r\nDTSTART:" + day +
+                "T1000" + QByteArray::number(10 + i % 50) + "Z\r\nSUMMARY:Filler\r\nEND:VEVENT\r\n";
+    }
+    body += "END:VCALENDAR\r\n";
+    QCOMPARE(file.write(body), body.size());
+    file.close();
+    QFile ini(folder + QStringLiteral("/Settings.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    // Timed events on: the rule is a timed one.
+    ini.write(RealProgram::defaultSettingsFile + "\n[Source]\nKind=ical\nAddress=" + path.toUtf8() +
+              "\nTimedEvents=true\n");
+    ini.close();
+
+    start(folder);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(geometry(window), QRect(10, 10, 350, 250), patience);
+    const QRect view(10 + 13, 10 + 13, 350 - 13 - 34, 250 - 13 - 13 - 25 - 6);
+    const QPoint next(10 + 350 - 34 - 13, 10 + 13 + 12);
+    const QPoint away(1000, 750);
+    moveMouse(away);
+    const QImage thisMonth = grab(view);
+    click(next);
+    moveMouse(away);
+    QTRY_VERIFY_WITH_TIMEOUT(grab(view) != thisMonth, patience);
+
+    QTRY_VERIFY_WITH_TIMEOUT(RealProgram::catchesSignal(program->processId(), SIGTERM), patience);
+    program->terminate();
+    // The fade-out, the settings, and a short wait for the engine: no more.
+    QTRY_COMPARE_WITH_TIMEOUT(program->state(), QProcess::NotRunning, 3000);
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+    QCOMPARE(readSettings(folder).value(QStringLiteral("Source/Address")).toString(), path);
+    QVERIFY(readSettings(folder).contains(QStringLiteral("Calendar/Position")));
 }
 
 QTEST_GUILESS_MAIN(TestDesktopSession)

@@ -504,11 +504,14 @@ void TestCalendar::contextMenu()
     QStringList names;
     QList<QAction *> entries;
     for (QAction *action : menu->actions()) {
-        if (action->isSeparator())
+        // "Stop connecting" shows only while a connection is made.
+        if (action->isSeparator() || !action->isVisible())
             continue;
         names << action->text().remove(QLatin1Char('&'));
         entries << action;
     }
+    // Refreshing needs a calendar to fetch.
+    QCOMPARE(entries.value(0)->isEnabled(), source != nullptr);
     // The English names; a translation has its own.
     if (QLocale::system().name() == QLatin1String("en_US")) {
         QCOMPARE(names, (QStringList{QStringLiteral("Refresh events"), QStringLiteral("Connect…"),
@@ -1087,6 +1090,19 @@ void TestCalendar::geometryRestoredAndStoredAtTheFinalClose()
     QTRY_VERIFY(!calendar->isVisible());
     QCOMPARE(Settings::calendarPosition(), QPoint(70, 80));
     QCOMPARE(Settings::calendarSize(), QSize(380, 270));
+
+    // A file without the group (a calendar written by hand) opens as a first
+    // run does, and stores that at its close.
+    delete calendar;
+    settings.remove(QStringLiteral("Calendar"));
+    calendar = new CalendarProbe;
+    calendar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(calendar));
+    QCOMPARE(calendar->pos(), QPoint(10, 10));
+    QCOMPARE(calendar->size(), QSize(350, 250));
+    calendar->close();
+    QTRY_VERIFY(!calendar->isVisible());
+    QCOMPARE(settings.value(QStringLiteral("Calendar/Size")).toSize(), QSize(350, 250));
 }
 
 void TestCalendar::todayMovesAtMidnight_data()
@@ -1223,7 +1239,7 @@ void TestCalendar::storedGeometryOffTheScreen_data()
     // The offscreen screen's work area is (0, 0) to (799, 799).
     QTest::newRow("far off") << QPoint(-31072, -31072) << QSize(350, 250) << QRect(0, 0, 350, 250);
     QTest::newRow("huge") << QPoint(10, 10) << QSize(30000, 30000) << QRect(0, 0, 800, 800);
-    QTest::newRow("where it was left") << QPoint(-20, 700) << QSize(350, 250) << QRect(-20, 700, 350, 250);
+    QTest::newRow("partly off") << QPoint(-20, 700) << QSize(350, 250) << QRect(0, 550, 350, 250);
 }
 
 void TestCalendar::storedGeometryOffTheScreen()

@@ -18,6 +18,7 @@
 #include "calendar/token.h"
 #include "gadget/button.h"
 #include "service/connectdialog.h"
+#include "sources/eventsource.h"
 #include "settings/passwordkey.h"
 #include "settings/settings.h"
 #include "support/testserver.h"
@@ -97,7 +98,7 @@ struct Entry
 // flag then come from the Entry.
 struct SourceEntry
 {
-    QString kind; // empty: the dialog's own choice is kept
+    QString kind; // empty: the classic account
     QString address;
     bool timedEvents = false;
 };
@@ -170,6 +171,7 @@ public:
     QStringList messages;
     QStringList titles;
     QString addressShownAgain;
+    QString usernameShownAgain;
 
     // Values the dialog showed when it opened.
     Entry shown;
@@ -182,6 +184,7 @@ private:
             // A dialog that comes back after a failure is given up.
             if (dialogs++ > 0) {
                 addressShownAgain = dialog->address();
+                usernameShownAgain = dialog->username();
                 dialog->reject();
                 return;
             }
@@ -191,7 +194,9 @@ private:
             dialog->setUsername(entry.username);
             dialog->setPassword(entry.password);
             dialog->findChild<QCheckBox *>(QStringLiteral("rememberBox"))->setChecked(entry.remembered);
-            if (!source.kind.isEmpty()) {
+            if (source.kind.isEmpty()) {
+                dialog->setKind(QStringLiteral("google"));
+            } else {
                 dialog->setKind(source.kind);
                 dialog->setAddress(source.address);
                 dialog->setSourceUsername(entry.username);
@@ -549,8 +554,15 @@ void TestConnectWorkflow::refusedLoginIsShown()
     connectThroughButton(calendar);
 
     QCOMPARE(answerer.messages, QStringList{QStringLiteral("<b>Google connection error: </b>BadAuthentication")});
-    // Entered values are stored all the same.
-    QCOMPARE(Settings::username(), QStringLiteral("gina"));
+    // Nothing is stored, and the dialog comes back with what was typed.
+    QCOMPARE(Settings::username(), QString());
+    QVERIFY(!Settings::isRemembered());
+    QCOMPARE(settings.value(QStringLiteral("Google/Password")).toString(), QString());
+    QCOMPARE(answerer.dialogs, 2);
+    QCOMPARE(answerer.usernameShownAgain, QStringLiteral("gina"));
+    QVERIFY(!calendar.findChild<EventSource *>());
+    QCOMPARE(calendar.findChild<Button *>(QStringLiteral("connectButton"))->toolTip(),
+             QStringLiteral("Connect a calendar"));
 }
 
 void TestConnectWorkflow::acceptedProxyCarriesTheLogin()
@@ -567,8 +579,9 @@ void TestConnectWorkflow::acceptedProxyCarriesTheLogin()
     QVERIFY2(proxy.received.startsWith("CONNECT " + server->authority().toLatin1()), proxy.received.constData());
     QCOMPARE(server->requests().size(), 0);
     QCOMPARE(answerer.messages.size(), 1);
-    QCOMPARE(Settings::proxyType(), 3u);
-    QCOMPARE(Settings::proxyPort(), proxy.serverPort());
+    // A proxy that failed is not kept.
+    QCOMPARE(Settings::proxyType(), 2u);
+    QCOMPARE(answerer.dialogs, 2);
 }
 
 void TestConnectWorkflow::clickDuringLoginIsIgnored()
@@ -590,7 +603,8 @@ void TestConnectWorkflow::clickDuringLoginIsIgnored()
     QCOMPARE(waiting, Qt::BusyCursor);
     QCOMPARE(calendar.cursor().shape(), Qt::ArrowCursor);
 
-    QCOMPARE(answerer.dialogs, 1);
+    // The failed login brings the dialog back, which the user closes.
+    QCOMPARE(answerer.dialogs, 2);
     QCOMPARE(server->requests().size(), 1);
     // The first login timed out and says so; the second click left no trace.
     QCOMPARE(answerer.messages.size(), 1);
@@ -661,6 +675,10 @@ void TestConnectWorkflow::unusableAddressChangesNothing_data()
     QTest::newRow("sign-in page") << remote << 200
                                   << QByteArray("<!DOCTYPE html><html><form>Sign in</form></html>")
                                   << QStringLiteral("A web page arrived instead of a calendar");
+    // Only the calendar engine can tell: it looks like the end of a calendar.
+    QTest::newRow("not a calendar")
+        << remote << 200 << QByteArray("Meeting notes\r\nEND:VCALENDAR\r\n")
+        << QStringLiteral("This is not a calendar Datewick can read");
     QTest::newRow("plain http elsewhere")
         << QStringLiteral("http://calendar.example/secret.ics") << 0 << QByteArray()
         << QStringLiteral("only over https://");

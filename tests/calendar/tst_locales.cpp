@@ -284,11 +284,11 @@ void TestLocales::connectDialog_data()
     QTest::addColumn<QString>("remember");
     QTest::addColumn<QString>("cancel");
     QTest::newRow("en_US") << "en_US"
-                           << "Connect to Google"
+                           << "Connect a calendar"
                            << "Remember me"
                            << "Cancel";
     QTest::newRow("de_DE") << "de_DE"
-                           << "Mit Google verbinden"
+                           << "Einen Kalender verbinden"
                            << "Angemeldet bleiben"
                            << "Abbrechen";
 }

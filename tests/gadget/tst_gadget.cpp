@@ -124,19 +124,20 @@ void TestGadgetWindow::dragSnapsToScreenEdges_data()
     QTest::newRow("left +19") << QPoint(19, 300) << QPoint(0, 300);
     QTest::newRow("left -19") << QPoint(-19, 300) << QPoint(0, 300);
     QTest::newRow("left +20") << QPoint(20, 300) << QPoint(20, 300);
-    QTest::newRow("left -20") << QPoint(-20, 300) << QPoint(-20, 300);
+    // Further out the edge still holds it.
+    QTest::newRow("left -20") << QPoint(-20, 300) << QPoint(0, 300);
     QTest::newRow("top +19") << QPoint(300, 19) << QPoint(300, 0);
     QTest::newRow("top -19") << QPoint(300, -19) << QPoint(300, 0);
     QTest::newRow("top +20") << QPoint(300, 20) << QPoint(300, 20);
-    QTest::newRow("top -20") << QPoint(300, -20) << QPoint(300, -20);
+    QTest::newRow("top -20") << QPoint(300, -20) << QPoint(300, 0);
     QTest::newRow("right -19") << QPoint(581, 300) << QPoint(600, 300);
     QTest::newRow("right +19") << QPoint(619, 300) << QPoint(600, 300);
     QTest::newRow("right -20") << QPoint(580, 300) << QPoint(580, 300);
-    QTest::newRow("right +20") << QPoint(620, 300) << QPoint(620, 300);
+    QTest::newRow("right +20") << QPoint(620, 300) << QPoint(600, 300);
     QTest::newRow("bottom -19") << QPoint(300, 581) << QPoint(300, 600);
     QTest::newRow("bottom +19") << QPoint(300, 619) << QPoint(300, 600);
     QTest::newRow("bottom -20") << QPoint(300, 580) << QPoint(300, 580);
-    QTest::newRow("bottom +20") << QPoint(300, 620) << QPoint(300, 620);
+    QTest::newRow("bottom +20") << QPoint(300, 620) << QPoint(300, 600);
     QTest::newRow("bottom left corner") << QPoint(-5, 590) << QPoint(0, 600);
     // The second screen's work area spans (800, 100) to (1439, 579): its
     // edges are the snap lines once the window is over it.
@@ -220,9 +221,9 @@ void TestGadgetWindow::placedOnAWorkAreaAtStart_data()
     QTest::newRow("larger than the second screen")
         << QRect(900, 150, 1000, 1000) << QRect(800, 100, 640, 480);
     QTest::newRow("only a sliver showing") << QRect(790, 700, 200, 200) << QRect(600, 600, 200, 200);
-    // What the user left partly off an edge stays there.
-    QTest::newRow("partly off the left edge") << QRect(-20, 30, 200, 200) << QRect(-20, 30, 200, 200);
-    QTest::newRow("half off the bottom") << QRect(300, 700, 200, 200) << QRect(300, 700, 200, 200);
+    // Dragging never leaves it partly off an edge, and neither does a start.
+    QTest::newRow("partly off the left edge") << QRect(-20, 30, 200, 200) << QRect(0, 30, 200, 200);
+    QTest::newRow("half off the bottom") << QRect(300, 700, 200, 200) << QRect(300, 600, 200, 200);
     QTest::newRow("on the second screen") << QRect(900, 150, 200, 200) << QRect(900, 150, 200, 200);
 }
 

@@ -62,8 +62,8 @@ QString windowId(const QWidget &window)
 
 QString wmState(const QWidget &window)
 {
-    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId(window),
-                                         QStringLiteral("_NET_WM_STATE")});
+    return run(QStringLiteral("xprop"),
+               {QStringLiteral("-id"), windowId(window), QStringLiteral("_NET_WM_STATE")});
 }
 
 // "IsViewable", "IsUnMapped"... and the absolute top-left corner.
@@ -96,7 +96,8 @@ double windowOpacity(const QWidget &window)
 
 bool showingDesktop()
 {
-    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SHOWING_DESKTOP")})
+    return run(QStringLiteral("xprop"),
+               {QStringLiteral("-root"), QStringLiteral("_NET_SHOWING_DESKTOP")})
         .contains(QLatin1String("= 1"));
 }
 
@@ -167,8 +168,9 @@ int TestX11Pinning::stackPosition(const QWidget &window) const
 void TestX11Pinning::setShowingDesktop(bool on)
 {
     if (withWindowManager()) {
-        QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"),
-                                   {QStringLiteral("-k"), on ? QStringLiteral("on") : QStringLiteral("off")}),
+        QCOMPARE(QProcess::execute(
+                     QStringLiteral("wmctrl"),
+                     {QStringLiteral("-k"), on ? QStringLiteral("on") : QStringLiteral("off")}),
                  0);
     } else {
         // No window manager answers the request: write the root property as
@@ -183,8 +185,7 @@ void TestX11Pinning::setShowingDesktop(bool on)
     QTRY_COMPARE(showingDesktop(), on);
 }
 
-void TestX11Pinning::showDesktopOverCoveredGadget(const QWidget &gadget,
-                                                  const QRect &otherGeometry)
+void TestX11Pinning::showDesktopOverCoveredGadget(const QWidget &gadget, const QRect &otherGeometry)
 {
     const QPoint position = windowInfo(gadget).position;
     QWidget other;
@@ -194,7 +195,11 @@ void TestX11Pinning::showDesktopOverCoveredGadget(const QWidget &gadget,
     QTRY_VERIFY(stackPosition(other) > stackPosition(gadget));
 
     setShowingDesktop(true);
-    QTRY_VERIFY(stackPosition(gadget) > stackPosition(other));
+    // A window manager that hides ordinary windows then has the gadget
+    // withdrawn and mapped again on the way: only the end counts.
+    QTRY_VERIFY_WITH_TIMEOUT(windowInfo(gadget).mapState == QLatin1String("IsViewable") &&
+                                 stackPosition(gadget) > stackPosition(other),
+                             exposePatience);
     QTest::qWait(200);
     const WindowInfo info = windowInfo(gadget);
     QCOMPARE(info.mapState, QStringLiteral("IsViewable"));

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
@@ -116,8 +118,12 @@ private slots:
     void timedEventsFromACalendarFile();
     void refreshIntervalStored();
 
+    void cancelPutsBackWhatWasThere_data();
+    void cancelPutsBackWhatWasThere();
+
     void autostartEntryWrittenAndRemoved();
     void autostartEntryOfAnotherFolder();
+    void autostartEntryForTheConfigFolder();
     void autostartFailureKeepsTheBoxAndSaysWhy();
 
 private:
@@ -350,8 +356,8 @@ void TestPreferences::timedEventsFromACalendarFile()
                "BEGIN:VEVENT\r\nUID:dentist@test\r\nDTSTART:20250612T093000\r\n"
                "DTEND:20250612T100000\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     file.close();
-    useSettingsFile(RealProgram::defaultSettingsFile + "[Source]\nKind=ical\nAddress=" +
-                    path.toUtf8() + "\nTimedEvents=false\n");
+    useSettingsFile(RealProgram::defaultSettingsFile +
+                    "[Source]\nKind=ical\nAddress=" + path.toUtf8() + "\nTimedEvents=false\n");
 
     PreferencesDialog *dialog = openDialog();
     QVERIFY(dialog);
@@ -366,7 +372,9 @@ void TestPreferences::timedEventsFromACalendarFile()
     const auto shown = [&answered] {
         QStringList titles;
         for (const Event &event : std::as_const(answered))
-            titles << event.title() + (event.time().isValid() ? event.time().toString(QStringLiteral(" hh:mm")) : QString());
+            titles << event.title() + (event.time().isValid()
+                                           ? event.time().toString(QStringLiteral(" hh:mm"))
+                                           : QString());
         return titles;
     };
     QTRY_COMPARE(shown(), QStringList{QStringLiteral("Team offsite")});
@@ -403,6 +411,71 @@ void TestPreferences::refreshIntervalStored()
     QCOMPARE(interval->itemData(interval->currentIndex() - 1).toInt(), 30);
 }
 
+void TestPreferences::cancelPutsBackWhatWasThere_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("Cancel") << QStringLiteral("cancel");
+    QTest::newRow("Escape") << QStringLiteral("escape");
+    QTest::newRow("OK keeps") << QStringLiteral("ok");
+}
+
+// Every change shows at once; Cancel and Escape put back what was there when
+// the dialog opened, the autostart entry of another folder included, and the
+// calendar follows.
+void TestPreferences::cancelPutsBackWhatWasThere()
+{
+    QFETCH(QString, how);
+
+    QVERIFY(QDir().mkpath(QFileInfo(entryPath()).absolutePath()));
+    const QByteArray otherEntry =
+        "[Desktop Entry]\nType=Application\nExec=datewick\nPath=/srv/other\n";
+    QFile file(entryPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(otherEntry);
+    file.close();
+    useSettingsFile(RealProgram::defaultSettingsFile + "[Preferences]\nIdleOpacity=30\n");
+
+    PreferencesDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    auto *opacity = dialog->findChild<QSpinBox *>(QStringLiteral("idleOpacity"));
+    auto *numbers = dialog->findChild<QCheckBox *>(QStringLiteral("weekNumbers"));
+    auto *firstDay = dialog->findChild<QComboBox *>(QStringLiteral("firstDayOfWeek"));
+    auto *login = dialog->findChild<QCheckBox *>(QStringLiteral("startAtLogin"));
+    QSignalSpy grid(dialog, &PreferencesDialog::gridChanged);
+    opacity->setValue(70);
+    numbers->setChecked(false);
+    firstDay->setCurrentIndex(firstDay->findData(Preferences::SundayFirst));
+    login->setChecked(true);
+    QCOMPARE(Preferences::idleOpacity(), 70);
+    QVERIFY(!Preferences::weekNumbersShown());
+    QVERIFY(AutostartEntry::isEnabled());
+
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    if (how == u"cancel")
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    else if (how == u"escape")
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+
+    if (how == u"ok") {
+        QCOMPARE(Preferences::idleOpacity(), 70);
+        QVERIFY(!Preferences::weekNumbersShown());
+        QCOMPARE(Preferences::weekStart(), Preferences::SundayFirst);
+        QVERIFY(AutostartEntry::isEnabled());
+        return;
+    }
+    QCOMPARE(Preferences::idleOpacity(), 30);
+    QVERIFY(Preferences::weekNumbersShown());
+    QCOMPARE(Preferences::weekStart(), Preferences::MondayFirst);
+    QCOMPARE(RealProgram::readFile(entryPath()), otherEntry);
+    // The grid was told of the way back too.
+    QCOMPARE(grid.count(), 4);
+    QCOMPARE(Preferences::firstDayOfWeek(), Qt::Monday);
+}
+
 void TestPreferences::autostartEntryWrittenAndRemoved()
 {
     PreferencesDialog *dialog = openDialog();
@@ -418,8 +491,8 @@ void TestPreferences::autostartEntryWrittenAndRemoved()
     QVERIFY(lines.contains(QStringLiteral("Exec=") + QCoreApplication::applicationFilePath()));
     QVERIFY(AutostartEntry::isEnabled());
 
-    // Read back as set when the dialog opens again.
-    dialog->close();
+    // Read back as set when the dialog opens again after OK.
+    dialog->accept();
     calendar->showPreferences();
     QVERIFY(box->isChecked());
 
@@ -451,6 +524,42 @@ void TestPreferences::autostartEntryOfAnotherFolder()
     box->setChecked(true);
     QVERIFY(entryLines().contains(QStringLiteral("Path=") + QDir::currentPath()));
     QVERIFY(!note->isVisible());
+}
+
+// Settings in the user's configuration folder are found by the option, as
+// the menu entry finds them, without a folder to start in.
+void TestPreferences::autostartEntryForTheConfigFolder()
+{
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    QVERIFY(QFile::link(QDir::currentPath(), config.filePath(QStringLiteral("datewick"))));
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+
+    PreferencesDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("startAtLogin"));
+    box->setChecked(true);
+    const QStringList lines = entryLines();
+    QVERIFY2(lines.contains(QStringLiteral("Exec=") + QCoreApplication::applicationFilePath() +
+                            QStringLiteral(" --config-folder")),
+             qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY(lines.filter(QStringLiteral("Path=")).isEmpty());
+    QVERIFY(AutostartEntry::isEnabled());
+
+    // The installed example says the same.
+    QFile example(
+        QStringLiteral(DATEWICK_LINUX_RESOURCES "/autostart/example.datewick.Datewick.desktop"));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    QFile entry(entryPath());
+    QVERIFY(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    entry.write(example.readAll());
+    entry.close();
+    QCOMPARE(QDir(AutostartEntry::startsIn()), QDir(QDir::currentPath()));
+    QVERIFY(AutostartEntry::isEnabled());
+    box->setChecked(false);
+    QVERIFY(!QFile::exists(entryPath()));
 }
 
 // With the autostart folder blocked by a file, the box stays unchecked, a

@@ -2,16 +2,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QValidator>
 
 #include "service/connectdialog.h"
@@ -90,11 +90,13 @@ private slots:
     void portRoundTrip_data();
     void portRoundTrip();
     void passwordIsMasked();
-    void okWithEmptyFieldsAccepts();
+    void requiredFields_data();
+    void requiredFields();
     void cancelRejects();
     void kinds_data();
     void kinds();
     void sourceFieldsRoundTrip();
+    void oneSizeAndOwnFieldsPerKind();
     void browseFillsTheAddress();
 };
 
@@ -105,7 +107,12 @@ void TestConnectDialog::freshDialog()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Connect to Google"));
+    // A new user starts with the calendar address, under a title that leans
+    // towards no provider.
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Connect a calendar"));
+    QCOMPARE(dialog.kind(), QStringLiteral("ical"));
+    QCOMPARE(QApplication::focusWidget(),
+             dialog.findChild<QLineEdit *>(QStringLiteral("addressEdit")));
     QCOMPARE(dialog.parentWidget(), &parent);
     QCOMPARE(dialog.proxyType(), 2);
     QVERIFY(radio(dialog, "No Proxy")->isChecked());
@@ -118,33 +125,35 @@ void TestConnectDialog::freshDialog()
     QVERIFY(!dialog.isRemembered());
     QCOMPARE(dialog.findChild<QCheckBox *>(QStringLiteral("rememberBox"))->text(),
              QStringLiteral("Remember me"));
-    QCOMPARE(dialog.kind(), QStringLiteral("google"));
+    QCOMPARE(dialog.kind(), QStringLiteral("ical"));
     QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
     QCOMPARE(dialog.minimumWidth(), 250);
     QVERIFY(dialog.width() >= 250);
 
     QCOMPARE(visibleLabels(dialog),
-             (QStringList{QStringLiteral("&Connect:"), QStringLiteral("Address:"),
-                          QStringLiteral("Password:"), QStringLiteral("Port:"),
-                          QStringLiteral("Username:")}));
-    // The classic account's fields take the keys first.
+             (QStringList{QStringLiteral("&Address or file:"), QStringLiteral("&Connect:"),
+                          QStringLiteral("Address:"), QStringLiteral("Password:"),
+                          QStringLiteral("Port:"), QStringLiteral("Username:")}));
+    // The calendar address takes the keys first.
     QCOMPARE(QApplication::focusWidget(), edits(dialog).constFirst());
     QCOMPARE(dialog.findChild<QGroupBox *>()->title(), QStringLiteral("Proxy settings"));
     QCOMPARE(dialog.findChild<QDialogButtonBox *>()->standardButtons(),
              QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
 
     QList<QLineEdit *> fields = edits(dialog);
-    QCOMPARE(fields.size(), 4);
-    QCOMPARE(fields.at(3), portEdit(dialog));
+    QCOMPARE(fields.size(), 5);
+    QCOMPARE(fields.at(4), portEdit(dialog));
     const QList<QPair<QLineEdit *, QString>> labelled = {
-        {fields.at(0), QStringLiteral("jane")},
-        {fields.at(1), QStringLiteral("pw")},
-        {fields.at(2), QStringLiteral("proxy.local")},
+        {fields.at(0), QStringLiteral("https://cal.example/a.ics")},
+        {fields.at(1), QStringLiteral("jane")},
+        {fields.at(2), QStringLiteral("pw")},
+        {fields.at(3), QStringLiteral("proxy.local")},
     };
     for (const auto &field : labelled)
         QTest::keyClicks(field.first, field.second);
-    QCOMPARE(dialog.username(), QStringLiteral("jane"));
-    QCOMPARE(dialog.password(), QStringLiteral("pw"));
+    QCOMPARE(dialog.address(), QStringLiteral("https://cal.example/a.ics"));
+    QCOMPARE(dialog.sourceUsername(), QStringLiteral("jane"));
+    QCOMPARE(dialog.sourcePassword(), QStringLiteral("pw"));
     QCOMPARE(dialog.proxyAddress(), QStringLiteral("proxy.local"));
 }
 
@@ -239,19 +248,73 @@ void TestConnectDialog::passwordIsMasked()
     QCOMPARE(dialog.password(), QStringLiteral("s3cret&"));
 }
 
-void TestConnectDialog::okWithEmptyFieldsAccepts()
+void TestConnectDialog::requiredFields_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("filled");
+    QTest::addColumn<QString>("problem");
+
+    const QString none;
+    QTest::newRow("classic, nothing typed")
+        << QStringLiteral("google") << QStringList()
+        << QStringLiteral("Enter the user name of the Google account.");
+    QTest::newRow("classic, no password")
+        << QStringLiteral("google") << QStringList{QStringLiteral("usernameEdit")}
+        << QStringLiteral("Enter the password of the Google account.");
+    QTest::newRow("classic, blank user name")
+        << QStringLiteral("google") << QStringList{QStringLiteral("passwordEdit")}
+        << QStringLiteral("Enter the user name of the Google account.");
+    QTest::newRow("classic, both")
+        << QStringLiteral("google")
+        << QStringList{QStringLiteral("usernameEdit"), QStringLiteral("passwordEdit")} << none;
+    QTest::newRow("address, none")
+        << QStringLiteral("ical") << QStringList()
+        << QStringLiteral("Enter the calendar's address, or choose a file with Browse…");
+    // A calendar address seldom needs an account.
+    QTest::newRow("address alone")
+        << QStringLiteral("ical") << QStringList{QStringLiteral("addressEdit")} << none;
+    QTest::newRow("CalDAV without a user")
+        << QStringLiteral("caldav") << QStringList{QStringLiteral("addressEdit")}
+        << QStringLiteral("Enter your user name on the CalDAV server.");
+}
+
+// OK sends nothing while a field the kind needs is empty: a message below the
+// form says which, the field gets the focus and the dialog stays open.
+void TestConnectDialog::requiredFields()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, filled);
+    QFETCH(QString, problem);
+
     ConnectDialog dialog(nullptr);
+    dialog.offerCalDav();
+    dialog.setKind(kind);
     dialog.setProxyType(3);
-    dialog.setRemembered(true);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.findChild<QLineEdit *>(QStringLiteral("usernameEdit"))->setText(QStringLiteral("  "));
+    for (const QString &name : std::as_const(filled))
+        dialog.findChild<QLineEdit *>(name)->setText(QStringLiteral("x"));
     QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
-    QVERIFY(ok);
     QTest::mouseClick(ok, Qt::LeftButton);
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.proxyType(), 3);
-    QVERIFY(dialog.isRemembered());
+
+    auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    if (problem.isEmpty()) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(dialog.isHidden());
+        QCOMPARE(dialog.proxyType(), 3);
+        return;
+    }
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(status->isVisible());
+    QCOMPARE(status->text(), problem);
+    QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("statusIcon"))->isVisible());
+    QVERIFY(!filled.contains(QApplication::focusWidget()->objectName()));
+    // The message goes once the kind changes.
+    dialog.setKind(kind == QLatin1String("google") ? QStringLiteral("ical")
+                                                   : QStringLiteral("google"));
+    QVERIFY(!status->isVisible());
 }
 
 void TestConnectDialog::cancelRejects()
@@ -269,29 +332,24 @@ void TestConnectDialog::kinds_data()
 {
     QTest::addColumn<bool>("calDavOffered");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("addressLabel");
     QTest::addColumn<bool>("browse");
 
-    QTest::newRow("iCal") << false << QStringLiteral("ical")
-                          << QStringLiteral("Connect a calendar address")
-                          << QStringLiteral("&Address or file:") << true;
+    QTest::newRow("iCal") << false << QStringLiteral("ical") << QStringLiteral("&Address or file:")
+                          << true;
     QTest::newRow("CalDAV") << true << QStringLiteral("caldav")
-                            << QStringLiteral("Connect to a CalDAV server")
                             << QStringLiteral("&Server address:") << false;
-    QTest::newRow("CalDAV not offered keeps Google")
-        << false << QStringLiteral("caldav") << QStringLiteral("Connect to Google") << QString()
-        << false;
-    QTest::newRow("unknown kind keeps Google") << true << QStringLiteral("outlook")
-                                               << QStringLiteral("Connect to Google") << QString()
-                                               << false;
+    QTest::newRow("classic") << true << QStringLiteral("google") << QString() << false;
+    QTest::newRow("CalDAV not offered keeps the address")
+        << false << QStringLiteral("caldav") << QStringLiteral("&Address or file:") << true;
+    QTest::newRow("unknown kind keeps the address")
+        << true << QStringLiteral("outlook") << QStringLiteral("&Address or file:") << true;
 }
 
 void TestConnectDialog::kinds()
 {
     QFETCH(bool, calDavOffered);
     QFETCH(QString, kind);
-    QFETCH(QString, title);
     QFETCH(QString, addressLabel);
     QFETCH(bool, browse);
 
@@ -299,20 +357,23 @@ void TestConnectDialog::kinds()
     if (calDavOffered)
         dialog.offerCalDav();
     QCOMPARE(offeredKinds(dialog),
-             calDavOffered ? (QStringList{QStringLiteral("google"), QStringLiteral("caldav"),
-                                          QStringLiteral("ical")})
-                           : (QStringList{QStringLiteral("google"), QStringLiteral("ical")}));
+             calDavOffered ? (QStringList{QStringLiteral("ical"), QStringLiteral("caldav"),
+                                          QStringLiteral("google")})
+                           : (QStringList{QStringLiteral("ical"), QStringLiteral("google")}));
     dialog.setKind(kind);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(dialog.windowTitle(), title);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Connect a calendar"));
     auto *address = dialog.findChild<QLineEdit *>(QStringLiteral("addressEdit"));
     if (addressLabel.isEmpty()) {
         QCOMPARE(dialog.kind(), QStringLiteral("google"));
         QVERIFY(!address->isVisible());
         return;
     }
-    QCOMPARE(dialog.kind(), kind);
+    QCOMPARE(dialog.kind(),
+             kind == QLatin1String("caldav") && !calDavOffered
+                 ? QStringLiteral("ical")
+                 : (kind == QLatin1String("outlook") ? QStringLiteral("ical") : kind));
     QVERIFY(visibleLabels(dialog).contains(addressLabel));
     QVERIFY(!dialog.findChild<QLineEdit *>(QStringLiteral("usernameEdit"))->isVisible());
     QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("browseButton"))->isVisible(), browse);
@@ -345,6 +406,46 @@ void TestConnectDialog::sourceFieldsRoundTrip()
     QVERIFY(!dialog.isRemembered());
     QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("sourcePasswordEdit"))->echoMode(),
              QLineEdit::Password);
+}
+
+// One size for every kind and every opening, so the dialog does not jump
+// under the pointer; the CalDAV server and the calendar address each keep
+// what was typed for them.
+void TestConnectDialog::oneSizeAndOwnFieldsPerKind()
+{
+    QSize size;
+    for (const QString &first :
+         {QStringLiteral("ical"), QStringLiteral("caldav"), QStringLiteral("google")}) {
+        ConnectDialog dialog(nullptr);
+        dialog.offerCalDav();
+        dialog.setKind(first);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (!size.isValid())
+            size = dialog.size();
+        QCOMPARE(dialog.size(), size);
+        for (const QString &kind : offeredKinds(dialog)) {
+            dialog.setKind(kind);
+            QCoreApplication::processEvents();
+            QCOMPARE(dialog.size(), size);
+        }
+    }
+
+    ConnectDialog dialog(nullptr);
+    dialog.offerCalDav();
+    dialog.setKind(QStringLiteral("ical"));
+    dialog.setAddress(QStringLiteral("/home/ann/holidays.ics"));
+    dialog.setSourceUsername(QStringLiteral("ann"));
+    dialog.setKind(QStringLiteral("google"));
+    dialog.setKind(QStringLiteral("caldav"));
+    QCOMPARE(dialog.address(), QString());
+    QCOMPARE(dialog.sourceUsername(), QString());
+    dialog.setAddress(QStringLiteral("https://dav.example"));
+    dialog.setKind(QStringLiteral("ical"));
+    QCOMPARE(dialog.address(), QStringLiteral("/home/ann/holidays.ics"));
+    QCOMPARE(dialog.sourceUsername(), QStringLiteral("ann"));
+    dialog.setKind(QStringLiteral("caldav"));
+    QCOMPARE(dialog.address(), QStringLiteral("https://dav.example"));
 }
 
 void TestConnectDialog::browseFillsTheAddress()

@@ -1,7 +1,8 @@
 // Sets the values named on the command line ("position=5,7 remembered=true"),
 // then prints every value as the settings store reads it, one "name=value" a
-// line, and ends without running an event loop. With "--file" it prints
-// instead what "Settings.ini" holds when main starts.
+// line, and ends without running an event loop; "sync=1" saves at once.
+// Then, if there is one, why the settings cannot be saved. With "--file" it
+// prints instead what "Settings.ini" holds when main starts.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
@@ -46,6 +47,8 @@ bool set(const QString &name, const QString &value)
         Settings::setSourceRemembered(value == QLatin1String("true"));
     else if (name == QLatin1String("timedEvents"))
         Settings::setTimedEvents(value == QLatin1String("true"));
+    else if (name == QLatin1String("sync"))
+        settings.sync();
     else
         return false;
     return true;
@@ -91,5 +94,7 @@ int main(int argc, char *argv[])
         << "sourcePassword=" << Settings::sourcePassword() << '\n'
         << "sourceRemembered=" << (Settings::isSourceRemembered() ? "true" : "false") << '\n'
         << "timedEvents=" << (Settings::timedEvents() ? "true" : "false") << '\n';
+    if (!Settings::writeProblem().isEmpty())
+        out << "writeProblem=" << Settings::writeProblem() << '\n';
     return 0;
 }

@@ -316,8 +316,8 @@ void TestPasswordSealing::keyFileRefused_data()
         << vectorKey << privateFolder << (QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther)
         << chmodFile;
     // Reading it would block the start-up until someone writes to it.
-    QTest::newRow("FIFO in its place")
-        << QByteArray("fifo") << privateFolder << privateFile << QStringLiteral("not a regular file");
+    QTest::newRow("FIFO in its place") << QByteArray("fifo") << privateFolder << privateFile
+                                       << QStringLiteral("not a regular file");
     QTest::newRow("damaged key file")
         << QByteArray("not a key\n") << privateFolder << privateFile << mend;
     QTest::newRow("short key file") << vectorKey.left(30) << privateFolder << privateFile << mend;

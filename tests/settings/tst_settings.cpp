@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/support/realprogram.h"
 
 namespace {
@@ -14,11 +17,12 @@ const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
 using Values = QList<QPair<QString, QString>>;
 
 // What the probe prints, in its order: the values read from a file without
-// any keys, with `changes` applied.
+// any keys, with `changes` applied. Without a place and size the window
+// opens as on a first run.
 QString probeOutput(const Values &changes = {})
 {
-    Values values = {{QStringLiteral("position"), QStringLiteral("0,0")},
-                     {QStringLiteral("size"), QStringLiteral("-1,-1")},
+    Values values = {{QStringLiteral("position"), QStringLiteral("10,10")},
+                     {QStringLiteral("size"), QStringLiteral("350,250")},
                      {QStringLiteral("username"), QString()},
                      {QStringLiteral("password"), QString()},
                      {QStringLiteral("remembered"), QStringLiteral("false")},
@@ -44,10 +48,7 @@ QString probeOutput(const Values &changes = {})
     return text;
 }
 
-const Values defaultValues = {{QStringLiteral("position"), QStringLiteral("10,10")},
-                              {QStringLiteral("size"), QStringLiteral("350,250")},
-                              {QStringLiteral("proxyType"), QStringLiteral("2")}};
-
+const Values defaultValues = {{QStringLiteral("proxyType"), QStringLiteral("2")}};
 
 bool writeFile(const QString &path, const QByteArray &contents)
 {
@@ -72,6 +73,10 @@ private slots:
     void valuesSetBeforeExitReachFile();
     void filePermissions_data();
     void filePermissions();
+    void refusedFileIsLeftAlone_data();
+    void refusedFileIsLeftAlone();
+    void ownLinkIsFollowed();
+    void fullDiskKeepsTheFile();
 
 private:
     // Runs the probe in the test's directory; empty when it fails.
@@ -106,7 +111,8 @@ QString TestSettings::runProbe(const QStringList &arguments)
 void TestSettings::freshDirectoryGetsDefaults()
 {
     // Written before main starts, not left to the first event-loop pass.
-    QCOMPARE(runProbe({QStringLiteral("--file")}), QString::fromUtf8(RealProgram::defaultSettingsFile));
+    QCOMPARE(runProbe({QStringLiteral("--file")}),
+             QString::fromUtf8(RealProgram::defaultSettingsFile));
     QCOMPARE(runProbe(), probeOutput(defaultValues));
     QCOMPARE(RealProgram::readFile(filePath()), RealProgram::defaultSettingsFile);
     QCOMPARE(QFileInfo(filePath()).permissions() & permissionBits, ownerOnly);
@@ -145,6 +151,12 @@ void TestSettings::existingFileIsRead_data()
                         {QStringLiteral("sourceUsername"), QStringLiteral("joe")},
                         {QStringLiteral("sourceRemembered"), QStringLiteral("true")},
                         {QStringLiteral("timedEvents"), QStringLiteral("true")}});
+    QTest::newRow("calendar address without a [Calendar] group")
+        << QByteArray("[Source]\nKind=ical\n")
+        << probeOutput({{QStringLiteral("kind"), QStringLiteral("ical")}});
+    QTest::newRow("position alone, size of no use")
+        << QByteArray("[Calendar]\nPosition=@Point(30 40)\nSize=@Size(0 -4)\n")
+        << probeOutput({{QStringLiteral("position"), QStringLiteral("30,40")}});
     QTest::newRow("empty kind reads as google")
         << QByteArray("[Source]\nKind=\n") << probeOutput();
     QTest::newRow("negative port reads 0")
@@ -229,6 +241,130 @@ void TestSettings::filePermissions()
     if (change.startsWith(QLatin1String("password")))
         QVERIFY(RealProgram::readFile(filePath()).contains("Password=233 162 175 232 5 233\n"));
     QCOMPARE(QFileInfo(filePath()).permissions() & permissionBits, after);
+}
+
+void TestSettings::refusedFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("past 1 MiB") << QStringLiteral("large") << QStringLiteral("larger than 1 MiB");
+    // Opened for reading, a FIFO waits for a writer: the probe would never end.
+    QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
+    QTest::newRow("link in a folder others can write")
+        << QStringLiteral("shared folder") << QStringLiteral("a folder other users can change");
+    QTest::newRow("link of another user")
+        << QStringLiteral("link owner") << QStringLiteral("symbolic link of another user");
+    QTest::newRow("link to a file of another user")
+        << QStringLiteral("target owner") << QStringLiteral("a file of another user");
+}
+
+void TestSettings::refusedFileIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    if (kind.endsWith(u"owner") && ::geteuid() != 0)
+        QSKIP("a file of another user can only be made as root");
+
+    // Where a link leads: a file of the user's own that a rewrite or chmod would show.
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("system.conf"));
+    QByteArray contents = "key=value\n";
+    const QByteArray name = QFile::encodeName(filePath());
+    if (kind == u"large") {
+        contents = RealProgram::defaultSettingsFile;
+        while (contents.size() < 2 * 1024 * 1024)
+            contents += "; " + QByteArray(78, 'c') + '\n';
+        QVERIFY(writeFile(filePath(), contents));
+    } else if (kind == u"fifo") {
+        QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+    } else {
+        QVERIFY(writeFile(target, contents));
+        QVERIFY(QFile::setPermissions(target, ownerOnly | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::link(target, filePath()));
+        if (kind == u"shared folder") // sticky, as /tmp is
+            QVERIFY(::chmod(QFile::encodeName(directory->path()).constData(), 01777) == 0);
+        if (kind == u"link owner")
+            QVERIFY(::lchown(name.constData(), 65534, 65534) == 0);
+        if (kind == u"target owner")
+            QVERIFY(::chown(QFile::encodeName(target).constData(), 65534, 65534) == 0);
+    }
+    const QString checked = kind == u"large" ? filePath() : target;
+    const QFileInfo before(checked);
+
+    // Run with the defaults, the password too would be stored; none of it reaches the file.
+    const QString output = runProbe({QStringLiteral("position=1,2"),
+                                     QStringLiteral("password=secret"), QStringLiteral("sync=1")});
+    QVERIFY2(output.startsWith(probeOutput({{QStringLiteral("position"), QStringLiteral("1,2")},
+                                            {QStringLiteral("size"), QStringLiteral("350,250")},
+                                            {QStringLiteral("password"), QStringLiteral("secret")},
+                                            {QStringLiteral("proxyType"), QStringLiteral("2")}})),
+             qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("writeProblem=") + filePath()) &&
+                 output.contains(reason) && output.contains(QLatin1String("default settings")),
+             qPrintable(output));
+    if (kind == u"fifo") {
+        QVERIFY(QFileInfo(filePath()).isFile() == false && QFileInfo::exists(filePath()));
+        return;
+    }
+    QCOMPARE(RealProgram::readFile(checked), contents);
+    QCOMPARE(QFileInfo(checked).permissions() & permissionBits,
+             before.permissions() & permissionBits);
+    QCOMPARE(QFileInfo(checked).lastModified(), before.lastModified());
+    if (kind != u"large")
+        QVERIFY(QFileInfo(filePath()).isSymLink());
+    QCOMPARE(QDir(directory->path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{fileName});
+}
+
+void TestSettings::ownLinkIsFollowed()
+{
+    // As a dotfile manager keeps it: a link in the user's folder to a file in theirs.
+    QTemporaryDir dotfiles;
+    const QString target = dotfiles.filePath(QStringLiteral("datewick.ini"));
+    QVERIFY(writeFile(target, "[Google]\nUsername=ann\n"));
+    QVERIFY(QFile::link(target, filePath()));
+
+    QCOMPARE(runProbe({QStringLiteral("position=3,4")}),
+             probeOutput({{QStringLiteral("position"), QStringLiteral("3,4")},
+                          {QStringLiteral("username"), QStringLiteral("ann")}}));
+    QVERIFY(QFileInfo(filePath()).isSymLink());
+    QVERIFY(RealProgram::readFile(target).contains("Position=@Point(3 4)\n"));
+    QVERIFY(RealProgram::readFile(target).contains("Username=ann\n"));
+}
+
+void TestSettings::fullDiskKeepsTheFile()
+{
+    if (::geteuid() != 0)
+        QSKIP("mounting a small filesystem to fill needs root");
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"),
+                           directory->path()}) != 0)
+        QSKIP("no small filesystem could be mounted here");
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), directory->path()});
+    });
+    QVERIFY(writeFile(filePath(), RealProgram::defaultSettingsFile));
+    {
+        QFile filler(directory->filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+
+    // Saved at once and again at the end: neither may leave the file cut short.
+    const QString output = runProbe(
+        {QStringLiteral("username=") + QString(8000, QLatin1Char('u')), QStringLiteral("sync=1")});
+    QVERIFY2(output.contains(QStringLiteral("writeProblem=") + filePath() +
+                             QStringLiteral(" could not be written: the disk is full")),
+             qPrintable(output));
+    QCOMPARE(RealProgram::readFile(filePath()), RealProgram::defaultSettingsFile);
+    QStringList left = QDir(directory->path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, QStringList({fileName, QStringLiteral("filler")}));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -117,7 +117,8 @@ bool plant(const QString &kind, const QString &path, QLocalServer *socket)
     if (kind == u"socket") {
         // A socket's own name is short; it is moved into place.
         const QString named =
-            QDir::tempPath() + QStringLiteral("/datewick-%1.socket").arg(QCoreApplication::applicationPid());
+            QDir::tempPath() +
+            QStringLiteral("/datewick-%1.socket").arg(QCoreApplication::applicationPid());
         QFile::remove(named);
         return socket->listen(named) && QFile::rename(named, path);
     }
@@ -680,8 +681,8 @@ void TestSubscriptionSource::cachedCopyThatIsNoFile_data()
         << QStringLiteral("device")
         << (isRoot() ? notRegular : QStringLiteral("a file of another user")) << false;
     QTest::newRow("folder") << QStringLiteral("directory") << notRegular << false;
-    QTest::newRow("unreadable") << QStringLiteral("unreadable") << QStringLiteral("Permission denied")
-                                << true;
+    QTest::newRow("unreadable") << QStringLiteral("unreadable")
+                                << QStringLiteral("Permission denied") << true;
 }
 
 void TestSubscriptionSource::cachedCopyThatIsNoFile()
@@ -700,10 +701,10 @@ void TestSubscriptionSource::cachedCopyThatIsNoFile()
     const QByteArray good = calendar("Fresh");
     server->enqueue(served(good));
 
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("the cached copy is not used: .*") +
-                                            QRegularExpression::escape(path) + QStringLiteral(".*") +
-                                            QRegularExpression::escape(reason)));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("the cached copy is not used: .*") +
+                                         QRegularExpression::escape(path) + QStringLiteral(".*") +
+                                         QRegularExpression::escape(reason)));
     bool connected = false;
     {
         const Watchdog watchdog("reading the cached copy", std::chrono::seconds(60));
@@ -838,11 +839,13 @@ void TestSubscriptionSource::fullDiskKeepsTheLastCopy()
         QCOMPARE(readAll(path), good);
     }
     QCOMPARE(told.count(), 1);
-    QVERIFY2(told.first().first().toString().contains(folder), qPrintable(told.first().first().toString()));
+    QVERIFY2(told.first().first().toString().contains(folder),
+             qPrintable(told.first().first().toString()));
     QCOMPARE(SafeFile::diskFullProblem(), told.first().first().toString());
     // Nothing half-written is left behind.
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-             QStringList({QFileInfo(path).fileName(), QStringLiteral("filler")}));
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, QStringList({QFileInfo(path).fileName(), QStringLiteral("filler")}));
 }
 
 void TestSubscriptionSource::refreshInterval_data()
