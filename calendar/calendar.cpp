@@ -442,7 +442,7 @@ Calendar::Outcome Calendar::connectGoogle(SourceModule *module, ConnectDialog &d
     setDialogProxy(config, dialog);
     EventSource *source = module->createSource(config, this);
     const QPointer<EventSource> alive(source);
-    if (!waitForConnection(source, dialog, dialog.username())) {
+    if (!waitForConnection(source, dialog, tr("the Google account %1").arg(dialog.username()))) {
         if (!alive)
             return Outcome::Cancelled;
         const QString why = source->lastError();

@@ -187,6 +187,10 @@
         <translation>Zum Abbrechen mit der rechten Maustaste auf den Kalender klicken.</translation>
     </message>
     <message>
+        <source>the Google account %1</source>
+        <translation>dem Google-Konto %1</translation>
+    </message>
+    <message>
         <source>Connected now: %1</source>
         <translation>Jetzt verbunden: %1</translation>
     </message>

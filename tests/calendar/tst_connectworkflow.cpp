@@ -1,11 +1,15 @@
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QRegularExpression>
-#include <QScopeGuard>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -18,9 +22,9 @@
 #include "calendar/token.h"
 #include "gadget/button.h"
 #include "service/connectdialog.h"
-#include "sources/eventsource.h"
 #include "settings/passwordkey.h"
 #include "settings/settings.h"
+#include "sources/eventsource.h"
 #include "support/testserver.h"
 
 namespace {
@@ -30,7 +34,8 @@ const char mailDomain[] = "example.org";
 QString dataFile(const char *name)
 {
     // The service suites' test certificates.
-    return QDir::cleanPath(QStringLiteral(DATEWICK_TEST_DATA_DIR "/../../service/data/") + QLatin1String(name));
+    return QDir::cleanPath(QStringLiteral(DATEWICK_TEST_DATA_DIR "/../../service/data/") +
+                           QLatin1String(name));
 }
 
 ScriptedReply loginAccepted()
@@ -61,17 +66,22 @@ ScriptedReply feedWith(const QDate &day, const QByteArray &title)
     const QByteArray next = day.addDays(1).toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
     ScriptedReply reply;
     reply.headers = {{"Content-Type", "application/atom+xml"}};
-    reply.body = "<?xml version='1.0' encoding='UTF-8'?>"
-                 "<feed xmlns='http://www.w3.org/2005/Atom' xmlns:gd='http://schemas.google.com/g/2005'>"
-                 "<entry><title type='text'>" + title + "</title>"
-                 "<gd:when startTime='" + date + "' endTime='" + next + "'/></entry></feed>";
+    reply.body =
+        "<?xml version='1.0' encoding='UTF-8'?>"
+        "<feed xmlns='http://www.w3.org/2005/Atom' xmlns:gd='http://schemas.google.com/g/2005'>"
+        "<entry><title type='text'>" +
+        title +
+        "</title>"
+        "<gd:when startTime='" +
+        date + "' endTime='" + next + "'/></entry></feed>";
     return reply;
 }
 
 // Runs showConnect as the user does; returns once the workflow has ended.
 void connectThroughButton(Calendar &calendar)
 {
-    QTest::mouseClick(calendar.findChild<Button *>(QStringLiteral("connectButton")), Qt::LeftButton);
+    QTest::mouseClick(calendar.findChild<Button *>(QStringLiteral("connectButton")),
+                      Qt::LeftButton);
 }
 
 QByteArray formField(const RecordedRequest &request, const QByteArray &name)
@@ -108,10 +118,18 @@ QByteArray calendarWith(const QDate &day, const QByteArray &title)
 {
     const QByteArray date = day.toString(QStringLiteral("yyyyMMdd")).toLatin1();
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
-           "BEGIN:VEVENT\r\nUID:all-day@test\r\nDTSTART;VALUE=DATE:" + date + "\r\n"
-           "SUMMARY:" + title + "\r\nEND:VEVENT\r\n"
-           "BEGIN:VEVENT\r\nUID:timed@test\r\nDTSTART:" + date + "T093000\r\n"
-           "DTEND:" + date + "T100000\r\nSUMMARY:Standup\r\nEND:VEVENT\r\n"
+           "BEGIN:VEVENT\r\nUID:all-day@test\r\nDTSTART;VALUE=DATE:" +
+           date +
+           "\r\n"
+           "SUMMARY:" +
+           title +
+           "\r\nEND:VEVENT\r\n"
+           "BEGIN:VEVENT\r\nUID:timed@test\r\nDTSTART:" +
+           date +
+           "T093000\r\n"
+           "DTEND:" +
+           date +
+           "T100000\r\nSUMMARY:Standup\r\nEND:VEVENT\r\n"
            "END:VCALENDAR\r\n";
 }
 
@@ -189,11 +207,12 @@ private:
                 return;
             }
             titles << dialog->windowTitle();
-            shown = {dialog->username(), dialog->password(), dialog->isRemembered(), dialog->proxyType(),
-                     dialog->proxyAddress(), dialog->proxyPort()};
+            shown = {dialog->username(),  dialog->password(),     dialog->isRemembered(),
+                     dialog->proxyType(), dialog->proxyAddress(), dialog->proxyPort()};
             dialog->setUsername(entry.username);
             dialog->setPassword(entry.password);
-            dialog->findChild<QCheckBox *>(QStringLiteral("rememberBox"))->setChecked(entry.remembered);
+            dialog->findChild<QCheckBox *>(QStringLiteral("rememberBox"))
+                ->setChecked(entry.remembered);
             if (source.kind.isEmpty()) {
                 dialog->setKind(QStringLiteral("google"));
             } else {
@@ -245,6 +264,8 @@ private slots:
     void clickDuringLoginIsIgnored();
     void calendarAddressConnects_data();
     void calendarAddressConnects();
+    void slowConnectionShowsAndCancels_data();
+    void slowConnectionShowsAndCancels();
     void unusableAddressChangesNothing_data();
     void unusableAddressChangesNothing();
     void storedCalendarAddress_data();
@@ -350,15 +371,16 @@ void TestConnectWorkflow::startUpLoginUsesTheStoredProxy()
 {
     RecordingProxy proxy;
     QVERIFY(proxy.listen(QHostAddress::LocalHost, 0));
-    storeAccount({QStringLiteral("alice"), QStringLiteral("s3cret"), true, 3, QStringLiteral("127.0.0.1"),
-                  proxy.serverPort()});
+    storeAccount({QStringLiteral("alice"), QStringLiteral("s3cret"), true, 3,
+                  QStringLiteral("127.0.0.1"), proxy.serverPort()});
 
     Calendar calendar;
     calendar.startSource();
 
     // The silent login went to the proxy, not straight to the service.
     QTRY_VERIFY(!proxy.received.isEmpty());
-    QVERIFY2(proxy.received.startsWith("CONNECT " + server->authority().toLatin1()), proxy.received.constData());
+    QVERIFY2(proxy.received.startsWith("CONNECT " + server->authority().toLatin1()),
+             proxy.received.constData());
     QCOMPARE(server->requests().size(), 0);
 }
 
@@ -367,14 +389,14 @@ void TestConnectWorkflow::unreadablePasswordSkipsStartUpLogin_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("malformed key variable") << QStringLiteral("variable")
-                                            << QStringLiteral("DATEWICK_PASSWORD_KEY");
+    QTest::newRow("malformed key variable")
+        << QStringLiteral("variable") << QStringLiteral("DATEWICK_PASSWORD_KEY");
     QTest::newRow("key file gone") << QStringLiteral("remove") << QStringLiteral("missing");
     QTest::newRow("key file readable by others")
         << QStringLiteral("chmod") << QStringLiteral("chmod 600");
     QTest::newRow("stored form damaged") << QStringLiteral("edit") << QStringLiteral("damaged");
-    QTest::newRow("no password stored") << QStringLiteral("empty")
-                                        << QStringLiteral("No password is stored");
+    QTest::newRow("no password stored")
+        << QStringLiteral("empty") << QStringLiteral("No password is stored");
 }
 
 void TestConnectWorkflow::unreadablePasswordSkipsStartUpLogin()
@@ -419,7 +441,8 @@ void TestConnectWorkflow::unreadablePasswordSkipsStartUpLogin()
 
     // Told once, once the window is up; nothing sent with an empty or garbled password.
     QTRY_COMPARE(answerer.messages.size(), 1);
-    QVERIFY2(answerer.messages.constFirst().contains(reason), qPrintable(answerer.messages.constFirst()));
+    QVERIFY2(answerer.messages.constFirst().contains(reason),
+             qPrintable(answerer.messages.constFirst()));
     QTest::qWait(200);
     QCOMPARE(answerer.messages.size(), 1);
     QCOMPARE(server->requests().size(), 0);
@@ -453,11 +476,13 @@ void TestConnectWorkflow::passwordWithoutStoredFormIsNotRemembered()
 
 void TestConnectWorkflow::cancelledDialogChangesNothing()
 {
-    const Entry stored{QStringLiteral("bob"), QStringLiteral("kept"), false, 3, QStringLiteral("proxy.lan"), 3128};
+    const Entry stored{
+        QStringLiteral("bob"), QStringLiteral("kept"), false, 3, QStringLiteral("proxy.lan"), 3128};
     storeAccount(stored);
     Calendar calendar;
     QSignalSpy redraws(calendar.findChild<DaysTable *>(), &DaysTable::requestEvents);
-    ModalAnswerer answerer({QStringLiteral("eve"), QStringLiteral("other"), true, 1, QStringLiteral("x"), 1}, false);
+    ModalAnswerer answerer(
+        {QStringLiteral("eve"), QStringLiteral("other"), true, 1, QStringLiteral("x"), 1}, false);
 
     connectThroughButton(calendar);
 
@@ -492,10 +517,11 @@ void TestConnectWorkflow::acceptedDialog_data()
         << QStringLiteral("carol") << QStringLiteral("pw") << 2u << QByteArray("carol@example.org");
     QTest::newRow("remember me not ticked")
         << Entry{QStringLiteral("old"), QStringLiteral("oldpw"), true, 2, QString(), 0}
-        << Entry{QStringLiteral("dave"), QStringLiteral("pw"), false, 2, QString(), 0} << QString() << QString()
-        << 2u << QByteArray("dave@example.org");
+        << Entry{QStringLiteral("dave"), QStringLiteral("pw"), false, 2, QString(), 0} << QString()
+        << QString() << 2u << QByteArray("dave@example.org");
     QTest::newRow("user name with its own domain")
-        << nothing << Entry{QStringLiteral("erin@work.example"), QStringLiteral("pw"), true, 2, QString(), 0}
+        << nothing
+        << Entry{QStringLiteral("erin@work.example"), QStringLiteral("pw"), true, 2, QString(), 0}
         << QStringLiteral("erin@work.example") << QStringLiteral("pw") << 2u
         << QByteArray("erin@work.example");
     // No radio button has id 0: the dialog keeps "No Proxy", and 2 is stored.
@@ -537,9 +563,10 @@ void TestConnectWorkflow::acceptedDialog()
     // The typed account logs in, remembered or not (after the start-up login of a
     // remembered one).
     const QList<RecordedRequest> requests = server->requests();
-    const auto login = std::find_if(requests.crbegin(), requests.crend(), [](const RecordedRequest &request) {
-        return request.target == "/accounts/ClientLogin";
-    });
+    const auto login =
+        std::find_if(requests.crbegin(), requests.crend(), [](const RecordedRequest &request) {
+            return request.target == "/accounts/ClientLogin";
+        });
     QVERIFY(login != requests.crend());
     QCOMPARE(formField(*login, "Email"), email);
     QCOMPARE(formField(*login, "Passwd"), typed.password.toUtf8());
@@ -549,11 +576,13 @@ void TestConnectWorkflow::refusedLoginIsShown()
 {
     Calendar calendar;
     server->enqueue(loginRefused());
-    ModalAnswerer answerer({QStringLiteral("gina"), QStringLiteral("wrong"), true, 2, QString(), 0}, true);
+    ModalAnswerer answerer({QStringLiteral("gina"), QStringLiteral("wrong"), true, 2, QString(), 0},
+                           true);
 
     connectThroughButton(calendar);
 
-    QCOMPARE(answerer.messages, QStringList{QStringLiteral("<b>Google connection error: </b>BadAuthentication")});
+    QCOMPARE(answerer.messages,
+             QStringList{QStringLiteral("<b>Google connection error: </b>BadAuthentication")});
     // Nothing is stored, and the dialog comes back with what was typed.
     QCOMPARE(Settings::username(), QString());
     QVERIFY(!Settings::isRemembered());
@@ -570,13 +599,14 @@ void TestConnectWorkflow::acceptedProxyCarriesTheLogin()
     RecordingProxy proxy;
     QVERIFY(proxy.listen(QHostAddress::LocalHost, 0));
     Calendar calendar;
-    ModalAnswerer answerer(
-        {QStringLiteral("hank"), QStringLiteral("pw"), false, 3, QStringLiteral("127.0.0.1"), proxy.serverPort()},
-        true);
+    ModalAnswerer answerer({QStringLiteral("hank"), QStringLiteral("pw"), false, 3,
+                            QStringLiteral("127.0.0.1"), proxy.serverPort()},
+                           true);
 
     connectThroughButton(calendar);
 
-    QVERIFY2(proxy.received.startsWith("CONNECT " + server->authority().toLatin1()), proxy.received.constData());
+    QVERIFY2(proxy.received.startsWith("CONNECT " + server->authority().toLatin1()),
+             proxy.received.constData());
     QCOMPARE(server->requests().size(), 0);
     QCOMPARE(answerer.messages.size(), 1);
     // A proxy that failed is not kept.
@@ -589,7 +619,8 @@ void TestConnectWorkflow::clickDuringLoginIsIgnored()
     Calendar calendar;
     server->enqueue(ScriptedReply::silence());
     auto *button = calendar.findChild<Button *>(QStringLiteral("connectButton"));
-    ModalAnswerer answerer({QStringLiteral("ivan"), QStringLiteral("pw"), false, 2, QString(), 0}, true);
+    ModalAnswerer answerer({QStringLiteral("ivan"), QStringLiteral("pw"), false, 2, QString(), 0},
+                           true);
     // A second click while the first login waits for its answer.
     Qt::CursorShape waiting = Qt::ArrowCursor;
     connect(server, &TestServer::requestReceived, this, [button, &calendar, &waiting] {
@@ -608,7 +639,8 @@ void TestConnectWorkflow::clickDuringLoginIsIgnored()
     QCOMPARE(server->requests().size(), 1);
     // The first login timed out and says so; the second click left no trace.
     QCOMPARE(answerer.messages.size(), 1);
-    QVERIFY(answerer.messages.constFirst().startsWith(QLatin1String("<b>Google connection error: </b>")));
+    QVERIFY(answerer.messages.constFirst().startsWith(
+        QLatin1String("<b>Google connection error: </b>")));
 }
 
 void TestConnectWorkflow::calendarAddressConnects_data()
@@ -660,6 +692,77 @@ void TestConnectWorkflow::calendarAddressConnects()
     QVERIFY2(status.contains(QLatin1String("Calendar address at 127.0.0.1")), qPrintable(status));
     QVERIFY2(status.contains(QLatin1String("Last updated:")), qPrintable(status));
     QVERIFY2(!status.contains(QLatin1String("private-secret")), qPrintable(status));
+}
+
+void TestConnectWorkflow::slowConnectionShowsAndCancels_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fromTheMenu");
+
+    QTest::newRow("address, Cancel in the dialog") << QStringLiteral("ical") << false;
+    QTest::newRow("address, the right-click menu") << QStringLiteral("ical") << true;
+    QTest::newRow("classic, Cancel in the dialog") << QString() << false;
+}
+
+// While a calendar is fetched the dialog, the connect button and its tooltip
+// say from where (the host, never the secret path); cancelling stops it and
+// stores nothing.
+void TestConnectWorkflow::slowConnectionShowsAndCancels()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, fromTheMenu);
+
+    Calendar calendar;
+    server->enqueue(ScriptedReply::silence());
+    const QString address =
+        QStringLiteral("https://%1/private-secret/basic.ics").arg(server->authority());
+    ModalAnswerer answerer({QStringLiteral("kim"), QStringLiteral("pw"), true, 2, QString(), 0},
+                           true, {kind, address, false});
+    auto *button = calendar.findChild<Button *>(QStringLiteral("connectButton"));
+    QString tip;
+    QString status;
+    bool busy = false;
+    connect(server, &TestServer::requestReceived, this, [&] {
+        QTimer::singleShot(0, &calendar, [&] {
+            auto *dialog = calendar.findChild<ConnectDialog *>();
+            tip = button->toolTip();
+            busy = dialog && dialog->isVisible() && dialog->isBusy();
+            status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"))->text();
+            if (fromTheMenu) {
+                QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                                        calendar.mapToGlobal(QPoint(20, 20)));
+                QApplication::sendEvent(&calendar, &event);
+                auto *stop = calendar.findChild<QAction *>(QStringLiteral("stopConnectingAction"));
+                QVERIFY(stop->isVisible());
+                calendar.findChild<QMenu *>(QStringLiteral("contextMenu"))->hide();
+                stop->trigger();
+            } else {
+                auto *box = dialog->findChild<QDialogButtonBox *>();
+                QVERIFY(!box->button(QDialogButtonBox::Ok)->isEnabled());
+                QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            }
+        });
+    });
+
+    connectThroughButton(calendar);
+
+    QVERIFY(busy);
+    const QString target =
+        kind.isEmpty() ? QStringLiteral("the Google account kim") : QStringLiteral("127.0.0.1");
+    QVERIFY2(tip.contains(QStringLiteral("Fetching the calendar from %1").arg(target)),
+             qPrintable(tip));
+    QVERIFY2(status.contains(target), qPrintable(status));
+    QVERIFY(!tip.contains(QLatin1String("private-secret")));
+    QVERIFY(!status.contains(QLatin1String("private-secret")));
+    // Cancelled: the dialog is gone, nothing was said, stored or kept.
+    QCOMPARE(answerer.dialogs, 1);
+    QCOMPARE(answerer.messages, QStringList());
+    QVERIFY(!calendar.findChild<EventSource *>());
+    QVERIFY(!settings.contains(QStringLiteral("Source/Kind")));
+    QCOMPARE(Settings::username(), QString());
+    QCOMPARE(button->toolTip(), QStringLiteral("Connect a calendar"));
+    QVERIFY(calendar.findChild<ConnectDialog *>() == nullptr ||
+            !calendar.findChild<ConnectDialog *>()->isVisible());
 }
 
 void TestConnectWorkflow::unusableAddressChangesNothing_data()
@@ -787,7 +890,8 @@ void TestConnectWorkflow::addressConnectedWhileTheStartUpLoginWaits()
     calendar.startSource();
 
     // The new calendar takes the place of the account whose login never ended.
-    QTRY_VERIFY(tooltipOfDay(calendar, QString::number(today.day())).contains(QLatin1String("Dentist")));
+    QTRY_VERIFY(
+        tooltipOfDay(calendar, QString::number(today.day())).contains(QLatin1String("Dentist")));
     QCOMPARE(answerer.dialogs, 1);
     QCOMPARE(answerer.messages, QStringList());
     QCOMPARE(server->requests().size(), 2);

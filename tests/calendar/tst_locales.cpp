@@ -15,6 +15,7 @@
 #include "calendar/textfit.h"
 #include "calendar/token.h"
 #include "gadget/button.h"
+#include "preferences/preferencesdialog.h"
 #include "service/connectdialog.h"
 #include "service/event.h"
 #include "settings/settings.h"
@@ -311,6 +312,21 @@ void TestLocales::connectDialog()
     QVERIFY2(boxes.contains(remember), qPrintable(boxes.join(QLatin1String(", "))));
     QCOMPARE(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->text(),
              cancel);
+
+    // Pictures of each kind and of the preferences, left in the work folder.
+    dialog.offerCalDav();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (const QString &kind : {QStringLiteral("ical"), QStringLiteral("caldav"),
+                                QStringLiteral("google")}) {
+        dialog.setKind(kind);
+        QCoreApplication::processEvents();
+        dialog.grab().save(QStringLiteral("connect-%1-%2.png").arg(kind, locale));
+    }
+    PreferencesDialog preferences(calendar);
+    preferences.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preferences));
+    preferences.grab().save(QStringLiteral("preferences-%1.png").arg(locale));
 }
 
 QTEST_MAIN(TestLocales)

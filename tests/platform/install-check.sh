@@ -24,6 +24,10 @@ done
 grep -qx 'Categories=Utility;Calendar;' "$prefix/share/applications/$id.desktop" \
     || fail "menu entry categories"
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "menu entry icon"
+# The menu entry keeps the settings in the configuration folder.
+grep -qx "Exec=datewick --config-folder" "$prefix/share/applications/$id.desktop" \
+    || fail "menu entry Exec line"
+[ -f "$prefix/share/doc/datewick/README.md.gz" ] || fail "share/doc/datewick/README.md.gz missing"
 
 # Width and height from the PNG header (bytes 16 to 23, big-endian).
 for size in 16 22 24 32 48 64 128 256; do

@@ -33,7 +33,7 @@ id=example.datewick.Datewick
 for file in usr/bin/datewick "usr/share/applications/$id.desktop" \
     "usr/share/icons/hicolor/256x256/apps/$id.png" "usr/share/metainfo/$id.metainfo.xml" \
     usr/share/man/man1/datewick.1.gz usr/share/doc/datewick/copyright \
-    usr/share/doc/datewick/changelog.Debian.gz; do
+    usr/share/doc/datewick/changelog.Debian.gz usr/share/doc/datewick/README.md.gz; do
     [ -f "$root/$file" ] || fail "$file missing from the package"
 done
 [ -x "$root/usr/bin/datewick" ] || fail "usr/bin/datewick is not executable"
@@ -49,6 +49,10 @@ man=$(gzip -dc "$root/usr/share/man/man1/datewick.1.gz")
 for variable in DATEWICK_SERVICE_HOST DATEWICK_MAIL_DOMAIN DATEWICK_PASSWORD_KEY \
     DATEWICK_TRANSFER_TIMEOUT_MS DATEWICK_TRANSFER_DEADLINE_MS DATEWICK_MODULE_DIR; do
     printf '%s' "$man" | grep -q "$variable" || fail "manual page does not list $variable"
+done
+# ... and the program's own option and what the user meets.
+for topic in 'config\\-folder' PREFERENCES CalDAV autostart '\.cache/Home/Datewick'; do
+    printf '%s' "$man" | grep -q "$topic" || fail "manual page does not tell of $topic"
 done
 
 # Dependencies come from the binaries: the Qt libraries they link, the module's
