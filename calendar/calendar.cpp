@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
@@ -108,6 +109,16 @@ QDate clampedDate(int year, int month, int day)
 
 Calendar::Calendar()
 {
+    // The texts are set in Verdana. Where it is missing, its Latin letters come
+    // from a proportional face like it rather than from the language's default
+    // font (Japanese's has letters all of one width); other scripts still fall
+    // back to the fonts that hold them.
+    if (QFont::substitutes(QStringLiteral("Verdana")).isEmpty())
+        QFont::insertSubstitutions(QStringLiteral("Verdana"),
+                                   {QStringLiteral("DejaVu Sans"),
+                                    QStringLiteral("Bitstream Vera Sans"),
+                                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+
     // Asked for only when assistive technology looks; installing twice is harmless.
     QAccessible::installFactory(&AccessibleButton::create);
     QAccessible::installFactory(&AccessibleCell::create);

@@ -33,6 +33,13 @@ DayPopup::DayPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
     colours.setColor(QPalette::WindowText, Qt::black);
     setPalette(colours);
 
+    // The face of the window's own texts: left to the language's default, a
+    // Japanese desktop would set the Latin titles and times in its CJK font's
+    // fixed-width letters; the language's own characters still come from it.
+    QFont face = font();
+    face.setFamilies({QStringLiteral("Verdana")});
+    setFont(face);
+
     heading = plainLabel(QString(), "heading", this);
     QFont bold = heading->font();
     bold.setBold(true);

@@ -22,6 +22,9 @@
 ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
 {
     auto *mainLayout = new QVBoxLayout;
+    // Never narrower than its fields and labels need, whatever the language:
+    // squeezed, a field would cover its label.
+    mainLayout->setSizeConstraint(QLayout::SetMinimumSize);
 
     auto *kindRow = new QHBoxLayout;
     kindBox = new QComboBox;
@@ -106,14 +109,14 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     auto *proxyLayout = new QVBoxLayout;
     proxyTypeGroup = new QButtonGroup(this);
 
-    auto *noProxyButton = new QRadioButton(QStringLiteral("No Proxy"));
+    auto *noProxyButton = new QRadioButton(tr("No Proxy"));
     proxyTypeGroup->addButton(noProxyButton, 2);
     noProxyButton->setChecked(true);
     proxyLayout->addWidget(noProxyButton);
-    auto *socksButton = new QRadioButton(QStringLiteral("Socks5 Proxy"));
+    auto *socksButton = new QRadioButton(tr("Socks5 Proxy"));
     proxyTypeGroup->addButton(socksButton, 1);
     proxyLayout->addWidget(socksButton);
-    auto *httpButton = new QRadioButton(QStringLiteral("Http Proxy"));
+    auto *httpButton = new QRadioButton(tr("Http Proxy"));
     proxyTypeGroup->addButton(httpButton, 3);
     proxyLayout->addWidget(httpButton);
 

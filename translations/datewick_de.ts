@@ -55,6 +55,56 @@
     </message>
 </context>
 <context>
+    <name>CalDavSource</name>
+    <message>
+        <source>CalDAV at %1</source>
+        <translation>CalDAV auf %1</translation>
+    </message>
+    <message>
+        <source>CalDAV: %1 at %2</source>
+        <translation>CalDAV: %1 auf %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weiterer</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 lists %2 calendars with events; Datewick shows the first %3, in the order the server lists them.</source>
+        <translation>%1 führt %2 Kalender mit Terminen auf; Datewick zeigt die ersten %3 in der Reihenfolge des Servers.</translation>
+    </message>
+    <message>
+        <source>%1 does not answer as a CalDAV server: it names no calendar account at this address or at its well-known CalDAV address.</source>
+        <translation>%1 antwortet nicht wie ein CalDAV-Server: Er nennt weder unter dieser Adresse noch unter seiner bekannten CalDAV-Adresse ein Kalenderkonto.</translation>
+    </message>
+    <message>
+        <source>%1 does not answer as a CalDAV server: the account has no calendar home.</source>
+        <translation>%1 antwortet nicht wie ein CalDAV-Server: Das Konto hat keinen Kalenderordner.</translation>
+    </message>
+    <message>
+        <source>%1 does not answer as a CalDAV server: it lists no calendars.</source>
+        <translation>%1 antwortet nicht wie ein CalDAV-Server: Er führt keine Kalender auf.</translation>
+    </message>
+    <message>
+        <source>%1 holds no calendar with events for this account.</source>
+        <translation>%1 hat für dieses Konto keinen Kalender mit Terminen.</translation>
+    </message>
+    <message>
+        <source>%1 keeps the calendars on %2. Datewick sends the password only to %1, the address entered: enter %3 as the server address instead.</source>
+        <translation>%1 hält die Kalender auf %2. Datewick sendet das Passwort nur an %1, die eingegebene Adresse: Geben Sie stattdessen %3 als Serveradresse ein.</translation>
+    </message>
+    <message>
+        <source>%1 answered the calendar query with %2 instead of a list of events.</source>
+        <translation>%1 beantwortete die Kalenderabfrage mit %2 statt mit einer Liste von Terminen.</translation>
+    </message>
+</context>
+<context>
     <name>Calendar</name>
     <message>
         <source>Previous month</source>
@@ -198,6 +248,10 @@
         <source>&amp;Stop connecting</source>
         <translation>Verbinden &amp;abbrechen</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Datewick cannot connect to a calendar.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Datewick kann sich mit keinem Kalender verbinden.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
 </context>
 <context>
     <name>CalendarAddress</name>
@@ -314,6 +368,29 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>A small month calendar on the desktop. It keeps its settings in Settings.ini in the folder it is started in, or with --config-folder in %1.</source>
+        <translation>Ein kleiner Monatskalender auf dem Schreibtisch. Er speichert seine Einstellungen in Settings.ini im Ordner, in dem er gestartet wird, oder mit --config-folder in %1.</translation>
+    </message>
+    <message>
+        <source>Keep Settings.ini, its lock and the password key in the configuration folder (~/.config/datewick unless XDG_CONFIG_HOME says otherwise) instead of the working folder. The menu entry and the autostart entry start Datewick so.</source>
+        <translation>Settings.ini, seine Sperre und den Passwort-Schlüssel im Konfigurationsordner (~/.config/datewick, sofern XDG_CONFIG_HOME nichts anderes sagt) statt im Arbeitsordner ablegen. Der Menüeintrag und der Autostart-Eintrag starten Datewick so.</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for the options.</source>
+        <translation>Die Optionen zeigt &apos;%1 --help&apos;.</translation>
+    </message>
+    <message>
+        <source>Usage: %1 [options]</source>
+        <translation>Aufruf: %1 [Optionen]</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>Unerwartetes Argument &apos;%1&apos;.</translation>
+    </message>
+</context>
+<context>
     <name>ConnectDialog</name>
     <message>
         <source>Username:</source>
@@ -418,6 +495,92 @@
     <message>
         <source>Enter the calendar&apos;s address, or choose a file with Browse…</source>
         <translation>Geben Sie die Adresse des Kalenders ein, oder wählen Sie mit „Durchsuchen…“ eine Datei.</translation>
+    </message>
+    <message>
+        <source>No Proxy</source>
+        <translation>Kein Proxy</translation>
+    </message>
+    <message>
+        <source>Socks5 Proxy</source>
+        <translation>SOCKS5-Proxy</translation>
+    </message>
+    <message>
+        <source>Http Proxy</source>
+        <translation>HTTP-Proxy</translation>
+    </message>
+</context>
+<context>
+    <name>DavClient</name>
+    <message>
+        <source>The server address is not a valid web address.</source>
+        <translation>Die Serveradresse ist keine gültige Webadresse.</translation>
+    </message>
+    <message>
+        <source>Datewick connects to %1 only over https: plain http would show the password to anyone on the way.</source>
+        <translation>Datewick verbindet sich mit %1 nur über https: Einfaches http würde das Passwort jedem auf dem Weg zeigen.</translation>
+    </message>
+    <message>
+        <source>The server address must begin with https://.</source>
+        <translation>Die Serveradresse muss mit https:// beginnen.</translation>
+    </message>
+    <message>
+        <source>another host (%1)</source>
+        <translation>einen anderen Rechner (%1)</translation>
+    </message>
+    <message>
+        <source>another port (%1)</source>
+        <translation>einen anderen Port (%1)</translation>
+    </message>
+    <message>
+        <source>another address (%1)</source>
+        <translation>eine andere Adresse (%1)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Could not reach %1: %2</source>
+        <translation>%1 war nicht erreichbar: %2</translation>
+    </message>
+    <message>
+        <source>%1 redirected to no valid address.</source>
+        <translation>%1 hat auf keine gültige Adresse weitergeleitet.</translation>
+    </message>
+    <message>
+        <source>%1 redirected to %2; Datewick does not follow it with your password.</source>
+        <translation>%1 hat auf %2 weitergeleitet; Datewick folgt dem nicht mit Ihrem Passwort.</translation>
+    </message>
+    <message>
+        <source>%1 redirected too many times.</source>
+        <translation>%1 hat zu oft weitergeleitet.</translation>
+    </message>
+    <message>
+        <source>%1 refused access to the calendars (%2).</source>
+        <translation>%1 hat den Zugriff auf die Kalender verweigert (%2).</translation>
+    </message>
+    <message>
+        <source>%1 has nothing at this address (%2); check the server address.</source>
+        <translation>%1 hat unter dieser Adresse nichts (%2); prüfen Sie die Serveradresse.</translation>
+    </message>
+    <message>
+        <source>%1 failed with an error of its own (%2); try again later.</source>
+        <translation>%1 ist an einem eigenen Fehler gescheitert (%2); versuchen Sie es später noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 refused the request (%2).</source>
+        <translation>%1 hat die Anfrage abgelehnt (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>DavMultiStatus</name>
+    <message>
+        <source>The server&apos;s answer is not a WebDAV multistatus document.</source>
+        <translation>Die Antwort des Servers ist kein WebDAV-Multistatus-Dokument.</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer is not well-formed XML (%1).</source>
+        <translation>Die Antwort des Servers ist kein wohlgeformtes XML (%1).</translation>
     </message>
 </context>
 <context>
@@ -700,6 +863,13 @@
     </message>
 </context>
 <context>
+    <name>SettingsFolder</name>
+    <message>
+        <source>The folder %1 for the settings cannot be made.</source>
+        <translation>Der Ordner %1 für die Einstellungen kann nicht angelegt werden.</translation>
+    </message>
+</context>
+<context>
     <name>SettingsWarning</name>
     <message>
         <source>Datewick</source>
@@ -719,6 +889,17 @@
     <message>
         <source>Settings.ini names a kind of calendar Datewick does not know (&quot;%1&quot;): use google, caldav or ical.</source>
         <translation>Settings.ini nennt eine Kalenderart, die Datewick nicht kennt („%1“): Verwenden Sie google, caldav oder ical.</translation>
+    </message>
+</context>
+<context>
+    <name>SourceModuleLoader</name>
+    <message>
+        <source>Datewick&apos;s network part, %1, could not be loaded: %2</source>
+        <translation>Der Netzwerkteil von Datewick, %1, konnte nicht geladen werden: %2</translation>
+    </message>
+    <message>
+        <source>Datewick&apos;s network part, %1, is missing (looked for in %2). Install Datewick again to connect to a calendar.</source>
+        <translation>Der Netzwerkteil von Datewick, %1, fehlt (gesucht in %2). Installieren Sie Datewick erneut, um einen Kalender zu verbinden.</translation>
     </message>
 </context>
 <context>
@@ -794,14 +975,6 @@
     <message>
         <source>The calendar file %1 does not exist.</source>
         <translation>Die Kalenderdatei %1 existiert nicht.</translation>
-    </message>
-    <message>
-        <source>The calendar file %1 is larger than %2 MiB.</source>
-        <translation>Die Kalenderdatei %1 ist größer als %2 MiB.</translation>
-    </message>
-    <message>
-        <source>The calendar file %1 could not be read: %2</source>
-        <translation>Die Kalenderdatei %1 konnte nicht gelesen werden: %2</translation>
     </message>
     <message>
         <source>The calendar is empty: no iCalendar data arrived.</source>

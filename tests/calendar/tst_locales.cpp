@@ -1,12 +1,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTranslator>
 
 #include "app/translations.h"
 #include "calendar/calendar.h"
@@ -24,6 +33,7 @@
 class CalendarProbe : public Calendar
 {
 public:
+    using Calendar::contextMenu;
     using Calendar::daysTable;
     using Calendar::monthsMenu;
 
@@ -55,6 +65,10 @@ private slots:
     void longClockLineShortens();
     void connectDialog_data();
     void connectDialog();
+    void dialogsWithoutOverlap_data();
+    void dialogsWithoutOverlap();
+    void nothingLeftInEnglish();
+    void popupAndMenu();
 
 private:
     QString plain(const char *name) const;
@@ -161,10 +175,10 @@ void TestLocales::texts_data()
     QTest::newRow("ar_EG") << "ar_EG" << QStringList{"ن", "ث", "ر", "خ", "ج", "س", "ح"} << "ديسمبر"
                            << "مارس"
                            << "الأحد، ٢٠ ديسمبر ٢٠٢٦ ٦:٤٥ ص"
-                           << "Events:"
-                           << "Close" << true << "٢٠٢٦"
+                           << "الأحداث:"
+                           << "إغلاق" << true << "٢٠٢٦"
                            << "٢٠٢٧"
-                           << "الأحد، ٢٠ ديسمبر ٢٠٢٦, 1 event: Dentist"
+                           << "الأحد، ٢٠ ديسمبر ٢٠٢٦، حدث واحد: Dentist"
                            << "ألغِ";
     QTest::newRow("ja_JP") << "ja_JP" << QStringList{"月", "火", "水", "木", "金", "土", "日"}
                            << "12月"
@@ -327,6 +341,194 @@ void TestLocales::connectDialog()
     preferences.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preferences));
     preferences.grab().save(QStringLiteral("preferences-%1.png").arg(locale));
+}
+
+void TestLocales::dialogsWithoutOverlap_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("classic") << "google";
+    QTest::newRow("address") << "ical";
+    QTest::newRow("CalDAV") << "caldav";
+}
+
+// In every language, left to right or right to left, no field covers its
+// label and every text has the room it needs. Each run leaves a picture,
+// connect-<kind>-<locale>.png.
+void TestLocales::dialogsWithoutOverlap()
+{
+    QFETCH(QString, kind);
+    ConnectDialog dialog(calendar);
+    dialog.offerCalDav();
+    dialog.setKind(kind);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.layoutDirection(), QGuiApplication::layoutDirection());
+    dialog.grab().save(QStringLiteral("connect-%1-%2.png").arg(kind, QLocale::system().name()));
+
+    QList<QWidget *> shown;
+    for (QWidget *widget : dialog.findChildren<QWidget *>()) {
+        if (widget->isVisibleTo(&dialog) &&
+            (qobject_cast<QLabel *>(widget) || qobject_cast<QAbstractButton *>(widget) ||
+             qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget)))
+            shown << widget;
+    }
+    const auto where = [&dialog](const QWidget *widget) {
+        return QRect(widget->mapTo(&dialog, QPoint(0, 0)), widget->size());
+    };
+    const auto name = [](const QWidget *widget) {
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            return label->text();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            return button->text();
+        return widget->objectName().isEmpty()
+                   ? QString::fromLatin1(widget->metaObject()->className())
+                   : widget->objectName();
+    };
+    for (const QWidget *widget : std::as_const(shown)) {
+        // A combo box's own pieces lie within it.
+        if (qobject_cast<const QComboBox *>(widget->parentWidget()))
+            continue;
+        QVERIFY2(widget->width() >= widget->minimumSizeHint().width(),
+                 qPrintable(QStringLiteral("%1 is clipped: %2 of %3")
+                                .arg(name(widget))
+                                .arg(widget->width())
+                                .arg(widget->minimumSizeHint().width())));
+        for (const QWidget *other : std::as_const(shown)) {
+            if (other == widget || widget->isAncestorOf(other) || other->isAncestorOf(widget) ||
+                qobject_cast<const QComboBox *>(other->parentWidget()))
+                continue;
+            QVERIFY2(!where(widget).intersects(where(other)),
+                     qPrintable(QStringLiteral("%1 overlaps %2").arg(name(widget), name(other))));
+        }
+    }
+}
+
+namespace {
+
+// Every text a dialog shows: labels, buttons, group titles, list entries and
+// the hints in empty fields.
+QStringList shownTexts(QWidget *dialog)
+{
+    QStringList texts{dialog->windowTitle()};
+    for (const QObject *child : dialog->findChildren<QObject *>()) {
+        if (const auto *label = qobject_cast<const QLabel *>(child))
+            texts << label->text();
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(child))
+            texts << button->text();
+        else if (const auto *group = qobject_cast<const QGroupBox *>(child))
+            texts << group->title();
+        else if (const auto *edit = qobject_cast<const QLineEdit *>(child))
+            texts << edit->placeholderText();
+        else if (const auto *box = qobject_cast<const QComboBox *>(child)) {
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+        }
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+QStringList connectDialogTexts(QWidget *parent)
+{
+    QStringList texts;
+    ConnectDialog dialog(parent);
+    dialog.offerCalDav();
+    for (const char *kind : {"google", "ical", "caldav"}) {
+        dialog.setKind(QLatin1String(kind));
+        texts << shownTexts(&dialog);
+    }
+    return texts;
+}
+
+} // namespace
+
+// In German every text of the dialogs is German: built once with the
+// translations and once without, no text is the same, but for the few that
+// are German as well.
+void TestLocales::nothingLeftInEnglish()
+{
+    if (QLocale::system().name() != QLatin1String("de_DE"))
+        QSKIP("runs in German");
+    const QList<QTranslator *> translators = qApp->findChildren<QTranslator *>();
+    QVERIFY(!translators.isEmpty());
+    const QStringList german = connectDialogTexts(calendar) + [this] {
+        PreferencesDialog dialog(calendar);
+        return shownTexts(&dialog);
+    }();
+    for (QTranslator *translator : translators)
+        QCoreApplication::removeTranslator(translator);
+    const QStringList english = connectDialogTexts(calendar) + [this] {
+        PreferencesDialog dialog(calendar);
+        return shownTexts(&dialog);
+    }();
+    for (QTranslator *translator : translators)
+        QCoreApplication::installTranslator(translator);
+
+    QVERIFY(german.contains(QStringLiteral("Kein Proxy")));
+    QVERIFY(german.contains(QStringLiteral("HTTP-Proxy")));
+    // German as well, or the locale's own day names.
+    QStringList alike{QStringLiteral("Port:"), QStringLiteral("https://"), QStringLiteral("OK"),
+                      QStringLiteral("Datewick")};
+    for (int day = 1; day <= 7; ++day)
+        alike << QLocale::system().dayName(day);
+    for (const QString &text : german) {
+        if (english.contains(text) && !alike.contains(text))
+            QFAIL(qPrintable(QStringLiteral("left in English: %1").arg(text)));
+    }
+}
+
+// The day's popup and the right-click menu, with an event named in Latin
+// letters: each language's own words, and one font for the popup's lines.
+// Each run leaves popup-<locale>.png and menu-<locale>.png.
+void TestLocales::popupAndMenu()
+{
+    const QDate day(2026, 12, 20);
+    calendar->showAt(day, QTime(6, 45));
+    Event allDay;
+    allDay.setDate(day);
+    allDay.setTitle(QStringLiteral("Dentist"));
+    allDay.setCalendarName(QStringLiteral("Home"));
+    Event timed = allDay;
+    timed.setTime(QTime(14, 30));
+    timed.setTitle(QStringLiteral("Team meeting"));
+    calendar->daysTable->displayEvents(EventList{allDay, timed});
+    const int index = int(QDate(2026, 11, 30).daysTo(day));
+    calendar->daysTable->showDayEvents(index);
+    auto *popup = calendar->daysTable->findChild<QWidget *>(QStringLiteral("dayPopup"));
+    QVERIFY(popup && popup->isVisible());
+    QCOMPARE(popup->layoutDirection(), QGuiApplication::layoutDirection());
+    popup->grab().save(QStringLiteral("popup-%1.png").arg(QLocale::system().name()));
+    // The heading, the times, the titles and the calendar's name set their
+    // Latin letters as the grid does, in its proportional face, whatever the
+    // language's default font (Japanese's sets them all one width).
+    const QString latin = QStringLiteral("Team meeting 14:30");
+    for (const QLabel *label : popup->findChildren<QLabel *>()) {
+        QFont grid = label->font();
+        grid.setFamilies({QStringLiteral("Verdana")});
+        const QFontMetrics metrics(label->font());
+        QCOMPARE(metrics.horizontalAdvance(latin), QFontMetrics(grid).horizontalAdvance(latin));
+        QVERIFY(metrics.horizontalAdvance(QStringLiteral("iiii")) <
+                metrics.horizontalAdvance(QStringLiteral("MMMM")));
+    }
+    popup->hide();
+
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 40),
+                            calendar->mapToGlobal(QPoint(40, 40)));
+    QCoreApplication::sendEvent(calendar, &event);
+    QMenu *menu = calendar->contextMenu;
+    QVERIFY(menu && menu->isVisible());
+    menu->grab().save(QStringLiteral("menu-%1.png").arg(QLocale::system().name()));
+    // Where there is a translation, no entry is left in English.
+    if (QLocale::system().name() != QLatin1String("en_US") &&
+        QFile::exists(QStringLiteral(":/i18n/datewick_%1.qm")
+                          .arg(QLocale::system().name().section(QLatin1Char('_'), 0, 0)))) {
+        const QStringList english{QStringLiteral("&Refresh events"), QStringLiteral("&Connect…"),
+                                  QStringLiteral("&Preferences…"), QStringLiteral("&About"),
+                                  QStringLiteral("C&lose Datewick")};
+        for (const QAction *action : menu->actions())
+            QVERIFY2(!english.contains(action->text()), qPrintable(action->text()));
+    }
+    menu->hide();
 }
 
 QTEST_MAIN(TestLocales)

@@ -127,7 +127,8 @@ void TestConnectDialog::freshDialog()
              QStringLiteral("Remember me"));
     QCOMPARE(dialog.kind(), QStringLiteral("ical"));
     QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
-    QCOMPARE(dialog.minimumWidth(), 250);
+    // At least 250, and never less than its fields need.
+    QVERIFY(dialog.minimumWidth() >= 250);
     QVERIFY(dialog.width() >= 250);
 
     QCOMPARE(visibleLabels(dialog),

@@ -1,0 +1,1029 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ar_EG">
+<context>
+    <name>AccountCredentials</name>
+    <message>
+        <source>%1 asks for a user name and password, but it is not %2, the address entered: Datewick gives the password only to %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 asks for a user name and password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the server refused this user name and password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 asks for a user name and password in a way Datewick does not know (it answers Basic and Digest).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AuthService</name>
+    <message>
+        <source>A login is already under way.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The login was interrupted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The service answered the login with &quot;%1 %2&quot; instead of a token.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The service&apos;s answer holds no login token.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AutostartEntry</name>
+    <message>
+        <source>The folder %1 cannot be created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be removed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalDavSource</name>
+    <message>
+        <source>CalDAV at %1</source>
+        <translation>CalDAV على %1</translation>
+    </message>
+    <message>
+        <source>CalDAV: %1 at %2</source>
+        <translation>CalDAV: %1 على %2</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 does not answer as a CalDAV server: it names no calendar account at this address or at its well-known CalDAV address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 does not answer as a CalDAV server: the account has no calendar home.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 does not answer as a CalDAV server: it lists no calendars.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds no calendar with events for this account.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 keeps the calendars on %2. Datewick sends the password only to %1, the address entered: enter %3 as the server address instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 answered the calendar query with %2 instead of a list of events.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 lists %2 calendars with events; Datewick shows the first %3, in the order the server lists them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Calendar</name>
+    <message>
+        <source>Previous month</source>
+        <translation>الشهر السابق</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>الشهر التالي</translation>
+    </message>
+    <message>
+        <source>Connect a calendar</source>
+        <translation>ربط تقويم</translation>
+    </message>
+    <message>
+        <source>Datewick</source>
+        <translation>Datewick</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick did not connect at start.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;لم يتصل Datewick عند البدء.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;Connect again with the G button.</source>
+        <translation>&lt;br&gt;اتصل مجددًا بالزر G.</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>حول</translation>
+    </message>
+    <message>
+        <source>No calendar connected</source>
+        <translation>لا يوجد تقويم مرتبط</translation>
+    </message>
+    <message>
+        <source>Last updated: %1</source>
+        <translation>آخر تحديث: %1</translation>
+    </message>
+    <message>
+        <source>Not updated yet</source>
+        <translation>لم يُحدَّث بعد</translation>
+    </message>
+    <message>
+        <source>Last error: %1</source>
+        <translation>آخر خطأ: %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;لن يُحفَظ الحساب.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;This login uses the password as typed.</source>
+        <translation>&lt;br&gt;يستخدم تسجيل الدخول هذا كلمة المرور كما كُتبت.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Google connection error: &lt;/b&gt;</source>
+        <translation>&lt;b&gt;خطأ في الاتصال بـ Google: &lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The calendar could not be connected: &lt;/b&gt;</source>
+        <translation>&lt;b&gt;تعذّر ربط التقويم: &lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The calendar&apos;s account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;لن يُحفَظ حساب التقويم.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh events</source>
+        <translation>&amp;تحديث الأحداث</translation>
+    </message>
+    <message>
+        <source>&amp;Connect…</source>
+        <translation>&amp;ربط تقويم…</translation>
+    </message>
+    <message>
+        <source>&amp;Preferences…</source>
+        <translation>&amp;التفضيلات…</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;حول</translation>
+    </message>
+    <message>
+        <source>C&amp;lose Datewick</source>
+        <translation>&amp;إغلاق Datewick</translation>
+    </message>
+    <message>
+        <source>Today: %1, go to today</source>
+        <translation>اليوم: %1، انتقل إلى اليوم</translation>
+    </message>
+    <message>
+        <source>Month: %1, choose another</source>
+        <translation>الشهر: %1، اختر شهرًا آخر</translation>
+    </message>
+    <message>
+        <source>Year: %1, choose another</source>
+        <translation>السنة: %1، اختر سنة أخرى</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick cannot connect to a calendar.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;لا يستطيع Datewick الاتصال بتقويم.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick&lt;/b&gt; requires SSL support <byte value="xd"/>
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to connect with Google!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About Datewick</source>
+        <translation>حول Datewick</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick&lt;/b&gt; version </source>
+        <translation>&lt;b&gt;Datewick&lt;/b&gt; الإصدار </translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Developed using &lt;a href=&quot;https://www.qt.io/&quot;&gt;Qt </source>
+        <translation>&lt;p&gt;طُوِّر باستخدام &lt;a href=&quot;https://www.qt.io/&quot;&gt;إطار عمل Qt </translation>
+    </message>
+    <message>
+        <source> framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;Email: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;البريد الإلكتروني: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Fetching the calendar from %1…</source>
+        <translation>جارٍ جلب التقويم من %1…</translation>
+    </message>
+    <message>
+        <source>Right-click the calendar to cancel.</source>
+        <translation>انقر على التقويم بالزر الأيمن للإلغاء.</translation>
+    </message>
+    <message>
+        <source>Connected now: %1</source>
+        <translation>المتصل الآن: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Stop connecting</source>
+        <translation>&amp;إيقاف الاتصال</translation>
+    </message>
+    <message>
+        <source>the Google account %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalendarAddress</name>
+    <message>
+        <source>No calendar address was given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file address could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calendar address could not be read: check it for typing errors.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datewick fetches calendars from other machines only over https:// (or webcal://), never in the clear.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datewick reads calendar addresses that start with https:// or webcal://, and calendar files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalendarData</name>
+    <message>
+        <source>The calendar is empty: it holds no iCalendar data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is a web page, not a calendar in iCalendar format.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is not a calendar in iCalendar format.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calendar is incomplete: it stops before its end (END:VCALENDAR).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calendar could not be read as iCalendar.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n repeating event(s) follow a rule that can never occur; only the first date is shown</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) longer than 1 MiB were left out, with the events that held them.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Repeating events in the %1 calendar cannot be followed here; only their first date is shown.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalendarService</name>
+    <message>
+        <source>A login is already under way.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session request was interrupted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>A small month calendar on the desktop. It keeps its settings in Settings.ini in the folder it is started in, or with --config-folder in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep Settings.ini, its lock and the password key in the configuration folder (~/.config/datewick unless XDG_CONFIG_HOME says otherwise) instead of the working folder. The menu entry and the autostart entry start Datewick so.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for the options.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: %1 [options]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConnectDialog</name>
+    <message>
+        <source>Google (classic sign-in)</source>
+        <translation>Google (تسجيل الدخول التقليدي)</translation>
+    </message>
+    <message>
+        <source>Calendar address (iCal)</source>
+        <translation>عنوان تقويم (iCal)</translation>
+    </message>
+    <message>
+        <source>&amp;Connect:</source>
+        <translation>&amp;ربط:</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>اسم المستخدم:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>كلمة المرور:</translation>
+    </message>
+    <message>
+        <source>Remember me</source>
+        <translation>تذكرني</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>استعراض…</translation>
+    </message>
+    <message>
+        <source>Include timed events</source>
+        <translation>تضمين الأحداث المحددة بوقت</translation>
+    </message>
+    <message>
+        <source>Proxy settings</source>
+        <translation>إعدادات الوكيل</translation>
+    </message>
+    <message>
+        <source>No Proxy</source>
+        <translation>بدون وكيل</translation>
+    </message>
+    <message>
+        <source>Socks5 Proxy</source>
+        <translation>وكيل SOCKS5</translation>
+    </message>
+    <message>
+        <source>Http Proxy</source>
+        <translation>وكيل HTTP</translation>
+    </message>
+    <message>
+        <source>Address:</source>
+        <translation>العنوان:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>المنفذ:</translation>
+    </message>
+    <message>
+        <source>CalDAV server</source>
+        <translation>خادم CalDAV</translation>
+    </message>
+    <message>
+        <source>&amp;Address or file:</source>
+        <translation>&amp;العنوان أو الملف:</translation>
+    </message>
+    <message>
+        <source>&amp;Server address:</source>
+        <translation>&amp;عنوان الخادم:</translation>
+    </message>
+    <message>
+        <source>https://, webcal:// or a .ics file</source>
+        <translation>https://‎ أو webcal://‎ أو ملف بصيغة ics</translation>
+    </message>
+    <message>
+        <source>https://</source>
+        <translation>https://</translation>
+    </message>
+    <message>
+        <source>if the calendar asks for one</source>
+        <translation>إن طلبه التقويم</translation>
+    </message>
+    <message>
+        <source>Open a calendar file</source>
+        <translation>فتح ملف تقويم</translation>
+    </message>
+    <message>
+        <source>Calendars (*.ics *.ical *.ifb)</source>
+        <translation>التقاويم (*.ics *.ical *.ifb)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>كل الملفات (*)</translation>
+    </message>
+    <message>
+        <source>Connect a calendar</source>
+        <translation type="unfinished">ربط تقويم</translation>
+    </message>
+    <message>
+        <source>Enter the user name of the Google account.</source>
+        <translation>أدخل اسم المستخدم لحساب Google.</translation>
+    </message>
+    <message>
+        <source>Enter the password of the Google account.</source>
+        <translation>أدخل كلمة المرور لحساب Google.</translation>
+    </message>
+    <message>
+        <source>Enter the address of the CalDAV server.</source>
+        <translation>أدخل عنوان خادم CalDAV.</translation>
+    </message>
+    <message>
+        <source>Enter your user name on the CalDAV server.</source>
+        <translation>أدخل اسم المستخدم الخاص بك على خادم CalDAV.</translation>
+    </message>
+    <message>
+        <source>Enter the calendar&apos;s address, or choose a file with Browse…</source>
+        <translation>أدخل عنوان التقويم، أو اختر ملفًا بالزر «استعراض…».</translation>
+    </message>
+</context>
+<context>
+    <name>DavClient</name>
+    <message>
+        <source>The server address is not a valid web address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datewick connects to %1 only over https: plain http would show the password to anyone on the way.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server address must begin with https://.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>another host (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>another port (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>another address (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not reach %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 redirected to no valid address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 redirected to %2; Datewick does not follow it with your password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 redirected too many times.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 refused access to the calendars (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 has nothing at this address (%2); check the server address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 failed with an error of its own (%2); try again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 refused the request (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DavMultiStatus</name>
+    <message>
+        <source>The server&apos;s answer is not a WebDAV multistatus document.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer is not well-formed XML (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DayPopup</name>
+    <message>
+        <source>All day</source>
+        <translation>طوال اليوم</translation>
+    </message>
+</context>
+<context>
+    <name>DaysTable</name>
+    <message>
+        <source>Week %1</source>
+        <translation>الأسبوع %1</translation>
+    </message>
+</context>
+<context>
+    <name>EventSource</name>
+    <message>
+        <source>Connecting was interrupted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Gadget</name>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+</context>
+<context>
+    <name>GoogleSource</name>
+    <message>
+        <source>Google account %1</source>
+        <translation>حساب Google %1</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordKey</name>
+    <message>
+        <source>The folder %1 of the password key file belongs to another user, so the key in it is not used. Make it yours: chown &quot;$USER&quot; %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 of the password key file can be changed by other users, so the key in it is not used. Make it yours alone: chmod 700 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password key file %1 is not a regular file, so it is not used. Remove it and enter the password again: a new key file is made then.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password key file %1 belongs to another user, so it is not used. Make it yours: chown &quot;$USER&quot; %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password key file %1 can be read or changed by other users, so it is not used. Make it yours alone: chmod 600 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DATEWICK_PASSWORD_KEY is set but is not 32 hex digits, so no password is stored or read. Set it to the key&apos;s 32 hex digits, or unset it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password key chosen when Datewick was built is not 32 hex digits, so no password is stored or read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no folder for the password key file, so no password is stored or read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password key file %1 is missing, so the stored password cannot be read. Put the file back, or enter the password again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password key file %1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password key file %1 does not hold a key of 32 hex digits. Mend it, or remove it and enter the password again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 for the password key file cannot be made.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password key file %1 cannot be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PasswordSealing</name>
+    <message>
+        <source>The password holds a character beyond Latin-1 (above U+00FF), which the stored form cannot keep.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The stored password is damaged: it is not a list of numbers from 0 to 255.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesDialog</name>
+    <message>
+        <source>1 hour</source>
+        <translation>ساعة واحدة</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 ساعات</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 دقيقة</translation>
+    </message>
+    <message>
+        <source>Datewick Preferences</source>
+        <translation>تفضيلات Datewick</translation>
+    </message>
+    <message>
+        <source>As the locale says (%1)</source>
+        <translation>حسب إعدادات اللغة (%1)</translation>
+    </message>
+    <message>
+        <source>Show week numbers</source>
+        <translation>إظهار أرقام الأسابيع</translation>
+    </message>
+    <message>
+        <source>Include events with a time of day</source>
+        <translation>تضمين الأحداث المحددة بوقت</translation>
+    </message>
+    <message>
+        <source>Start Datewick when I log in</source>
+        <translation>تشغيل Datewick عند تسجيل الدخول</translation>
+    </message>
+    <message>
+        <source>Opacity when idle:</source>
+        <translation>العتامة عند الخمول:</translation>
+    </message>
+    <message>
+        <source>Weeks begin on:</source>
+        <translation>يبدأ الأسبوع يوم:</translation>
+    </message>
+    <message>
+        <source>Fetch events every:</source>
+        <translation>جلب الأحداث كل:</translation>
+    </message>
+    <message>
+        <source>Datewick</source>
+        <translation>Datewick</translation>
+    </message>
+    <message>
+        <source>Datewick cannot be set to start at login.
+%1</source>
+        <translation>تعذّر ضبط Datewick ليبدأ عند تسجيل الدخول.
+%1</translation>
+    </message>
+    <message>
+        <source>Datewick cannot stop starting at login.
+%1</source>
+        <translation>تعذّر إيقاف بدء Datewick عند تسجيل الدخول.
+%1</translation>
+    </message>
+    <message>
+        <source>At login Datewick now starts with the settings in %1; checking the box switches it to the settings in %2.</source>
+        <translation>عند تسجيل الدخول يبدأ Datewick الآن بالإعدادات الموجودة في %1؛ تحديد المربع ينقله إلى الإعدادات الموجودة في %2.</translation>
+    </message>
+    <message>
+        <source>The autostart entry cannot be put back.
+%1</source>
+        <translation>تعذّرت إعادة مُدخل البدء التلقائي.
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>SafeFile</name>
+    <message>
+        <source>%1 is not a regular file (a folder, a device or a pipe), so Datewick does not use it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 MiB, so Datewick does not read it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 KiB, so Datewick does not read it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link to %2, a file of another user, so Datewick does not use it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link of another user, so Datewick does not use it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link in %2, a folder other users can change, so Datewick does not use it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link that cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a chain of too many symbolic links</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be written: the disk is full</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the folder %1 is not yours alone, so Datewick keeps nothing in it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the disk holding %1 is full</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>%1 can be read by other users and cannot be made private (%2), so the password is not stored in it. Make it yours alone: chmod 600 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No password is stored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is read-only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the folder %1 is read-only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1; Datewick runs with the default settings and leaves the file as it is</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFolder</name>
+    <message>
+        <source>The folder %1 for the settings cannot be made.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWarning</name>
+    <message>
+        <source>&lt;b&gt;Datewick cannot save its settings&lt;/b&gt;: %1.&lt;p&gt;Until this is mended, the window&apos;s place and size and the account you connect are lost when Datewick ends.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The disk is full&lt;/b&gt;: %1.&lt;p&gt;Datewick keeps the last good copies of its files; what it could not save is lost when it ends.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datewick</source>
+        <translation>Datewick</translation>
+    </message>
+</context>
+<context>
+    <name>SourceFactory</name>
+    <message>
+        <source>Settings.ini names a kind of calendar Datewick does not know (&quot;%1&quot;): use google, caldav or ical.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SourceModuleLoader</name>
+    <message>
+        <source>Datewick&apos;s network part, %1, could not be loaded: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datewick&apos;s network part, %1, is missing (looked for in %2). Install Datewick again to connect to a calendar.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SubscriptionSource</name>
+    <message>
+        <source>Calendar file %1</source>
+        <translation>ملف التقويم %1</translation>
+    </message>
+    <message>
+        <source>Calendar address at %1</source>
+        <translation>عنوان تقويم على %1</translation>
+    </message>
+    <message>
+        <source>Calendar address</source>
+        <translation>عنوان تقويم</translation>
+    </message>
+    <message>
+        <source>The server sent the calendar on to another address (on %1), which Datewick does not follow: only secure addresses on the same server are followed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an unknown server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server sent the calendar on more than %1 times.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calendar arrived incomplete: the connection ended early.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no calendar at this address on %1 (it answered %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 refused access to the calendar (it answered 403 Forbidden).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 answered %2 %3 instead of the calendar.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server %1 was not found: check the address and the network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 refused the connection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 did not answer in time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not prove it is the server it claims to be, so the calendar was not fetched: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 closed the connection before the calendar had arrived.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calendar could not be fetched from %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calendar file %1 does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calendar file cannot be read: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calendar is empty: no iCalendar data arrived.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A web page arrived instead of a calendar: the address may be wrong, or the server wants you to sign in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calendar arrived incomplete: it does not end as iCalendar data ends.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is not a calendar Datewick can read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Token</name>
+    <message>
+        <source>Events:</source>
+        <translation>الأحداث:</translation>
+    </message>
+    <message>
+        <source>%1, 1 event: %2</source>
+        <translation>%1، حدث واحد: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %n events: %2</source>
+        <translation>
+            <numerusform>%1، لا أحداث: %2</numerusform>
+            <numerusform>%1، حدث واحد: %2</numerusform>
+            <numerusform>%1، حدثان: %2</numerusform>
+            <numerusform>%1، %n أحداث: %2</numerusform>
+            <numerusform>%1، %n حدثًا: %2</numerusform>
+            <numerusform>%1، %n حدث: %2</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TransferLimits</name>
+    <message>
+        <source>%1 MiB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 KiB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The answer is larger than %1 and was abandoned.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The answer took longer than %1 s and was abandoned.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UnavailableSource</name>
+    <message>
+        <source>No calendar connected</source>
+        <translation>لا يوجد تقويم مرتبط</translation>
+    </message>
+</context>
+</TS>
