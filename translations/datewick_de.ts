@@ -165,6 +165,10 @@
         <translation>&lt;b&gt;Datewick hat sich beim Start nicht verbunden.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
+        <source>Datewick was closed before the password was kept.</source>
+        <translation>Datewick wurde beendet, bevor das Passwort gespeichert war.</translation>
+    </message>
+    <message>
         <source>&lt;br&gt;Connect again with the G button.</source>
         <translation>&lt;br&gt;Verbinden Sie sich erneut mit der Schaltfläche G.</translation>
     </message>
@@ -829,6 +833,24 @@
     <message>
         <source>the disk holding %1 is full</source>
         <translation>der Datenträger mit %1 ist voll</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordKeeper</name>
+    <message>
+        <source>No password is stored, neither in Settings.ini nor in the desktop&apos;s keyring.</source>
+        <translation>Es ist kein Passwort gespeichert, weder in Settings.ini noch im Schlüsselbund der Arbeitsumgebung.</translation>
+    </message>
+    <message>
+        <source>No password is stored in Settings.ini, and the desktop&apos;s keyring, which may hold it, cannot be used: %1.</source>
+        <translation>In Settings.ini ist kein Passwort gespeichert, und der Schlüsselbund der Arbeitsumgebung, der es enthalten kann, ist nicht nutzbar: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>SecretServiceKeyring</name>
+    <message>
+        <source>the desktop&apos;s keyring did not answer within %1 seconds</source>
+        <translation>der Schlüsselbund der Arbeitsumgebung hat nicht innerhalb von %1 Sekunden geantwortet</translation>
     </message>
 </context>
 <context>
