@@ -227,6 +227,7 @@ struct CalendarData::Private
     Stamp readStamp(icalproperty *property, const icaltimetype &value);
     void readCalendar(const ComponentSplitter::Calendar &calendar, int calendarIndex);
     void readProperties(const QByteArray &properties);
+    static QString titleOf(const QByteArray &properties);
     void readEvent(icalcomponent *component, int calendarIndex);
     void finishSingle(VEvent &event) const;
 
@@ -403,6 +404,40 @@ void CalendarData::Private::readProperties(const QByteArray &properties)
     icalcomponent_free(calendar);
     if (refreshHint <= 0)
         refreshHint = interval > 0 ? interval : std::max<qint64>(ttl, 0);
+}
+
+// The name the calendar gives itself, as calendar programs publish it.
+QString CalendarData::Private::titleOf(const QByteArray &properties)
+{
+    if (properties.isEmpty())
+        return QString();
+    icalcomponent *calendar = icalparser_parse_string(
+        ("BEGIN:VCALENDAR\r\n" + properties + "END:VCALENDAR\r\n").constData());
+    if (!calendar)
+        return QString();
+    QString title;
+    for (icalproperty *p = icalcomponent_get_first_property(calendar, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(calendar, ICAL_X_PROPERTY)) {
+        const char *name = icalproperty_get_x_name(p);
+        const char *value = icalproperty_get_x(p);
+        if (!name || !value || qstricmp(name, "X-WR-CALNAME") != 0)
+            continue;
+        // A text value: its commas, semicolons and backslashes come escaped.
+        const QString raw = QString::fromUtf8(value);
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            QChar c = raw.at(i);
+            if (c == QLatin1Char('\\') && i + 1 < raw.size()) {
+                c = raw.at(++i);
+                if (c == QLatin1Char('n') || c == QLatin1Char('N'))
+                    c = QLatin1Char(' ');
+            }
+            title += c;
+        }
+        title = title.simplified();
+        break;
+    }
+    icalcomponent_free(calendar);
+    return title;
 }
 
 void CalendarData::Private::readEvent(icalcomponent *component, int calendarIndex)
@@ -1061,10 +1096,12 @@ bool CalendarData::add(const QByteArray &body, QString *error, const QString &ca
     if (!calendars.back().closed)
         return fail(tr("The calendar is incomplete: it stops before its end (END:VCALENDAR)."));
 
-    int calendarIndex = int(d->calendarNames.indexOf(calendarName));
+    const QString name =
+        calendarName.isEmpty() ? Private::titleOf(calendars.front().properties) : calendarName;
+    int calendarIndex = int(d->calendarNames.indexOf(name));
     if (calendarIndex < 0) {
         calendarIndex = int(d->calendarNames.size());
-        d->calendarNames.append(calendarName);
+        d->calendarNames.append(name);
     }
     d->refreshHint = 0;
     d->zones.readLocalZone();

@@ -24,7 +24,8 @@ public:
 
     // Reads `body` (UTF-8, a BOM allowed, one or several VCALENDARs) and adds
     // its events. A body that is not iCalendar adds nothing, sets `error` to a
-    // plain-words reason and returns false.
+    // plain-words reason and returns false. Its events carry `calendarName`,
+    // or when that is empty the calendar's own name (X-WR-CALNAME).
     bool add(const QByteArray &body, QString *error, const QString &calendarName = QString());
     void clear();
     bool isEmpty() const;

@@ -70,6 +70,14 @@ QString CalendarAddress::shownName() const
     return address.host();
 }
 
+QString CalendarAddress::calendarName() const
+{
+    if (isFile())
+        return QFileInfo(path).fileName();
+    const QString last = address.fileName(QUrl::FullyDecoded);
+    return last.isEmpty() ? address.host() : last;
+}
+
 bool CalendarAddress::isLoopback(const QString &host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)

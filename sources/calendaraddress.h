@@ -20,6 +20,9 @@ public:
     // What may be shown of it: the host, or the file's name. The rest of a
     // calendar address is often its secret.
     QString shownName() const;
+    // The calendar's name when it gives none itself: the last part of the
+    // file's or the address's path (the host when the path has none).
+    QString calendarName() const;
 
     // 127.0.0.0/8, ::1 and localhost.
     static bool isLoopback(const QString &host);

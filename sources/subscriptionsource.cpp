@@ -49,7 +49,8 @@ SubscriptionSource::SubscriptionSource(const QString &address, const QString &us
       refreshTimer(new QTimer(this)), engine(new EngineClient(this))
 {
     connect(engine, &EngineClient::loaded, this, &SubscriptionSource::bodyRead);
-    connect(engine, &EngineClient::pageReady, this, &EventSource::eventsAvailable);
+    connect(engine, &EngineClient::pageReady, this,
+            [this](const EventList &events) { emit eventsAvailable(named(events)); });
     connect(engine, &EngineClient::notesChanged, this, [this] { setNotes(engine->notes()); });
     refreshTimer->setSingleShot(true);
     connect(refreshTimer, &QTimer::timeout, this, &SubscriptionSource::refresh);
@@ -469,7 +470,19 @@ void SubscriptionSource::answer()
         return;
     EventList events;
     if (engine->page({0}, first, last, timedEvents, true, &events))
-        emit eventsAvailable(events);
+        emit eventsAvailable(named(events));
+}
+
+// A calendar without a name of its own (X-WR-CALNAME) is named after its file
+// or address, so the day's popup says where each event comes from.
+EventList SubscriptionSource::named(EventList events) const
+{
+    const QString fallback = address.calendarName();
+    for (Event &event : events) {
+        if (event.calendarName().isEmpty())
+            event.setCalendarName(fallback);
+    }
+    return events;
 }
 
 void SubscriptionSource::fail(const QString &why)

@@ -83,6 +83,7 @@ private:
     void bodyRead(quint64 number, bool ok, const QString &error, qint64 hint);
     bool copyPending() const;
     void answer();
+    EventList named(EventList events) const;
     void fail(const QString &why);
 
     CalendarAddress address;

@@ -66,6 +66,8 @@ private slots:
     void overridesMeetTheirSeriesAcrossBodies();
     void refreshHint_data();
     void refreshHint();
+    void calendarsOwnName_data();
+    void calendarsOwnName();
     void hostileBodiesFinish_data();
     void hostileBodiesFinish();
     void dayKeepsBoundedList();
@@ -390,6 +392,38 @@ void TestCalendarData::refreshHint()
     QCOMPARE(data.refreshHintSeconds(), qint64(5 * 3600));
     QVERIFY(data.add("BEGIN:VCALENDAR\nVERSION:2.0\n" + properties + "END:VCALENDAR\n", &error));
     QCOMPARE(data.refreshHintSeconds(), seconds);
+}
+
+void TestCalendarData::calendarsOwnName_data()
+{
+    QTest::addColumn<QByteArray>("properties");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("X-WR-CALNAME") << QByteArray("X-WR-CALNAME:Holidays\n") << QString()
+                                  << QStringLiteral("Holidays");
+    QTest::newRow("escaped text") << QByteArray("X-WR-CALNAME:Team\\, Ops\\; Berlin\n") << QString()
+                                  << QStringLiteral("Team, Ops; Berlin");
+    QTest::newRow("the name given wins") << QByteArray("X-WR-CALNAME:Holidays\n")
+                                         << QStringLiteral("Work") << QStringLiteral("Work");
+    QTest::newRow("none") << QByteArray() << QString() << QString();
+}
+
+void TestCalendarData::calendarsOwnName()
+{
+    QFETCH(QByteArray, properties);
+    QFETCH(QString, given);
+    QFETCH(QString, shown);
+
+    CalendarData data;
+    QString error;
+    QVERIFY(data.add("BEGIN:VCALENDAR\nVERSION:2.0\n" + properties +
+                         "BEGIN:VEVENT\nUID:n@test\nDTSTART;VALUE=DATE:20240305\nSUMMARY:Day\n"
+                         "END:VEVENT\nEND:VCALENDAR\n",
+                     &error, given));
+    const EventList events = data.events(QDate(2024, 3, 1), QDate(2024, 3, 10), false);
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.constFirst().calendarName(), shown);
 }
 
 namespace {

@@ -164,6 +164,8 @@ private slots:
     void failedFetchKeepsTheLastCopy();
     void offlineStartShowsTheCachedCopy();
     void localFileIsReadAgainWhenItChanges();
+    void calendarNameForThePopup_data();
+    void calendarNameForThePopup();
     void onlyRegularCalendarFilesAreRead_data();
     void onlyRegularCalendarFilesAreRead();
     void cachedCopyThatIsNoFile_data();
@@ -625,6 +627,48 @@ void TestSubscriptionSource::localFileIsReadAgainWhenItChanges()
     QVERIFY(QFile::rename(folder.filePath(QStringLiteral("new.ics")), path));
     QTRY_COMPARE(titles(file), QStringList{QStringLiteral("Replaced")});
     QCOMPARE(file.lastError(), QString());
+}
+
+void TestSubscriptionSource::calendarNameForThePopup_data()
+{
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<bool>("served");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("file without a name") << QByteArray() << false << QStringLiteral("team.ics");
+    QTest::newRow("file with its own name")
+        << QByteArray("X-WR-CALNAME:Team\r\n") << false << QStringLiteral("Team");
+    // Only the last part of the address: the rest may be its secret.
+    QTest::newRow("address without a name") << QByteArray() << true << QStringLiteral("basic.ics");
+}
+
+// The day's popup names each event's calendar: its own name, else its file's
+// or address's last part.
+void TestSubscriptionSource::calendarNameForThePopup()
+{
+    QFETCH(QByteArray, extra);
+    QFETCH(bool, served);
+    QFETCH(QString, name);
+
+    QTemporaryDir folder;
+    QString address;
+    if (served) {
+        server->enqueue(::served(calendar("Day", extra)));
+        address = QStringLiteral("https://%1/private-secret/basic.ics").arg(server->authority());
+    } else {
+        const QString path = folder.filePath(QStringLiteral("team.ics"));
+        writeFile(path, calendar("Day", extra));
+        address = path;
+    }
+    SubscriptionSource source(address, QString(), QString(), false,
+                              QNetworkProxy(QNetworkProxy::NoProxy));
+    QVERIFY2(source.connectNow(), qPrintable(source.lastError()));
+    QSignalSpy answered(&source, &EventSource::eventsAvailable);
+    source.requestEvents(first, last);
+    QVERIFY(!answered.isEmpty() || answered.wait(10000));
+    const EventList events = answered.last().at(0).value<EventList>();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.constFirst().calendarName(), name);
 }
 
 void TestSubscriptionSource::onlyRegularCalendarFilesAreRead_data()
