@@ -255,6 +255,10 @@
         <source>the Google account %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Datewick was closed before the password was kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalendarAddress</name>
@@ -611,6 +615,17 @@
     </message>
 </context>
 <context>
+    <name>PasswordKeeper</name>
+    <message>
+        <source>No password is stored, neither in Settings.ini nor in the desktop&apos;s keyring.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No password is stored in Settings.ini, and the desktop&apos;s keyring, which may hold it, cannot be used: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PasswordKey</name>
     <message>
         <source>The folder %1 of the password key file belongs to another user, so the key in it is not used. Make it yours: chown &quot;$USER&quot; %1</source>
@@ -813,6 +828,13 @@
     </message>
     <message>
         <source>the disk holding %1 is full</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SecretServiceKeyring</name>
+    <message>
+        <source>the desktop&apos;s keyring did not answer within %1 seconds</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

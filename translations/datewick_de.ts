@@ -252,6 +252,10 @@
         <source>&lt;b&gt;Datewick cannot connect to a calendar.&lt;/b&gt;&lt;br&gt;</source>
         <translation>&lt;b&gt;Datewick kann sich mit keinem Kalender verbinden.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
+    <message>
+        <source>Datewick was closed before the password was kept.</source>
+        <translation>Datewick wurde geschlossen, bevor das Passwort gespeichert war.</translation>
+    </message>
 </context>
 <context>
     <name>CalendarAddress</name>
@@ -600,6 +604,17 @@
     </message>
 </context>
 <context>
+    <name>PasswordKeeper</name>
+    <message>
+        <source>No password is stored, neither in Settings.ini nor in the desktop&apos;s keyring.</source>
+        <translation>Es ist kein Passwort gespeichert, weder in Settings.ini noch im Schlüsselbund der Arbeitsumgebung.</translation>
+    </message>
+    <message>
+        <source>No password is stored in Settings.ini, and the desktop&apos;s keyring, which may hold it, cannot be used: %1.</source>
+        <translation>In Settings.ini ist kein Passwort gespeichert, und der Schlüsselbund der Arbeitsumgebung, der es enthalten könnte, lässt sich nicht verwenden: %1.</translation>
+    </message>
+</context>
+<context>
     <name>PasswordKey</name>
     <message>
         <source>The folder %1 of the password key file belongs to another user, so the key in it is not used. Make it yours: chown &quot;$USER&quot; %1</source>
@@ -803,6 +818,13 @@
     <message>
         <source>the disk holding %1 is full</source>
         <translation>der Datenträger mit %1 ist voll</translation>
+    </message>
+</context>
+<context>
+    <name>SecretServiceKeyring</name>
+    <message>
+        <source>the desktop&apos;s keyring did not answer within %1 seconds</source>
+        <translation>der Schlüsselbund der Arbeitsumgebung hat nicht innerhalb von %1 Sekunden geantwortet</translation>
     </message>
 </context>
 <context>
