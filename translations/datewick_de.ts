@@ -165,6 +165,10 @@
         <translation>&lt;b&gt;Datewick hat sich beim Start nicht verbunden.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
+        <source>Datewick was closed before the password was kept.</source>
+        <translation>Datewick wurde beendet, bevor das Passwort gespeichert war.</translation>
+    </message>
+    <message>
         <source>&lt;br&gt;Connect again with the G button.</source>
         <translation>&lt;br&gt;Verbinden Sie sich erneut mit der Schaltfläche G.</translation>
     </message>
@@ -251,10 +255,6 @@
     <message>
         <source>&lt;b&gt;Datewick cannot connect to a calendar.&lt;/b&gt;&lt;br&gt;</source>
         <translation>&lt;b&gt;Datewick kann sich mit keinem Kalender verbinden.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <source>Datewick was closed before the password was kept.</source>
-        <translation>Datewick wurde geschlossen, bevor das Passwort gespeichert war.</translation>
     </message>
 </context>
 <context>
@@ -611,7 +611,7 @@
     </message>
     <message>
         <source>No password is stored in Settings.ini, and the desktop&apos;s keyring, which may hold it, cannot be used: %1.</source>
-        <translation>In Settings.ini ist kein Passwort gespeichert, und der Schlüsselbund der Arbeitsumgebung, der es enthalten könnte, lässt sich nicht verwenden: %1.</translation>
+        <translation>In Settings.ini ist kein Passwort gespeichert, und der Schlüsselbund der Arbeitsumgebung, der es enthalten kann, ist nicht nutzbar: %1.</translation>
     </message>
 </context>
 <context>
