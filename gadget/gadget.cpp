@@ -15,10 +15,13 @@
 #include <QRegion>
 #include <QScreen>
 
+#include <algorithm>
+
 #include "gadget/button.h"
 #include "gadget/compositing.h"
 #include "gadget/displayconnection.h"
 #include "gadget/imageloader.h"
+#include "gadget/othercopies.h"
 
 namespace {
 
@@ -147,6 +150,12 @@ bool Gadget::event(QEvent *event)
         animate(300, idle);
         hovered = false;
         update(gripArea());
+    } else if (event->type() == QEvent::Move && placing && event->spontaneous()) {
+        // Some window managers (i3) offset a new window by the title bar they
+        // would have drawn: the place is asked for once more.
+        placing = false;
+        if (pos() != placement)
+            move(placement);
     }
     if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverMove ||
         event->type() == QEvent::HoverLeave) {
@@ -182,6 +191,11 @@ void Gadget::showEvent(QShowEvent *event)
 {
     Q_UNUSED(event);
     DesktopPinning::registerGadget(this, hook);
+    if (!shownOnce) {
+        shownOnce = true;
+        placing = true;
+        placement = pos();
+    }
     updateShape();
     animate(300, idle);
 }
@@ -199,6 +213,7 @@ void Gadget::mousePressEvent(QMouseEvent *event)
         pressPosition = position;
         // Panels may have come or gone since the last drag.
         dragScreen = nullptr;
+        placing = false;
     }
     QWidget::mousePressEvent(event);
 }
@@ -321,6 +336,38 @@ void Gadget::placeSideButtons()
         button->move(width() - scaled(25), y);
         y += button->height() + scaled(2);
     }
+}
+
+QPoint Gadget::cascaded(const QPoint &wanted, const QSize &size, const QRect &area,
+                        const QList<QPoint> &taken)
+{
+    constexpr int step = 24;
+    const auto occupied = [&taken](const QPoint &place) {
+        return std::any_of(taken.cbegin(), taken.cend(), [&place](const QPoint &other) {
+            return qAbs(other.x() - place.x()) < step && qAbs(other.y() - place.y()) < step;
+        });
+    };
+    QPoint place = wanted;
+    // Bounded: a desktop full of copies leaves the last one where the steps end.
+    for (int tries = 0; tries < 100 && occupied(place); ++tries) {
+        place += QPoint(step, step);
+        if (area.isValid() && (place.x() + size.width() > area.left() + area.width() ||
+                               place.y() + size.height() > area.top() + area.height()))
+            place = area.topLeft();
+    }
+    return place;
+}
+
+void Gadget::stepAsideFromOtherCopies()
+{
+    const QList<QPoint> taken = OtherCopies::windowPositions();
+    if (taken.isEmpty())
+        return;
+    const QScreen *screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    move(cascaded(pos(), size(), area, taken));
 }
 
 void Gadget::resizeEvent(QResizeEvent *event)
