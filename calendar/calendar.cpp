@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
@@ -27,6 +28,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <optional>
 
 #include "calendar/accessiblecell.h"
 #include "calendar/clock.h"
@@ -41,6 +43,7 @@
 #include "service/connectdialog.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
+#include "sources/passwordkeeper.h"
 #include "sources/sourceconfig.h"
 #include "sources/sourcemodule.h"
 #include "sources/sourcemoduleloader.h"
@@ -202,21 +205,14 @@ Calendar::Calendar()
     // Only what connects at start is made now; a classic account that is not
     // remembered waits for the connect button, and so does the sources module.
     startsSource = stored.kind != QLatin1String("google") || stored.remembered;
-    if (stored.kind == QLatin1String("google") && stored.remembered) {
+    if (stored.kind == QLatin1String("google") && stored.remembered && Settings::hasPassword()) {
         // A password that cannot be read back would only be refused by the service, or
         // worse, count against the account: no login, and the user hears why once the
-        // window is up.
+        // window is up. One kept in the keyring is looked for when the source starts.
         const QString problem = Settings::passwordProblem();
         if (!problem.isEmpty()) {
             startsSource = false;
-            qWarning("Datewick: no connection at start: %s", qPrintable(problem));
-            QTimer::singleShot(0, this, [this, problem] {
-                QMessageBox::warning(this, tr("Datewick"),
-                                     tr("<b>Datewick did not connect at start.</b><br>") +
-                                         problem.toHtmlEscaped() +
-                                         tr("<br>Connect again with the G button."),
-                                     QMessageBox::Ok, QMessageBox::NoButton);
-            });
+            reportNoStartUpLogin(problem);
         }
     }
 
@@ -333,7 +329,7 @@ QSize Calendar::smallestSize()
 
 void Calendar::startSource()
 {
-    if (!startsSource || eventSource)
+    if (!startsSource || eventSource || startingSource)
         return;
     SourceModule *module = SourceModuleLoader::module();
     if (!module) {
@@ -347,10 +343,77 @@ void Calendar::startSource()
         });
         return;
     }
-    setSource(module->createSource(SourceConfig::fromSettings(), this));
-    // The grid asked for its days before there was a source.
-    daysTable->displayDate(displayedDate);
-    eventSource->start();
+    // The login waits for the keyring as it waits for the network.
+    startingSource = true;
+    const SourceConfig stored = SourceConfig::fromSettings();
+    passwordKeeper(module)->load(
+        stored, this, [this, module, stored](const QString &password, const QString &problem) {
+            startingSource = false;
+            // Connected through the dialog meanwhile.
+            if (eventSource)
+                return;
+            if (!problem.isEmpty() && stored.kind == QLatin1String("google")) {
+                reportNoStartUpLogin(problem);
+                return;
+            }
+            // A calendar address still shows its cached copy; its server says
+            // whether it takes the request without the password.
+            if (!problem.isEmpty())
+                qWarning("Datewick: %s", qPrintable(problem));
+            SourceConfig config = stored;
+            config.password = password;
+            setSource(module->createSource(config, this));
+            // The grid asked for its days before there was a source.
+            daysTable->displayDate(displayedDate);
+            eventSource->start();
+        });
+}
+
+void Calendar::reportNoStartUpLogin(const QString &problem)
+{
+    qWarning("Datewick: no connection at start: %s", qPrintable(problem));
+    QTimer::singleShot(0, this, [this, problem] {
+        QMessageBox::warning(this, tr("Datewick"),
+                             tr("<b>Datewick did not connect at start.</b><br>") +
+                                 problem.toHtmlEscaped() +
+                                 tr("<br>Connect again with the G button."),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+    });
+}
+
+PasswordKeeper *Calendar::passwordKeeper(SourceModule *module)
+{
+    if (!passwords)
+        passwords = new PasswordKeeper(module->createKeyring(this), this);
+    return passwords;
+}
+
+QString Calendar::rememberPassword(SourceModule *module, const SourceConfig &account)
+{
+    std::optional<QString> problem;
+    QEventLoop loop;
+    passwordKeeper(module)->remember(account, &loop, [&problem, &loop](const QString &why) {
+        problem = why;
+        loop.quit();
+    });
+    if (!problem) {
+        setCursor(Qt::BusyCursor);
+        loop.exec();
+        unsetCursor();
+    }
+    return problem ? *problem : tr("Datewick was closed before the password was kept.");
+}
+
+void Calendar::forgetReplacedAccount(SourceModule *module, const SourceConfig &account)
+{
+    const SourceConfig previous = SourceConfig::fromSettings();
+    if (PasswordKeeper::accountKey(previous) == PasswordKeeper::accountKey(account))
+        return;
+    passwordKeeper(module)->forget(previous);
+    if (previous.kind == QLatin1String("google"))
+        Settings::setRemembered(false);
+    else
+        Settings::setSourceRemembered(false);
 }
 
 Calendar::~Calendar()
@@ -465,13 +528,14 @@ Calendar::Outcome Calendar::connectGoogle(SourceModule *module, ConnectDialog &d
         return Outcome::Failed;
     }
 
-    // A password that cannot be stored is not remembered at all: the account
-    // would otherwise log in with a wrong one at the next start.
-    QString notStored;
-    const bool remembered =
-        dialog.isRemembered() && Settings::setPassword(dialog.password(), &notStored);
+    // The account connected before leaves no password behind. One that cannot
+    // be stored is not remembered at all: the account would otherwise log in
+    // with a wrong one at the next start.
+    forgetReplacedAccount(module, config);
+    const QString notStored = dialog.isRemembered() ? rememberPassword(module, config) : QString();
+    const bool remembered = dialog.isRemembered() && notStored.isEmpty();
     if (!remembered)
-        Settings::setPassword(QString());
+        passwordKeeper(module)->forget(config);
     Settings::setRemembered(remembered);
     Settings::setUsername(remembered ? dialog.username() : QString());
     Settings::setProxyType(dialog.proxyType());
@@ -519,12 +583,13 @@ Calendar::Outcome Calendar::connectSource(SourceModule *module, ConnectDialog &d
 
     // As for the classic account: a password that cannot be stored leaves
     // the account not remembered.
-    QString notStored;
-    const bool remembered =
-        config.remembered &&
-        (config.password.isEmpty() || Settings::setSourcePassword(config.password, &notStored));
+    forgetReplacedAccount(module, config);
+    const QString notStored = config.remembered && !config.password.isEmpty()
+                                  ? rememberPassword(module, config)
+                                  : QString();
+    const bool remembered = config.remembered && notStored.isEmpty();
     if (!remembered || config.password.isEmpty())
-        Settings::setSourcePassword(QString());
+        passwordKeeper(module)->forget(config);
     Settings::setSourceKind(config.kind);
     Settings::setSourceAddress(config.address);
     Settings::setSourceRemembered(remembered);
@@ -947,7 +1012,6 @@ void Calendar::showConnect()
         dialog.offerCalDav();
         dialog.setRemembered(Settings::isRemembered());
         dialog.setUsername(Settings::username());
-        dialog.setPassword(Settings::password());
         dialog.setProxyType(int(Settings::proxyType()));
         dialog.setProxyAddress(Settings::proxyAddress());
         dialog.setProxyPort(Settings::proxyPort());
@@ -962,9 +1026,9 @@ void Calendar::showConnect()
         if (stored != QLatin1String("google") && dialog.kind() == stored) {
             dialog.setAddress(Settings::sourceAddress());
             dialog.setSourceUsername(Settings::sourceUsername());
-            dialog.setSourcePassword(Settings::sourcePassword());
             dialog.setSourceRemembered(Settings::isSourceRemembered());
         }
+        fillPasswords(module, dialog);
 
         // A calendar that cannot be had brings the dialog back with what was
         // typed, until it connects or the user gives up.
@@ -979,6 +1043,28 @@ void Calendar::showConnect()
 
     if (!closing)
         daysTable->displayDate(displayedDate);
+}
+
+// From the keyring, the dialog may already be open: what the user typed
+// meanwhile stays.
+void Calendar::fillPasswords(SourceModule *module, ConnectDialog &dialog)
+{
+    SourceConfig google;
+    google.username = Settings::username();
+    passwordKeeper(module)->load(google, &dialog,
+                                 [&dialog](const QString &password, const QString &) {
+                                     if (dialog.password().isEmpty())
+                                         dialog.setPassword(password);
+                                 });
+    // The stored address belongs to its own kind only.
+    const SourceConfig source = SourceConfig::fromSettings();
+    if (source.kind == QLatin1String("google") || dialog.kind() != source.kind)
+        return;
+    passwordKeeper(module)->load(source, &dialog,
+                                 [&dialog](const QString &password, const QString &) {
+                                     if (dialog.sourcePassword().isEmpty())
+                                         dialog.setSourcePassword(password);
+                                 });
 }
 
 void Calendar::showAbout()

@@ -11,6 +11,7 @@
 class Button;
 class ConnectDialog;
 class EventSource;
+class PasswordKeeper;
 class DaysTable;
 class PreferencesDialog;
 class QCloseEvent;
@@ -18,6 +19,7 @@ class QKeyEvent;
 class QContextMenuEvent;
 class QMenu;
 class SourceModule;
+struct SourceConfig;
 
 // The program's one window: the displayed month between its paging buttons, the
 // month grid and a clock line, with the connect and about buttons at the side.
@@ -117,9 +119,22 @@ private:
     // is gone then).
     bool waitForConnection(EventSource *source, ConnectDialog &dialog, const QString &target);
     void showFetching(bool fetching);
+    void reportNoStartUpLogin(const QString &problem);
+    // Made with the keyring at the first need of a password.
+    PasswordKeeper *passwordKeeper(SourceModule *module);
+    // Keeps the account's password, waiting for the keyring with the busy
+    // cursor; why it could not be kept, or empty.
+    QString rememberPassword(SourceModule *module, const SourceConfig &account);
+    // The account stored before, when it is not `account`: its password goes
+    // and it is no longer remembered.
+    void forgetReplacedAccount(SourceModule *module, const SourceConfig &account);
+    void fillPasswords(SourceModule *module, ConnectDialog &dialog);
 
     // The settings name a calendar to connect at start.
     bool startsSource = false;
+    // The start-up connection waits for the keyring.
+    bool startingSource = false;
+    PasswordKeeper *passwords = nullptr;
 
     // Set while showConnect waits for a login: a second click must not start
     // another login on the one client.

@@ -12,6 +12,8 @@ packages=(
     libxcb1-dev libx11-dev
     # reading iCalendar calendars
     libical-dev
+    # remembered passwords in the desktop's keyring (Secret Service)
+    qtkeychain-qt6-dev
     # run
     libssl3 fonts-dejavu-core locales
     # Japanese glyphs (DejaVu has Latin, Cyrillic and Arabic)
@@ -24,6 +26,8 @@ packages=(
     python3-radicale python3-tz python3-bcrypt apache2-utils
     # tests: an assistive-technology client reading the program over AT-SPI on a private bus
     dbus at-spi2-core python3-pyatspi
+    # tests: a real keyring on a private bus, and a client reading it back
+    gnome-keyring libsecret-tools
     # Windows-only sources are compiled with mingw; the icon is assembled with icoutils
     g++-mingw-w64-x86-64 icoutils
     # fuzzing

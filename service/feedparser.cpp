@@ -77,7 +77,11 @@ EventList FeedParser::parse(const QByteArray &body, QString &error)
                 if (entry.hasWhen && !timed) {
                     Event event;
                     event.setTitle(entry.title);
-                    event.setDate(QDate::fromString(entry.startTime, QStringLiteral("yyyy-MM-dd")));
+                    // QDate reads a leading minus as a year before Christ; no calendar
+                    // day is that, so such a start counts as unreadable.
+                    const QDate day =
+                        QDate::fromString(entry.startTime, QStringLiteral("yyyy-MM-dd"));
+                    event.setDate(day.isValid() && day.year() >= 1 ? day : QDate());
                     events.insert(entry.position, event);
                 }
             }

@@ -310,6 +310,16 @@ QString Settings::passwordProblem()
     return problem;
 }
 
+bool Settings::hasPassword()
+{
+    return !settings.value(QStringLiteral("Google/Password")).toString().trimmed().isEmpty();
+}
+
+void Settings::removePassword()
+{
+    settings.remove(QStringLiteral("Google/Password"));
+}
+
 bool Settings::isRemembered()
 {
     return settings.value(QStringLiteral("Google/IsRemembered")).toBool();
@@ -389,6 +399,16 @@ QString Settings::sourcePassword()
 bool Settings::setSourcePassword(const QString &password, QString *problem)
 {
     return storeSealed(QStringLiteral("Source/Password"), password, problem);
+}
+
+bool Settings::hasSourcePassword()
+{
+    return !settings.value(QStringLiteral("Source/Password")).toString().trimmed().isEmpty();
+}
+
+void Settings::removeSourcePassword()
+{
+    settings.remove(QStringLiteral("Source/Password"));
 }
 
 bool Settings::isSourceRemembered()

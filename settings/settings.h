@@ -54,6 +54,11 @@ public:
     // Why password() cannot give the password that was remembered: none is stored,
     // its key cannot be had, or its stored form is damaged. Empty when it can.
     static QString passwordProblem();
+    // Whether a sealed password is stored at all, readable or not; a password
+    // kept in the desktop's keyring leaves none here.
+    static bool hasPassword();
+    // Takes the key out of the file, as for a password kept in the keyring.
+    static void removePassword();
     static bool isRemembered();
     static void setRemembered(bool remembered);
     static unsigned int proxyType();
@@ -74,6 +79,8 @@ public:
     // Sealed as the account password is, with the same failures.
     static QString sourcePassword();
     static bool setSourcePassword(const QString &password, QString *problem = nullptr);
+    static bool hasSourcePassword();
+    static void removeSourcePassword();
     static bool isSourceRemembered();
     static void setSourceRemembered(bool remembered);
     static bool timedEvents();

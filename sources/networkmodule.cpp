@@ -2,6 +2,7 @@
 
 #include <QSslSocket>
 
+#include "sources/secretservicekeyring.h"
 #include "sources/sourcefactory.h"
 
 bool NetworkModule::supportsTls() const
@@ -12,4 +13,9 @@ bool NetworkModule::supportsTls() const
 EventSource *NetworkModule::createSource(const SourceConfig &config, QObject *parent) const
 {
     return SourceFactory::create(config, parent);
+}
+
+Keyring *NetworkModule::createKeyring(QObject *parent) const
+{
+    return new SecretServiceKeyring(parent);
 }

@@ -9,4 +9,5 @@ class NetworkModule : public SourceModule
 public:
     bool supportsTls() const override;
     EventSource *createSource(const SourceConfig &config, QObject *parent) const override;
+    Keyring *createKeyring(QObject *parent) const override;
 };

@@ -3,6 +3,7 @@
 #include "sources/sourceconfig.h"
 
 class EventSource;
+class Keyring;
 class QObject;
 
 // What the window asks of the module that holds the network clients and the
@@ -16,6 +17,8 @@ public:
     // Whether TLS can be had at all: every request of every source needs it.
     virtual bool supportsTls() const = 0;
     virtual EventSource *createSource(const SourceConfig &config, QObject *parent) const = 0;
+    // The desktop's keyring, where remembered passwords are kept when it answers.
+    virtual Keyring *createKeyring(QObject *parent) const = 0;
 };
 
 // The module's one entry point: extern "C" SourceModule *datewickSourceModule().

@@ -644,6 +644,7 @@ void TestDatewick::mapsSourcesOnlyForAnAccount()
     const QString mapsFile = QStringLiteral("/proc/%1/maps").arg(program.processId());
     const char *const sourcesLibraries[] = {
         "datewick-sources", "libQt6Network", "libproxy", "libgssapi", "libkrb5", "libical",
+        "libqt6keychain", "libsecret",
     };
     if (remembered) {
         QTRY_VERIFY_WITH_TIMEOUT(RealProgram::readFile(mapsFile).contains("datewick-sources.so"),

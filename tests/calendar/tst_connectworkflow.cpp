@@ -438,6 +438,8 @@ void TestConnectWorkflow::unreadablePasswordSkipsStartUpLogin()
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^Datewick: no connection at start: ")));
     Calendar calendar;
+    // Without a sealed password the keyring is asked when the source starts.
+    calendar.startSource();
 
     // Told once, once the window is up; nothing sent with an empty or garbled password.
     QTRY_COMPARE(answerer.messages.size(), 1);

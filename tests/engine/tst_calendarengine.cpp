@@ -238,16 +238,18 @@ void TestCalendarEngine::pagingFastNeverShowsStaleMarks()
     QTRY_VERIFY(tipOf(table, fifteenth).contains(monthTitle(shown)));
     QVERIFY2(stale.isEmpty(), qPrintable(stale.join(u',')));
 
-    // Shown before: back with its marks before anything else runs.
+    // Shown before, or worked out as a neighbour once this page was answered:
+    // back with its marks before anything else runs.
+    const auto *client = source.findChild<EngineClient *>();
+    QVERIFY(client);
     const QDate before = shown.addMonths(-1);
+    QTRY_VERIFY(known(*client, before));
     table.displayDate(before);
     QVERIFY(tipOf(table, QDate(before.year(), before.month(), 15)).contains(monthTitle(before)));
     table.displayDate(shown);
     QVERIFY(tipOf(table, fifteenth).contains(monthTitle(shown)));
 
     // The month after, worked out once this one was answered.
-    const auto *client = source.findChild<EngineClient *>();
-    QVERIFY(client);
     const QDate next = shown.addMonths(1);
     QTRY_VERIFY(known(*client, next));
     table.displayDate(next);

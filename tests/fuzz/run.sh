@@ -7,7 +7,8 @@
 # fixtures tests/model/data (kept inputs fuzz-* there). New corpus entries collect in
 # <build-dir>/corpus (feed parser) or <build-dir>/corpus-<target>. A crash, hang or failed check
 # leaves its input in <build-dir>/artifacts and makes the script fail.
-# Exit code 77 means clang-14 is missing (ctest reports a skip).
+# Exit code 77 means clang-14 is missing (ctest reports a skip); libFuzzer's own exit
+# codes are set apart from it, so a finding always fails.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -54,10 +55,11 @@ mkdir -p "$corpus" "$build/artifacts"
 # Replay the kept inputs on their own first: the fuzzer only tries a seed directory's files
 # as starting points, and a regression must fail loudly.
 if compgen -G "$regressions/fuzz-*" >/dev/null; then
-    "$build/$target" -timeout=5 "$regressions"/fuzz-*
+    "$build/$target" -timeout=5 -error_exitcode=1 -timeout_exitcode=1 "$regressions"/fuzz-*
 fi
 
 exec "$build/$target" \
     -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=65536 \
+    -error_exitcode=1 -timeout_exitcode=1 \
     -dict="$dict" -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
     "$corpus" "${seeds[@]}"

@@ -56,10 +56,10 @@ for topic in 'config\\-folder' PREFERENCES CalDAV autostart '\.cache/Home/Datewi
 done
 
 # Dependencies come from the binaries: the Qt libraries they link, the module's
-# QtNetwork included.
+# QtNetwork and QtKeychain included.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libc6; do
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6keychain1 libc6; do
     printf '%s' "$depends" | grep -q "$library" || fail "Depends lacks $library"
 done
 

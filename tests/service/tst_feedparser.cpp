@@ -152,6 +152,8 @@ void TestFeedParser::rules_data()
     QTest::newRow("bare start, timed end")
         << feed(entry("Odd", "2011-05-03", "2011-05-04T10:00:00.000+02:00"))
         << QStringList{QStringLiteral("2011-05-03|Odd")};
+    QTest::newRow("year before 1: invalid date")
+        << feed(entry("Minus", "-2011-05-03", "2011-05-04")) << QStringList{QStringLiteral("|Minus")};
     QTest::newRow("white space around the start")
         << feed(entry("Padded", " \t2011-05-03  ", "2011-05-04"))
         << QStringList{QStringLiteral("2011-05-03|Padded")};

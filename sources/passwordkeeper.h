@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+#include "sources/sourceconfig.h"
+
+class Keyring;
+
+// Where a remembered account's password is kept: in the desktop's keyring
+// when one answers, else sealed in Settings.ini, as before there was a
+// keyring. The classic account's password belongs to the [Google] group, a
+// calendar address's or CalDAV account's to [Source]; an account without a
+// user name keeps its password sealed. A sealed password is always the
+// newest (it is written only when the keyring failed, and removed once the
+// keyring holds it), so it moves into the keyring the first time one
+// answers.
+class PasswordKeeper : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PasswordKeeper)
+
+public:
+    // `problem` is empty when the password could be had.
+    using Loaded = std::function<void(const QString &password, const QString &problem)>;
+    // `problem` is empty when the password is kept.
+    using Stored = std::function<void(const QString &problem)>;
+
+    // Without a keyring (null) every password is sealed.
+    explicit PasswordKeeper(Keyring *keyring, QObject *parent = nullptr);
+    ~PasswordKeeper() override;
+
+    // The keyring's name for the account: its kind, user name and origin
+    // (scheme://host:port, where the password may be sent), for instance
+    // "caldav alice https://cloud.example.org:443".
+    static QString accountKey(const SourceConfig &account);
+
+    // The password of the account stored in the settings. `loaded` runs at
+    // once when nothing needs the keyring, else once it has answered, and not
+    // at all once `context` is gone.
+    void load(const SourceConfig &account, QObject *context, Loaded loaded);
+    // Keeps account.password for the account, in the keyring or sealed; an
+    // empty one is forgotten. `stored` runs as for load().
+    void remember(const SourceConfig &account, QObject *context, Stored stored);
+    // Removes the account's password from the keyring and the settings.
+    void forget(const SourceConfig &account);
+
+private:
+    bool usesKeyring(const SourceConfig &account) const;
+
+    Keyring *keyring;
+};

@@ -1,0 +1,460 @@
+// Remembered passwords in the desktop's keyring: a real gnome-keyring-daemon
+// on a private session bus; or, where passwords stay sealed, a private bus on
+// which no Secret Service can start (DATEWICK_TEST_KEYRING=none), or the
+// keyring daemon stopped, holding its name but answering nothing
+// (DATEWICK_TEST_KEYRING=silent).
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/types.h>
+
+#include "calendar/calendar.h"
+#include "gadget/button.h"
+#include "service/connectdialog.h"
+#include "settings/settings.h"
+#include "sources/passwordkeeper.h"
+#include "sources/secretservicekeyring.h"
+#include "support/testserver.h"
+
+namespace {
+
+QString dataFile(const char *name)
+{
+    return QDir::cleanPath(QStringLiteral(DATEWICK_TEST_DATA_DIR "/../../service/data/") +
+                           QLatin1String(name));
+}
+
+ScriptedReply loginAccepted()
+{
+    ScriptedReply reply;
+    reply.body = "SID=s\nLSID=l\nAuth=token\n";
+    return reply;
+}
+
+ScriptedReply sessionOpened()
+{
+    ScriptedReply reply;
+    reply.headers = {{"X-Redirect-Location",
+                      "https://host/calendar/feeds/default/private/full?gsessionid=session"}};
+    return reply;
+}
+
+// A login the connect dialog waits for: only a connected account is stored.
+void enqueueConnection(TestServer &server)
+{
+    server.enqueue(loginAccepted());
+    server.enqueue(sessionOpened());
+}
+
+QByteArray formField(const RecordedRequest &request, const QByteArray &name)
+{
+    for (const QByteArray &field : request.body.split('&')) {
+        if (field.startsWith(name + '='))
+            return QByteArray::fromPercentEncoding(field.mid(name.size() + 1));
+    }
+    return {};
+}
+
+// The passwords sent to the login, in order.
+QByteArrayList loginPasswords(const TestServer &server)
+{
+    QByteArrayList passwords;
+    for (const RecordedRequest &request : server.requests()) {
+        if (request.target == "/accounts/ClientLogin")
+            passwords << formField(request, "Passwd");
+    }
+    return passwords;
+}
+
+// What the keyring holds under the key, read as any other program reads it.
+QString keyringEntry(const QString &key)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("Datewick"),
+                QStringLiteral("user"), key});
+    if (!tool.waitForFinished(10000))
+        return QStringLiteral("(secret-tool did not finish)");
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// Fills the connect dialog with the classic account and presses Ok, gives up
+// a dialog that comes back after a failure, and acknowledges message boxes.
+class ModalAnswerer : public QObject
+{
+public:
+    ModalAnswerer(const QString &username, const QString &password, bool remembered)
+        : username(username), password(password), remembered(remembered)
+    {
+        connect(&poll, &QTimer::timeout, this, &ModalAnswerer::answer);
+        poll.start(20);
+    }
+
+    QStringList messages;
+    // The password the dialog offered, once the keyring had answered.
+    QString shownPassword;
+
+private:
+    void answer()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<ConnectDialog *>(modal)) {
+            if (accepted) {
+                dialog->reject();
+                return;
+            }
+            // The keyring fills the field a moment after the dialog opens.
+            if (dialog->password().isEmpty() && ++waited < 25)
+                return;
+            shownPassword = dialog->password();
+            dialog->setKind(QStringLiteral("google"));
+            dialog->setUsername(username);
+            dialog->setPassword(password);
+            dialog->findChild<QCheckBox *>(QStringLiteral("rememberBox"))->setChecked(remembered);
+            accepted = true;
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+        } else if (auto *message = qobject_cast<QMessageBox *>(modal)) {
+            messages << message->text();
+            message->accept();
+        }
+    }
+
+    QString username;
+    QString password;
+    bool remembered;
+    bool accepted = false;
+    int waited = 0;
+    QTimer poll;
+};
+
+void connectThroughButton(Calendar &calendar)
+{
+    QTest::mouseClick(calendar.findChild<Button *>(QStringLiteral("connectButton")),
+                      Qt::LeftButton);
+}
+
+} // namespace
+
+class TestKeyring : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void rememberedPasswordIsKept();
+    void sealedPasswordMoves();
+    void forgottenAccountLeavesNoEntry_data();
+    void forgottenAccountLeavesNoEntry();
+    void accountsOfEveryKind_data();
+    void accountsOfEveryKind();
+
+private:
+    QString googleKey(const QString &username) const;
+    // The password as the settings file holds it, sealed; empty when absent.
+    static QString storedPassword(const QString &group);
+
+    // False: no Secret Service runs on the bus.
+    bool keyringRuns = false;
+    QTemporaryDir scratch;
+    pid_t busPid = 0;
+    QProcess keyringDaemon;
+    TestServer *server = nullptr;
+};
+
+void TestKeyring::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Home"));
+    QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
+    TestServer::trustCertificate(dataFile("ca.pem"));
+    qputenv("DATEWICK_MAIL_DOMAIN", "example.org");
+    qputenv("DATEWICK_TRANSFER_TIMEOUT_MS", "1500");
+    const QString mode = qEnvironmentVariable("DATEWICK_TEST_KEYRING");
+    keyringRuns = mode.isEmpty();
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        QSKIP("dbus-daemon is not installed (Debian package dbus)");
+    if (mode != QLatin1String("none") &&
+        (QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty() ||
+         QStandardPaths::findExecutable(QStringLiteral("secret-tool")).isEmpty()))
+        QSKIP(
+            "gnome-keyring-daemon or secret-tool is not installed (Debian packages gnome-keyring, "
+            "libsecret-tools)");
+    QVERIFY(scratch.isValid());
+
+    // A fresh keyring file and runtime folder of its own.
+    const QString data = scratch.filePath(QStringLiteral("data"));
+    const QString runtime = scratch.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(data) && QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+
+    QStringList busArguments{QStringLiteral("--fork"), QStringLiteral("--print-address=1"),
+                             QStringLiteral("--print-pid=1")};
+    if (mode == QLatin1String("none")) {
+        // No service started on demand: the Secret Service that Debian's
+        // gnome-keyring offers stays away.
+        const QString config = scratch.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+            "<auth>EXTERNAL</auth><policy context=\"default\">"
+            "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+            "<allow own=\"*\"/></policy></busconfig>\n");
+        file.close();
+        busArguments.prepend(QStringLiteral("--config-file=") + config);
+    } else {
+        busArguments.prepend(QStringLiteral("--session"));
+    }
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"), busArguments);
+    QVERIFY(bus.waitForFinished(10000));
+    const QStringList printed = QString::fromLocal8Bit(bus.readAllStandardOutput())
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(printed.size(), 2);
+    busPid = pid_t(printed.at(1).toInt());
+    QVERIFY(busPid > 0);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", printed.at(0).toLocal8Bit());
+    if (mode == QLatin1String("none"))
+        return;
+
+    keyringDaemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    keyringDaemon.start(QStringLiteral("gnome-keyring-daemon"),
+                        {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                         QStringLiteral("--components=secrets")});
+    QVERIFY(keyringDaemon.waitForStarted());
+    keyringDaemon.write("testpass");
+    keyringDaemon.closeWriteChannel();
+    // Up once it owns the Secret Service's name. Asked without starting
+    // anything: a client's call would have the bus start a keyring of its own.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            QProcess ask;
+            ask.start(QStringLiteral("dbus-send"),
+                      {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                       QStringLiteral("--dest=org.freedesktop.DBus"),
+                       QStringLiteral("/org/freedesktop/DBus"),
+                       QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                       QStringLiteral("string:org.freedesktop.secrets")});
+            return ask.waitForFinished(5000) &&
+                   ask.readAllStandardOutput().contains("boolean true");
+        }(),
+        15000);
+    QVERIFY(keyringDaemon.state() == QProcess::Running);
+    if (mode == QLatin1String("silent"))
+        QCOMPARE(::kill(pid_t(keyringDaemon.processId()), SIGSTOP), 0);
+}
+
+void TestKeyring::cleanupTestCase()
+{
+    if (keyringDaemon.state() != QProcess::NotRunning) {
+        ::kill(pid_t(keyringDaemon.processId()), SIGCONT);
+        keyringDaemon.terminate();
+        if (!keyringDaemon.waitForFinished(5000))
+            keyringDaemon.kill();
+        keyringDaemon.waitForFinished(5000);
+    }
+    if (busPid > 0)
+        ::kill(busPid, SIGTERM);
+}
+
+void TestKeyring::init()
+{
+    server = new TestServer(dataFile("server.pem"), dataFile("server.key"), this);
+    QVERIFY(server->listen());
+    qputenv("DATEWICK_SERVICE_HOST", server->authority().toLatin1());
+    settings.clear();
+}
+
+void TestKeyring::cleanup()
+{
+    delete server;
+    server = nullptr;
+}
+
+QString TestKeyring::googleKey(const QString &username) const
+{
+    return QStringLiteral("google %1 https://%2").arg(username, server->authority());
+}
+
+QString TestKeyring::storedPassword(const QString &group)
+{
+    return settings.value(group + QLatin1String("/Password")).toString();
+}
+
+// Ticked Remember me: the password goes to the keyring, not to Settings.ini,
+// and the next start logs in with it.
+void TestKeyring::rememberedPasswordIsKept()
+{
+    {
+        Calendar calendar;
+        enqueueConnection(*server);
+        ModalAnswerer answerer(QStringLiteral("alice"), QStringLiteral("pässwörd 1"), true);
+        connectThroughButton(calendar);
+        QCOMPARE(answerer.messages, QStringList());
+        QCOMPARE(loginPasswords(*server), QByteArrayList{"pässwörd 1"});
+    }
+    settings.sync();
+    QCOMPARE(Settings::isRemembered(), true);
+    QCOMPARE(Settings::username(), QStringLiteral("alice"));
+    if (keyringRuns) {
+        QCOMPARE(keyringEntry(googleKey(QStringLiteral("alice"))), QStringLiteral("pässwörd 1"));
+        QVERIFY(!settings.contains(QStringLiteral("Google/Password")));
+        QFile file(settings.fileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(!file.readAll().contains("Password"), "Settings.ini holds a password");
+    } else {
+        QVERIFY(!storedPassword(QStringLiteral("Google")).isEmpty());
+        QCOMPARE(Settings::password(), QStringLiteral("pässwörd 1"));
+    }
+
+    // The next start: the login waits for the keyring and uses its password.
+    server->enqueue(loginAccepted());
+    Calendar calendar;
+    calendar.startSource();
+    QTRY_COMPARE(loginPasswords(*server).size(), 2);
+    QCOMPARE(loginPasswords(*server).at(1), QByteArray("pässwörd 1"));
+
+    // The connect dialog offers it again.
+    ModalAnswerer answerer(QStringLiteral("alice"), QStringLiteral("pässwörd 1"), true);
+    enqueueConnection(*server);
+    connectThroughButton(calendar);
+    QCOMPARE(answerer.shownPassword, QStringLiteral("pässwörd 1"));
+}
+
+// A password stored sealed before there was a keyring logs in as ever, and
+// then moves into the keyring.
+void TestKeyring::sealedPasswordMoves()
+{
+    Settings::setUsername(QStringLiteral("bob"));
+    QVERIFY(Settings::setPassword(QStringLiteral("old secret")));
+    Settings::setRemembered(true);
+    server->enqueue(loginAccepted());
+
+    Calendar calendar;
+    calendar.startSource();
+    QTRY_COMPARE(loginPasswords(*server), QByteArrayList{"old secret"});
+    if (keyringRuns) {
+        QTRY_VERIFY(!settings.contains(QStringLiteral("Google/Password")));
+        QCOMPARE(keyringEntry(googleKey(QStringLiteral("bob"))), QStringLiteral("old secret"));
+    } else {
+        QTest::qWait(300);
+        QCOMPARE(Settings::password(), QStringLiteral("old secret"));
+    }
+    QVERIFY(Settings::isRemembered());
+}
+
+void TestKeyring::forgottenAccountLeavesNoEntry_data()
+{
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<bool>("remembered");
+
+    QTest::newRow("Remember me unticked") << QStringLiteral("carol") << false;
+    QTest::newRow("another account") << QStringLiteral("dave") << true;
+}
+
+void TestKeyring::forgottenAccountLeavesNoEntry()
+{
+    if (!keyringRuns)
+        QSKIP("no keyring runs in this mode");
+    QFETCH(QString, username);
+    QFETCH(bool, remembered);
+    {
+        Calendar calendar;
+        enqueueConnection(*server);
+        ModalAnswerer answerer(QStringLiteral("carol"), QStringLiteral("first"), true);
+        connectThroughButton(calendar);
+    }
+    QCOMPARE(keyringEntry(googleKey(QStringLiteral("carol"))), QStringLiteral("first"));
+
+    Calendar calendar;
+    enqueueConnection(*server);
+    ModalAnswerer answerer(username, QStringLiteral("second"), remembered);
+    connectThroughButton(calendar);
+
+    // The deletion is not waited for.
+    QTRY_COMPARE(keyringEntry(googleKey(QStringLiteral("carol"))), QString());
+    QCOMPARE(keyringEntry(googleKey(username)), remembered ? QStringLiteral("second") : QString());
+    QCOMPARE(Settings::isRemembered(), remembered);
+    QCOMPARE(storedPassword(QStringLiteral("Google")), QString());
+}
+
+void TestKeyring::accountsOfEveryKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("calendar address")
+        << QStringLiteral("ical") << QStringLiteral("webcal://Calendar.example/secret/home.ics")
+        << QStringLiteral("ical erin https://calendar.example:443");
+    QTest::newRow("CalDAV server by its host")
+        << QStringLiteral("caldav") << QStringLiteral("dav.example:8443/dav/")
+        << QStringLiteral("caldav erin https://dav.example:8443");
+    QTest::newRow("CalDAV over plain http")
+        << QStringLiteral("caldav") << QStringLiteral("http://127.0.0.1:5232/")
+        << QStringLiteral("caldav erin http://127.0.0.1:5232");
+}
+
+// The calendar's own account is kept under its kind, user name and origin,
+// read back for the next start, and removed when forgotten.
+void TestKeyring::accountsOfEveryKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, address);
+    QFETCH(QString, key);
+
+    SourceConfig account;
+    account.kind = kind;
+    account.address = address;
+    account.username = QStringLiteral("erin");
+    account.password = QStringLiteral("calendar secret");
+    QCOMPARE(PasswordKeeper::accountKey(account), key);
+    Settings::setSourceKind(kind);
+    Settings::setSourceAddress(address);
+    Settings::setSourceUsername(account.username);
+    Settings::setSourceRemembered(true);
+
+    SecretServiceKeyring keyring;
+    PasswordKeeper keeper(&keyring);
+    QString problem = QStringLiteral("no answer");
+    keeper.remember(account, this, [&problem](const QString &why) { problem = why; });
+    QTRY_COMPARE(problem, QString());
+    if (keyringRuns) {
+        QCOMPARE(keyringEntry(key), account.password);
+        QVERIFY(!settings.contains(QStringLiteral("Source/Password")));
+    } else {
+        QCOMPARE(Settings::sourcePassword(), account.password);
+    }
+
+    QString loaded = QStringLiteral("no answer");
+    keeper.load(SourceConfig::fromSettings(), this,
+                [&loaded](const QString &password, const QString &) { loaded = password; });
+    QTRY_COMPARE(loaded, account.password);
+
+    keeper.forget(account);
+    QVERIFY(!settings.contains(QStringLiteral("Source/Password")));
+    if (keyringRuns)
+        QTRY_COMPARE(keyringEntry(key), QString());
+}
+
+QTEST_MAIN(TestKeyring)
+#include "tst_keyring.moc"
