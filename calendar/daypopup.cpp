@@ -78,8 +78,10 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
         p.setColor(QPalette::WindowText, Qt::darkGray);
         return p;
     }();
+    int more = 0; // events of the day the list was cut short of
     for (int i = 0; i < sorted.size(); ++i) {
         const Event &event = sorted.at(i);
+        more += event.moreCount();
         const QString when = event.time().isValid()
                                  ? locale.toString(event.time(), QLocale::ShortFormat)
                                  : tr("All day");
@@ -90,6 +92,11 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
             calendar->setPalette(dim);
             grid->addWidget(calendar, i, 2, Qt::AlignTop);
         }
+    }
+    if (more > 0) {
+        QLabel *rest = plainLabel(tr("and %n more", nullptr, more), "more", rows);
+        rest->setPalette(dim);
+        grid->addWidget(rest, int(sorted.size()), 1, 1, 2, Qt::AlignTop);
     }
     grid->setColumnStretch(1, 1);
     rows->setLayout(grid);

@@ -74,6 +74,7 @@ void Token::setEvents(EventList events)
     QString tip;
     QStringList titles;
     bool marked = false;
+    int more = 0; // events of the day the model left out of its list
     // as_const: a non-const walk would detach the shared list and copy every event.
     for (const Event &event : std::as_const(events)) {
         // A cell without a day (a header, or before the first month is shown)
@@ -92,9 +93,15 @@ void Token::setEvents(EventList events)
             marked = true;
         }
         tip += QString(tipItem).arg(title, 0, QLatin1Char(' '));
+        more += event.moreCount();
     }
     const QString day = QLocale::system().toString(date, QLocale::LongFormat);
-    const QString list = titles.join(QStringLiteral(", "));
+    QString list = titles.join(QStringLiteral(", "));
+    if (more > 0) {
+        const QString rest = tr("and %n more", nullptr, more);
+        tip += QString(tipItem).arg(rest.toHtmlEscaped(), 0, QLatin1Char(' '));
+        list += QStringLiteral(", ") + rest;
+    }
     if (marked) {
         setToolTip(tip + tipEnd);
         updateText(true);

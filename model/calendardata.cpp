@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QTimeZone>
 #include <QUtf8StringView>
@@ -32,6 +33,12 @@ constexpr int stepCap = 50000;
 constexpr size_t occurrenceCap = 2000;
 // Events listed for one day at most; the last one kept counts the rest.
 constexpr int dayCap = 50;
+// A series that costs more than this on one page is set aside: with the steps above bounded
+// it never comes to it unless a rule repeating every second is limited to a few of them.
+constexpr qint64 seriesBudgetMs = 100;
+// Past this much stepping for one page the series still to step are left for the next time
+// the page is asked (a COUNT series then goes on from where it stopped).
+constexpr qint64 pageBudgetMs = 1000;
 
 QString tr(const char *text)
 {
@@ -119,6 +126,9 @@ struct Rule
     // counting, so that libical can be started anywhere and stopped at each page's end.
     icalrecurrencetype recur;
     int count = 0;
+    // A COUNT rule that only repeats at its INTERVAL ends at a wall time known beforehand, so
+    // it needs no counting (and no stepping from DTSTART).
+    qint64 lastWall = std::numeric_limits<qint64>::max();
     QByteArray rscale; // the calendar system (RFC 7529), empty for Gregorian
     // A rule repeating within the day that limits its days has them checked here, not
     // by libical, which would look at every second in between.
@@ -219,9 +229,11 @@ struct CalendarData::Private
         }
     };
     mutable SetAside neverOccurs;
+    mutable SetAside tooCostly;
     SetAside longLines;
     QStringList calendarSystems; // RSCALE values libical cannot follow
     bool stopping() const { return stop && stop->load(std::memory_order_relaxed); }
+    mutable QElapsedTimer pageTimer; // the stepping of the page being worked out
 
     // Reading.
     Stamp readStamp(icalproperty *property, const icaltimetype &value);
@@ -676,9 +688,27 @@ bool CalendarData::Private::prepareRule(const VEvent &event, icalrecurrencetype 
             return false;
         }
         rule.rscale = rscale;
-    } else if (!RecurrenceCheck::canOccur(recur, ZoneTable::dateOf(event.start.t))) {
+    } else if ((event.start.t.is_date && isSubDaily(recur.freq)) ||
+               !RecurrenceCheck::canOccur(recur, ZoneTable::dateOf(event.start.t))) {
+        // A date has no time of day to repeat within: libical steps such a rule in place.
         neverOccurs.add(event.title);
         return false;
+    }
+    const bool plain =
+        valuesIn(recur.by_second) + valuesIn(recur.by_minute) + valuesIn(recur.by_hour) +
+            valuesIn(recur.by_day) + valuesIn(recur.by_month_day) + valuesIn(recur.by_year_day) +
+            valuesIn(recur.by_week_no) + valuesIn(recur.by_month) + valuesIn(recur.by_set_pos) ==
+        0;
+    const qint64 step = recur.freq == ICAL_SECONDLY_RECURRENCE   ? 1
+                        : recur.freq == ICAL_MINUTELY_RECURRENCE ? 60
+                        : recur.freq == ICAL_HOURLY_RECURRENCE   ? 3600
+                        : recur.freq == ICAL_DAILY_RECURRENCE    ? 86400
+                        : recur.freq == ICAL_WEEKLY_RECURRENCE   ? 7 * 86400
+                                                                 : 0;
+    if (rule.count > 0 && plain && step > 0 && gregorian) {
+        rule.lastWall = wallSeconds(event.start.t) +
+                        qint64(rule.count - 1) * step * std::max<int>(recur.interval, 1);
+        rule.count = 0;
     }
     rule.severalADay = isSubDaily(recur.freq) || valuesIn(recur.by_hour) > 1 ||
                        valuesIn(recur.by_minute) > 1 || valuesIn(recur.by_second) > 1;
@@ -809,15 +839,28 @@ bool CalendarData::Private::step(const VEvent &event, const Rule &rule, const QD
         resumeAt = windowWall;
     }
 
-    if (rule.refused)
+    if (rule.refused || windowWall > rule.lastWall)
         return true;
+    if (pageTimer.isValid() && pageTimer.elapsed() > pageBudgetMs)
+        return false;
     // libical's set_start keeps the time of day of DTSTART in rules repeating within the day,
     // so those start anew from a start of their own, in step with the INTERVAL.
     icalrecur_iterator *it = nullptr;
+    // A rule repeating within the day is handed one day at a time (UNTIL at its end): libical
+    // may look at every second of it before it finds the next occurrence.
+    qint64 openDay = 0;
     const auto open = [&](qint64 wall) {
         if (it)
             icalrecur_iterator_free(it);
-        it = icalrecur_iterator_new(recur, unit > 0 && wall > origin ? startAt(wall) : dtstart);
+        const icaltimetype from = unit > 0 && wall > origin ? startAt(wall) : dtstart;
+        if (unit > 0) {
+            openDay = ZoneTable::dateOf(from).toJulianDay();
+            if (openDay < windowEnd.toJulianDay())
+                recur.until = fromWallSeconds(openDay * 86400 + 86399, false);
+            else
+                recur.until = fromWallSeconds(windowEnd.toJulianDay() * 86400 + 86399, false);
+        }
+        it = icalrecur_iterator_new(recur, from);
         if (it && unit == 0 && wall > origin)
             icalrecur_iterator_set_start(it, fromWallSeconds(wall, isDate));
         return it != nullptr;
@@ -827,6 +870,8 @@ bool CalendarData::Private::step(const VEvent &event, const Rule &rule, const QD
         neverOccurs.add(event.title);
         return true;
     }
+    QElapsedTimer spent;
+    spent.start();
 
     bool settled = true;
     Checkpoint reached;
@@ -838,10 +883,28 @@ bool CalendarData::Private::step(const VEvent &event, const Rule &rule, const QD
             settled = false;
             break;
         }
-        const icaltimetype t = icalrecur_iterator_next(it);
-        if (icaltime_is_null_time(t))
+        if (spent.elapsed() > seriesBudgetMs) {
+            // Whatever is left of this rule's cost, it is not worth the page: set aside.
+            rule.refused = true;
+            tooCostly.add(event.title);
+            settled = false;
             break;
+        }
+        const icaltimetype t = icalrecur_iterator_next(it);
+        if (icaltime_is_null_time(t)) {
+            if (unit == 0)
+                break;
+            QDate next = QDate::fromJulianDay(openDay + 1);
+            while (rule.dayLimits && next <= windowEnd &&
+                   !RecurrenceCheck::dayMatches(*rule.dayLimits, next))
+                next = next.addDays(1);
+            if (next > windowEnd || !open(next.toJulianDay() * 86400))
+                break;
+            continue;
+        }
         const qint64 wall = wallSeconds(t);
+        if (wall > rule.lastWall)
+            break;
         if (wall <= previous) {
             // Given again (after a restart) or gone back: passed over, and never for long.
             if (++stuck > 1000)
@@ -1124,6 +1187,7 @@ void CalendarData::clear()
     d->zones.clear();
     d->refreshHint = 0;
     d->neverOccurs = {};
+    d->tooCostly = {};
     d->longLines = {};
     d->calendarSystems.clear();
 }
@@ -1140,6 +1204,7 @@ EventList CalendarData::events(const QDate &first, const QDate &last, bool timed
         return list;
 
     std::vector<Mark> marks;
+    d->pageTimer.start();
     for (const VEvent &event : d->events) {
         if (d->stopping())
             break;
@@ -1198,19 +1263,43 @@ QStringList CalendarData::notes() const
         return quoted.join(tr(", "));
     };
     QStringList notes;
-    if (d->neverOccurs.count > 0) {
-        const QString text = QCoreApplication::translate(
-            "CalendarData",
-            "%n repeating event(s) follow a rule that can never occur; only the first date is "
-            "shown",
-            nullptr, d->neverOccurs.count);
-        const QString which = titles(d->neverOccurs);
+    const auto note = [&](const QString &text, const Private::SetAside &kind) {
+        const QString which = titles(kind);
         notes << (which.isEmpty() ? text + tr(".") : tr("%1: %2.").arg(text, which));
-    }
-    if (d->longLines.count > 0)
-        notes << QCoreApplication::translate(
-            "CalendarData",
-            "%n line(s) longer than 1 MiB were left out, with the events that held them.", nullptr,
+    };
+    const auto count = [](const char *text, int n) {
+        return QCoreApplication::translate("CalendarData", text, nullptr, n);
+    };
+    if (d->neverOccurs.count == 1)
+        note(tr("A repeating event follows a rule that can never occur; only its first date is "
+                "shown"),
+             d->neverOccurs);
+    else if (d->neverOccurs.count > 1)
+        note(count(QT_TRANSLATE_N_NOOP(
+                       "CalendarData",
+                       "%n repeating events follow rules that can never occur; only their first "
+                       "dates are shown"),
+                   d->neverOccurs.count),
+             d->neverOccurs);
+    if (d->tooCostly.count == 1)
+        note(tr("A repeating event costs too much to follow further; what was found of it is "
+                "shown"),
+             d->tooCostly);
+    else if (d->tooCostly.count > 1)
+        note(
+            count(QT_TRANSLATE_N_NOOP(
+                      "CalendarData",
+                      "%n repeating events cost too much to follow further; what was found of them "
+                      "is shown"),
+                  d->tooCostly.count),
+            d->tooCostly);
+    if (d->longLines.count == 1)
+        notes << tr("A line longer than 1 MiB was left out, with the event that held it.");
+    else if (d->longLines.count > 1)
+        notes << count(
+            QT_TRANSLATE_N_NOOP(
+                "CalendarData",
+                "%n lines longer than 1 MiB were left out, with the events that held them."),
             d->longLines.count);
     for (const QString &system : d->calendarSystems)
         notes << tr("Repeating events in the %1 calendar cannot be followed here; only their "

@@ -106,7 +106,8 @@ bool positionMatches(int position, const QDate &day, Scope scope)
         index = day.dayOfYear();
         length = day.daysInYear();
     } else {
-        // Outside a month or year libical compares the numbered day with plain weekdays.
+        // Outside a month or year libical compares the numbered day with plain weekdays, and
+        // within numbered weeks it finds none either.
         return scope == Scope::week;
     }
     return position > 0 ? (index - 1) / 7 + 1 == position : (length - index) / 7 + 1 == -position;

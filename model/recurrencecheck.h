@@ -23,12 +23,17 @@ public:
     //    week 1 in June) or BYMONTHDAY;
     //  - BYDAY with a position no month or year holds (6MO, -6MO, 5MO with
     //    BYMONTHDAY=1), or a numbered BYDAY in a DAILY or shorter rule, which
-    //    libical compares with plain weekdays and so never matches;
+    //    libical compares with plain weekdays and so never matches, or with
+    //    BYWEEKNO, where libical finds none either;
     //  - BYSETPOS beyond the number of occurrences the rest of the rule gives in
     //    one period (BYMONTHDAY=1;BYSETPOS=2, BYDAY=MO;BYSETPOS=6);
     //  - a DAILY INTERVAL that is a multiple of seven with BYDAY lacking the
     //    weekday of DTSTART;
-    //  - BYSECOND=60 alone (libical never gives a leap second).
+    //  - BYSECOND=60 alone (libical never gives a leap second);
+    //  - a rule repeating within the day on a DTSTART that is a date (stepped in
+    //    place: set aside by the caller).
+    // What passes and still costs too much (every second, limited to a few
+    // minutes of a few days) is bounded by the caller while stepping.
     static bool canOccur(const icalrecurrencetype &rule, const QDate &start);
 
     // Whether `day` passes the limits a rule repeating every hour, minute or

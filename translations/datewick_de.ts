@@ -165,6 +165,10 @@
         <translation>&lt;b&gt;Datewick hat sich beim Start nicht verbunden.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
+        <source>Datewick was closed before the password was kept.</source>
+        <translation>Datewick wurde beendet, bevor das Passwort gespeichert war.</translation>
+    </message>
+    <message>
         <source>&lt;br&gt;Connect again with the G button.</source>
         <translation>&lt;br&gt;Verbinden Sie sich erneut mit der Schaltfläche G.</translation>
     </message>
@@ -310,13 +314,6 @@
         <source>, </source>
         <translation>, </translation>
     </message>
-    <message numerus="yes">
-        <source>%n repeating event(s) follow a rule that can never occur; only the first date is shown</source>
-        <translation>
-            <numerusform>%n wiederkehrender Termin folgt einer Regel, die nie eintreten kann; nur das erste Datum wird gezeigt</numerusform>
-            <numerusform>%n wiederkehrende Termine folgen einer Regel, die nie eintreten kann; nur das erste Datum wird gezeigt</numerusform>
-        </translation>
-    </message>
     <message>
         <source>.</source>
         <translation>.</translation>
@@ -325,11 +322,37 @@
         <source>%1: %2.</source>
         <translation>%1: %2.</translation>
     </message>
+    <message>
+        <source>A repeating event follows a rule that can never occur; only its first date is shown</source>
+        <translation>Ein wiederkehrender Termin folgt einer Regel, die nie eintreten kann; nur sein erstes Datum wird gezeigt</translation>
+    </message>
     <message numerus="yes">
-        <source>%n line(s) longer than 1 MiB were left out, with the events that held them.</source>
+        <source>%n repeating events follow rules that can never occur; only their first dates are shown</source>
         <translation>
-            <numerusform>%n Zeile länger als 1 MiB wurde ausgelassen, mit den Terminen, die sie enthielten.</numerusform>
-            <numerusform>%n Zeilen länger als 1 MiB wurden ausgelassen, mit den Terminen, die sie enthielten.</numerusform>
+            <numerusform>%n wiederkehrender Termin folgt einer Regel, die nie eintreten kann; nur sein erstes Datum wird gezeigt</numerusform>
+            <numerusform>%n wiederkehrende Termine folgen Regeln, die nie eintreten können; nur ihr erstes Datum wird gezeigt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>A repeating event costs too much to follow further; what was found of it is shown</source>
+        <translation>Ein wiederkehrender Termin ist zu aufwendig, um ihm weiter zu folgen; gezeigt wird, was von ihm gefunden wurde</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n repeating events cost too much to follow further; what was found of them is shown</source>
+        <translation>
+            <numerusform>%n wiederkehrender Termin ist zu aufwendig, um ihm weiter zu folgen; gezeigt wird, was von ihm gefunden wurde</numerusform>
+            <numerusform>%n wiederkehrende Termine sind zu aufwendig, um ihnen weiter zu folgen; gezeigt wird, was von ihnen gefunden wurde</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>A line longer than 1 MiB was left out, with the event that held it.</source>
+        <translation>Eine Zeile länger als 1 MiB wurde mitsamt ihrem Termin ausgelassen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lines longer than 1 MiB were left out, with the events that held them.</source>
+        <translation>
+            <numerusform>%n Zeile länger als 1 MiB wurde mitsamt ihrem Termin ausgelassen.</numerusform>
+            <numerusform>%n Zeilen länger als 1 MiB wurden mitsamt ihren Terminen ausgelassen.</numerusform>
         </translation>
     </message>
     <message>
@@ -570,6 +593,13 @@
         <source>All day</source>
         <translation>Ganztägig</translation>
     </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weiterer</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>DaysTable</name>
@@ -806,6 +836,24 @@
     </message>
 </context>
 <context>
+    <name>PasswordKeeper</name>
+    <message>
+        <source>No password is stored, neither in Settings.ini nor in the desktop&apos;s keyring.</source>
+        <translation>Es ist kein Passwort gespeichert, weder in Settings.ini noch im Schlüsselbund der Arbeitsumgebung.</translation>
+    </message>
+    <message>
+        <source>No password is stored in Settings.ini, and the desktop&apos;s keyring, which may hold it, cannot be used: %1.</source>
+        <translation>In Settings.ini ist kein Passwort gespeichert, und der Schlüsselbund der Arbeitsumgebung, der es enthalten kann, ist nicht nutzbar: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>SecretServiceKeyring</name>
+    <message>
+        <source>the desktop&apos;s keyring did not answer within %1 seconds</source>
+        <translation>der Schlüsselbund der Arbeitsumgebung hat nicht innerhalb von %1 Sekunden geantwortet</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>%1 can be read by other users and cannot be made private (%2), so the password is not stored in it. Make it yours alone: chmod 600 %1</source>
@@ -982,6 +1030,13 @@
         <translation>
             <numerusform>%1, %n Termin: %2</numerusform>
             <numerusform>%1, %n Termine: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weiterer</numerusform>
+            <numerusform>und %n weitere</numerusform>
         </translation>
     </message>
 </context>

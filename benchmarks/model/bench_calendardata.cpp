@@ -150,6 +150,44 @@ QByteArray generatedCalendar()
     return body;
 }
 
+// Bodies a hostile publisher could send, each beside the ordinary calendar's first 100
+// events: rules libical cannot finish, rules it would search second by second, series with
+// COUNT far beyond the page, 50 series repeating every second, a 4 MiB unfolded title.
+struct Hostile
+{
+    const char *name;
+    QByteArray events;
+};
+
+QByteArray hostileSeries(const QByteArray &rule, int copies = 1)
+{
+    QByteArray events;
+    for (int i = 0; i < copies; ++i)
+        events += "BEGIN:VEVENT\r\nUID:hostile-" + QByteArray::number(i) +
+                  "\r\nDTSTART:20240301T090000Z\r\nRRULE:" + rule +
+                  "\r\nSUMMARY:Hostile\r\nEND:VEVENT\r\n";
+    return events;
+}
+
+std::vector<Hostile> hostileBodies()
+{
+    return {
+        {"every 30 s on Monday 31 February",
+         hostileSeries("FREQ=MINUTELY;BYSECOND=0,30;BYDAY=MO;BYMONTH=2;BYMONTHDAY=31")},
+        {"sixth Monday of the month, 100 series", hostileSeries("FREQ=MONTHLY;BYDAY=6MO", 100)},
+        {"every second in April", hostileSeries("FREQ=SECONDLY;BYMONTH=4")},
+        {"every second of minute 5 of 3 hours",
+         hostileSeries("FREQ=SECONDLY;BYMONTHDAY=-20,-18,26;BYHOUR=0,16,18;BYMINUTE=5")},
+        {"100 daily series, COUNT=100000000", hostileSeries("FREQ=DAILY;COUNT=100000000", 100)},
+        {"50 series every second", hostileSeries("FREQ=SECONDLY", 50)},
+        {"50 series every second, COUNT", hostileSeries("FREQ=SECONDLY;COUNT=100000000", 50)},
+        {"50 series every second of 2 minutes, COUNT",
+         hostileSeries("FREQ=SECONDLY;BYMINUTE=0,30;COUNT=100000000", 50)},
+        {"4 MiB title", "BEGIN:VEVENT\r\nUID:long\r\nDTSTART:20240301T090000Z\r\nSUMMARY:" +
+                            QByteArray(4 << 20, 'x') + "\r\nEND:VEVENT\r\n"},
+    };
+}
+
 double elapsedMs(const std::function<void()> &work)
 {
     QElapsedTimer timer;
@@ -220,5 +258,30 @@ int main()
     std::printf("page of 42 days, first ask:   %8.3f ms mean, %.3f ms at worst (paging on "
                 "month by month)\n",
                 sumFirst / pages, worstFirst);
+
+    // Hostile bodies: reading, then the twelve pages of 2024 and 2030 each asked for the first
+    // time, the slowest page counted.
+    const qsizetype cut = body.indexOf("BEGIN:VEVENT\r\nDTSTART", 0);
+    qsizetype hundredth = cut;
+    for (int i = 0; i < 100; ++i)
+        hundredth = body.indexOf("END:VEVENT\r\n", hundredth) + 12;
+    const QByteArray ordinary = body.left(hundredth);
+    std::printf("\nhostile bodies (with 100 ordinary events): read, slowest first page, "
+                "notes\n");
+    for (const Hostile &hostile : hostileBodies()) {
+        const QByteArray text = ordinary + hostile.events + "END:VCALENDAR\r\n";
+        CalendarData calendar;
+        const double read = elapsedMs([&] { calendar.add(text, &error); });
+        double slowest = 0;
+        for (int year : {2024, 2030}) {
+            for (QDate month(year, 1, 1); month.year() == year; month = month.addMonths(1)) {
+                const QDate first = month.addDays(1 - month.dayOfWeek());
+                slowest = std::max(
+                    slowest, elapsedMs([&] { calendar.events(first, first.addDays(41), true); }));
+            }
+        }
+        std::printf("  %-40s %8.1f ms %8.1f ms  %lld\n", hostile.name, read, slowest,
+                    static_cast<long long>(calendar.notes().size()));
+    }
     return 0;
 }

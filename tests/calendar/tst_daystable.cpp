@@ -444,6 +444,8 @@ void TestDaysTable::dayPopup()
         QStringLiteral("Personal"));
     add(QDate(2025, 6, 13), QStringLiteral("Other day"), QTime(), QString());
     add(QDate(2025, 6, 12), QStringLiteral("Team offsite"), QTime(), QStringLiteral("Work"));
+    // The model's list of the day stopped short of 12 more.
+    events[2].setMoreCount(12);
     table.displayEvents(events);
 
     Token *cell = dayCell(table, 17);
@@ -470,6 +472,7 @@ void TestDaysTable::dayPopup()
     QCOMPARE(texts("title"),
              (QStringList{QStringLiteral("Team offsite"), QStringLiteral("Dentist <2>")}));
     QCOMPARE(texts("calendar"), (QStringList{QStringLiteral("Work"), QStringLiteral("Personal")}));
+    QCOMPARE(texts("more"), QStringList{QStringLiteral("and 12 more")});
     for (const QLabel *label : popup->findChildren<QLabel *>())
         QCOMPARE(label->textFormat(), Qt::PlainText);
 

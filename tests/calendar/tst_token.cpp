@@ -73,6 +73,7 @@ private slots:
     void sizesAsALabel_data();
     void sizesAsALabel();
     void focusableDayKeepsNoTextDocument();
+    void tooltipCountsEventsLeftOut();
 };
 
 void TestToken::looks_data()
@@ -343,6 +344,33 @@ void TestToken::focusableDayKeepsNoTextDocument()
     QCOMPARE(cell.token->focusPolicy(), Qt::TabFocus);
     QVERIFY(cell.token->text().contains(QLatin1String(">16<")));
     QVERIFY(!hasTextDocument(cell.token));
+}
+
+// The model lists a bounded number of events a day; the last one listed says how many more.
+void TestToken::tooltipCountsEventsLeftOut()
+{
+    Cell cell(QSize(37, 20));
+    const QDate day(2026, 12, 15);
+    cell.token->setDay(day, 12);
+    EventList events;
+    for (const char *title : {"Standup", "Review"}) {
+        Event event;
+        event.setDate(day);
+        event.setTitle(QLatin1String(title));
+        events.append(event);
+    }
+    events.last().setMoreCount(48);
+    cell.token->setEvents(events);
+    const QString tip = cell.token->toolTip();
+    QVERIFY2(tip.contains(QLatin1String("Review")) && tip.contains(QLatin1String("and 48 more")),
+             qPrintable(tip));
+    QVERIFY(tip.indexOf(QLatin1String("Review")) < tip.indexOf(QLatin1String("and 48 more")));
+    QVERIFY2(cell.token->accessibleName().endsWith(QLatin1String("Standup, Review, and 48 more")),
+             qPrintable(cell.token->accessibleName()));
+
+    events.last().setMoreCount(0);
+    cell.token->setEvents(events);
+    QVERIFY(!cell.token->toolTip().contains(QLatin1String("more")));
 }
 
 namespace {

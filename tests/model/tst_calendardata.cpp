@@ -468,7 +468,7 @@ void TestCalendarData::hostileBodiesFinish_data()
     QTest::addColumn<QDate>("first");
     QTest::addColumn<QDate>("last");
     QTest::addColumn<QStringList>("hostileDays"); // one entry "*" leaves them unchecked
-    QTest::addColumn<QString>("note");            // a word the notes must hold, or empty
+    QTest::addColumn<QString>("note"); // a word the notes must hold, empty for none, "?" unchecked
 
     // Rules that can never occur: libical would search on for ever. The first date stays.
     const QStringList onlyStart{"2024-03-01"};
@@ -525,6 +525,22 @@ void TestCalendarData::hostileBodiesFinish_data()
         << QDate(2028, 3, 31)
         << inZone({"2028-02-29"}, {"2028-02-28", "2028-02-29"}, {"2028-02-29", "2028-03-01"})
         << QString();
+    // Found by fuzzing: every second of a few minutes of a few days, which libical searches
+    // second by second (whether it is followed to the end depends on the machine's speed),
+    // and rules repeating within the day on a date.
+    QTest::newRow("every second of minute 5 of three hours")
+        << withOrdinary(series(start, "FREQ=SECONDLY;BYMONTHDAY=-20,-18,26;BYHOUR=0,16,18;"
+                                      "BYMINUTE=5"))
+        << marchFirst << marchLast << QStringList{"*"} << QStringLiteral("?");
+    QTest::newRow("every second at 20:00, counted")
+        << withOrdinary(series(start, "FREQ=SECONDLY;BYHOUR=20;COUNT=56856")) << marchFirst
+        << marchLast << QStringList{"*"} << QStringLiteral("?");
+    QTest::newRow("every minute from a date")
+        << withOrdinary(series(startDate, "FREQ=MINUTELY;BYHOUR=21")) << marchFirst << marchLast
+        << onlyStart << QStringLiteral("never occur");
+    QTest::newRow("fifth Monday of week 43")
+        << withOrdinary(series(startDate, "FREQ=YEARLY;BYWEEKNO=43;BYDAY=5MO")) << marchFirst
+        << marchLast << onlyStart << QStringLiteral("never occur");
     // Occurring all the time: each day marked once.
     QTest::newRow("every second") << withOrdinary(series(start, "FREQ=SECONDLY")) << marchFirst
                                   << marchLast << everyDay(QDate(2024, 3, 1), marchLast)
@@ -581,7 +597,9 @@ void TestCalendarData::hostileBodiesFinish()
     if (first <= QDate(2024, 3, 12) && last >= QDate(2024, 3, 12))
         QCOMPARE(daysOf(events, QStringLiteral("Ordinary")), QStringList{"2024-03-12"});
     const QStringList notes = data.notes();
-    if (note.isEmpty()) {
+    if (note == QLatin1String("?")) {
+        QVERIFY(notes.size() <= 1);
+    } else if (note.isEmpty()) {
         QVERIFY2(notes.isEmpty(), qPrintable(notes.join(QLatin1Char('\n'))));
     } else {
         QCOMPARE(notes.size(), 1);
