@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/types.h>
 
 #include "calendar/calendar.h"
@@ -172,7 +173,7 @@ private:
     // False: no Secret Service runs on the bus.
     bool keyringRuns = false;
     QTemporaryDir scratch;
-    pid_t busPid = 0;
+    QProcess busDaemon;
     QProcess keyringDaemon;
     TestServer *server = nullptr;
 };
@@ -204,8 +205,7 @@ void TestKeyring::initTestCase()
     qputenv("XDG_DATA_HOME", data.toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
 
-    QStringList busArguments{QStringLiteral("--fork"), QStringLiteral("--print-address=1"),
-                             QStringLiteral("--print-pid=1")};
+    QStringList busArguments{QStringLiteral("--nofork"), QStringLiteral("--print-address=1")};
     if (mode == QLatin1String("none")) {
         // No service started on demand: the Secret Service that Debian's
         // gnome-keyring offers stays away.
@@ -224,15 +224,16 @@ void TestKeyring::initTestCase()
     } else {
         busArguments.prepend(QStringLiteral("--session"));
     }
-    QProcess bus;
-    bus.start(QStringLiteral("dbus-daemon"), busArguments);
-    QVERIFY(bus.waitForFinished(10000));
-    const QStringList printed = QString::fromLocal8Bit(bus.readAllStandardOutput())
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(printed.size(), 2);
-    busPid = pid_t(printed.at(1).toInt());
-    QVERIFY(busPid > 0);
-    qputenv("DBUS_SESSION_BUS_ADDRESS", printed.at(0).toLocal8Bit());
+    // Both daemons end with this process, even when it is killed before its
+    // clean-up: a stopped daemon takes only SIGKILL.
+    busDaemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    keyringDaemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    busDaemon.start(QStringLiteral("dbus-daemon"), busArguments);
+    QVERIFY(busDaemon.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(busDaemon.canReadLine(), 10000);
+    const QByteArray address = busDaemon.readLine().trimmed();
+    QVERIFY(!address.isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     if (mode == QLatin1String("none"))
         return;
 
@@ -272,8 +273,10 @@ void TestKeyring::cleanupTestCase()
             keyringDaemon.kill();
         keyringDaemon.waitForFinished(5000);
     }
-    if (busPid > 0)
-        ::kill(busPid, SIGTERM);
+    if (busDaemon.state() != QProcess::NotRunning) {
+        busDaemon.terminate();
+        busDaemon.waitForFinished(5000);
+    }
 }
 
 void TestKeyring::init()
