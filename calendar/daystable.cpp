@@ -290,8 +290,18 @@ void DaysTable::placeFocus()
 void DaysTable::displayEvents(EventList events)
 {
     shownEvents = events;
-    for (Token *day : std::as_const(dayTokens))
-        day->setEvents(events);
+    // Each cell is handed its own day only: a page of a big calendar holds
+    // thousands of events, and every cell would walk them all.
+    QList<EventList> days(dayTokens.size());
+    if (firstShownDay.isValid()) {
+        for (const Event &event : std::as_const(events)) {
+            const qint64 index = firstShownDay.daysTo(event.date());
+            if (index >= 0 && index < days.size())
+                days[index].append(event);
+        }
+    }
+    for (qsizetype i = 0; i < dayTokens.size(); ++i)
+        dayTokens.at(i)->setEvents(days.at(i));
 }
 
 void DaysTable::showDayEvents(int index)

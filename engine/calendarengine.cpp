@@ -50,6 +50,7 @@ bool CalendarEngine::stop()
         return thread == nullptr;
     stopped = true;
     worker->quitting = true;
+    worker->interrupt = true;
     thread->quit();
     if (!thread->wait(QDeadlineTimer(stopWaitMilliseconds))) {
         // Left running: deleting the thread object would abort the process,
@@ -87,6 +88,8 @@ void CalendarEngine::detach(quint64 client)
 void CalendarEngine::load(quint64 client, quint64 set, quint64 number,
                           const QList<QByteArray> &bodies, const QString &calendarName)
 {
+    if (!stopped)
+        worker->interrupt = true;
     post([w = worker, client, set, number, bodies, calendarName] {
         w->load(client, set, number, bodies, calendarName);
     });
@@ -100,15 +103,20 @@ void CalendarEngine::forget(quint64 client, quint64 set)
 void CalendarEngine::ask(quint64 client, quint64 number, const QList<quint64> &sets,
                          const QDate &first, const QDate &last, bool timed)
 {
+    if (!stopped)
+        worker->interrupt = true;
     post([w = worker, client, number, sets, first, last, timed] {
         w->ask(client, number, sets, {first, last}, timed);
     });
 }
 
 void CalendarEngine::askAhead(quint64 client, const QList<quint64> &sets,
+                              const EngineWorker::Page &around,
                               const QList<EngineWorker::Page> &pages, bool timed)
 {
-    post([w = worker, client, sets, pages, timed] { w->askAhead(client, sets, pages, timed); });
+    post([w = worker, client, sets, around, pages, timed] {
+        w->askAhead(client, sets, around, pages, timed);
+    });
 }
 
 void CalendarEngine::loadDone(quint64 client, quint64 number, quint64 generation, bool ok,

@@ -42,7 +42,7 @@ public:
     void forget(quint64 client, quint64 set);
     void ask(quint64 client, quint64 number, const QList<quint64> &sets, const QDate &first,
              const QDate &last, bool timed);
-    void askAhead(quint64 client, const QList<quint64> &sets,
+    void askAhead(quint64 client, const QList<quint64> &sets, const EngineWorker::Page &around,
                   const QList<EngineWorker::Page> &pages, bool timed);
 
 private:

@@ -63,11 +63,8 @@ bool EngineClient::isKnown(const QList<quint64> &sets, const QDate &first, const
 
 std::pair<QDate, QDate> EngineClient::shifted(const QDate &first, const QDate &last, int months)
 {
-    // The first row always holds the 1st of the month shown.
-    const QDate shown = first.addDays(6);
-    const QDate start = QDate(shown.year(), shown.month(), 1).addMonths(months);
-    const QDate moved = start.addDays(-((start.dayOfWeek() - first.dayOfWeek() + 7) % 7));
-    return {moved, moved.addDays(first.daysTo(last))};
+    const EngineWorker::Page page = EngineWorker::shifted({first, last}, months);
+    return {page.first, page.last};
 }
 
 void EngineClient::takeLoad(quint64 number, quint64 newGeneration, bool ok, const QString &error,
@@ -143,6 +140,5 @@ void EngineClient::prepareAround(const Key &key)
         if (!find({key.sets, first, last, key.timed}))
             pages.append({first, last});
     }
-    if (!pages.isEmpty())
-        engine->askAhead(id, key.sets, pages, key.timed);
+    engine->askAhead(id, key.sets, {key.first, key.last}, pages, key.timed);
 }

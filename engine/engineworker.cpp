@@ -19,6 +19,9 @@ bool earlier(const Event &a, const Event &b)
     return a.time() < b.time();
 }
 
+// How far around the page shown the model is made ready, in months.
+constexpr int warmMonths = 12;
+
 } // namespace
 
 EngineWorker::EngineWorker() = default;
@@ -52,6 +55,7 @@ void EngineWorker::load(quint64 clientId, quint64 set, quint64 number,
     if (ok) {
         client.sets[set] = std::move(fresh);
         ++client.generation;
+        client.warmed.clear();
     }
     const CalendarData *held = client.sets.count(set) ? client.sets[set].get() : nullptr;
     emit loadDone(clientId, number, client.generation, ok, error,
@@ -63,8 +67,10 @@ void EngineWorker::forget(quint64 clientId, quint64 set)
     const auto found = clients.find(clientId);
     if (found == clients.end())
         return;
-    if (found->second.sets.erase(set))
+    if (found->second.sets.erase(set)) {
         ++found->second.generation;
+        found->second.warmed.clear();
+    }
 }
 
 void EngineWorker::forgetClient(quint64 clientId)
@@ -80,16 +86,33 @@ void EngineWorker::ask(quint64 clientId, quint64 number, const QList<quint64> &s
     client.hasAsk = true;
     client.latest = {number, sets, page, timed};
     client.ahead.clear();
+    client.warm.clear();
     schedule();
 }
 
-void EngineWorker::askAhead(quint64 clientId, const QList<quint64> &sets, const QList<Page> &pages,
-                            bool timed)
+void EngineWorker::askAhead(quint64 clientId, const QList<quint64> &sets, const Page &around,
+                            const QList<Page> &pages, bool timed)
 {
     Client &client = clients[clientId];
     client.ahead.clear();
+    client.warm.clear();
     for (const Page &page : pages)
         client.ahead.append({0, sets, page, timed});
+    // Nearest first.
+    {
+        QSet<QString> taken;
+        taken.insert(keyOf({0, sets, around, timed}));
+        for (const Ask &ask : std::as_const(client.ahead))
+            taken.insert(keyOf(ask));
+        for (int months = 1; months <= warmMonths; ++months) {
+            for (const int sign : {1, -1}) {
+                const Ask ask{0, sets, shifted(around, sign * months), timed};
+                const QString key = keyOf(ask);
+                if (!taken.contains(key) && !client.warmed.contains(key))
+                    client.warm.append(ask);
+            }
+        }
+    }
     schedule();
 }
 
@@ -108,10 +131,13 @@ void EngineWorker::work()
     scheduled = false;
     if (quitting)
         return;
+    interrupt = false;
     for (auto &[id, client] : clients) {
         if (client.hasAsk) {
             client.hasAsk = false;
-            answer(id, client, client.latest);
+            // Put back when interrupted, unless a later ask takes its place.
+            if (!answer(id, client, client.latest))
+                client.hasAsk = true;
             schedule();
             return;
         }
@@ -119,14 +145,29 @@ void EngineWorker::work()
     for (auto &[id, client] : clients) {
         if (!client.ahead.isEmpty()) {
             const Ask next = client.ahead.takeFirst();
-            answer(id, client, next);
+            if (!answer(id, client, next))
+                client.ahead.prepend(next);
+            schedule();
+            return;
+        }
+    }
+    for (auto &[id, client] : clients) {
+        while (!client.warm.isEmpty()) {
+            const Ask next = client.warm.takeFirst();
+            const QString key = keyOf(next);
+            if (client.warmed.contains(key))
+                continue;
+            if (answer(id, client, next, false))
+                client.warmed.insert(key);
+            else
+                client.warm.prepend(next);
             schedule();
             return;
         }
     }
 }
 
-void EngineWorker::answer(quint64 clientId, Client &client, const Ask &ask)
+bool EngineWorker::answer(quint64 clientId, Client &client, const Ask &ask, bool send)
 {
     EventList events;
     int parts = 0;
@@ -134,17 +175,42 @@ void EngineWorker::answer(quint64 clientId, Client &client, const Ask &ask)
         const auto found = client.sets.find(set);
         if (found == client.sets.end())
             continue;
+        found->second->setStopFlag(&interrupt);
         events += found->second->events(ask.page.first, ask.page.last, ask.timed);
+        found->second->setStopFlag(&quitting);
         ++parts;
         if (quitting) {
             leaveIfAbandoned();
-            return;
+            return true;
         }
+        if (interrupt)
+            return false;
     }
+    if (!send)
+        return true;
     if (parts > 1)
         std::stable_sort(events.begin(), events.end(), earlier);
     emit pageDone(clientId, ask.number, client.generation, ask.sets, ask.page.first, ask.page.last,
                   ask.timed, events, notesOf(client));
+    return true;
+}
+
+EngineWorker::Page EngineWorker::shifted(const Page &page, int months)
+{
+    // The first row always holds the 1st of the month shown.
+    const QDate shown = page.first.addDays(6);
+    const QDate start = QDate(shown.year(), shown.month(), 1).addMonths(months);
+    const QDate moved = start.addDays(-((start.dayOfWeek() - page.first.dayOfWeek() + 7) % 7));
+    return {moved, moved.addDays(page.first.daysTo(page.last))};
+}
+
+QString EngineWorker::keyOf(const Ask &ask)
+{
+    QString key = ask.page.first.toString(Qt::ISODate) + QLatin1Char(' ') +
+                  ask.page.last.toString(Qt::ISODate) + (ask.timed ? u'+' : u'-');
+    for (const quint64 set : ask.sets)
+        key += QLatin1Char(' ') + QString::number(set);
+    return key;
 }
 
 QStringList EngineWorker::notesOf(const Client &client) const

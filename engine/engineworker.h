@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,13 @@ public:
     // Set once the window's thread stopped waiting for this one: from then on
     // it must never come back to Qt, which is being torn down.
     std::atomic_bool abandoned{false};
+    // Raised from the window's thread with every ask and load: the page being
+    // worked out is put back, so what was asked last comes first.
+    std::atomic_bool interrupt{false};
+
+    // The page `months` months away from `page` (a six-week grid starting on
+    // the same weekday).
+    static Page shifted(const Page &page, int months);
 
     // Called on the worker's thread only (queued from the engine).
     void load(quint64 client, quint64 set, quint64 number, const QList<QByteArray> &bodies,
@@ -47,8 +55,10 @@ public:
     void forgetClient(quint64 client);
     void ask(quint64 client, quint64 number, const QList<quint64> &sets, const Page &page,
              bool timed);
-    // Replaces the pages this client wants worked out ahead.
-    void askAhead(quint64 client, const QList<quint64> &sets, const QList<Page> &pages, bool timed);
+    // Replaces the pages this client wants worked out ahead: `pages`, sent
+    // back, and the months further around `around`, only made ready.
+    void askAhead(quint64 client, const QList<quint64> &sets, const Page &around,
+                  const QList<Page> &pages, bool timed);
 
 signals:
     void loadDone(quint64 client, quint64 number, quint64 generation, bool ok, const QString &error,
@@ -73,11 +83,17 @@ private:
         bool hasAsk = false;
         Ask latest;
         QList<Ask> ahead;
+        // Pages further out, worked out only to have the model ready for
+        // them; nothing is sent.
+        QList<Ask> warm;
+        QSet<QString> warmed;
     };
 
     void schedule();
     void work();
-    void answer(quint64 clientId, Client &client, const Ask &ask);
+    // False when it was interrupted and nothing came of it.
+    bool answer(quint64 clientId, Client &client, const Ask &ask, bool send = true);
+    static QString keyOf(const Ask &ask);
     QStringList notesOf(const Client &client) const;
     // Never returns: the process is ending without this thread.
     [[noreturn]] void park();

@@ -50,8 +50,10 @@ SubscriptionSource::SubscriptionSource(const QString &address, const QString &us
       refreshTimer(new QTimer(this)), engine(new EngineClient(this))
 {
     connect(engine, &EngineClient::loaded, this, &SubscriptionSource::bodyRead);
-    connect(engine, &EngineClient::pageReady, this,
-            [this](const EventList &events) { emit eventsAvailable(named(events)); });
+    connect(engine, &EngineClient::pageReady, this, [this](const EventList &events) {
+        emit eventsAvailable(named(events));
+        fetchAfterCopy();
+    });
     connect(engine, &EngineClient::notesChanged, this, [this] { setNotes(engine->notes()); });
     refreshTimer->setSingleShot(true);
     connect(refreshTimer, &QTimer::timeout, this, &SubscriptionSource::refresh);
@@ -415,8 +417,9 @@ void SubscriptionSource::bodyRead(quint64 number, bool ok, const QString &error,
             if (!failure.isEmpty())
                 setError(failure);
         }
-        answer();
-        fetchAfterCopy();
+        // The copy's marks come first; the fetch follows once they are shown.
+        if (!answer())
+            fetchAfterCopy();
         return;
     }
     if (!ok) {
@@ -446,13 +449,15 @@ void SubscriptionSource::setTimedEvents(bool included)
     answer();
 }
 
-void SubscriptionSource::answer()
+bool SubscriptionSource::answer()
 {
     if (!loaded || !first.isValid())
-        return;
+        return false;
     EventList events;
-    if (engine->page({0}, first, last, timedEvents, true, &events))
-        emit eventsAvailable(named(events));
+    if (!engine->page({0}, first, last, timedEvents, true, &events))
+        return true;
+    emit eventsAvailable(named(events));
+    return false;
 }
 
 // A calendar without a name of its own (X-WR-CALNAME) is named after its file

@@ -82,7 +82,8 @@ private:
               const QByteArray &bodyLastModified, const QDateTime &when);
     void bodyRead(quint64 number, bool ok, const QString &error, qint64 hint);
     bool copyPending() const;
-    void answer();
+    // True when the page is asked of the engine and pageReady() brings it.
+    bool answer();
     EventList named(EventList events) const;
     void fail(const QString &why);
 

@@ -238,8 +238,14 @@ void TestCalendarEngine::pagingFastNeverShowsStaleMarks()
     QTRY_VERIFY(tipOf(table, fifteenth).contains(monthTitle(shown)));
     QVERIFY2(stale.isEmpty(), qPrintable(stale.join(u',')));
 
-    // Shown before, or worked out as a neighbour once this page was answered:
-    // back with its marks before anything else runs.
+    // Shown and answered before: back with its marks before anything else runs.
+    const QDate start(2025, 1, 1);
+    table.displayDate(start);
+    QVERIFY(tipOf(table, QDate(2025, 1, 15)).contains(monthTitle(start)));
+    table.displayDate(shown);
+    QVERIFY(tipOf(table, fifteenth).contains(monthTitle(shown)));
+
+    // Worked out as a neighbour once this page was answered: the same.
     const auto *client = source.findChild<EngineClient *>();
     QVERIFY(client);
     const QDate before = shown.addMonths(-1);

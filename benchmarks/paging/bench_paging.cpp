@@ -1,0 +1,256 @@
+// Paging the real calendar window with a calendar file of 200 and of 20,000
+// events: from the key press to the new page's marks on the cells and the
+// window repainted. Each calendar size runs in a process of its own, started
+// in turn from here in a scratch folder (the settings file is read from the
+// working folder before main); the figures are the medians over the runs.
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "calendar/calendar.h"
+#include "calendar/daystable.h"
+#include "engine/engineclient.h"
+#include "sources/eventsource.h"
+
+namespace {
+
+constexpr int runs = 3;
+constexpr int presses = 6;
+
+QByteArray stamp(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+}
+
+// `count` events over seven years around today, in the shape of the model
+// benchmark's calendar: a quarter all-day, half timed, a quarter repeating
+// (weekly, weekly until a year later, daily ten times, monthly, yearly).
+QByteArray generatedCalendar(int count)
+{
+    QByteArray body = "BEGIN:VCALENDAR\r\nPRODID:-//Datewick benchmark//EN\r\nVERSION:2.0\r\n"
+                      "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:DAYLIGHT\r\n"
+                      "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nDTSTART:19700329T020000\r\n"
+                      "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
+                      "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+                      "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+                      "END:STANDARD\r\nEND:VTIMEZONE\r\n";
+    const QDate origin = QDate::currentDate().addYears(-4);
+    const int span = 7 * 365;
+    for (int n = 0; n < count; ++n) {
+        const QDate day = origin.addDays(qint64(n) * span / count);
+        body += "BEGIN:VEVENT\r\nUID:bench-" + QByteArray::number(n) + "@example.com\r\n";
+        body += "SUMMARY:Event number " + QByteArray::number(n) + "\r\n";
+        if (n % 4 == 1) {
+            body += "DTSTART;VALUE=DATE:" + stamp(day) + "\r\n";
+        } else if (n % 4 == 2) {
+            body += "DTSTART;TZID=Europe/Berlin:" + stamp(day) + "T100000\r\nDURATION:PT1H\r\n";
+        } else if (n % 4 == 3) {
+            body += "DTSTART:" + stamp(day) + "T223000Z\r\nDURATION:PT2H\r\n";
+        } else {
+            const int kind = (n / 4) % 5;
+            body += kind == 4 ? "DTSTART;VALUE=DATE:" + stamp(day) + "\r\n"
+                              : "DTSTART;TZID=Europe/Berlin:" + stamp(day) + "T090000\r\n";
+            const QByteArray rules[] = {
+                "FREQ=WEEKLY", "FREQ=WEEKLY;UNTIL=" + stamp(day.addYears(1)) + "T080000Z",
+                "FREQ=DAILY;COUNT=10", "FREQ=MONTHLY;BYDAY=2TU", "FREQ=YEARLY"};
+            body += "RRULE:" + rules[kind] + "\r\n";
+        }
+        body += "END:VEVENT\r\n";
+    }
+    return body + "END:VCALENDAR\r\n";
+}
+
+// The CPU time the engine's thread has used so far, in clock ticks.
+qint64 engineTicks()
+{
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs);
+    for (const QString &task : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "calendar engine")
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QList<QByteArray> fields = stat.readAll().split(')').value(1).split(' ');
+        // After the name: state is field 3, utime 14 and stime 15.
+        return fields.value(12).toLongLong() + fields.value(13).toLongLong();
+    }
+    return -1;
+}
+
+// Until the engine has used no CPU for a while: its idle work is done.
+void waitForIdleEngine()
+{
+    qint64 before = engineTicks();
+    for (int quiet = 0; quiet < 3;) {
+        QTest::qWait(100);
+        const qint64 now = engineTicks();
+        quiet = now == before ? quiet + 1 : 0;
+        before = now;
+    }
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// One process: the window with the calendar file named in Settings.ini.
+// Prints one line per measure: its name and the times in milliseconds.
+int measure(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Home"));
+    Calendar calendar;
+    calendar.show();
+    if (!QTest::qWaitForWindowExposed(&calendar))
+        return 1;
+    calendar.startSource();
+    auto *source = calendar.findChild<EventSource *>();
+    auto *table = calendar.findChild<DaysTable *>();
+    auto *leaving = calendar.findChild<QLabel *>(QStringLiteral("leavingGrid"));
+    if (!source || !table || !leaving)
+        return 1;
+    QDate answeredFor;
+    QObject::connect(source, &EventSource::eventsAvailable, &calendar,
+                     [&] { answeredFor = table->dateOf(table->focusCell()); });
+    const auto shown = [&] { return table->dateOf(table->focusCell()); };
+    if (!QTest::qWaitFor([&] { return answeredFor.isValid(); }, 60000))
+        return 1;
+    const auto *client = source->findChild<EngineClient *>();
+
+    // The page is known ahead when the next month's page is.
+    const auto settled = [&] {
+        const QDate month = shown().addMonths(1);
+        const QDate start = QDate(month.year(), month.month(), 1);
+        const QDate first = start.addDays(1 - start.dayOfWeek());
+        return !leaving->isVisible() && client->isKnown({0}, first, first.addDays(42), true);
+    };
+    const auto press = [&](Qt::KeyboardModifiers modifiers) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(&calendar, Qt::Key_PageDown, modifiers);
+        while (answeredFor != shown())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            5);
+        calendar.repaint();
+        return timer.nsecsElapsed() / 1e6;
+    };
+
+    const auto wait = [](const auto &condition) {
+        if (!QTest::qWaitFor(condition, 60000))
+            std::fprintf(stderr, "the window did not settle\n");
+    };
+    std::vector<double> farPages, coldPages, nextPages, nextAtOnce;
+    for (int i = 0; i < presses; ++i) {
+        // A year on: a page never shown, within what the engine made ready.
+        wait(settled);
+        waitForIdleEngine();
+        farPages.push_back(press(Qt::ShiftModifier));
+        // The next month once the page shown has been answered and the
+        // engine has had its idle time.
+        wait(settled);
+        waitForIdleEngine();
+        nextPages.push_back(press(Qt::NoModifier));
+        // The next month right after the page came with its marks: the
+        // engine is still working out the pages around it.
+        wait([&] { return !leaving->isVisible(); });
+        nextAtOnce.push_back(press(Qt::NoModifier));
+        // Two years on at once: beyond anything made ready.
+        wait(settled);
+        waitForIdleEngine();
+        QTest::keyClick(&calendar, Qt::Key_PageDown, Qt::ShiftModifier);
+        coldPages.push_back(press(Qt::ShiftModifier));
+    }
+    const auto print = [](const char *name, const std::vector<double> &times) {
+        std::printf("%s", name);
+        for (const double time : times)
+            std::printf(" %.2f", time);
+        std::printf("\n");
+    };
+    print("far", farPages);
+    print("cold", coldPages);
+    print("next", nextPages);
+    print("next-at-once", nextAtOnce);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("DATEWICK_BENCH_CHILD"))
+        return measure(argc, argv);
+
+    QCoreApplication application(argc, argv);
+    QTemporaryDir scratch;
+    const int sizes[] = {200, 20000};
+    QMap<QString, std::vector<double>> times[2];
+    for (int run = 0; run < runs; ++run) {
+        for (int s = 0; s < 2; ++s) {
+            const QString folder = scratch.filePath(QStringLiteral("run-%1-%2").arg(run).arg(s));
+            QDir().mkpath(folder + QStringLiteral("/home"));
+            const QString path = folder + QStringLiteral("/calendar.ics");
+            QFile calendarFile(path);
+            calendarFile.open(QIODevice::WriteOnly);
+            calendarFile.write(generatedCalendar(sizes[s]));
+            calendarFile.close();
+            QFile settingsFile(folder + QStringLiteral("/Settings.ini"));
+            settingsFile.open(QIODevice::WriteOnly);
+            settingsFile.write("[Calendar]\nPosition=@Point(10 10)\nSize=@Size(350 250)\n"
+                               "[Source]\nKind=ical\nAddress=" +
+                               path.toUtf8() + "\nTimedEvents=true\n");
+            settingsFile.close();
+
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("DATEWICK_BENCH_CHILD"), QStringLiteral("1"));
+            environment.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
+            if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+                environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            child.setProcessEnvironment(environment);
+            child.setWorkingDirectory(folder);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+                std::fprintf(stderr, "a measuring run failed\n");
+                return 1;
+            }
+            const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+            for (const QByteArray &line : lines) {
+                const QList<QByteArray> fields = line.split(' ');
+                for (qsizetype f = 1; f < fields.size(); ++f)
+                    times[s][QString::fromLatin1(fields.first())].push_back(
+                        fields.at(f).toDouble());
+            }
+        }
+    }
+    std::printf("%-44s %10s %10s %7s\n", "median, ms", "200", "20,000", "ratio");
+    const struct
+    {
+        const char *key;
+        const char *name;
+    } rows[] = {{"far", "a year on (never shown, made ready)"},
+                {"cold", "two years on at once (never shown, cold)"},
+                {"next", "next month, once the page is answered"},
+                {"next-at-once", "next month, at once after the marks"}};
+    for (const auto &row : rows) {
+        const double small = median(times[0].value(QLatin1String(row.key)));
+        const double large = median(times[1].value(QLatin1String(row.key)));
+        std::printf("%-44s %10.2f %10.2f %7.2f\n", row.name, small, large, large / small);
+    }
+    return 0;
+}
