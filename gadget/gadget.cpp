@@ -147,6 +147,12 @@ bool Gadget::event(QEvent *event)
         animate(300, idle);
         hovered = false;
         update(gripArea());
+    } else if (event->type() == QEvent::Move && placing && event->spontaneous()) {
+        // Some window managers (i3) offset a new window by the title bar they
+        // would have drawn: the place is asked for once more.
+        placing = false;
+        if (pos() != placement)
+            move(placement);
     }
     if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverMove ||
         event->type() == QEvent::HoverLeave) {
@@ -182,6 +188,11 @@ void Gadget::showEvent(QShowEvent *event)
 {
     Q_UNUSED(event);
     DesktopPinning::registerGadget(this, hook);
+    if (!shownOnce) {
+        shownOnce = true;
+        placing = true;
+        placement = pos();
+    }
     updateShape();
     animate(300, idle);
 }
@@ -199,6 +210,7 @@ void Gadget::mousePressEvent(QMouseEvent *event)
         pressPosition = position;
         // Panels may have come or gone since the last drag.
         dragScreen = nullptr;
+        placing = false;
     }
     QWidget::mousePressEvent(event);
 }

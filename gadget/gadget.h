@@ -93,6 +93,11 @@ private:
     // The work area of the screen under a drag, asked once per screen and drag.
     const QScreen *dragScreen = nullptr;
     QRect dragArea;
+    // Where the window asked to be at its first show, until the window
+    // manager has placed it.
+    QPoint placement;
+    bool placing = false;
+    bool shownOnce = false;
     double idle = 0.1;
     bool shaped = false;
     double chrome = 1.0;

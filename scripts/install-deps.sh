@@ -26,6 +26,10 @@ packages=(
     python3-radicale python3-tz python3-bcrypt apache2-utils
     # tests: an assistive-technology client reading the program over AT-SPI on a private bus
     dbus at-spi2-core python3-pyatspi
+    # tests: the window managers of the desktops people use, and a compositor
+    # for those that have none of their own (muffin reads the settings schemas
+    # of cinnamon-settings-daemon at start)
+    kwin-x11 mutter muffin cinnamon-settings-daemon xfwm4 fluxbox icewm i3-wm xcompmgr
     # tests: a real keyring on a private bus, and a client reading it back
     gnome-keyring libsecret-tools
     # Windows-only sources are compiled with mingw; the icon is assembled with icoutils

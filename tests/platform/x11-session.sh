@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs a test program on a private virtual X server, under a window manager
-# or with none at all:  x11-session.sh <openbox|none> <program> [arguments]
-# Exits 77 (skipped) when Xvfb or the window manager is missing.
+# or with none at all:  x11-session.sh <window manager|none> <program> [arguments]
+# openbox, fluxbox, icewm and i3 start as they are; kwin_x11, mutter and
+# muffin (in their X11 mode) and xfwm4 get a private session bus. Exits 77 (skipped) when Xvfb
+# or the window manager is missing or the window manager does not come up.
 set -eu
 wm=$1
 shift
@@ -17,8 +19,10 @@ fi
 work=$(mktemp -d)
 xvfb=
 manager=
+bus=
 cleanup() {
     if [ -n "$manager" ]; then kill "$manager" 2>/dev/null || true; fi
+    if [ -n "$bus" ]; then kill "$bus" 2>/dev/null || true; fi
     if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -41,12 +45,42 @@ DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
 
 if [ "$wm" != none ]; then
-    "$wm" >"$work/wm.log" 2>&1 &
+    case $wm in
+    kwin_x11) options="--replace" ;;
+    mutter | muffin) options="--x11 --replace --sm-disable" ;;
+    i3)
+        # Its own configuration would start a bar and the first-run wizard.
+        printf 'font pango:DejaVu Sans 8\nfloating_modifier Mod4\n' >"$work/i3.config"
+        options="-c $work/i3.config"
+        ;;
+    *) options= ;;
+    esac
+    case $wm in
+    kwin_x11 | mutter | muffin | xfwm4)
+        dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$work/bus" 2>"$work/bus.log"
+        DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$work/bus")
+        export DBUS_SESSION_BUS_ADDRESS
+        bus=$(sed -n 2p "$work/bus")
+        ;;
+    esac
+    # shellcheck disable=SC2086
+    "$wm" $options >"$work/wm.log" 2>&1 &
     manager=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    # The heavier ones take a while on a loaded machine.
+    started=
+    for _ in $(seq 600); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            started=yes
+            break
+        fi
+        kill -0 "$manager" 2>/dev/null || break
         sleep 0.1
     done
+    if [ -z "$started" ]; then
+        cat "$work/wm.log"
+        echo "$wm did not start on the virtual X server: skipped"
+        exit 77
+    fi
 fi
 
 status=0
