@@ -13,6 +13,7 @@
 #include "service/transferlimits.h"
 #include "settings/safefile.h"
 #include "sources/accountcredentials.h"
+#include "sources/networkfailure.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ SubscriptionSource::SubscriptionSource(const QString &address, const QString &us
 {
     connect(engine, &EngineClient::loaded, this, &SubscriptionSource::bodyRead);
     connect(engine, &EngineClient::pageReady, this, [this](const EventList &events) {
-        emit eventsAvailable(named(events));
+        emit eventsAvailable(events);
         fetchAfterCopy();
     });
     connect(engine, &EngineClient::notesChanged, this, [this] { setNotes(engine->notes()); });
@@ -304,34 +305,7 @@ QString SubscriptionSource::fetchError(const QNetworkReply *finished, int status
             finished->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
         return tr("%1 answered %2 %3 instead of the calendar.").arg(host).arg(status).arg(reason);
     }
-    switch (finished->error()) {
-    case QNetworkReply::HostNotFoundError:
-        return tr("The server %1 was not found: check the address and the network.").arg(host);
-    case QNetworkReply::ConnectionRefusedError:
-        return tr("%1 refused the connection.").arg(host);
-    case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TimeoutError:
-        return tr("%1 did not answer in time.").arg(host);
-    case QNetworkReply::SslHandshakeFailedError:
-        // Qt's text names what was wrong with the certificate, not the address.
-        return tr("%1 could not prove it is the server it claims to be, so the calendar was not "
-                  "fetched: %2")
-            .arg(host, finished->errorString());
-    case QNetworkReply::RemoteHostClosedError:
-        return tr("%1 closed the connection before the calendar had arrived.").arg(host);
-    default:
-        break;
-    }
-    // Qt's own wording names the whole address, and with it the secret.
-    QString text = finished->errorString();
-    for (const QUrl &named : {finished->url(), finished->request().url(), address.url()}) {
-        for (const QString &form :
-             {named.toString(), named.toDisplayString(), QString::fromLatin1(named.toEncoded())}) {
-            if (!form.isEmpty())
-                text.replace(form, named.host());
-        }
-    }
-    return tr("The calendar could not be fetched from %1: %2").arg(host, text);
+    return NetworkFailure::describe(finished, host);
 }
 
 void SubscriptionSource::readFile()
@@ -385,6 +359,14 @@ bool SubscriptionSource::looksReadable(const QByteArray &body, QString *why) con
                   "server wants you to sign in.");
         return false;
     }
+    // Plain text, say: not cut short, but no calendar at all.
+    if (!text.trimmed().toUpper().startsWith("BEGIN:VCALENDAR")) {
+        *why = address.isFile() ? tr("This is not an iCalendar file: it does not begin with "
+                                     "BEGIN:VCALENDAR.")
+                                : tr("What arrived is not an iCalendar calendar: it does not "
+                                     "begin with BEGIN:VCALENDAR.");
+        return false;
+    }
     if (!looksComplete(text)) {
         *why = tr("The calendar arrived incomplete: it does not end as iCalendar data ends.");
         return false;
@@ -396,7 +378,9 @@ void SubscriptionSource::read(Origin origin, const QByteArray &body, const QByte
                               const QByteArray &bodyLastModified, const QDateTime &when)
 {
     Reading reading;
-    reading.number = engine->load(0, {body});
+    // A calendar without a name of its own (X-WR-CALNAME) is named after its
+    // file or address, so the day's popup says where each event comes from.
+    reading.number = engine->load(0, {body}, QString(), address.calendarName());
     reading.origin = origin;
     // Kept only until it is read, to be stored as the copy if it was fetched.
     if (origin == Origin::Fetch)
@@ -491,20 +475,8 @@ bool SubscriptionSource::answer()
     EventList events;
     if (!engine->page({0}, first, last, timedEvents, true, &events))
         return true;
-    emit eventsAvailable(named(events));
+    emit eventsAvailable(events);
     return false;
-}
-
-// A calendar without a name of its own (X-WR-CALNAME) is named after its file
-// or address, so the day's popup says where each event comes from.
-EventList SubscriptionSource::named(EventList events) const
-{
-    const QString fallback = address.calendarName();
-    for (Event &event : events) {
-        if (event.calendarName().isEmpty())
-            event.setCalendarName(fallback);
-    }
-    return events;
 }
 
 void SubscriptionSource::fail(const QString &why)
