@@ -40,6 +40,8 @@
 #include "gadget/imageloader.h"
 #include "preferences/preferences.h"
 #include "preferences/preferencesdialog.h"
+#include "reminders/notifier.h"
+#include "reminders/reminders.h"
 #include "service/connectdialog.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
@@ -433,6 +435,24 @@ void Calendar::setSource(EventSource *source)
     connect(source, &EventSource::eventsAvailable, daysTable, &DaysTable::displayEvents);
     connect(source, &EventSource::statusChanged, this, &Calendar::updateConnectTip);
     updateConnectTip();
+    if (!reminders) {
+        reminders = new Reminders(this, QString(), this);
+        // The module is loaded by now: the source came from it.
+        if (SourceModuleLoader::isLoaded()) {
+            if (SourceModule *module = SourceModuleLoader::module())
+                reminders->setNotifier(module->createNotifier(reminders));
+        }
+        applyReminderPreferences();
+    }
+    reminders->setSource(source);
+}
+
+void Calendar::applyReminderPreferences()
+{
+    if (!reminders)
+        return;
+    reminders->setEnabled(Preferences::remindersEnabled());
+    reminders->setLeadMinutes(Preferences::reminderLeadMinutes());
 }
 
 void Calendar::updateConnectTip()

@@ -18,6 +18,7 @@ class QCloseEvent;
 class QKeyEvent;
 class QContextMenuEvent;
 class QMenu;
+class Reminders;
 class SourceModule;
 struct SourceConfig;
 
@@ -62,6 +63,7 @@ protected slots:
     void showPreferences();
     void refreshEvents();
     void applyGridPreferences();
+    void applyReminderPreferences();
     // Stops the connection the connect dialog waits for; nothing is stored.
     void cancelConnecting();
 
@@ -85,6 +87,8 @@ protected:
     // Where the marks come from; a child of the window, made by the sources
     // module once something is connected. Null until then.
     EventSource *eventSource = nullptr;
+    // Made with the first calendar; a child of the window.
+    Reminders *reminders = nullptr;
 
 private:
     Q_DISABLE_COPY_MOVE(Calendar)

@@ -10,6 +10,8 @@ const QString idleOpacityKey = QStringLiteral("Preferences/IdleOpacity");
 const QString weekStartKey = QStringLiteral("Preferences/FirstDayOfWeek");
 const QString weekNumbersKey = QStringLiteral("Preferences/WeekNumbers");
 const QString refreshKey = QStringLiteral("Preferences/RefreshMinutes");
+const QString remindersKey = QStringLiteral("Preferences/Reminders");
+const QString leadKey = QStringLiteral("Preferences/ReminderLeadMinutes");
 
 // A hand-edited number outside the range is taken at the nearest end; one
 // that is no number at all reads as the default.
@@ -90,4 +92,24 @@ int Preferences::refreshMinutes()
 void Preferences::setRefreshMinutes(int minutes)
 {
     settings.setValue(refreshKey, qBound(minimumRefreshMinutes, minutes, maximumRefreshMinutes));
+}
+
+bool Preferences::remindersEnabled()
+{
+    return flag(remindersKey, true);
+}
+
+void Preferences::setRemindersEnabled(bool enabled)
+{
+    settings.setValue(remindersKey, enabled);
+}
+
+int Preferences::reminderLeadMinutes()
+{
+    return boundedNumber(leadKey, 0, 0, maximumLeadMinutes);
+}
+
+void Preferences::setReminderLeadMinutes(int minutes)
+{
+    settings.setValue(leadKey, qBound(0, minutes, maximumLeadMinutes));
 }

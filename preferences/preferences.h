@@ -33,4 +33,12 @@ public:
     // How often the event sources fetch anew, in minutes.
     static int refreshMinutes();
     static void setRefreshMinutes(int minutes);
+    // Whether alarms of the calendars shown remind.
+    static bool remindersEnabled();
+    static void setRemindersEnabled(bool enabled);
+    // Minutes before timed events without alarms of their own they remind
+    // too; 0 (the default) for not at all.
+    static constexpr int maximumLeadMinutes = 24 * 60;
+    static int reminderLeadMinutes();
+    static void setReminderLeadMinutes(int minutes);
 };

@@ -2,6 +2,7 @@
 
 #include <QSslSocket>
 
+#include "sources/desktopnotifier.h"
 #include "sources/secretservicekeyring.h"
 #include "sources/sourcefactory.h"
 
@@ -18,4 +19,9 @@ EventSource *NetworkModule::createSource(const SourceConfig &config, QObject *pa
 Keyring *NetworkModule::createKeyring(QObject *parent) const
 {
     return new SecretServiceKeyring(parent);
+}
+
+Notifier *NetworkModule::createNotifier(QObject *parent) const
+{
+    return new DesktopNotifier(parent);
 }

@@ -10,4 +10,5 @@ public:
     bool supportsTls() const override;
     EventSource *createSource(const SourceConfig &config, QObject *parent) const override;
     Keyring *createKeyring(QObject *parent) const override;
+    Notifier *createNotifier(QObject *parent) const override;
 };

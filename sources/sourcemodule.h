@@ -4,6 +4,7 @@
 
 class EventSource;
 class Keyring;
+class Notifier;
 class QObject;
 
 // What the window asks of the module that holds the network clients and the
@@ -19,6 +20,12 @@ public:
     virtual EventSource *createSource(const SourceConfig &config, QObject *parent) const = 0;
     // The desktop's keyring, where remembered passwords are kept when it answers.
     virtual Keyring *createKeyring(QObject *parent) const = 0;
+    // The desktop's notification server, for reminders.
+    virtual Notifier *createNotifier(QObject *parent) const
+    {
+        Q_UNUSED(parent);
+        return nullptr;
+    }
 };
 
 // The module's one entry point: extern "C" SourceModule *datewickSourceModule().

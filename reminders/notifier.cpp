@@ -1,0 +1,5 @@
+#include "reminders/notifier.h"
+
+Notifier::Notifier(QObject *parent) : QObject(parent) {}
+
+Notifier::~Notifier() = default;

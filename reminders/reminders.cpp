@@ -1,0 +1,167 @@
+#include "reminders/reminders.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QWidget>
+
+#include "calendar/clock.h"
+#include "reminders/notifier.h"
+#include "reminders/reminderpopup.h"
+#include "reminders/reminderscheduler.h"
+
+Reminders::Reminders(QWidget *gadget, const QString &statePath, QObject *parent)
+    : QObject(parent), gadget(gadget), schedule(new ReminderScheduler(statePath, this))
+{
+    connect(schedule, &ReminderScheduler::remind, this, &Reminders::remind);
+    connect(schedule, &ReminderScheduler::remindMissed, this, &Reminders::remindMissed);
+}
+
+Reminders::~Reminders() = default;
+
+ReminderPopup *Reminders::popup() const
+{
+    return fallback.data();
+}
+
+void Reminders::setNotifier(Notifier *newNotifier)
+{
+    if (notifier)
+        disconnect(notifier, nullptr, this, nullptr);
+    notifier = newNotifier;
+    if (!notifier)
+        return;
+    connect(notifier, &Notifier::shown, this, &Reminders::shown);
+    connect(notifier, &Notifier::snoozeChosen, this, [this](quint64 id) {
+        const auto found = pending.constFind(id);
+        if (found != pending.constEnd())
+            schedule->snooze(found->alarm, snoozeMinutes);
+        pending.remove(id);
+    });
+    connect(notifier, &Notifier::dismissChosen, this, [this](quint64 id) { pending.remove(id); });
+}
+
+void Reminders::setSource(EventSource *source)
+{
+    schedule->setSource(source);
+}
+
+void Reminders::setEnabled(bool enabled)
+{
+    schedule->setEnabled(enabled);
+}
+
+void Reminders::setLeadMinutes(int minutes)
+{
+    schedule->setLeadMinutes(minutes);
+}
+
+QString Reminders::summaryOf(const Alarm &alarm, const QDateTime &now)
+{
+    // Rounded up: a reminder at 9:50:30 for 10:00 says ten minutes.
+    const qint64 seconds = now.secsTo(alarm.start);
+    if (alarm.allDay) {
+        const qint64 days = now.date().daysTo(alarm.start.date());
+        if (days <= 0)
+            return tr("%1 — today").arg(alarm.title);
+        if (days == 1)
+            return tr("%1 — tomorrow").arg(alarm.title);
+        return tr("%1 — in %n days", nullptr, int(days)).arg(alarm.title);
+    }
+    if (seconds < 30)
+        return tr("%1 — now").arg(alarm.title);
+    const qint64 minutes = (seconds + 59) / 60;
+    if (minutes < 120)
+        return tr("%1 — in %n minutes", nullptr, int(minutes)).arg(alarm.title);
+    return tr("%1 — in %n hours", nullptr, int(minutes / 60)).arg(alarm.title);
+}
+
+QString Reminders::bodyOf(const Alarm &alarm, const QDateTime &now)
+{
+    const QLocale locale = QLocale::system();
+    const QDateTime start = alarm.start.toLocalTime();
+    QString when;
+    if (alarm.allDay)
+        when = locale.toString(start.date(), QLocale::LongFormat);
+    else if (start.date() == now.date())
+        when = locale.toString(start.time(), QLocale::ShortFormat);
+    else
+        when = locale.toString(start, QLocale::ShortFormat);
+    return alarm.calendarName.isEmpty() ? when : tr("%1, %2").arg(when, alarm.calendarName);
+}
+
+void Reminders::remind(const Alarm &alarm)
+{
+    const QDateTime now = Clock::now();
+    const quint64 id = nextId++;
+    pending.insert(id, {alarm, summaryOf(alarm, now), bodyOf(alarm, now), true});
+    show(id);
+}
+
+void Reminders::remindMissed(const AlarmList &alarms)
+{
+    const QDateTime now = Clock::now();
+    QStringList lines;
+    const QLocale locale = QLocale::system();
+    for (const Alarm &alarm : alarms) {
+        if (lines.size() == 10) {
+            lines << tr("…");
+            break;
+        }
+        const QDateTime start = alarm.start.toLocalTime();
+        lines << tr("%1 %2")
+                     .arg(alarm.allDay ? locale.toString(start.date(), QLocale::ShortFormat)
+                                       : locale.toString(start, QLocale::ShortFormat),
+                          alarm.title);
+    }
+    Shown summary;
+    summary.summary = tr("%n reminders missed while Datewick was not running", nullptr,
+                         int(alarms.size()));
+    summary.body = lines.join(QLatin1Char('\n'));
+    summary.actions = false;
+    Q_UNUSED(now);
+    const quint64 id = nextId++;
+    pending.insert(id, summary);
+    show(id);
+}
+
+void Reminders::show(quint64 id)
+{
+    const Shown &item = pending[id];
+    if (notifier)
+        notifier->notify(id, item.summary, item.body, item.actions);
+    else
+        showPopup(id);
+}
+
+void Reminders::shown(quint64 id, bool taken)
+{
+    if (!taken)
+        showPopup(id);
+    else if (!pending.value(id).actions)
+        pending.remove(id);
+}
+
+void Reminders::showPopup(quint64 id)
+{
+    const auto found = pending.constFind(id);
+    if (found == pending.constEnd())
+        return;
+    if (!fallback) {
+        fallback = new ReminderPopup(gadget);
+        connect(fallback, &ReminderPopup::snoozeChosen, this, [this] {
+            const auto item = pending.constFind(popupId);
+            if (item != pending.constEnd() && item->actions)
+                schedule->snooze(item->alarm, snoozeMinutes);
+            pending.remove(popupId);
+        });
+        connect(fallback, &ReminderPopup::dismissChosen, this,
+                [this] { pending.remove(popupId); });
+    }
+    // One at a time: a newer reminder takes the popup over.
+    if (popupId && popupId != id)
+        pending.remove(popupId);
+    popupId = id;
+    const QRect anchor = gadget ? QRect(gadget->mapToGlobal(QPoint(0, 0)), gadget->size())
+                                : QRect(0, 0, 1, 1);
+    fallback->showReminder(found->summary, found->body, found->actions, anchor);
+}
