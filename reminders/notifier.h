@@ -17,8 +17,7 @@ public:
 
     // Shows a notification; with `actions` offering to snooze and dismiss it
     // where the server can. shown() answers with `id`.
-    virtual void notify(quint64 id, const QString &summary, const QString &body,
-                        bool actions) = 0;
+    virtual void notify(quint64 id, const QString &summary, const QString &body, bool actions) = 0;
 
 signals:
     // Whether a server took it; false when none answered (nothing was shown).

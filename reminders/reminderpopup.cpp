@@ -59,8 +59,8 @@ ReminderPopup::ReminderPopup(QWidget *parent)
 
 ReminderPopup::~ReminderPopup() = default;
 
-void ReminderPopup::showReminder(const QString &summaryText, const QString &bodyText,
-                                 bool actions, const QRect &anchor)
+void ReminderPopup::showReminder(const QString &summaryText, const QString &bodyText, bool actions,
+                                 const QRect &anchor)
 {
     summary->setText(summaryText);
     body->setText(bodyText);

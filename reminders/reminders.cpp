@@ -108,14 +108,13 @@ void Reminders::remindMissed(const AlarmList &alarms)
             break;
         }
         const QDateTime start = alarm.start.toLocalTime();
-        lines << tr("%1 %2")
-                     .arg(alarm.allDay ? locale.toString(start.date(), QLocale::ShortFormat)
-                                       : locale.toString(start, QLocale::ShortFormat),
-                          alarm.title);
+        lines << tr("%1 %2").arg(alarm.allDay ? locale.toString(start.date(), QLocale::ShortFormat)
+                                              : locale.toString(start, QLocale::ShortFormat),
+                                 alarm.title);
     }
     Shown summary;
-    summary.summary = tr("%n reminders missed while Datewick was not running", nullptr,
-                         int(alarms.size()));
+    summary.summary =
+        tr("%n reminders missed while Datewick was not running", nullptr, int(alarms.size()));
     summary.body = lines.join(QLatin1Char('\n'));
     summary.actions = false;
     Q_UNUSED(now);
@@ -154,14 +153,13 @@ void Reminders::showPopup(quint64 id)
                 schedule->snooze(item->alarm, snoozeMinutes);
             pending.remove(popupId);
         });
-        connect(fallback, &ReminderPopup::dismissChosen, this,
-                [this] { pending.remove(popupId); });
+        connect(fallback, &ReminderPopup::dismissChosen, this, [this] { pending.remove(popupId); });
     }
     // One at a time: a newer reminder takes the popup over.
     if (popupId && popupId != id)
         pending.remove(popupId);
     popupId = id;
-    const QRect anchor = gadget ? QRect(gadget->mapToGlobal(QPoint(0, 0)), gadget->size())
-                                : QRect(0, 0, 1, 1);
+    const QRect anchor =
+        gadget ? QRect(gadget->mapToGlobal(QPoint(0, 0)), gadget->size()) : QRect(0, 0, 1, 1);
     fallback->showReminder(found->summary, found->body, found->actions, anchor);
 }

@@ -32,6 +32,8 @@ packages=(
     kwin-x11 mutter muffin cinnamon-settings-daemon xfwm4 fluxbox icewm i3-wm xcompmgr
     # tests: a real keyring on a private bus, and a client reading it back
     gnome-keyring libsecret-tools
+    # tests: a real notification server for the reminders, on a private bus
+    dunst
     # Windows-only sources are compiled with mingw; the icon is assembled with icoutils
     g++-mingw-w64-x86-64 icoutils
     # fuzzing

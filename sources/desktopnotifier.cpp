@@ -29,8 +29,7 @@ DesktopNotifier::DesktopNotifier(QObject *parent) : Notifier(parent)
 
 DesktopNotifier::~DesktopNotifier() = default;
 
-void DesktopNotifier::notify(quint64 id, const QString &summary, const QString &body,
-                             bool actions)
+void DesktopNotifier::notify(quint64 id, const QString &summary, const QString &body, bool actions)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -49,8 +48,7 @@ void DesktopNotifier::notify(quint64 id, const QString &summary, const QString &
     capabilitiesAsked = true;
     const QDBusMessage ask =
         QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities"));
-    auto *watcher =
-        new QDBusPendingCallWatcher(bus.asyncCall(ask, callTimeoutMilliseconds), this);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask, callTimeoutMilliseconds), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher *call) {
                 call->deleteLater();

@@ -41,6 +41,6 @@ private:
     bool capabilitiesKnown = false;
     bool capabilitiesAsked = false;
     bool serverActions = false;
-    QList<Waiting> queue;       // until the capabilities are known
+    QList<Waiting> queue; // until the capabilities are known
     QHash<uint, quint64> byServerId;
 };
