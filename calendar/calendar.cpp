@@ -272,6 +272,9 @@ Calendar::Calendar()
     const QSize storedSize = Settings::calendarSize();
     resize(storedSize);
     keepOnScreen();
+    // Copies started from other folders keep their own settings, often the
+    // same place: the new one opens beside, not hidden under, the other.
+    stepAsideFromOtherCopies();
 
     const QDateTime now = Clock::now();
     currentDate = now.date();

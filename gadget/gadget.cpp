@@ -15,10 +15,13 @@
 #include <QRegion>
 #include <QScreen>
 
+#include <algorithm>
+
 #include "gadget/button.h"
 #include "gadget/compositing.h"
 #include "gadget/displayconnection.h"
 #include "gadget/imageloader.h"
+#include "gadget/othercopies.h"
 
 namespace {
 
@@ -333,6 +336,38 @@ void Gadget::placeSideButtons()
         button->move(width() - scaled(25), y);
         y += button->height() + scaled(2);
     }
+}
+
+QPoint Gadget::cascaded(const QPoint &wanted, const QSize &size, const QRect &area,
+                        const QList<QPoint> &taken)
+{
+    constexpr int step = 24;
+    const auto occupied = [&taken](const QPoint &place) {
+        return std::any_of(taken.cbegin(), taken.cend(), [&place](const QPoint &other) {
+            return qAbs(other.x() - place.x()) < step && qAbs(other.y() - place.y()) < step;
+        });
+    };
+    QPoint place = wanted;
+    // Bounded: a desktop full of copies leaves the last one where the steps end.
+    for (int tries = 0; tries < 100 && occupied(place); ++tries) {
+        place += QPoint(step, step);
+        if (area.isValid() && (place.x() + size.width() > area.left() + area.width() ||
+                               place.y() + size.height() > area.top() + area.height()))
+            place = area.topLeft();
+    }
+    return place;
+}
+
+void Gadget::stepAsideFromOtherCopies()
+{
+    const QList<QPoint> taken = OtherCopies::windowPositions();
+    if (taken.isEmpty())
+        return;
+    const QScreen *screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    move(cascaded(pos(), size(), area, taken));
 }
 
 void Gadget::resizeEvent(QResizeEvent *event)

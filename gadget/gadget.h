@@ -51,7 +51,19 @@ protected:
     // Brings the window wholly into the work area holding most of it, or the
     // nearest one, shrinking it to that area if it is larger.
     void keepOnScreen();
+    // Steps the window down and right, within its work area, while another
+    // copy's window is already where it is, so that it does not open hidden
+    // under that one.
+    void stepAsideFromOtherCopies();
 
+public:
+    // Where a window of `size` wanted at `wanted` goes on `area` when other
+    // copies' windows are at `taken`: as far down and right of its place as it
+    // takes to clear them, from the area's top left again at its edge.
+    static QPoint cascaded(const QPoint &wanted, const QSize &size, const QRect &area,
+                           const QList<QPoint> &taken);
+
+protected:
 protected slots:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;

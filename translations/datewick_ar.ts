@@ -255,6 +255,10 @@
         <source>the Google account %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Datewick was closed before the password was kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalendarAddress</name>
@@ -313,17 +317,6 @@
         <source>, </source>
         <translation type="unfinished"></translation>
     </message>
-    <message numerus="yes">
-        <source>%n repeating event(s) follow a rule that can never occur; only the first date is shown</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-        </translation>
-    </message>
     <message>
         <source>.</source>
         <translation type="unfinished"></translation>
@@ -332,8 +325,16 @@
         <source>%1: %2.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Repeating events in the %1 calendar cannot be followed here; only their first date is shown.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A repeating event follows a rule that can never occur; only its first date is shown</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message numerus="yes">
-        <source>%n line(s) longer than 1 MiB were left out, with the events that held them.</source>
+        <source>%n repeating events follow rules that can never occur; only their first dates are shown</source>
         <translation type="unfinished">
             <numerusform></numerusform>
             <numerusform></numerusform>
@@ -344,8 +345,34 @@
         </translation>
     </message>
     <message>
-        <source>Repeating events in the %1 calendar cannot be followed here; only their first date is shown.</source>
+        <source>A repeating event costs too much to follow further; what was found of it is shown</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n repeating events cost too much to follow further; what was found of them is shown</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>A line longer than 1 MiB was left out, with the event that held it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lines longer than 1 MiB were left out, with the events that held them.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -581,6 +608,17 @@
         <source>All day</source>
         <translation>طوال اليوم</translation>
     </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>DaysTable</name>
@@ -608,6 +646,17 @@
     <message>
         <source>Google account %1</source>
         <translation>حساب Google %1</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordKeeper</name>
+    <message>
+        <source>No password is stored, neither in Settings.ini nor in the desktop&apos;s keyring.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No password is stored in Settings.ini, and the desktop&apos;s keyring, which may hold it, cannot be used: %1.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -817,6 +866,13 @@
     </message>
 </context>
 <context>
+    <name>SecretServiceKeyring</name>
+    <message>
+        <source>the desktop&apos;s keyring did not answer within %1 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>%1 can be read by other users and cannot be made private (%2), so the password is not stored in it. Make it yours alone: chmod 600 %1</source>
@@ -997,6 +1053,17 @@
             <numerusform>%1، %n أحداث: %2</numerusform>
             <numerusform>%1، %n حدثًا: %2</numerusform>
             <numerusform>%1، %n حدث: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
         </translation>
     </message>
 </context>

@@ -630,6 +630,17 @@
     </message>
 </context>
 <context>
+    <name>PasswordKeeper</name>
+    <message>
+        <source>No password is stored, neither in Settings.ini nor in the desktop&apos;s keyring.</source>
+        <translation>Es ist kein Passwort gespeichert, weder in Settings.ini noch im Schlüsselbund der Arbeitsumgebung.</translation>
+    </message>
+    <message>
+        <source>No password is stored in Settings.ini, and the desktop&apos;s keyring, which may hold it, cannot be used: %1.</source>
+        <translation>In Settings.ini ist kein Passwort gespeichert, und der Schlüsselbund der Arbeitsumgebung, der es enthalten kann, ist nicht nutzbar: %1.</translation>
+    </message>
+</context>
+<context>
     <name>PasswordKey</name>
     <message>
         <source>The folder %1 of the password key file belongs to another user, so the key in it is not used. Make it yours: chown &quot;$USER&quot; %1</source>
@@ -833,17 +844,6 @@
     <message>
         <source>the disk holding %1 is full</source>
         <translation>der Datenträger mit %1 ist voll</translation>
-    </message>
-</context>
-<context>
-    <name>PasswordKeeper</name>
-    <message>
-        <source>No password is stored, neither in Settings.ini nor in the desktop&apos;s keyring.</source>
-        <translation>Es ist kein Passwort gespeichert, weder in Settings.ini noch im Schlüsselbund der Arbeitsumgebung.</translation>
-    </message>
-    <message>
-        <source>No password is stored in Settings.ini, and the desktop&apos;s keyring, which may hold it, cannot be used: %1.</source>
-        <translation>In Settings.ini ist kein Passwort gespeichert, und der Schlüsselbund der Arbeitsumgebung, der es enthalten kann, ist nicht nutzbar: %1.</translation>
     </message>
 </context>
 <context>

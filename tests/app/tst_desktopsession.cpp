@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,7 @@ private slots:
     void dragByButtonsAndCaptions();
     void workAreaBelowAPanel();
     void secondCopyInTheSameFolder();
+    void copiesFromTwoFoldersCascade();
     void calDavAccountFromSettings();
     void calDavAccountFromTheDialog_data();
     void calDavAccountFromTheDialog();
@@ -1022,6 +1024,46 @@ void TestDesktopSession::secondCopyInTheSameFolder()
     QCOMPARE(RealProgram::readFile(settingsFile), RealProgram::defaultSettingsFile);
     QCOMPARE(QFileInfo(settingsFile).lastModified(), modified);
     QVERIFY(geometry(window).isValid());
+    terminate();
+}
+
+// Two copies from folders whose settings keep the same place: the second
+// opens a step down and right of the first, not hidden under it.
+void TestDesktopSession::copiesFromTwoFoldersCascade()
+{
+    const QString first = folderFor(QStringLiteral("first copy"));
+    const QString second = folderFor(QStringLiteral("second copy"));
+    const QMap<QString, QVariant> place{{QStringLiteral("Calendar/Position"), QPoint(200, 150)},
+                                        {QStringLiteral("Calendar/Size"), QSize(350, 250)}};
+    writeSettings(first, place);
+    writeSettings(second, place);
+    start(first);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(geometry(window), QRect(200, 150, 350, 250), patience);
+
+    QProcess other;
+    QVERIFY(QDir().mkpath(second + QStringLiteral("/home")));
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert(QStringLiteral("HOME"), second + QStringLiteral("/home"));
+    variables.insert(QStringLiteral("XDG_CONFIG_HOME"), second + QStringLiteral("/home/.config"));
+    other.setProcessEnvironment(variables);
+    other.setWorkingDirectory(second);
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QStringLiteral(DATEWICK_EXECUTABLE));
+    QVERIFY(other.waitForStarted());
+    const auto stop = qScopeGuard([&other] {
+        other.terminate();
+        if (!other.waitForFinished(patience))
+            other.kill();
+    });
+    const QString otherWindow =
+        waitForWindow(QStringList{QStringLiteral("--pid"), number(int(other.processId()))} +
+                      titled(QStringLiteral("Calendar")));
+    QVERIFY2(!otherWindow.isEmpty(), "the second copy's window did not appear");
+    QTRY_COMPARE_WITH_TIMEOUT(geometry(otherWindow), QRect(224, 174, 350, 250), patience);
+    // The first one stays where it was.
+    QCOMPARE(geometry(window), QRect(200, 150, 350, 250));
     terminate();
 }
 

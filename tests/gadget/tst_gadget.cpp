@@ -102,6 +102,8 @@ private slots:
     void outlineAsTheBodyIsDrawn_data();
     void outlineAsTheBodyIsDrawn();
     void resizeGripShowsOnHover();
+    void cascadesPastOtherCopies_data();
+    void cascadesPastOtherCopies();
 };
 
 void TestGadgetWindow::initTestCase()
@@ -601,6 +603,39 @@ void TestGadgetWindow::resizeGripShowsOnHover()
 
     hover(QEvent::HoverLeave, QPointF(-1, -1));
     QCOMPARE(gripPixels(), idle);
+}
+
+void TestGadgetWindow::cascadesPastOtherCopies_data()
+{
+    QTest::addColumn<QPoint>("wanted");
+    QTest::addColumn<QList<QPoint>>("taken");
+    QTest::addColumn<QPoint>("expected");
+
+    // A 350 x 250 window on a work area of 800 x 600 below a 30-pixel panel.
+    QTest::newRow("alone") << QPoint(10, 40) << QList<QPoint>() << QPoint(10, 40);
+    QTest::newRow("another elsewhere")
+        << QPoint(10, 40) << QList<QPoint>{{300, 300}} << QPoint(10, 40);
+    QTest::newRow("on top of another")
+        << QPoint(10, 40) << QList<QPoint>{{10, 40}} << QPoint(34, 64);
+    QTest::newRow("nearly on top") << QPoint(10, 40) << QList<QPoint>{{20, 33}} << QPoint(34, 64);
+    QTest::newRow("a step away") << QPoint(10, 40) << QList<QPoint>{{34, 64}} << QPoint(10, 40);
+    QTest::newRow("two cascaded already")
+        << QPoint(10, 40) << QList<QPoint>{{10, 40}, {34, 64}} << QPoint(58, 88);
+    // Past the work area's edge it begins again at its top left.
+    QTest::newRow("at the far corner")
+        << QPoint(450, 380) << QList<QPoint>{{450, 380}} << QPoint(0, 30);
+    QTest::newRow("at the far corner, top left taken")
+        << QPoint(450, 380) << QList<QPoint>{{450, 380}, {0, 30}} << QPoint(24, 54);
+}
+
+// Another copy's window where this one would open: it opens a step down and
+// right instead, within the work area.
+void TestGadgetWindow::cascadesPastOtherCopies()
+{
+    QFETCH(QPoint, wanted);
+    QFETCH(QList<QPoint>, taken);
+    QFETCH(QPoint, expected);
+    QCOMPARE(Gadget::cascaded(wanted, QSize(350, 250), QRect(0, 30, 800, 600), taken), expected);
 }
 
 QTEST_MAIN(TestGadgetWindow)
