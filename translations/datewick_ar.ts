@@ -481,7 +481,7 @@
     </message>
     <message>
         <source>https://, webcal:// or a .ics file</source>
-        <translation>https://‎ أو webcal://‎ أو ملف بصيغة ics</translation>
+        <translation>‏https://‎ أو webcal://‎ أو ملف بصيغة ics</translation>
     </message>
     <message>
         <source>https://</source>

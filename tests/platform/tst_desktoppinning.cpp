@@ -11,7 +11,7 @@ namespace {
 class PinnedWindow : public QWidget
 {
 public:
-    PinnedWindow() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {}
+    PinnedWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {}
     ~PinnedWindow() override { DesktopPinning::releaseGadget(this, hook); }
 
     DesktopPinning::Hook hook = nullptr;

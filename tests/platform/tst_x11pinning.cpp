@@ -25,7 +25,7 @@ constexpr int exposePatience = 30000;
 class PinnedWindow : public QWidget
 {
 public:
-    PinnedWindow() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+    PinnedWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setWindowOpacity(0.1);
