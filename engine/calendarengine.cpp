@@ -33,6 +33,8 @@ CalendarEngine::CalendarEngine() : thread(new QThread), worker(new EngineWorker)
     worker->moveToThread(thread);
     connect(worker, &EngineWorker::loadDone, this, &CalendarEngine::loadDone, Qt::QueuedConnection);
     connect(worker, &EngineWorker::pageDone, this, &CalendarEngine::pageDone, Qt::QueuedConnection);
+    connect(worker, &EngineWorker::alarmsDone, this, &CalendarEngine::alarmsDone,
+            Qt::QueuedConnection);
     // Whichever comes first: the end of the event loop, or the application
     // object going away where no loop ran (the tests).
     if (QCoreApplication *application = QCoreApplication::instance())
@@ -117,6 +119,20 @@ void CalendarEngine::askAhead(quint64 client, const QList<quint64> &sets,
     post([w = worker, client, sets, around, pages, timed] {
         w->askAhead(client, sets, around, pages, timed);
     });
+}
+
+void CalendarEngine::askAlarms(quint64 client, quint64 number, const QList<quint64> &sets,
+                               const QDateTime &from, const QDateTime &to, int defaultLeadMinutes)
+{
+    post([w = worker, client, number, sets, from, to, defaultLeadMinutes] {
+        w->askAlarms(client, number, sets, from, to, defaultLeadMinutes);
+    });
+}
+
+void CalendarEngine::alarmsDone(quint64 client, quint64 number, const AlarmList &alarms)
+{
+    if (EngineClient *target = clients.value(client))
+        emit target->alarmsReady(number, alarms);
 }
 
 void CalendarEngine::loadDone(quint64 client, quint64 number, quint64 generation, bool ok,

@@ -44,6 +44,8 @@ public:
              const QDate &last, bool timed);
     void askAhead(quint64 client, const QList<quint64> &sets, const EngineWorker::Page &around,
                   const QList<EngineWorker::Page> &pages, bool timed);
+    void askAlarms(quint64 client, quint64 number, const QList<quint64> &sets,
+                   const QDateTime &from, const QDateTime &to, int defaultLeadMinutes);
 
 private:
     CalendarEngine();
@@ -54,6 +56,7 @@ private:
     void pageDone(quint64 client, quint64 number, quint64 generation, const QList<quint64> &sets,
                   const QDate &first, const QDate &last, bool timed, const EventList &events,
                   const QStringList &notes);
+    void alarmsDone(quint64 client, quint64 number, const AlarmList &alarms);
     template <typename Call> void post(Call call);
 
     QThread *thread;

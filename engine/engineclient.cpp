@@ -31,6 +31,14 @@ void EngineClient::forget(quint64 set)
     engine->forget(id, set);
 }
 
+quint64 EngineClient::alarms(const QList<quint64> &sets, const QDateTime &from, const QDateTime &to,
+                             int defaultLeadMinutes)
+{
+    const quint64 number = nextNumber++;
+    engine->askAlarms(id, number, sets, from, to, defaultLeadMinutes);
+    return number;
+}
+
 bool EngineClient::page(const QList<quint64> &sets, const QDate &first, const QDate &last,
                         bool timed, bool ahead, EventList *events)
 {

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "model/alarm.h"
 #include "service/event.h"
 
 class CalendarEngine;
@@ -42,6 +43,11 @@ public:
     // as soon as it is answered.
     bool page(const QList<quint64> &sets, const QDate &first, const QDate &last, bool timed,
               bool ahead, EventList *events);
+    // Asks for the reminders of the sets `sets` due from `from` to `to` (see
+    // CalendarData::alarms()); alarmsReady() answers with the number returned.
+    quint64 alarms(const QList<quint64> &sets, const QDateTime &from, const QDateTime &to,
+                   int defaultLeadMinutes = 0);
+
     // Whether a page is known, without asking for it.
     bool isKnown(const QList<quint64> &sets, const QDate &first, const QDate &last,
                  bool timed) const;
@@ -57,6 +63,7 @@ signals:
     void loaded(quint64 number, bool ok, const QString &error, qint64 refreshHint);
     // The marks of the page asked last.
     void pageReady(const EventList &events);
+    void alarmsReady(quint64 number, const AlarmList &alarms);
     void notesChanged();
 
 private:

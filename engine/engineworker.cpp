@@ -62,6 +62,26 @@ void EngineWorker::load(quint64 clientId, quint64 set, quint64 number,
                   held ? held->refreshHintSeconds() : 0, notesOf(client));
 }
 
+void EngineWorker::askAlarms(quint64 clientId, quint64 number, const QList<quint64> &sets,
+                             const QDateTime &from, const QDateTime &to, int defaultLeadMinutes)
+{
+    if (quitting)
+        return;
+    AlarmList alarms;
+    const auto found = clients.find(clientId);
+    if (found != clients.end()) {
+        for (const quint64 set : sets) {
+            const auto data = found->second.sets.find(set);
+            if (data != found->second.sets.end())
+                alarms += data->second->alarms(from, to, defaultLeadMinutes);
+        }
+    }
+    leaveIfAbandoned();
+    std::stable_sort(alarms.begin(), alarms.end(),
+                     [](const Alarm &a, const Alarm &b) { return a.when < b.when; });
+    emit alarmsDone(clientId, number, alarms);
+}
+
 void EngineWorker::forget(quint64 clientId, quint64 set)
 {
     const auto found = clients.find(clientId);

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "model/alarm.h"
 #include "service/event.h"
 
 class CalendarData;
@@ -55,12 +56,16 @@ public:
     void forgetClient(quint64 client);
     void ask(quint64 client, quint64 number, const QList<quint64> &sets, const Page &page,
              bool timed);
+    // The reminders of the sets `sets` from `from` to `to`, answered at once.
+    void askAlarms(quint64 client, quint64 number, const QList<quint64> &sets,
+                   const QDateTime &from, const QDateTime &to, int defaultLeadMinutes);
     // Replaces the pages this client wants worked out ahead: `pages`, sent
     // back, and the months further around `around`, only made ready.
     void askAhead(quint64 client, const QList<quint64> &sets, const Page &around,
                   const QList<Page> &pages, bool timed);
 
 signals:
+    void alarmsDone(quint64 client, quint64 number, const AlarmList &alarms);
     void loadDone(quint64 client, quint64 number, quint64 generation, bool ok, const QString &error,
                   qint64 refreshHint, const QStringList &notes);
     // `number` is 0 for a page worked out ahead.

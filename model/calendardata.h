@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+#include "model/alarm.h"
 #include "service/event.h"
 
 // The events of one or more iCalendar bodies, read with libical and kept in
@@ -34,6 +35,13 @@ public:
     // included), in start order within a day. Timed events take part only
     // when `timedEvents` is true; they then carry their local start time.
     EventList events(const QDate &first, const QDate &last, bool timedEvents) const;
+
+    // The reminders due from `from` (included) to `to` (excluded), in time
+    // order: the DISPLAY and AUDIO alarms of single events and of every
+    // occurrence of a series, and with `defaultLeadMinutes` above 0 one that
+    // many minutes before each timed occurrence that has no alarm of its own.
+    // Relative triggers of all-day events count from local midnight.
+    AlarmList alarms(const QDateTime &from, const QDateTime &to, int defaultLeadMinutes = 0) const;
 
     // The refresh hint of the last body added (REFRESH-INTERVAL or
     // X-PUBLISHED-TTL), in seconds; 0 when it gave none.
