@@ -526,8 +526,8 @@ Calendar::Outcome Calendar::connectGoogle(SourceModule *module, ConnectDialog &d
         delete source;
         if (closing)
             return Outcome::Cancelled;
-        QMessageBox::information(this, tr("Datewick"), tr("<b>Google connection error: </b>") + why,
-                                 QMessageBox::Ok, QMessageBox::NoButton);
+        QMessageBox::warning(this, tr("Datewick"), tr("<b>Google connection error: </b>") + why,
+                             QMessageBox::Ok, QMessageBox::NoButton);
         return Outcome::Failed;
     }
 
@@ -577,10 +577,10 @@ Calendar::Outcome Calendar::connectSource(SourceModule *module, ConnectDialog &d
         delete candidate;
         if (closing)
             return Outcome::Cancelled;
-        QMessageBox::information(this, tr("Datewick"),
-                                 tr("<b>The calendar could not be connected: </b>") +
-                                     why.toHtmlEscaped(),
-                                 QMessageBox::Ok, QMessageBox::NoButton);
+        QMessageBox::warning(this, tr("Datewick"),
+                             tr("<b>The calendar could not be connected: </b>") +
+                                 why.toHtmlEscaped(),
+                             QMessageBox::Ok, QMessageBox::NoButton);
         return Outcome::Failed;
     }
 
@@ -1001,15 +1001,15 @@ void Calendar::showConnect()
 
     SourceModule *module = SourceModuleLoader::module();
     if (!module) {
-        QMessageBox::information(this, tr("Datewick"),
-                                 tr("<b>Datewick cannot connect to a calendar.</b><br>") +
-                                     SourceModuleLoader::errorString().toHtmlEscaped(),
-                                 QMessageBox::Ok, QMessageBox::NoButton);
+        QMessageBox::warning(this, tr("Datewick"),
+                             tr("<b>Datewick cannot connect to a calendar.</b><br>") +
+                                 SourceModuleLoader::errorString().toHtmlEscaped(),
+                             QMessageBox::Ok, QMessageBox::NoButton);
     } else if (!module->supportsTls()) {
-        QMessageBox::information(this, tr("Datewick"),
-                                 tr("<b>Datewick</b> requires SSL support \r\n") +
-                                     tr("to connect with Google!"),
-                                 QMessageBox::Ok, QMessageBox::NoButton);
+        QMessageBox::warning(this, tr("Datewick"),
+                             tr("<b>Datewick</b> requires SSL support \r\n") +
+                                 tr("to connect with Google!"),
+                             QMessageBox::Ok, QMessageBox::NoButton);
     } else {
         ConnectDialog dialog(this);
         dialog.offerCalDav();

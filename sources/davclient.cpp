@@ -8,6 +8,7 @@
 
 #include "service/servicerequest.h"
 #include "service/transferlimits.h"
+#include "sources/networkfailure.h"
 
 namespace {
 
@@ -132,10 +133,13 @@ void DavClient::finished(QNetworkReply *reply, const QByteArray &method, int dep
 
     if (TransferLimits::exceeded(reply) || answer.status == 0) {
         answer.status = 0;
-        // A limit broken is no failure to connect.
-        const QString format =
-            TransferLimits::exceeded(reply) ? tr("%1: %2") : tr("Could not reach %1: %2");
-        answer.error = format.arg(answer.url.host(), TransferLimits::errorString(reply));
+        // A limit broken is no failure to connect; the others are worded as
+        // for a calendar address.
+        answer.error = TransferLimits::exceeded(reply)
+                           ? tr("%1: %2").arg(answer.url.host(), TransferLimits::errorString(reply))
+                           : NetworkFailure::describe(reply, answer.url.host());
+        if (answer.error.isEmpty())
+            answer.error = tr("%1 could not be reached.").arg(answer.url.host());
         done(answer);
         return;
     }

@@ -13,6 +13,7 @@
 #include "service/transferlimits.h"
 #include "settings/safefile.h"
 #include "sources/accountcredentials.h"
+#include "sources/networkfailure.h"
 
 namespace {
 
@@ -294,34 +295,7 @@ QString SubscriptionSource::fetchError(const QNetworkReply *finished, int status
             finished->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
         return tr("%1 answered %2 %3 instead of the calendar.").arg(host).arg(status).arg(reason);
     }
-    switch (finished->error()) {
-    case QNetworkReply::HostNotFoundError:
-        return tr("The server %1 was not found: check the address and the network.").arg(host);
-    case QNetworkReply::ConnectionRefusedError:
-        return tr("%1 refused the connection.").arg(host);
-    case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TimeoutError:
-        return tr("%1 did not answer in time.").arg(host);
-    case QNetworkReply::SslHandshakeFailedError:
-        // Qt's text names what was wrong with the certificate, not the address.
-        return tr("%1 could not prove it is the server it claims to be, so the calendar was not "
-                  "fetched: %2")
-            .arg(host, finished->errorString());
-    case QNetworkReply::RemoteHostClosedError:
-        return tr("%1 closed the connection before the calendar had arrived.").arg(host);
-    default:
-        break;
-    }
-    // Qt's own wording names the whole address, and with it the secret.
-    QString text = finished->errorString();
-    for (const QUrl &named : {finished->url(), finished->request().url(), address.url()}) {
-        for (const QString &form :
-             {named.toString(), named.toDisplayString(), QString::fromLatin1(named.toEncoded())}) {
-            if (!form.isEmpty())
-                text.replace(form, named.host());
-        }
-    }
-    return tr("The calendar could not be fetched from %1: %2").arg(host, text);
+    return NetworkFailure::describe(finished, host);
 }
 
 void SubscriptionSource::readFile()
@@ -373,6 +347,14 @@ bool SubscriptionSource::looksReadable(const QByteArray &body, QString *why) con
     if (looksLikeWebPage(text)) {
         *why = tr("A web page arrived instead of a calendar: the address may be wrong, or the "
                   "server wants you to sign in.");
+        return false;
+    }
+    // Plain text, say: not cut short, but no calendar at all.
+    if (!text.trimmed().toUpper().startsWith("BEGIN:VCALENDAR")) {
+        *why = address.isFile() ? tr("This is not an iCalendar file: it does not begin with "
+                                     "BEGIN:VCALENDAR.")
+                                : tr("What arrived is not an iCalendar calendar: it does not "
+                                     "begin with BEGIN:VCALENDAR.");
         return false;
     }
     if (!looksComplete(text)) {

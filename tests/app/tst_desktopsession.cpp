@@ -648,8 +648,10 @@ void TestDesktopSession::connectDialog()
     if (remember)
         xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")});
     xdotool({QStringLiteral("key"), closingKey});
-    QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(),
-                             patience);
+    // After OK the dialog stays while the login is made, and says so.
+    if (closingKey == QLatin1String("Escape"))
+        QTRY_VERIFY_WITH_TIMEOUT(
+            findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
 
     if (closingKey == QLatin1String("Return")) {
         QTRY_VERIFY_WITH_TIMEOUT(!server.requests().isEmpty(), patience);
@@ -663,6 +665,8 @@ void TestDesktopSession::connectDialog()
         QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 3, patience);
         QVERIFY2(server.requests().at(2).target.contains("gsessionid=e2e&"),
                  server.requests().at(2).target.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
     }
     if (loginStatus != 200) {
         const QString box = waitForWindow(titled(QStringLiteral("Datewick")));

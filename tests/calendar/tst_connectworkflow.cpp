@@ -783,7 +783,7 @@ void TestConnectWorkflow::unusableAddressChangesNothing_data()
     // Only the calendar engine can tell: it looks like the end of a calendar.
     QTest::newRow("not a calendar")
         << remote << 200 << QByteArray("Meeting notes\r\nEND:VCALENDAR\r\n")
-        << QStringLiteral("This is not a calendar Datewick can read");
+        << QStringLiteral("What arrived is not an iCalendar calendar");
     QTest::newRow("plain http elsewhere")
         << QStringLiteral("http://calendar.example/secret.ics") << 0 << QByteArray()
         << QStringLiteral("only over https://");

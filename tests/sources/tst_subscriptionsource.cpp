@@ -7,6 +7,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +19,7 @@
 
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
+#include "sources/caldavsource.h"
 #include "sources/calendaraddress.h"
 #include "sources/subscriptionsource.h"
 #include "support/testserver.h"
@@ -164,6 +167,8 @@ private slots:
     void failedFetchKeepsTheLastCopy();
     void offlineStartShowsTheCachedCopy();
     void localFileIsReadAgainWhenItChanges();
+    void failuresWordedAlikeForEveryKind_data();
+    void failuresWordedAlikeForEveryKind();
     void calendarNameForThePopup_data();
     void calendarNameForThePopup();
     void onlyRegularCalendarFilesAreRead_data();
@@ -523,7 +528,7 @@ void TestSubscriptionSource::failedFetchKeepsTheLastCopy_data()
     QTest::newRow("server error") << status(503, "Service Unavailable")
                                   << QStringLiteral("answered 503 Service Unavailable");
     QTest::newRow("garbage") << served("BEGIN:VCARD\r\nFN:Joe\r\nEND:VCARD\r\nEND:VCALENDAR\r\n")
-                             << QStringLiteral("not a calendar");
+                             << QStringLiteral("not an iCalendar calendar");
 }
 
 void TestSubscriptionSource::failedFetchKeepsTheLastCopy()
@@ -627,6 +632,59 @@ void TestSubscriptionSource::localFileIsReadAgainWhenItChanges()
     QVERIFY(QFile::rename(folder.filePath(QStringLiteral("new.ics")), path));
     QTRY_COMPARE(titles(file), QStringList{QStringLiteral("Replaced")});
     QCOMPARE(file.lastError(), QString());
+    // Plain text is no calendar cut short.
+    writeFile(path, "Meeting notes\nBring the cake\n");
+    QTRY_COMPARE(file.lastError(), QStringLiteral("This is not an iCalendar file: it does not "
+                                                  "begin with BEGIN:VCALENDAR."));
+}
+
+void TestSubscriptionSource::failuresWordedAlikeForEveryKind_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("wording");
+
+    QTest::newRow("connection refused")
+        << QStringLiteral("closed") << QStringLiteral("127.0.0.1 refused the connection.");
+    QTest::newRow("plain http where https was asked")
+        << QStringLiteral("plain http")
+        << QStringLiteral("127.0.0.1 does not speak https at this address: it answered in plain "
+                          "http. Check the address (its port, above all).");
+}
+
+// A calendar address and a CalDAV server meet the same failure with the same
+// complete sentence, naming the host only.
+void TestSubscriptionSource::failuresWordedAlikeForEveryKind()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, wording);
+
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    const quint16 port = listener.serverPort();
+    if (server == u"closed") {
+        listener.close();
+    } else {
+        // What a plain http server answers to a TLS hello.
+        connect(&listener, &QTcpServer::newConnection, this, [&listener] {
+            QTcpSocket *socket = listener.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n"
+                              "Connection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    const QString base = QStringLiteral("https://127.0.0.1:%1").arg(port);
+
+    SubscriptionSource address(base + QStringLiteral("/secret/cal.ics"), QString(), QString(),
+                               false, QNetworkProxy(QNetworkProxy::NoProxy));
+    QVERIFY(!address.connectNow());
+    CalDavSource account(QUrl(base + QStringLiteral("/dav/")), QStringLiteral("ann"),
+                         QStringLiteral("pw"), false);
+    QVERIFY(!account.connectNow());
+    QCOMPARE(address.lastError(), wording);
+    QCOMPARE(account.lastError(), wording);
 }
 
 void TestSubscriptionSource::calendarNameForThePopup_data()
