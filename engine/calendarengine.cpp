@@ -88,12 +88,13 @@ void CalendarEngine::detach(quint64 client)
 }
 
 void CalendarEngine::load(quint64 client, quint64 set, quint64 number,
-                          const QList<QByteArray> &bodies, const QString &calendarName)
+                          const QList<QByteArray> &bodies, const QString &calendarName,
+                          const QString &fallbackName)
 {
     if (!stopped)
         worker->interrupt = true;
-    post([w = worker, client, set, number, bodies, calendarName] {
-        w->load(client, set, number, bodies, calendarName);
+    post([w = worker, client, set, number, bodies, calendarName, fallbackName] {
+        w->load(client, set, number, bodies, calendarName, fallbackName);
     });
 }
 

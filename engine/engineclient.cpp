@@ -19,10 +19,10 @@ EngineClient::~EngineClient()
 }
 
 quint64 EngineClient::load(quint64 set, const QList<QByteArray> &bodies,
-                           const QString &calendarName)
+                           const QString &calendarName, const QString &fallbackName)
 {
     const quint64 number = nextNumber++;
-    engine->load(id, set, number, bodies, calendarName);
+    engine->load(id, set, number, bodies, calendarName, fallbackName);
     return number;
 }
 

@@ -31,9 +31,11 @@ public:
 
     // Reads `bodies` (one calendar, or the resources of one) into the set
     // `set`, in place of what it held; a body that does not read keeps that.
-    // loaded() answers with the number returned here.
+    // Its events carry `calendarName`, or when that is empty the calendar's
+    // own name, or else `fallbackName`. loaded() answers with the number
+    // returned here.
     quint64 load(quint64 set, const QList<QByteArray> &bodies,
-                 const QString &calendarName = QString());
+                 const QString &calendarName = QString(), const QString &fallbackName = QString());
     void forget(quint64 set);
 
     // The marks of the days `first` to `last` from the sets `sets`, merged.

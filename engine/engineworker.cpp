@@ -29,7 +29,8 @@ EngineWorker::EngineWorker() = default;
 EngineWorker::~EngineWorker() = default;
 
 void EngineWorker::load(quint64 clientId, quint64 set, quint64 number,
-                        const QList<QByteArray> &bodies, const QString &calendarName)
+                        const QList<QByteArray> &bodies, const QString &calendarName,
+                        const QString &fallbackName)
 {
     if (quitting)
         return;
@@ -54,6 +55,7 @@ void EngineWorker::load(quint64 clientId, quint64 set, quint64 number,
     // A body that does not read keeps what the set held.
     if (ok) {
         client.sets[set] = std::move(fresh);
+        client.fallbackNames[set] = fallbackName;
         ++client.generation;
         client.warmed.clear();
     }
@@ -87,6 +89,7 @@ void EngineWorker::forget(quint64 clientId, quint64 set)
     const auto found = clients.find(clientId);
     if (found == clients.end())
         return;
+    found->second.fallbackNames.erase(set);
     if (found->second.sets.erase(set)) {
         ++found->second.generation;
         found->second.warmed.clear();
@@ -196,8 +199,18 @@ bool EngineWorker::answer(quint64 clientId, Client &client, const Ask &ask, bool
         if (found == client.sets.end())
             continue;
         found->second->setStopFlag(&interrupt);
-        events += found->second->events(ask.page.first, ask.page.last, ask.timed);
+        EventList part = found->second->events(ask.page.first, ask.page.last, ask.timed);
         found->second->setStopFlag(&quitting);
+        // Named here, on a list nobody shares yet: on the window's side every
+        // event would be copied.
+        const QString &fallback = client.fallbackNames[set];
+        if (!fallback.isEmpty()) {
+            for (Event &event : part) {
+                if (event.calendarName().isEmpty())
+                    event.setCalendarName(fallback);
+            }
+        }
+        events += part;
         ++parts;
         if (quitting) {
             leaveIfAbandoned();

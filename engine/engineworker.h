@@ -51,7 +51,7 @@ public:
 
     // Called on the worker's thread only (queued from the engine).
     void load(quint64 client, quint64 set, quint64 number, const QList<QByteArray> &bodies,
-              const QString &calendarName);
+              const QString &calendarName, const QString &fallbackName);
     void forget(quint64 client, quint64 set);
     void forgetClient(quint64 client);
     void ask(quint64 client, quint64 number, const QList<quint64> &sets, const Page &page,
@@ -84,6 +84,7 @@ private:
     struct Client
     {
         std::map<quint64, std::unique_ptr<CalendarData>> sets;
+        std::map<quint64, QString> fallbackNames;
         quint64 generation = 0;
         bool hasAsk = false;
         Ask latest;

@@ -51,7 +51,7 @@ SubscriptionSource::SubscriptionSource(const QString &address, const QString &us
 {
     connect(engine, &EngineClient::loaded, this, &SubscriptionSource::bodyRead);
     connect(engine, &EngineClient::pageReady, this, [this](const EventList &events) {
-        emit eventsAvailable(named(events));
+        emit eventsAvailable(events);
         fetchAfterCopy();
     });
     connect(engine, &EngineClient::notesChanged, this, [this] { setNotes(engine->notes()); });
@@ -368,7 +368,9 @@ void SubscriptionSource::read(Origin origin, const QByteArray &body, const QByte
                               const QByteArray &bodyLastModified, const QDateTime &when)
 {
     Reading reading;
-    reading.number = engine->load(0, {body});
+    // A calendar without a name of its own (X-WR-CALNAME) is named after its
+    // file or address, so the day's popup says where each event comes from.
+    reading.number = engine->load(0, {body}, QString(), address.calendarName());
     reading.origin = origin;
     // Kept only until it is read, to be stored as the copy if it was fetched.
     if (origin == Origin::Fetch)
@@ -456,20 +458,8 @@ bool SubscriptionSource::answer()
     EventList events;
     if (!engine->page({0}, first, last, timedEvents, true, &events))
         return true;
-    emit eventsAvailable(named(events));
+    emit eventsAvailable(events);
     return false;
-}
-
-// A calendar without a name of its own (X-WR-CALNAME) is named after its file
-// or address, so the day's popup says where each event comes from.
-EventList SubscriptionSource::named(EventList events) const
-{
-    const QString fallback = address.calendarName();
-    for (Event &event : events) {
-        if (event.calendarName().isEmpty())
-            event.setCalendarName(fallback);
-    }
-    return events;
 }
 
 void SubscriptionSource::fail(const QString &why)

@@ -84,7 +84,6 @@ private:
     bool copyPending() const;
     // True when the page is asked of the engine and pageReady() brings it.
     bool answer();
-    EventList named(EventList events) const;
     void fail(const QString &why);
 
     CalendarAddress address;

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -25,6 +27,7 @@
 namespace {
 
 constexpr int runs = 3;
+
 constexpr int presses = 6;
 
 QByteArray stamp(const QDate &day)
@@ -188,48 +191,115 @@ int measure(int argc, char *argv[])
     return 0;
 }
 
+// One process with a hostile calendar: from the start to the window shown,
+// then a key press 300 ms after the source was started (the engine busy with
+// the calendar) until the next month is on the grid and repainted, and the
+// engine thread's CPU time over the following second.
+int measureHostile(int argc, char *argv[])
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Home"));
+    Calendar calendar;
+    calendar.show();
+    if (!QTest::qWaitForWindowExposed(&calendar))
+        return 1;
+    const double up = sinceStart.nsecsElapsed() / 1e6;
+    calendar.startSource();
+    auto *table = calendar.findChild<DaysTable *>();
+    if (!table)
+        return 1;
+    QTest::qWait(300);
+    const QDate before = table->dateOf(table->focusCell());
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(&calendar, Qt::Key_PageDown);
+    while (table->dateOf(table->focusCell()) == before)
+        QCoreApplication::processEvents();
+    calendar.repaint();
+    const double answered = timer.nsecsElapsed() / 1e6;
+    const qint64 ticks = engineTicks();
+    QTest::qWait(1000);
+    std::printf("up %.2f\nanswered %.2f\nbusy %.0f\n", up, answered,
+                double(engineTicks() - ticks) * 1000.0 / double(sysconf(_SC_CLK_TCK)));
+    std::fflush(stdout);
+    return 0;
+}
+
+// A calendar of 2,000 ordinary events with one hostile event among them.
+QByteArray hostileCalendar(int kind)
+{
+    const QByteArray today = stamp(QDate::currentDate());
+    const QByteArray hostile =
+        kind == 0 ? "BEGIN:VEVENT\r\nUID:never@example.com\r\nDTSTART:" + today +
+                        "T090000Z\r\nRRULE:FREQ=MINUTELY;BYSECOND=0,30;BYDAY=MO;BYMONTH=2;"
+                        "BYMONTHDAY=31\r\nSUMMARY:Never\r\nEND:VEVENT\r\n"
+                  : "BEGIN:VEVENT\r\nUID:long@example.com\r\nDTSTART;VALUE=DATE:" + today +
+                        "\r\nSUMMARY:" + QByteArray(8 * 1024 * 1024, 'x') + "\r\nEND:VEVENT\r\n";
+    QByteArray body = generatedCalendar(2000);
+    return body.insert(body.lastIndexOf("END:VCALENDAR"), hostile);
+}
+
+// Runs a child in a fresh folder with `body` as its calendar file; its output.
+QByteArray runChild(const QString &folder, const QByteArray &body, bool hostile)
+{
+    QDir().mkpath(folder + QStringLiteral("/home"));
+    const QString path = folder + QStringLiteral("/calendar.ics");
+    QFile calendarFile(path);
+    calendarFile.open(QIODevice::WriteOnly);
+    calendarFile.write(body);
+    calendarFile.close();
+    QFile settingsFile(folder + QStringLiteral("/Settings.ini"));
+    settingsFile.open(QIODevice::WriteOnly);
+    settingsFile.write("[Calendar]\nPosition=@Point(10 10)\nSize=@Size(350 250)\n"
+                       "[Source]\nKind=ical\nAddress=" +
+                       path.toUtf8() + "\nTimedEvents=true\n");
+    settingsFile.close();
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DATEWICK_BENCH_CHILD"),
+                       hostile ? QStringLiteral("hostile") : QStringLiteral("paging"));
+    environment.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(folder);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    // A child left with a busy engine ends at once all the same: that is measured too.
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return QByteArray();
+    return child.readAllStandardOutput();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariable("DATEWICK_BENCH_CHILD") == QLatin1String("hostile"))
+        return measureHostile(argc, argv);
     if (qEnvironmentVariableIsSet("DATEWICK_BENCH_CHILD"))
         return measure(argc, argv);
 
     QCoreApplication application(argc, argv);
     QTemporaryDir scratch;
+    // "hostile" alone runs only the hostile calendars.
+    const bool paging = QCoreApplication::arguments().value(1) != QLatin1String("hostile");
     const int sizes[] = {200, 20000};
     QMap<QString, std::vector<double>> times[2];
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; paging && run < runs; ++run) {
         for (int s = 0; s < 2; ++s) {
-            const QString folder = scratch.filePath(QStringLiteral("run-%1-%2").arg(run).arg(s));
-            QDir().mkpath(folder + QStringLiteral("/home"));
-            const QString path = folder + QStringLiteral("/calendar.ics");
-            QFile calendarFile(path);
-            calendarFile.open(QIODevice::WriteOnly);
-            calendarFile.write(generatedCalendar(sizes[s]));
-            calendarFile.close();
-            QFile settingsFile(folder + QStringLiteral("/Settings.ini"));
-            settingsFile.open(QIODevice::WriteOnly);
-            settingsFile.write("[Calendar]\nPosition=@Point(10 10)\nSize=@Size(350 250)\n"
-                               "[Source]\nKind=ical\nAddress=" +
-                               path.toUtf8() + "\nTimedEvents=true\n");
-            settingsFile.close();
-
-            QProcess child;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("DATEWICK_BENCH_CHILD"), QStringLiteral("1"));
-            environment.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
-            if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-                environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            child.setProcessEnvironment(environment);
-            child.setWorkingDirectory(folder);
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(), {});
-            if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            const QByteArray output =
+                runChild(scratch.filePath(QStringLiteral("run-%1-%2").arg(run).arg(s)),
+                         generatedCalendar(sizes[s]), false);
+            if (output.isEmpty()) {
                 std::fprintf(stderr, "a measuring run failed\n");
                 return 1;
             }
-            const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+            const QList<QByteArray> lines = output.split('\n');
             for (const QByteArray &line : lines) {
                 const QList<QByteArray> fields = line.split(' ');
                 for (qsizetype f = 1; f < fields.size(); ++f)
@@ -238,7 +308,8 @@ int main(int argc, char *argv[])
             }
         }
     }
-    std::printf("%-44s %10s %10s %7s\n", "median, ms", "200", "20,000", "ratio");
+    if (paging)
+        std::printf("%-44s %10s %10s %7s\n", "median, ms", "200", "20,000", "ratio");
     const struct
     {
         const char *key;
@@ -247,10 +318,26 @@ int main(int argc, char *argv[])
                 {"cold", "two years on at once (never shown, cold)"},
                 {"next", "next month, once the page is answered"},
                 {"next-at-once", "next month, at once after the marks"}};
-    for (const auto &row : rows) {
-        const double small = median(times[0].value(QLatin1String(row.key)));
-        const double large = median(times[1].value(QLatin1String(row.key)));
-        std::printf("%-44s %10.2f %10.2f %7.2f\n", row.name, small, large, large / small);
+    if (paging) {
+        for (const auto &row : rows) {
+            const double small = median(times[0].value(QLatin1String(row.key)));
+            const double large = median(times[1].value(QLatin1String(row.key)));
+            std::printf("%-44s %10.2f %10.2f %7.2f\n", row.name, small, large, large / small);
+        }
+    }
+
+    const char *hostileNames[] = {"a rule libical never finishes", "an 8 MiB unfolded line"};
+    std::printf("\n%-34s %12s %14s %16s\n", "hostile calendar", "window up", "key answered",
+                "engine CPU, 1 s");
+    for (int kind = 0; kind < 2; ++kind) {
+        const QByteArray output = runChild(scratch.filePath(QStringLiteral("hostile-%1").arg(kind)),
+                                           hostileCalendar(kind), true);
+        QMap<QByteArray, QByteArray> values;
+        for (const QByteArray &line : output.split('\n'))
+            values.insert(line.split(' ').value(0), line.split(' ').value(1));
+        std::printf("%-34s %9s ms %11s ms %13s ms\n", hostileNames[kind],
+                    values.value("up").constData(), values.value("answered").constData(),
+                    values.value("busy").constData());
     }
     return 0;
 }
