@@ -78,6 +78,11 @@ CalDavSource::CalDavSource(const QUrl &addressGiven, const QString &user, const 
     connect(&saveTimer, &QTimer::timeout, this, &CalDavSource::save);
     connect(engine, &EngineClient::pageReady, this, &EventSource::eventsAvailable);
     connect(engine, &EngineClient::notesChanged, this, &CalDavSource::updateNotes);
+    connect(engine, &EngineClient::alarmsReady, this,
+            [this](quint64 number, const AlarmList &alarms) {
+                if (number == alarmsAsked)
+                    emit alarmsAvailable(alarms);
+            });
 }
 
 CalDavSource::~CalDavSource()
@@ -585,6 +590,14 @@ void CalDavSource::deliver()
     EventList events;
     if (engine->page(sets, wantedFirst, wantedLast, timedEvents, false, &events))
         emit eventsAvailable(events);
+}
+
+// The calendars' answers handed to the engine so far: those of the pages shown,
+// today's among them while the current month is shown.
+void CalDavSource::requestAlarms(const QDateTime &from, const QDateTime &to, int defaultLeadMinutes)
+{
+    if (!handedOver.isEmpty())
+        alarmsAsked = engine->alarms(handedOver, from, to, defaultLeadMinutes);
 }
 
 void CalDavSource::forgetUnused()

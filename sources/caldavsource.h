@@ -52,6 +52,7 @@ public slots:
     void requestEvents(const QDate &first, const QDate &last) override;
     void refresh() override;
     void setTimedEvents(bool included) override;
+    void requestAlarms(const QDateTime &from, const QDateTime &to, int defaultLeadMinutes) override;
 
 signals:
     // Discovery ended: the calendars are known, or lastError() says why not.
@@ -117,6 +118,7 @@ private:
 
     DavClient *client;
     EngineClient *engine;
+    quint64 alarmsAsked = 0;
     quint64 nextSet = 1;
     QList<quint64> handedOver;
     CalDavCache cache;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/alarm.h"
 #include "service/event.h"
 
 // Where the calendar window's events come from: the classic service, a
@@ -54,12 +55,23 @@ public slots:
     // last range asked for is answered again. Sources that never have such
     // events leave it.
     virtual void setTimedEvents(bool included) { Q_UNUSED(included); }
+    // Asks for the reminders due from `from` to `to` (with `defaultLeadMinutes`
+    // above 0 also that long before timed events without alarms of their own);
+    // alarmsAvailable() answers. Sources without alarms never answer.
+    virtual void requestAlarms(const QDateTime &from, const QDateTime &to, int defaultLeadMinutes)
+    {
+        Q_UNUSED(from);
+        Q_UNUSED(to);
+        Q_UNUSED(defaultLeadMinutes);
+    }
 
 signals:
     // The events of the last range asked for, one Event per marked day.
     void eventsAvailable(EventList events);
     // lastUpdated(), lastError(), notes() or description() changed.
     void statusChanged();
+    // The reminders of the last requestAlarms().
+    void alarmsAvailable(const AlarmList &alarms);
 
 protected:
     void setUpdated(const QDateTime &when);

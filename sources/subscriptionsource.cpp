@@ -55,6 +55,16 @@ SubscriptionSource::SubscriptionSource(const QString &address, const QString &us
         fetchAfterCopy();
     });
     connect(engine, &EngineClient::notesChanged, this, [this] { setNotes(engine->notes()); });
+    connect(engine, &EngineClient::alarmsReady, this, [this](quint64 number, AlarmList alarms) {
+        if (number != alarmsAsked)
+            return;
+        const QString fallback = this->address.calendarName();
+        for (Alarm &alarm : alarms) {
+            if (alarm.calendarName.isEmpty())
+                alarm.calendarName = fallback;
+        }
+        emit alarmsAvailable(alarms);
+    });
     refreshTimer->setSingleShot(true);
     connect(refreshTimer, &QTimer::timeout, this, &SubscriptionSource::refresh);
     if (!this->address.isValid() || this->address.isFile())
@@ -443,6 +453,13 @@ void SubscriptionSource::bodyRead(quint64 number, bool ok, const QString &error,
     answer();
     if (reading.origin == Origin::Fetch)
         refreshTimer->start(refreshInterval());
+}
+
+void SubscriptionSource::requestAlarms(const QDateTime &from, const QDateTime &to,
+                                       int defaultLeadMinutes)
+{
+    if (loaded)
+        alarmsAsked = engine->alarms({0}, from, to, defaultLeadMinutes);
 }
 
 void SubscriptionSource::setTimedEvents(bool included)

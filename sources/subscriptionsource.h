@@ -47,6 +47,7 @@ public slots:
     void requestEvents(const QDate &first, const QDate &last) override;
     void refresh() override;
     void setTimedEvents(bool included) override;
+    void requestAlarms(const QDateTime &from, const QDateTime &to, int defaultLeadMinutes) override;
 
 private:
     void begin();
@@ -97,6 +98,7 @@ private:
     QTimer *refreshTimer;
     QTimer *reloadTimer = nullptr;
     EngineClient *engine;
+    quint64 alarmsAsked = 0;
     QList<Reading> readings;
     qint64 refreshHint = 0;
     // The server said the copy being read is current.

@@ -1,0 +1,257 @@
+#include "reminders/reminderscheduler.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+#include "calendar/clock.h"
+#include "settings/safefile.h"
+#include "sources/eventsource.h"
+
+namespace {
+
+// The alarms asked for reach this far ahead; they are asked again well before.
+constexpr qint64 aheadSeconds = 24 * 3600;
+constexpr qint64 askAgainSeconds = 12 * 3600;
+// Keys of alarms due longer ago than this are dropped from the state.
+constexpr qint64 keepSeconds = 2 * 24 * 3600;
+// A wall clock that moved this much more or less than the monotonic one jumped.
+constexpr qint64 jumpSeconds = 60;
+constexpr qint64 stateCap = 1 << 20;
+
+} // namespace
+
+ReminderScheduler::ReminderScheduler(const QString &statePath, QObject *parent)
+    : QObject(parent), statePath(statePath.isEmpty() ? defaultStatePath() : statePath),
+      timer(new QTimer(this)), startedAt(Clock::now()), showFrom(startedAt)
+{
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::VeryCoarseTimer);
+    connect(timer, &QTimer::timeout, this, &ReminderScheduler::check);
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &ReminderScheduler::save);
+    load();
+}
+
+ReminderScheduler::~ReminderScheduler() = default;
+
+QString ReminderScheduler::defaultStatePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+           QStringLiteral("/reminders");
+}
+
+void ReminderScheduler::setSource(EventSource *newSource)
+{
+    if (source)
+        disconnect(source, nullptr, this, nullptr);
+    source = newSource;
+    known.clear();
+    knownUntil = QDateTime();
+    if (source) {
+        connect(source, &EventSource::statusChanged, this, &ReminderScheduler::reload);
+        connect(source, &EventSource::alarmsAvailable, this, &ReminderScheduler::take);
+    }
+    reload();
+}
+
+void ReminderScheduler::setEnabled(bool on)
+{
+    if (enabled == on)
+        return;
+    enabled = on;
+    // What fell while switched off stays unsaid.
+    if (on)
+        showFrom = Clock::now();
+    reload();
+}
+
+void ReminderScheduler::setLeadMinutes(int minutes)
+{
+    minutes = std::max(minutes, 0);
+    if (leadMinutes == minutes)
+        return;
+    leadMinutes = minutes;
+    reload();
+}
+
+void ReminderScheduler::snooze(const Alarm &alarm, int minutes)
+{
+    snoozed.append({Clock::now().addSecs(qint64(minutes) * 60), alarm});
+    arm();
+}
+
+QDateTime ReminderScheduler::nextCheck() const
+{
+    if (!timer->isActive())
+        return QDateTime();
+    return wallAtArm.addMSecs(qint64(timer->interval()));
+}
+
+void ReminderScheduler::reload()
+{
+    if (!enabled || !source) {
+        timer->stop();
+        return;
+    }
+    const QDateTime now = Clock::now();
+    knownUntil = now.addSecs(aheadSeconds);
+    waitingForAlarms = true;
+    // The clock is taken as it is now.
+    wallAtArm = now;
+    offsetAtArm = now.offsetFromUtc();
+    sinceArmed.start();
+    // From a day back: what was missed while not running, and what is late after a resume.
+    source->requestAlarms(now.addSecs(-missedSeconds), knownUntil, leadMinutes);
+    if (waitingForAlarms)
+        arm();
+}
+
+void ReminderScheduler::take(const AlarmList &alarms)
+{
+    waitingForAlarms = false;
+    known = alarms;
+    check();
+}
+
+void ReminderScheduler::check()
+{
+    if (!enabled) {
+        timer->stop();
+        return;
+    }
+    const bool stale = clockJumped() ||
+                       (knownUntil.isValid() && Clock::now().secsTo(knownUntil) < askAgainSeconds);
+    const QDateTime now = Clock::now();
+    if (missedPending && !waitingForAlarms && knownUntil.isValid()) {
+        missedPending = false;
+        const QDateTime since =
+            lastRun.isValid() ? std::max(lastRun, startedAt.addSecs(-missedSeconds)) : startedAt;
+        AlarmList missed;
+        for (const Alarm &alarm : std::as_const(known)) {
+            if (alarm.when >= since && alarm.when < startedAt && !shown.contains(alarm.key)) {
+                markShown(alarm);
+                missed.append(alarm);
+            }
+        }
+        if (!missed.isEmpty())
+            emit remindMissed(missed);
+    }
+    for (const Alarm &alarm : std::as_const(known)) {
+        if (alarm.when > now)
+            break;
+        if (alarm.when >= showFrom && !shown.contains(alarm.key)) {
+            markShown(alarm);
+            emit remind(alarm);
+        }
+    }
+    for (qsizetype i = 0; i < snoozed.size();) {
+        if (snoozed.at(i).first <= now) {
+            const Alarm alarm = snoozed.takeAt(i).second;
+            emit remind(alarm);
+        } else {
+            ++i;
+        }
+    }
+    if (dirty)
+        save();
+    if (stale && source)
+        reload();
+    else
+        arm();
+}
+
+void ReminderScheduler::arm()
+{
+    if (!enabled) {
+        timer->stop();
+        return;
+    }
+    const QDateTime now = Clock::now();
+    qint64 wait = longestWaitSeconds * 1000;
+    for (const Alarm &alarm : std::as_const(known)) {
+        if (alarm.when > now && !shown.contains(alarm.key)) {
+            wait = std::min(wait, now.msecsTo(alarm.when));
+            break;
+        }
+    }
+    for (const auto &[when, alarm] : std::as_const(snoozed))
+        wait = std::min(wait, std::max<qint64>(now.msecsTo(when), 0));
+    wallAtArm = now;
+    offsetAtArm = now.offsetFromUtc();
+    sinceArmed.start();
+    timer->start(int(std::max<qint64>(wait, 0)));
+}
+
+bool ReminderScheduler::clockJumped() const
+{
+    if (!wallAtArm.isValid() || !sinceArmed.isValid())
+        return false;
+    const QDateTime now = Clock::now();
+    const qint64 drift = wallAtArm.addMSecs(sinceArmed.elapsed()).secsTo(now);
+    return std::abs(drift) > jumpSeconds || now.offsetFromUtc() != offsetAtArm;
+}
+
+void ReminderScheduler::markShown(const Alarm &alarm)
+{
+    shown.insert(alarm.key, alarm.when.toSecsSinceEpoch());
+    dirty = true;
+}
+
+void ReminderScheduler::load()
+{
+    QByteArray bytes;
+    QString problem;
+    const SafeFile::Status status = SafeFile::read(statePath, stateCap, &bytes, &problem);
+    if (status != SafeFile::Status::Done) {
+        if (status != SafeFile::Status::Missing)
+            qWarning("Datewick: the reminders shown are not known: %s", qPrintable(problem));
+        return;
+    }
+    // "last <seconds>", then "<seconds due> <key, percent-encoded>" a line.
+    for (const QByteArray &line : bytes.split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (space <= 0)
+            continue;
+        bool ok = false;
+        const QByteArray first = line.left(space);
+        const qint64 seconds = line.mid(space + 1).toLongLong(&ok);
+        if (first == "last") {
+            if (ok)
+                lastRun = QDateTime::fromSecsSinceEpoch(seconds);
+            continue;
+        }
+        const qint64 due = first.toLongLong(&ok);
+        const QByteArray key = line.mid(space + 1);
+        if (ok && !key.isEmpty())
+            shown.insert(QUrl::fromPercentEncoding(key), due);
+    }
+}
+
+void ReminderScheduler::save()
+{
+    const QDateTime now = Clock::now();
+    const qint64 oldest = now.toSecsSinceEpoch() - keepSeconds;
+    for (auto it = shown.begin(); it != shown.end();) {
+        if (it.value() < oldest)
+            it = shown.erase(it);
+        else
+            ++it;
+    }
+    QByteArray bytes = "last " + QByteArray::number(now.toSecsSinceEpoch()) + '\n';
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        bytes += QByteArray::number(it.value()) + ' ' + QUrl::toPercentEncoding(it.key()) + '\n';
+    QString problem;
+    if (!SafeFile::makePrivateFolder(QFileInfo(statePath).absolutePath(), &problem) ||
+        SafeFile::write(statePath, bytes, SafeFile::Mode::Private, &problem) !=
+            SafeFile::Status::Done) {
+        qWarning("Datewick: the reminders shown are not kept: %s", qPrintable(problem));
+        return;
+    }
+    dirty = false;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "model/alarm.h"
+
+class EventSource;
+class QTimer;
+
+// Says when an event of the calendar shown asks to be reminded of, each alarm
+// once. One single-shot timer runs to the next alarm (at most a few minutes,
+// so a clock that jumped — a resume, a change of the system time or of the
+// zone — is noticed when it fires); nothing runs in between. The keys of the
+// alarms shown are kept in a small private file, so a restart or a refresh
+// shows none again; alarms that fell while Datewick was not running (since
+// its last run, at most a day back) come once at start, together.
+class ReminderScheduler : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ReminderScheduler)
+
+public:
+    // The state is kept in `statePath`; empty means the cache folder's.
+    explicit ReminderScheduler(const QString &statePath = QString(), QObject *parent = nullptr);
+    ~ReminderScheduler() override;
+
+    static QString defaultStatePath();
+    // The longest the timer runs before it looks at the clock again.
+    static constexpr qint64 longestWaitSeconds = 5 * 60;
+    // How far back alarms missed while not running are shown.
+    static constexpr qint64 missedSeconds = 24 * 3600;
+
+    void setSource(EventSource *source);
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return enabled; }
+    // Minutes before timed events without alarms of their own; 0 for none.
+    void setLeadMinutes(int minutes);
+
+    // Shows `alarm` again `minutes` from now.
+    void snooze(const Alarm &alarm, int minutes);
+
+    // When the timer fires next (invalid while it does not run).
+    QDateTime nextCheck() const;
+
+public slots:
+    // What the timer does: shows what is due and arms the timer anew, asking
+    // the calendar again when the clock jumped or the alarms known run out.
+    void check();
+    // Asks the calendar for its alarms anew (it changed).
+    void reload();
+    // Writes the state now (it is written whenever an alarm is shown, and at quit).
+    void save();
+
+signals:
+    void remind(const Alarm &alarm);
+    // Alarms that fell while Datewick was not running, in time order, once.
+    void remindMissed(const AlarmList &alarms);
+
+private:
+    void take(const AlarmList &alarms);
+    void load();
+    void arm();
+    void markShown(const Alarm &alarm);
+    bool clockJumped() const;
+
+    QString statePath;
+    QPointer<EventSource> source;
+    QTimer *timer;
+    bool enabled = true;
+    int leadMinutes = 0;
+
+    QDateTime startedAt;
+    QDateTime showFrom; // alarms before this are not shown on their own
+    QDateTime lastRun;  // of the run before, from the state
+    bool missedPending = true;
+    QHash<QString, qint64> shown; // key -> when it was due, seconds since the epoch
+    bool dirty = false;
+
+    AlarmList known;
+    QDateTime knownUntil;
+    bool waitingForAlarms = false;
+    QList<std::pair<QDateTime, Alarm>> snoozed;
+
+    // To tell a jump of the wall clock from time going by.
+    QElapsedTimer sinceArmed;
+    QDateTime wallAtArm;
+    int offsetAtArm = 0;
+};

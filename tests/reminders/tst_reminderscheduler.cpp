@@ -1,0 +1,244 @@
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "calendar/clock.h"
+#include "model/calendardata.h"
+#include "reminders/reminderscheduler.h"
+#include "sources/eventsource.h"
+
+// The scheduler against a calendar read by the real model, on a clock the
+// test sets. Runs with TZ=Europe/Berlin.
+class TestReminderScheduler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void eachAlarmOnceAtItsTime();
+    void onceAcrossARestartAndMissedOnesTogether();
+    void clockJumpsAndChanges_data();
+    void clockJumpsAndChanges();
+    void snoozeShowsItAgain();
+    void switchedOffShowsNothing();
+
+private:
+    QTemporaryDir dir;
+    QString statePath() const { return dir.filePath(QStringLiteral("cache/reminders")); }
+};
+
+namespace {
+
+// A calendar whose alarms the model works out, answered at once.
+class ModelSource : public EventSource
+{
+public:
+    explicit ModelSource(const QByteArray &events) { reset(events); }
+    void reset(const QByteArray &events)
+    {
+        data.clear();
+        QVERIFY(data.add("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\n" + events +
+                             "END:VCALENDAR\r\n",
+                         nullptr, QStringLiteral("Work")));
+    }
+    QString kind() const override { return QStringLiteral("ical"); }
+    QString description() const override { return QString(); }
+    void start() override {}
+    void requestEvents(const QDate &, const QDate &) override {}
+    void refresh() override {}
+    void requestAlarms(const QDateTime &from, const QDateTime &to, int lead) override
+    {
+        ++asked;
+        emit alarmsAvailable(data.alarms(from, to, lead));
+    }
+    void changed() { emit statusChanged(); }
+
+    CalendarData data;
+    int asked = 0;
+};
+
+QByteArray vevent(const QByteArray &uid, const QByteArray &start, const QByteArray &trigger)
+{
+    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid +
+           "\r\nDTSTART;TZID=Europe/Berlin:" + start +
+           "\r\nDURATION:PT1H\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:" + trigger +
+           "\r\nEND:VALARM\r\nEND:VEVENT\r\n";
+}
+
+QDateTime at(int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, 12, day), QTime(hour, minute));
+}
+
+QStringList titles(const QSignalSpy &spy)
+{
+    QStringList list;
+    for (const QList<QVariant> &call : spy)
+        list << call.at(0).value<Alarm>().title;
+    return list;
+}
+
+} // namespace
+
+void TestReminderScheduler::init()
+{
+    QFile::remove(statePath());
+}
+
+void TestReminderScheduler::cleanup()
+{
+    Clock::set(QDateTime());
+}
+
+void TestReminderScheduler::eachAlarmOnceAtItsTime()
+{
+    Clock::set(at(21, 9, 40));
+    ModelSource source(vevent("standup", "20261221T100000", "-PT15M") +
+                       vevent("review", "20261221T140000", "-PT10M"));
+    ReminderScheduler scheduler(statePath());
+    QSignalSpy reminded(&scheduler, &ReminderScheduler::remind);
+    QSignalSpy missed(&scheduler, &ReminderScheduler::remindMissed);
+    scheduler.setSource(&source);
+    QVERIFY(reminded.isEmpty());
+    // The timer runs to the alarm, five minutes off.
+    QCOMPARE(scheduler.nextCheck(), at(21, 9, 45));
+
+    Clock::set(at(21, 9, 45));
+    scheduler.check();
+    QCOMPARE(titles(reminded), QStringList{"standup"});
+    const Alarm alarm = reminded.at(0).at(0).value<Alarm>();
+    QCOMPARE(alarm.start, at(21, 10));
+    QCOMPARE(alarm.calendarName, QStringLiteral("Work"));
+    // Far from the next alarm the timer still looks at the clock every few minutes.
+    QCOMPARE(scheduler.nextCheck(), at(21, 9, 50));
+
+    // Neither another look nor a refresh of the calendar shows it again.
+    scheduler.check();
+    source.changed();
+    Clock::set(at(21, 13, 50));
+    scheduler.check();
+    QCOMPARE(titles(reminded), (QStringList{"standup", "review"}));
+    QVERIFY(missed.isEmpty());
+    QCOMPARE(QFile(statePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+             QFile::Permissions());
+}
+
+void TestReminderScheduler::onceAcrossARestartAndMissedOnesTogether()
+{
+    const QByteArray events = vevent("old", "20261220T080000", "-PT10M") +
+                              vevent("shown", "20261221T100000", "-PT15M") +
+                              vevent("first", "20261221T120000", "-PT30M") +
+                              vevent("second", "20261221T160000", "-PT10M") +
+                              vevent("later", "20261221T190000", "-PT10M");
+    {
+        Clock::set(at(21, 9, 45));
+        ModelSource source(events);
+        ReminderScheduler scheduler(statePath());
+        QSignalSpy reminded(&scheduler, &ReminderScheduler::remind);
+        scheduler.setSource(&source);
+        QCOMPARE(titles(reminded), QStringList{"shown"});
+        Clock::set(at(21, 10));
+        scheduler.save(); // as at quit
+    }
+    // Started again at 18:00: what fell since 10:00 comes as one summary, the alarm
+    // shown before does not come again, and the next one on its own at its time.
+    Clock::set(at(21, 18));
+    ModelSource source(events);
+    ReminderScheduler scheduler(statePath());
+    QSignalSpy reminded(&scheduler, &ReminderScheduler::remind);
+    QSignalSpy missed(&scheduler, &ReminderScheduler::remindMissed);
+    scheduler.setSource(&source);
+    QCOMPARE(missed.size(), 1);
+    QStringList missedTitles;
+    for (const Alarm &alarm : missed.at(0).at(0).value<AlarmList>())
+        missedTitles << alarm.title;
+    QCOMPARE(missedTitles, (QStringList{"first", "second"}));
+    QVERIFY(reminded.isEmpty());
+    Clock::set(at(21, 18, 50));
+    scheduler.check();
+    QCOMPARE(titles(reminded), QStringList{"later"});
+
+    // And a third start finds nothing left to show.
+    ReminderScheduler third(statePath());
+    QSignalSpy thirdReminded(&third, &ReminderScheduler::remind);
+    QSignalSpy thirdMissed(&third, &ReminderScheduler::remindMissed);
+    third.setSource(&source);
+    QVERIFY(thirdReminded.isEmpty());
+    QVERIFY(thirdMissed.isEmpty());
+}
+
+void TestReminderScheduler::clockJumpsAndChanges_data()
+{
+    QTest::addColumn<QDateTime>("jumpTo");
+    QTest::addColumn<QStringList>("expected");
+
+    // A resume hours later: what fell while asleep is shown at once, late.
+    QTest::newRow("resume after the alarm") << at(21, 15) << QStringList{"standup", "lunch"};
+    // The system time set back: nothing shown twice, nothing early.
+    QTest::newRow("time set back") << at(21, 8) << QStringList{};
+    QTest::newRow("small step forward") << at(21, 9, 46) << QStringList{"standup"};
+}
+
+void TestReminderScheduler::clockJumpsAndChanges()
+{
+    QFETCH(QDateTime, jumpTo);
+    QFETCH(QStringList, expected);
+
+    Clock::set(at(21, 9, 30));
+    ModelSource source(vevent("standup", "20261221T100000", "-PT15M") +
+                       vevent("lunch", "20261221T123000", "-PT30M"));
+    ReminderScheduler scheduler(statePath());
+    QSignalSpy reminded(&scheduler, &ReminderScheduler::remind);
+    scheduler.setSource(&source);
+    const int asked = source.asked;
+    Clock::set(jumpTo);
+    scheduler.check();
+    QCOMPARE(titles(reminded), expected);
+    // A jump makes it ask the calendar again; the timer is armed from the new time.
+    QCOMPARE(source.asked, asked + 1);
+    QVERIFY(scheduler.nextCheck() > jumpTo);
+    QVERIFY(scheduler.nextCheck() <= jumpTo.addSecs(ReminderScheduler::longestWaitSeconds));
+}
+
+void TestReminderScheduler::snoozeShowsItAgain()
+{
+    Clock::set(at(21, 9, 45));
+    ModelSource source(vevent("standup", "20261221T100000", "-PT15M"));
+    ReminderScheduler scheduler(statePath());
+    QSignalSpy reminded(&scheduler, &ReminderScheduler::remind);
+    scheduler.setSource(&source);
+    QCOMPARE(reminded.size(), 1);
+    scheduler.snooze(reminded.at(0).at(0).value<Alarm>(), 5);
+    QCOMPARE(scheduler.nextCheck(), at(21, 9, 50));
+    Clock::set(at(21, 9, 49));
+    scheduler.check();
+    QCOMPARE(reminded.size(), 1);
+    Clock::set(at(21, 9, 50));
+    scheduler.check();
+    QCOMPARE(titles(reminded), (QStringList{"standup", "standup"}));
+    scheduler.check();
+    QCOMPARE(reminded.size(), 2);
+}
+
+void TestReminderScheduler::switchedOffShowsNothing()
+{
+    Clock::set(at(21, 9, 40));
+    ModelSource source(vevent("standup", "20261221T100000", "-PT15M"));
+    ReminderScheduler scheduler(statePath());
+    QSignalSpy reminded(&scheduler, &ReminderScheduler::remind);
+    scheduler.setSource(&source);
+    scheduler.setEnabled(false);
+    QVERIFY(!scheduler.nextCheck().isValid());
+    Clock::set(at(21, 9, 45));
+    scheduler.check();
+    QVERIFY(reminded.isEmpty());
+    // Switched on again later, an alarm that fell meanwhile is not shown late.
+    Clock::set(at(21, 11));
+    scheduler.setEnabled(true);
+    QVERIFY(reminded.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestReminderScheduler)
+#include "tst_reminderscheduler.moc"
