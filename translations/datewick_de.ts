@@ -1014,6 +1014,14 @@
         <source>This is not a calendar Datewick can read: %1</source>
         <translation>Dies ist kein Kalender, den Datewick lesen kann: %1</translation>
     </message>
+    <message>
+        <source>This is not an iCalendar file: it does not begin with BEGIN:VCALENDAR.</source>
+        <translation>Dies ist keine iCalendar-Datei: Sie beginnt nicht mit BEGIN:VCALENDAR.</translation>
+    </message>
+    <message>
+        <source>What arrived is not an iCalendar calendar: it does not begin with BEGIN:VCALENDAR.</source>
+        <translation>Was angekommen ist, ist kein iCalendar-Kalender: Es beginnt nicht mit BEGIN:VCALENDAR.</translation>
+    </message>
 </context>
 <context>
     <name>Token</name>
@@ -1064,6 +1072,41 @@
     <message>
         <source>No calendar connected</source>
         <translation>Kein Kalender verbunden</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkFailure</name>
+    <message>
+        <source>The server %1 was not found. Check the address and the network.</source>
+        <translation>Der Server %1 wurde nicht gefunden. Prüfen Sie die Adresse und das Netzwerk.</translation>
+    </message>
+    <message>
+        <source>%1 refused the connection.</source>
+        <translation>%1 hat die Verbindung abgelehnt.</translation>
+    </message>
+    <message>
+        <source>%1 did not answer in time.</source>
+        <translation>%1 hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>%1 closed the connection before its answer had arrived.</source>
+        <translation>%1 hat die Verbindung geschlossen, bevor seine Antwort angekommen war.</translation>
+    </message>
+    <message>
+        <source>%1 does not speak https at this address: it answered in plain http. Check the address (its port, above all).</source>
+        <translation>%1 spricht unter dieser Adresse kein https: Es hat mit einfachem http geantwortet. Prüfen Sie die Adresse (vor allem ihren Port).</translation>
+    </message>
+    <message>
+        <source>%1 could not prove that it is the server it claims to be, so nothing was fetched (%2).</source>
+        <translation>%1 konnte nicht nachweisen, dass es der Server ist, der es zu sein vorgibt; darum wurde nichts geholt (%2).</translation>
+    </message>
+    <message>
+        <source>The proxy did not pass the request on to %1 (%2).</source>
+        <translation>Der Proxy hat die Anfrage nicht an %1 weitergegeben (%2).</translation>
+    </message>
+    <message>
+        <source>%1 could not be reached (%2).</source>
+        <translation>%1 war nicht erreichbar (%2).</translation>
     </message>
 </context>
 </TS>

@@ -1223,10 +1223,11 @@ void TestDesktopSession::calDavAccountFromTheDialog()
     QCOMPARE(unsealPassword(sealed), calDavPassword);
 }
 
-// A calendar file that keeps the engine busy: a rule libical steps through
-// for ever inside one call, after a body big enough to take a while to read.
-// The window pages all the same, and a logout still ends the program at once,
-// with its settings written.
+// A calendar file that keeps the engine busy: a rule no date can satisfy
+// (libical alone steps through it for ever inside one call) and 100,000
+// long weekly series, which take the engine seconds to read and to page. The window
+// pages all the same, and a logout still ends the program at once, with its
+// settings written.
 void TestDesktopSession::busyCalendarLeavesTheWindowFree()
 {
     const QString folder = folderFor(QStringLiteral("busy-calendar"));
@@ -1240,11 +1241,13 @@ void TestDesktopSession::busyCalendarLeavesTheWindowFree()
                       today +
                       "T090000Z\r\nRRULE:FREQ=MINUTELY;BYSECOND=0,30;BYDAY=MO;BYMONTH=2;"
                       "BYMONTHDAY=31\r\nSUMMARY:Never\r\nEND:VEVENT\r\n";
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         const QByteArray day =
             QDate(2000, 1, 1).addDays(i % 9000).toString(QStringLiteral("yyyyMMdd")).toLatin1();
-        body += "BEGIN:VEVENT\r\nUID:filler-" + QByteArray::number(i) + "@test\r\nDTSTART:" + day +
-                "T1000" + QByteArray::number(10 + i % 50) + "Z\r\nSUMMARY:Filler\r\nEND:VEVENT\r\n";
+        body += "BEGIN:VEVENT\r\nUID:weekly-" + QByteArray::number(i) + "@test\r\nDTSTART:" + day +
+                "T1000" + QByteArray::number(10 + i % 50) +
+                "Z\r\nRRULE:FREQ=WEEKLY;COUNT=" + QByteArray::number(1000 + i) +
+                "\r\nSUMMARY:Weekly\r\nEND:VEVENT\r\n";
     }
     body += "END:VCALENDAR\r\n";
     QCOMPARE(file.write(body), body.size());

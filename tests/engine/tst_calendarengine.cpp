@@ -263,16 +263,26 @@ void TestCalendarEngine::pagingFastNeverShowsStaleMarks()
     QVERIFY2(stale.isEmpty(), qPrintable(stale.join(u',')));
 }
 
-// A rule libical steps through for ever inside one call keeps the worker
-// busy: the grid still pages and paints, and stopping the engine gives up on
-// the worker after a short wait instead of hanging with it.
+// A calendar that keeps the worker busy (a rule libical alone would step
+// through for ever inside one call, 100,000 long weekly series): the grid
+// still pages and paints, and stopping the engine waits a short time only.
 void TestCalendarEngine::busyWorkerLeavesTheWindowFree()
 {
     const QString path = folder.filePath(QStringLiteral("never.ics"));
-    writeFile(path, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
-                    "BEGIN:VEVENT\r\nUID:never@test\r\nDTSTART:20250106T090000Z\r\n"
-                    "RRULE:FREQ=MINUTELY;BYSECOND=0,30;BYDAY=MO;BYMONTH=2;BYMONTHDAY=31\r\n"
-                    "SUMMARY:Never\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    QByteArray body = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
+                      "BEGIN:VEVENT\r\nUID:never@test\r\nDTSTART:20250106T090000Z\r\n"
+                      "RRULE:FREQ=MINUTELY;BYSECOND=0,30;BYDAY=MO;BYMONTH=2;BYMONTHDAY=31\r\n"
+                      "SUMMARY:Never\r\nEND:VEVENT\r\n";
+    // Reading these takes the engine seconds, and so does each page.
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray day =
+            QDate(2000, 1, 1).addDays(i % 9000).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        body += "BEGIN:VEVENT\r\nUID:weekly-" + QByteArray::number(i) + "@test\r\nDTSTART:" + day +
+                "T1000" + QByteArray::number(10 + i % 50) +
+                "Z\r\nRRULE:FREQ=WEEKLY;COUNT=" + QByteArray::number(1000 + i) +
+                "\r\nSUMMARY:Weekly\r\nEND:VEVENT\r\n";
+    }
+    writeFile(path, body + "END:VCALENDAR\r\n");
     SubscriptionSource source(path, QString(), QString(), true,
                               QNetworkProxy(QNetworkProxy::NoProxy));
     DaysTable table(nullptr);
@@ -288,8 +298,8 @@ void TestCalendarEngine::busyWorkerLeavesTheWindowFree()
         QCOMPARE(table.dateOf(table.focusCell()), QDate(2025, month, 1));
         QVERIFY(!table.grab().isNull());
     }
-    // Whether it gave up depends on whether the model has learnt to refuse
-    // the rule; either way it came back, and the window goes on.
+    // Stopped between two steps, or left behind inside one: either way it came
+    // back, and the window goes on.
     CalendarEngine::instance()->stop();
     table.displayDate(QDate(2025, 7, 1));
     QCOMPARE(table.dateOf(table.focusCell()), QDate(2025, 7, 1));
