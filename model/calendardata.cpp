@@ -699,6 +699,13 @@ bool CalendarData::Private::prepareRule(const VEvent &event, icalrecurrencetype 
     rule.count = recur.count;
     recur.count = 0;
     const bool gregorian = rscale.isEmpty() || rscale == "GREGORIAN";
+    // BYWEEKNO without BYDAY means DTSTART's weekday in those weeks; libical 3.0 works such
+    // a rule out wrongly and writes past its own arrays on weeks counted from the end.
+    if (recur.freq == ICAL_YEARLY_RECURRENCE && valuesIn(recur.by_week_no) > 0 &&
+        valuesIn(recur.by_day) == 0) {
+        recur.by_day[0] = short(ZoneTable::dateOf(event.start.t).dayOfWeek() % 7 + 1);
+        recur.by_day[1] = ICAL_RECURRENCE_ARRAY_MAX;
+    }
     if (!gregorian) {
         // Other calendars go to libical as they are: what is decided here about days and
         // months holds for the Gregorian calendar only.
@@ -813,12 +820,31 @@ bool CalendarData::Private::step(const VEvent &event, const Rule &rule, const QD
     const bool isDate = dtstart.is_date;
     const qint64 origin = wallSeconds(dtstart);
     const qint64 unit = unitSeconds(rule.recur.freq) * std::max<int>(rule.recur.interval, 1);
-    // The first start at or after `wall` the rule's INTERVAL allows: libical keeps days,
-    // weeks, months and years in step with DTSTART itself, not hours, minutes or seconds.
+    // A start of its own for a rule repeating within the day, to begin stepping near `wall`:
+    // the start of the period (hour, minute, second) the INTERVAL allows that holds `wall`,
+    // with the first of the values the rule spreads over the period. libical gives such a
+    // start back first without looking at those values, so it has to be one of the rule's.
+    const qint64 base = unitSeconds(rule.recur.freq);
     const auto startAt = [&](qint64 wall) {
-        if (unit > 0 && wall > origin)
-            wall = origin + (wall - origin + unit - 1) / unit * unit;
-        return fromWallSeconds(wall, isDate);
+        if (unit == 0 || wall <= origin)
+            return fromWallSeconds(std::max(wall, origin), isDate);
+        const qint64 periodOrigin = origin - origin % base;
+        const qint64 period = periodOrigin + (wall - periodOrigin) / unit * unit;
+        icaltimetype t = fromWallSeconds(period, false);
+        const auto first = [](const short *values, int fallback) {
+            int lowest = fallback;
+            if (values[0] != ICAL_RECURRENCE_ARRAY_MAX) {
+                lowest = 60;
+                for (int i = 0; values[i] != ICAL_RECURRENCE_ARRAY_MAX && i < 61; ++i)
+                    lowest = std::min<int>(lowest, values[i]);
+            }
+            return std::min(lowest, 59);
+        };
+        if (rule.recur.freq == ICAL_HOURLY_RECURRENCE)
+            t.minute = first(rule.recur.by_minute, dtstart.minute);
+        if (rule.recur.freq != ICAL_SECONDLY_RECURRENCE)
+            t.second = first(rule.recur.by_second, dtstart.second);
+        return t;
     };
 
     icalrecurrencetype recur = rule.recur;
@@ -874,7 +900,7 @@ bool CalendarData::Private::step(const VEvent &event, const Rule &rule, const QD
             icalrecur_iterator_free(it);
         const icaltimetype from = unit > 0 && wall > origin ? startAt(wall) : dtstart;
         if (unit > 0) {
-            openDay = ZoneTable::dateOf(from).toJulianDay();
+            openDay = std::max(wall, origin) / 86400;
             if (openDay < windowEnd.toJulianDay())
                 recur.until = fromWallSeconds(openDay * 86400 + 86399, false);
             else

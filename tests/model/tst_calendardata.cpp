@@ -71,6 +71,7 @@ private slots:
     void hostileBodiesFinish_data();
     void hostileBodiesFinish();
     void dayKeepsBoundedList();
+    void seriesWithinTheDayShowTheirFirstTime();
     void countSeriesContinuesFromEarlierPages();
     void readsRealWorldQuirks_data();
     void readsRealWorldQuirks();
@@ -541,6 +542,10 @@ void TestCalendarData::hostileBodiesFinish_data()
     QTest::newRow("fifth Monday of week 43")
         << withOrdinary(series(startDate, "FREQ=YEARLY;BYWEEKNO=43;BYDAY=5MO")) << marchFirst
         << marchLast << onlyStart << QStringLiteral("never occur");
+    // libical writes past its arrays on BYWEEKNO without BYDAY: DTSTART's weekday is meant.
+    QTest::newRow("week 5 from the end")
+        << withOrdinary(series(startDate, "FREQ=YEARLY;BYWEEKNO=-5")) << QDate(2024, 11, 1)
+        << QDate(2025, 12, 31) << QStringList{"2024-11-29", "2025-11-28"} << QString();
     // Occurring all the time: each day marked once.
     QTest::newRow("every second") << withOrdinary(series(start, "FREQ=SECONDLY")) << marchFirst
                                   << marchLast << everyDay(QDate(2024, 3, 1), marchLast)
@@ -631,6 +636,37 @@ void TestCalendarData::dayKeepsBoundedList()
     QCOMPARE(events.at(48).moreCount(), 0);
     QCOMPARE(events.at(50).title(), QStringLiteral("Next day"));
     QCOMPARE(events.at(50).moreCount(), 0);
+}
+
+void TestCalendarData::seriesWithinTheDayShowTheirFirstTime()
+{
+    // Moved on to each next day, a rule repeating within the day still shows that day's first
+    // occurrence: at midnight for every half hour, whatever DTSTART's minutes.
+    const QByteArray body =
+        withOrdinary(series("20240301T091500Z", "FREQ=HOURLY;BYMINUTE=0,30") +
+                     "BEGIN:VEVENT\r\nUID:counted\r\nDTSTART:20240301T091500Z\r\n"
+                     "RRULE:FREQ=MINUTELY;INTERVAL=20;BYHOUR=6,12;COUNT=40\r\n"
+                     "SUMMARY:Counted\r\nEND:VEVENT\r\n");
+    CalendarData data;
+    QString error;
+    QVERIFY(data.add(body, &error));
+    const EventList events = data.events(QDate(2024, 3, 4), QDate(2024, 3, 31), true);
+    int days = 0;
+    for (const Event &event : events) {
+        if (event.title() == QLatin1String("Hostile")) {
+            QCOMPARE(event.time(), QTime(0, 0));
+            ++days;
+        }
+    }
+    QCOMPARE(days, 28);
+    // 40 starts: 12:15, 12:35 and 12:55 UTC on 1 March (DTSTART itself is at another hour),
+    // then six a day, the last at 06:15 on 8 March.
+    QStringList counted;
+    for (const Event &event : data.events(QDate(2024, 2, 26), QDate(2024, 4, 7), true)) {
+        if (event.title() == QLatin1String("Counted"))
+            counted << event.date().toString(Qt::ISODate);
+    }
+    QCOMPARE(counted.last(), inZone({"2024-03-08"}, {"2024-03-07"}, {"2024-03-08"}).first());
 }
 
 void TestCalendarData::countSeriesContinuesFromEarlierPages()
