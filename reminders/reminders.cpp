@@ -70,6 +70,9 @@ QString Reminders::summaryOf(const Alarm &alarm, const QDateTime &now)
     if (seconds < 30)
         return tr("%1 — now").arg(alarm.title);
     const qint64 minutes = (seconds + 59) / 60;
+    // Without a translation the plural forms are the source's: one minute says so itself.
+    if (minutes == 1)
+        return tr("%1 — in a minute").arg(alarm.title);
     if (minutes < 120)
         return tr("%1 — in %n minutes", nullptr, int(minutes)).arg(alarm.title);
     return tr("%1 — in %n hours", nullptr, int(minutes / 60)).arg(alarm.title);

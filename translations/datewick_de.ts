@@ -835,6 +835,10 @@
         </translation>
     </message>
     <message>
+        <source>%1 — in a minute</source>
+        <translation>%1 — in einer Minute</translation>
+    </message>
+    <message>
         <source>%1 — now</source>
         <translation>%1 — jetzt</translation>
     </message>

@@ -5,6 +5,7 @@
 
 #include "calendar/clock.h"
 #include "model/calendardata.h"
+#include "reminders/reminders.h"
 #include "reminders/reminderscheduler.h"
 #include "sources/eventsource.h"
 
@@ -23,6 +24,8 @@ private slots:
     void clockJumpsAndChanges();
     void snoozeShowsItAgain();
     void switchedOffShowsNothing();
+    void summaries_data();
+    void summaries();
 
 private:
     QTemporaryDir dir;
@@ -240,5 +243,39 @@ void TestReminderScheduler::switchedOffShowsNothing()
     QVERIFY(reminded.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestReminderScheduler)
+void TestReminderScheduler::summaries_data()
+{
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<bool>("allDay");
+    QTest::addColumn<QString>("summary");
+
+    const QDateTime now = at(21, 9, 50);
+    QTest::newRow("minutes, rounded up")
+        << now.addSecs(9 * 60 + 30) << false << QStringLiteral("Standup — in 10 minutes");
+    QTest::newRow("one minute") << now.addSecs(50) << false
+                                << QStringLiteral("Standup — in a minute");
+    QTest::newRow("now") << now.addSecs(10) << false << QStringLiteral("Standup — now");
+    QTest::newRow("started") << now.addSecs(-600) << false << QStringLiteral("Standup — now");
+    QTest::newRow("hours") << now.addSecs(3 * 3600) << false
+                           << QStringLiteral("Standup — in 3 hours");
+    QTest::newRow("all-day today") << at(21, 0) << true << QStringLiteral("Standup — today");
+    QTest::newRow("all-day tomorrow") << at(22, 0) << true << QStringLiteral("Standup — tomorrow");
+}
+
+void TestReminderScheduler::summaries()
+{
+    QFETCH(QDateTime, start);
+    QFETCH(bool, allDay);
+    QFETCH(QString, summary);
+
+    Alarm alarm;
+    alarm.title = QStringLiteral("Standup");
+    alarm.start = start;
+    alarm.allDay = allDay;
+    alarm.calendarName = QStringLiteral("Work");
+    QCOMPARE(Reminders::summaryOf(alarm, at(21, 9, 50)), summary);
+    QVERIFY(Reminders::bodyOf(alarm, at(21, 9, 50)).endsWith(QLatin1String(", Work")));
+}
+
+QTEST_MAIN(TestReminderScheduler)
 #include "tst_reminderscheduler.moc"
