@@ -1110,6 +1110,8 @@ void Calendar::showPreferences()
                 [this](int percent) { setIdleOpacity(percent / 100.0); });
         connect(preferencesDialog, &PreferencesDialog::gridChanged, this,
                 &Calendar::applyGridPreferences);
+        connect(preferencesDialog, &PreferencesDialog::remindersChanged, this,
+                &Calendar::applyReminderPreferences);
         connect(preferencesDialog, &PreferencesDialog::timedEventsChanged, this,
                 [this](bool included) {
                     if (eventSource)

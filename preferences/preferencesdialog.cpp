@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -66,6 +67,21 @@ PreferencesDialog::PreferencesDialog(QWidget *parent) : QDialog(parent)
     for (const int minutes : {15, 30, 60, 120, 180, 360, 720, 1440})
         refreshInterval->addItem(intervalText(minutes), minutes);
 
+    reminders = new QCheckBox(tr("Remind me of events that have alarms"), this);
+    reminders->setObjectName(QStringLiteral("reminders"));
+    leadShown = new QCheckBox(tr("Also remind before timed events without alarms:"), this);
+    leadShown->setObjectName(QStringLiteral("leadShown"));
+    leadMinutes = new QSpinBox(this);
+    leadMinutes->setObjectName(QStringLiteral("leadMinutes"));
+    leadMinutes->setRange(1, Preferences::maximumLeadMinutes);
+    leadMinutes->setValue(10);
+    leadMinutes->setSuffix(tr(" minutes before"));
+    auto *lead = new QHBoxLayout;
+    lead->setContentsMargins(0, 0, 0, 0);
+    lead->addWidget(leadShown);
+    lead->addWidget(leadMinutes);
+    lead->addStretch();
+
     startAtLogin = new QCheckBox(tr("Start Datewick when I log in"), this);
     startAtLogin->setObjectName(QStringLiteral("startAtLogin"));
     autostartNote = new QLabel(this);
@@ -79,6 +95,8 @@ PreferencesDialog::PreferencesDialog(QWidget *parent) : QDialog(parent)
     form->addRow(QString(), weekNumbers);
     form->addRow(QString(), timedEvents);
     form->addRow(tr("Fetch events every:"), refreshInterval);
+    form->addRow(QString(), reminders);
+    form->addRow(QString(), lead);
     form->addRow(QString(), startAtLogin);
     form->addRow(QString(), autostartNote);
 
@@ -115,6 +133,19 @@ PreferencesDialog::PreferencesDialog(QWidget *parent) : QDialog(parent)
         Preferences::setRefreshMinutes(minutes);
         emit refreshIntervalChanged(minutes);
     });
+    connect(reminders, &QCheckBox::toggled, this, [this](bool on) {
+        Preferences::setRemindersEnabled(on);
+        leadShown->setEnabled(on);
+        leadMinutes->setEnabled(on && leadShown->isChecked());
+        emit remindersChanged();
+    });
+    const auto storeLead = [this] {
+        leadMinutes->setEnabled(reminders->isChecked() && leadShown->isChecked());
+        Preferences::setReminderLeadMinutes(leadShown->isChecked() ? leadMinutes->value() : 0);
+        emit remindersChanged();
+    };
+    connect(leadShown, &QCheckBox::toggled, this, storeLead);
+    connect(leadMinutes, &QSpinBox::valueChanged, this, storeLead);
     connect(startAtLogin, &QCheckBox::toggled, this, &PreferencesDialog::changeStartAtLogin);
 }
 
@@ -128,6 +159,9 @@ void PreferencesDialog::load()
     const QSignalBlocker blockTimed(timedEvents);
     const QSignalBlocker blockInterval(refreshInterval);
     const QSignalBlocker blockLogin(startAtLogin);
+    const QSignalBlocker blockReminders(reminders);
+    const QSignalBlocker blockLeadShown(leadShown);
+    const QSignalBlocker blockLead(leadMinutes);
 
     idleOpacity->setValue(Preferences::idleOpacity());
     firstDayOfWeek->setCurrentIndex(firstDayOfWeek->findData(Preferences::weekStart()));
@@ -146,6 +180,14 @@ void PreferencesDialog::load()
     }
     refreshInterval->setCurrentIndex(index);
 
+    reminders->setChecked(Preferences::remindersEnabled());
+    const int lead = Preferences::reminderLeadMinutes();
+    leadShown->setChecked(lead > 0);
+    if (lead > 0)
+        leadMinutes->setValue(lead);
+    leadShown->setEnabled(reminders->isChecked());
+    leadMinutes->setEnabled(reminders->isChecked() && lead > 0);
+
     startAtLogin->setChecked(autostartAvailable && AutostartEntry::isEnabled());
     showAutostartNote();
 
@@ -154,6 +196,8 @@ void PreferencesDialog::load()
     opened.weekNumbers = weekNumbers->isChecked();
     opened.timedEvents = timedEvents->isChecked();
     opened.refreshIndex = refreshInterval->currentIndex();
+    opened.reminders = reminders->isChecked();
+    opened.leadMinutes = lead;
     opened.autostartEntry.reset();
     QFile entry(AutostartEntry::filePath());
     if (autostartAvailable && entry.open(QIODevice::ReadOnly))
@@ -169,6 +213,14 @@ void PreferencesDialog::reject()
     weekNumbers->setChecked(opened.weekNumbers);
     timedEvents->setChecked(opened.timedEvents);
     refreshInterval->setCurrentIndex(opened.refreshIndex);
+    reminders->setChecked(opened.reminders);
+    if (opened.leadMinutes > 0)
+        leadMinutes->setValue(opened.leadMinutes);
+    leadShown->setChecked(opened.leadMinutes > 0);
+    if (Preferences::reminderLeadMinutes() != opened.leadMinutes) {
+        Preferences::setReminderLeadMinutes(opened.leadMinutes);
+        emit remindersChanged();
+    }
     if (autostartAvailable) {
         // The entry as it was, byte for byte: it may belong to another folder.
         QString error;

@@ -33,6 +33,7 @@ signals:
     void gridChanged();
     void timedEventsChanged(bool included);
     void refreshIntervalChanged(int minutes);
+    void remindersChanged();
 
 private:
     struct Values
@@ -42,6 +43,8 @@ private:
         bool weekNumbers = false;
         bool timedEvents = false;
         int refreshIndex = 0;
+        bool reminders = true;
+        int leadMinutes = 0;
         // The autostart entry's bytes; nullopt when there was none.
         std::optional<QByteArray> autostartEntry;
     };
@@ -54,6 +57,9 @@ private:
     QCheckBox *weekNumbers;
     QCheckBox *timedEvents;
     QComboBox *refreshInterval;
+    QCheckBox *reminders;
+    QCheckBox *leadShown;
+    QSpinBox *leadMinutes;
     QCheckBox *startAtLogin;
     QLabel *autostartNote;
     Values opened;

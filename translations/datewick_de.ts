@@ -609,6 +609,17 @@
     </message>
 </context>
 <context>
+    <name>DesktopNotifier</name>
+    <message>
+        <source>Snooze 5 minutes</source>
+        <translation>5 Minuten später erinnern</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Verwerfen</translation>
+    </message>
+</context>
+<context>
     <name>EventSource</name>
     <message>
         <source>Connecting was interrupted.</source>
@@ -777,6 +788,88 @@
 %1</source>
         <translation>Der Autostart-Eintrag kann nicht wiederhergestellt werden.
 %1</translation>
+    </message>
+    <message>
+        <source>Remind me of events that have alarms</source>
+        <translation>An Termine mit Erinnerung erinnern</translation>
+    </message>
+    <message>
+        <source>Also remind before timed events without alarms:</source>
+        <translation>Auch vor Terminen mit Uhrzeit ohne eigene Erinnerung erinnern:</translation>
+    </message>
+    <message>
+        <source> minutes before</source>
+        <translation> Minuten vorher</translation>
+    </message>
+</context>
+<context>
+    <name>ReminderPopup</name>
+    <message>
+        <source>Snooze 5 minutes</source>
+        <translation>5 Minuten später erinnern</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Verwerfen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Reminders</name>
+    <message>
+        <source>%1 — today</source>
+        <translation>%1 — heute</translation>
+    </message>
+    <message>
+        <source>%1 — tomorrow</source>
+        <translation>%1 — morgen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — in %n days</source>
+        <translation>
+            <numerusform>%1 — in %n Tag</numerusform>
+            <numerusform>%1 — in %n Tagen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 — now</source>
+        <translation>%1 — jetzt</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — in %n minutes</source>
+        <translation>
+            <numerusform>%1 — in %n Minute</numerusform>
+            <numerusform>%1 — in %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — in %n hours</source>
+        <translation>
+            <numerusform>%1 — in %n Stunde</numerusform>
+            <numerusform>%1 — in %n Stunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>…</source>
+        <translation>…</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reminders missed while Datewick was not running</source>
+        <translation>
+            <numerusform>%n Erinnerung verpasst, während Datewick nicht lief</numerusform>
+            <numerusform>%n Erinnerungen verpasst, während Datewick nicht lief</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -2,12 +2,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -117,6 +117,8 @@ private slots:
     void hiddenWeekNumbers();
     void timedEventsFromACalendarFile();
     void refreshIntervalStored();
+    void reminderChoices_data();
+    void reminderChoices();
 
     void cancelPutsBackWhatWasThere_data();
     void cancelPutsBackWhatWasThere();
@@ -389,7 +391,8 @@ void TestPreferences::timedEventsFromACalendarFile()
     box->setChecked(false);
     QCOMPARE(shown(), QStringList{QStringLiteral("Team offsite")});
     box->setChecked(true);
-    QCOMPARE(shown(), (QStringList{QStringLiteral("Team offsite"), QStringLiteral("Dentist 09:30")}));
+    QCOMPARE(shown(),
+             (QStringList{QStringLiteral("Team offsite"), QStringLiteral("Dentist 09:30")}));
     box->setChecked(false);
 }
 
@@ -409,6 +412,54 @@ void TestPreferences::refreshIntervalStored()
     QCOMPARE(interval->currentData().toInt(), 45);
     QCOMPARE(interval->currentText(), QStringLiteral("45 minutes"));
     QCOMPARE(interval->itemData(interval->currentIndex() - 1).toInt(), 30);
+}
+
+void TestPreferences::reminderChoices_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("lead");
+
+    QTest::newRow("defaults: on, no lead") << QByteArray() << true << 0;
+    QTest::newRow("chosen") << QByteArray(
+                                   "[Preferences]\nReminders=false\nReminderLeadMinutes=15\n")
+                            << false << 15;
+    QTest::newRow("out of range, unreadable")
+        << QByteArray("[Preferences]\nReminders=perhaps\nReminderLeadMinutes=-5\n") << true << 0;
+}
+
+// Read from the file, shown by the dialog, and stored with a signal as they change.
+void TestPreferences::reminderChoices()
+{
+    QFETCH(QByteArray, group);
+    QFETCH(bool, enabled);
+    QFETCH(int, lead);
+
+    useSettingsFile(RealProgram::defaultSettingsFile + group);
+    QCOMPARE(Preferences::remindersEnabled(), enabled);
+    QCOMPARE(Preferences::reminderLeadMinutes(), lead);
+
+    PreferencesDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    auto *reminders = dialog->findChild<QCheckBox *>(QStringLiteral("reminders"));
+    auto *leadShown = dialog->findChild<QCheckBox *>(QStringLiteral("leadShown"));
+    auto *minutes = dialog->findChild<QSpinBox *>(QStringLiteral("leadMinutes"));
+    QCOMPARE(reminders->isChecked(), enabled);
+    QCOMPARE(leadShown->isChecked(), lead > 0);
+    QCOMPARE(minutes->isEnabled(), enabled && lead > 0);
+    QSignalSpy changed(dialog, &PreferencesDialog::remindersChanged);
+    reminders->setChecked(!enabled);
+    QCOMPARE(Preferences::remindersEnabled(), !enabled);
+    reminders->setChecked(true);
+    leadShown->setChecked(true);
+    minutes->setValue(25);
+    QCOMPARE(Preferences::reminderLeadMinutes(), 25);
+    leadShown->setChecked(false);
+    QCOMPARE(Preferences::reminderLeadMinutes(), 0);
+    QVERIFY(!changed.isEmpty());
+    dialog->reject();
+    QCOMPARE(Preferences::remindersEnabled(), enabled);
+    QCOMPARE(Preferences::reminderLeadMinutes(), lead);
 }
 
 void TestPreferences::cancelPutsBackWhatWasThere_data()
