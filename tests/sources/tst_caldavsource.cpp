@@ -85,7 +85,8 @@ struct Client
         source.start();
         source.requestEvents(pageFirst, pageLast);
     }
-    bool waitForDiscovery() { return discovered.wait(patience) || !discovered.isEmpty(); }
+    // Discovery may have ended already, while the test waited for the kept marks.
+    bool waitForDiscovery() { return !discovered.isEmpty() || discovered.wait(patience); }
     bool found() const { return !discovered.isEmpty() && discovered.last().at(0).toBool(); }
     EventList lastEvents() const { return events.last().at(0).value<EventList>(); }
 
