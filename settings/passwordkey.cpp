@@ -14,30 +14,11 @@
 #include <unistd.h>
 #endif
 
+#include "settings/safefile.h"
+
 namespace {
 
 const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
-const QFile::Permissions ownerOnlyFolder = ownerOnly | QFile::ExeOwner;
-
-// Creates the missing folders of `path` for the owner alone; folders that exist
-// already keep their permissions.
-bool makeFolder(const QString &path)
-{
-    QStringList missing;
-    QFileInfo folder(path);
-    while (!folder.exists()) {
-        missing.prepend(folder.absoluteFilePath());
-        const QString parent = folder.absolutePath();
-        if (parent == folder.absoluteFilePath())
-            return false;
-        folder.setFile(parent);
-    }
-    for (const QString &name : std::as_const(missing)) {
-        if (!QDir().mkdir(name, ownerOnlyFolder) && !QFileInfo(name).isDir())
-            return false;
-    }
-    return QFileInfo(path).isDir();
-}
 
 // Anyone else who may write to the key file or to its folder could put a key of
 // their own in place and read every password sealed with it later; anyone who may
@@ -200,7 +181,7 @@ QByteArray PasswordKey::readKeyFile(const QString &path, QString &problem)
 QByteArray PasswordKey::createKeyFile(const QString &path, QString &problem)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!makeFolder(folder)) {
+    if (!SafeFile::makeMissingFolders(folder)) {
         problem = tr("The folder %1 for the password key file cannot be made.").arg(folder);
         return QByteArray();
     }

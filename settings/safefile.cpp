@@ -362,6 +362,25 @@ bool SafeFile::makePrivateFolder(const QString &folder, QString *problem)
     return true;
 }
 
+bool SafeFile::makeMissingFolders(const QString &path)
+{
+    QStringList missing;
+    QFileInfo folder(path);
+    while (!folder.exists()) {
+        missing.prepend(folder.absoluteFilePath());
+        const QString parent = folder.absolutePath();
+        if (parent == folder.absoluteFilePath())
+            return false;
+        folder.setFile(parent);
+    }
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString &name : std::as_const(missing)) {
+        if (!QDir().mkdir(name, ownerOnly) && !QFileInfo(name).isDir())
+            return false;
+    }
+    return QFileInfo(path).isDir();
+}
+
 QString SafeFile::diskFullProblem()
 {
     const QMutexLocker locker(&diskFullMutex());

@@ -55,6 +55,9 @@ public:
     // is no link is made theirs alone. False, with `problem` set, when it is
     // not then the user's own.
     static bool makePrivateFolder(const QString &folder, QString *problem);
+    // Makes the missing folders of `path` for the owner alone; folders that
+    // exist already keep their permissions. True when `path` is a folder then.
+    static bool makeMissingFolders(const QString &path);
 
     // The first write of this run that found no room, in plain words naming
     // its disk; empty while there was none.
