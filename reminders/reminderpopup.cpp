@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "calendar/daypopup.h"
+
 ReminderPopup::ReminderPopup(QWidget *parent)
     : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                          Qt::WindowDoesNotAcceptFocus),
@@ -16,15 +18,7 @@ ReminderPopup::ReminderPopup(QWidget *parent)
 {
     setObjectName(QStringLiteral("reminderPopup"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor::fromRgb(255, 255, 225));
-    colours.setColor(QPalette::WindowText, Qt::black);
-    setPalette(colours);
-    QFont face = font();
-    face.setFamilies({QStringLiteral("Verdana")});
-    setFont(face);
+    DayPopup::applyLook(this);
 
     summary->setObjectName(QStringLiteral("summary"));
     body->setObjectName(QStringLiteral("body"));
