@@ -38,25 +38,10 @@ QString dataFile(const char *name)
                            QLatin1String(name));
 }
 
-ScriptedReply loginAccepted()
-{
-    ScriptedReply reply;
-    reply.body = "SID=s\nLSID=l\nAuth=token\n";
-    return reply;
-}
-
 ScriptedReply loginRefused()
 {
     ScriptedReply reply;
     reply.body = "Error=BadAuthentication\n";
-    return reply;
-}
-
-ScriptedReply sessionOpened()
-{
-    ScriptedReply reply;
-    reply.headers = {{"X-Redirect-Location",
-                      "https://host/calendar/feeds/default/private/full?gsessionid=session"}};
     return reply;
 }
 
@@ -82,15 +67,6 @@ void connectThroughButton(Calendar &calendar)
 {
     QTest::mouseClick(calendar.findChild<Button *>(QStringLiteral("connectButton")),
                       Qt::LeftButton);
-}
-
-QByteArray formField(const RecordedRequest &request, const QByteArray &name)
-{
-    for (const QByteArray &field : request.body.split('&')) {
-        if (field.startsWith(name + '='))
-            return QByteArray::fromPercentEncoding(field.mid(name.size() + 1));
-    }
-    return {};
 }
 
 // What the user types into the connect dialog.
@@ -334,8 +310,8 @@ void TestConnectWorkflow::startUpLogin()
     QFETCH(QByteArray, email);
     storeAccount({username, QStringLiteral("s3cret"), remembered, 2, QString(), 0});
     const QDate today = QDate::currentDate();
-    server->enqueue(loginAccepted());
-    server->enqueue(sessionOpened());
+    server->enqueue(classicLoginAccepted());
+    server->enqueue(classicSessionOpened());
     server->enqueue(feedWith(today, "Dentist"));
 
     Calendar calendar;
@@ -351,8 +327,8 @@ void TestConnectWorkflow::startUpLogin()
     QTRY_VERIFY(server->requests().size() >= 2);
     const RecordedRequest login = server->requests().at(0);
     QCOMPARE(login.target, QByteArray("/accounts/ClientLogin"));
-    QCOMPARE(formField(login, "Email"), email);
-    QCOMPARE(formField(login, "Passwd"), QByteArray("s3cret"));
+    QCOMPARE(login.formField("Email"), email);
+    QCOMPARE(login.formField("Passwd"), QByteArray("s3cret"));
     QVERIFY(server->requests().at(1).hasHeader("X-If-No-Redirect"));
 
     // The month on display asks for its events, and today's cell is marked.
@@ -431,8 +407,8 @@ void TestConnectWorkflow::unreadablePasswordSkipsStartUpLogin()
         settings.setValue(QStringLiteral("Google/Password"), QStringLiteral("12 x 999"));
     else
         settings.setValue(QStringLiteral("Google/Password"), QString());
-    server->enqueue(loginAccepted());
-    server->enqueue(sessionOpened());
+    server->enqueue(classicLoginAccepted());
+    server->enqueue(classicSessionOpened());
     ModalAnswerer answerer(Entry(), false);
 
     QTest::ignoreMessage(QtWarningMsg,
@@ -456,8 +432,8 @@ void TestConnectWorkflow::unreadablePasswordSkipsStartUpLogin()
 void TestConnectWorkflow::passwordWithoutStoredFormIsNotRemembered()
 {
     Calendar calendar;
-    server->enqueue(loginAccepted());
-    server->enqueue(sessionOpened());
+    server->enqueue(classicLoginAccepted());
+    server->enqueue(classicSessionOpened());
     const QString password = QStringLiteral("pass\u20acword");
     ModalAnswerer answerer({QStringLiteral("jane"), password, true, 2, QString(), 0}, true);
 
@@ -473,7 +449,7 @@ void TestConnectWorkflow::passwordWithoutStoredFormIsNotRemembered()
     QCOMPARE(settings.value(QStringLiteral("Google/Password")).toString(), QString());
     // The login itself uses what was typed.
     QVERIFY(!server->requests().isEmpty());
-    QCOMPARE(QString::fromUtf8(formField(server->requests().constFirst(), "Passwd")), password);
+    QCOMPARE(QString::fromUtf8(server->requests().constFirst().formField("Passwd")), password);
 }
 
 void TestConnectWorkflow::cancelledDialogChangesNothing()
@@ -548,8 +524,8 @@ void TestConnectWorkflow::acceptedDialog()
     // A remembered account's start-up login comes first, and fails (nothing queued).
     if (stored.remembered)
         QTRY_COMPARE(server->requests().size(), 1);
-    server->enqueue(loginAccepted());
-    server->enqueue(sessionOpened());
+    server->enqueue(classicLoginAccepted());
+    server->enqueue(classicSessionOpened());
     ModalAnswerer answerer(typed, true);
 
     connectThroughButton(calendar);
@@ -570,8 +546,8 @@ void TestConnectWorkflow::acceptedDialog()
             return request.target == "/accounts/ClientLogin";
         });
     QVERIFY(login != requests.crend());
-    QCOMPARE(formField(*login, "Email"), email);
-    QCOMPARE(formField(*login, "Passwd"), typed.password.toUtf8());
+    QCOMPARE(login->formField("Email"), email);
+    QCOMPARE(login->formField("Passwd"), typed.password.toUtf8());
 }
 
 void TestConnectWorkflow::refusedLoginIsShown()

@@ -36,35 +36,11 @@ QString dataFile(const char *name)
                            QLatin1String(name));
 }
 
-ScriptedReply loginAccepted()
-{
-    ScriptedReply reply;
-    reply.body = "SID=s\nLSID=l\nAuth=token\n";
-    return reply;
-}
-
-ScriptedReply sessionOpened()
-{
-    ScriptedReply reply;
-    reply.headers = {{"X-Redirect-Location",
-                      "https://host/calendar/feeds/default/private/full?gsessionid=session"}};
-    return reply;
-}
-
 // A login the connect dialog waits for: only a connected account is stored.
 void enqueueConnection(TestServer &server)
 {
-    server.enqueue(loginAccepted());
-    server.enqueue(sessionOpened());
-}
-
-QByteArray formField(const RecordedRequest &request, const QByteArray &name)
-{
-    for (const QByteArray &field : request.body.split('&')) {
-        if (field.startsWith(name + '='))
-            return QByteArray::fromPercentEncoding(field.mid(name.size() + 1));
-    }
-    return {};
+    server.enqueue(classicLoginAccepted());
+    server.enqueue(classicSessionOpened());
 }
 
 // The passwords sent to the login, in order.
@@ -73,7 +49,7 @@ QByteArrayList loginPasswords(const TestServer &server)
     QByteArrayList passwords;
     for (const RecordedRequest &request : server.requests()) {
         if (request.target == "/accounts/ClientLogin")
-            passwords << formField(request, "Passwd");
+            passwords << request.formField("Passwd");
     }
     return passwords;
 }
@@ -330,7 +306,7 @@ void TestKeyring::rememberedPasswordIsKept()
     }
 
     // The next start: the login waits for the keyring and uses its password.
-    server->enqueue(loginAccepted());
+    server->enqueue(classicLoginAccepted());
     Calendar calendar;
     calendar.startSource();
     QTRY_COMPARE(loginPasswords(*server).size(), 2);
@@ -350,7 +326,7 @@ void TestKeyring::sealedPasswordMoves()
     Settings::setUsername(QStringLiteral("bob"));
     QVERIFY(Settings::setPassword(QStringLiteral("old secret")));
     Settings::setRemembered(true);
-    server->enqueue(loginAccepted());
+    server->enqueue(classicLoginAccepted());
 
     Calendar calendar;
     calendar.startSource();

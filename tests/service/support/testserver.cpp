@@ -74,6 +74,30 @@ bool RecordedRequest::hasHeader(const QByteArray &name) const
     return false;
 }
 
+QByteArray RecordedRequest::formField(const QByteArray &name) const
+{
+    for (const QByteArray &field : body.split('&')) {
+        if (field.startsWith(name + '='))
+            return QByteArray::fromPercentEncoding(field.mid(name.size() + 1));
+    }
+    return {};
+}
+
+ScriptedReply classicLoginAccepted()
+{
+    ScriptedReply reply;
+    reply.body = "SID=s\nLSID=l\nAuth=token\n";
+    return reply;
+}
+
+ScriptedReply classicSessionOpened()
+{
+    ScriptedReply reply;
+    reply.headers = {{"X-Redirect-Location",
+                      "https://host/calendar/feeds/default/private/full?gsessionid=session"}};
+    return reply;
+}
+
 ScriptedReply ScriptedReply::silence()
 {
     ScriptedReply reply;

@@ -23,6 +23,8 @@ struct RecordedRequest
     // First value of the header, matched without regard to case; null if absent.
     QByteArray header(const QByteArray &name) const;
     bool hasHeader(const QByteArray &name) const;
+    // A field of a form-encoded body, decoded; empty if absent.
+    QByteArray formField(const QByteArray &name) const;
 };
 
 // What the server answers to one request.
@@ -51,6 +53,11 @@ struct ScriptedReply
     // Framing headers are dropped; the server adds its own.
     static ScriptedReply fromTrace(const QString &path, int index = 0);
 };
+
+// The classic service's answers the workflow suites script: a login that gives
+// a token, and the session request's redirect to the feed.
+ScriptedReply classicLoginAccepted();
+ScriptedReply classicSessionOpened();
 
 // HTTPS server on 127.0.0.1 with a fixed certificate. It records every request
 // and answers them with the queued replies in order (a 500 once the queue is
