@@ -139,25 +139,13 @@ bool hasFocus(const QString &window)
 // The window's place on the screen and its size; empty once it is gone.
 QRect geometry(const QString &window)
 {
-    const QString text = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    const auto field = [&text](const char *name) {
-        const QRegularExpression line(QLatin1String(name) + QStringLiteral(":\\s*(-?\\d+)"));
-        return line.match(text).captured(1).toInt();
-    };
-    if (!text.contains(QLatin1String("IsViewable")))
-        return QRect();
-    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
-                 field("Height"));
+    return RealProgram::windowGeometry(window, patience);
 }
 
 // The opacity the window asks the compositor for, or -1 without one.
 double opacity(const QString &window)
 {
-    const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-id"), window,
-                                                       QStringLiteral("_NET_WM_WINDOW_OPACITY")});
-    const QRegularExpressionMatch value =
-        QRegularExpression(QStringLiteral("= (\\d+)")).match(text);
-    return value.hasMatch() ? value.captured(1).toDouble() / 0xffffffffu : -1.0;
+    return RealProgram::windowOpacity(window, patience);
 }
 
 // Presses at `grip` (window coordinates) and moves the pointer so that the

@@ -79,15 +79,7 @@ void click(const QPoint &at)
 // The window's place and size on the screen; empty while it is not viewable.
 QRect geometry(const QString &window)
 {
-    const QString text = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    const auto field = [&text](const char *name) {
-        const QRegularExpression line(QLatin1String(name) + QStringLiteral(":\\s*(-?\\d+)"));
-        return line.match(text).captured(1).toInt();
-    };
-    if (!text.contains(QLatin1String("IsViewable")))
-        return QRect();
-    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
-                 field("Height"));
+    return RealProgram::windowGeometry(window, patience);
 }
 
 // In view: mapped and not hidden by the window manager.
@@ -99,9 +91,7 @@ bool inView(const QString &window)
 
 double opacity(const QString &window)
 {
-    const QRegularExpressionMatch value = QRegularExpression(QStringLiteral("= (\\d+)"))
-                                              .match(xprop(window, "_NET_WM_WINDOW_OPACITY"));
-    return value.hasMatch() ? value.captured(1).toDouble() / 0xffffffffu : -1.0;
+    return RealProgram::windowOpacity(window, patience);
 }
 
 bool showingDesktop()

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -69,6 +71,33 @@ inline QString runTool(const QString &tool, const QStringList &arguments, int ti
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// An X window's place on the screen and its size, as xwininfo reads them;
+// empty while it is not viewable (or gone).
+inline QRect windowGeometry(const QString &window, int timeout)
+{
+    const QString text =
+        runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}, timeout);
+    const auto field = [&text](const char *name) {
+        const QRegularExpression line(QLatin1String(name) + QStringLiteral(":\\s*(-?\\d+)"));
+        return line.match(text).captured(1).toInt();
+    };
+    if (!text.contains(QLatin1String("IsViewable")))
+        return QRect();
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                 field("Height"));
+}
+
+// The opacity an X window asks the compositor for, or -1 without one.
+inline double windowOpacity(const QString &window, int timeout)
+{
+    const QString text =
+        runTool(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_OPACITY")}, timeout);
+    const QRegularExpressionMatch value =
+        QRegularExpression(QStringLiteral("= (\\d+)")).match(text);
+    return value.hasMatch() ? value.captured(1).toDouble() / 0xffffffffu : -1.0;
 }
 
 } // namespace RealProgram
