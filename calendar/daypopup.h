@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QFrame>
 
-#include "service/event.h"
+#include "model/event.h"
 
 class QLabel;
 class QVBoxLayout;

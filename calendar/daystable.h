@@ -4,7 +4,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "service/event.h"
+#include "model/event.h"
 
 class FocusRing;
 class DayPopup;

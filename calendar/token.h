@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "gadget/richtextcache.h"
-#include "service/event.h"
+#include "model/event.h"
 
 // One cell of the month grid: a centred rich-text label. Day cells know their
 // date and the month on display and pick their look from that; the cell showing

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "model/alarm.h"
-#include "service/event.h"
+#include "model/event.h"
 
 class CalendarEngine;
 

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "model/alarm.h"
-#include "service/event.h"
+#include "model/event.h"
 
 class CalendarData;
 

@@ -8,7 +8,7 @@
 #include <atomic>
 
 #include "model/alarm.h"
-#include "service/event.h"
+#include "model/event.h"
 
 // The events of one or more iCalendar bodies, read with libical and kept in
 // memory, answering which days of a range they mark. No network, no widgets.

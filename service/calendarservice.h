@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-#include "service/event.h"
+#include "model/event.h"
 
 class AuthService;
 class QEventLoop;

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "service/event.h"
+#include "model/event.h"
 
 // Turns the Atom body of an events query into the list of its all-day events.
 class FeedParser

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "model/alarm.h"
-#include "service/event.h"
+#include "model/event.h"
 
 // Where the calendar window's events come from: the classic service, a
 // calendar address, a CalDAV account. The window talks to this interface

@@ -27,7 +27,7 @@
 #include "calendar/token.h"
 #include "gadget/button.h"
 #include "preferences/preferencesdialog.h"
-#include "service/event.h"
+#include "model/event.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
 

@@ -26,7 +26,7 @@
 #include "gadget/button.h"
 #include "preferences/preferencesdialog.h"
 #include "service/connectdialog.h"
-#include "service/event.h"
+#include "model/event.h"
 #include "settings/settings.h"
 
 // Opens the window's fields to the test and pins its clock.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDate>
 #include <QList>
 #include <QObject>
@@ -8,8 +9,10 @@
 
 // One calendar event on one day: the day, its title, and for a timed event its
 // local start time (invalid for an all-day event). An event covering several
-// days is one Event for each day it marks. `calendarName` names the calendar it
-// comes from, where a source has several.
+// days is one Event for each day it marks, each knowing the first and last day
+// of the span. `calendarName` names the calendar it comes from; where several
+// calendars are shown, `calendarKey` tells which of the list it is and `color`
+// is that calendar's colour (invalid while only one calendar is shown).
 class Event : public QObject
 {
 public:
@@ -25,6 +28,19 @@ public:
     void setTime(const QTime &time) { m_time = time; }
     QString calendarName() const { return m_calendarName; }
     void setCalendarName(const QString &name) { m_calendarName = name; }
+    QString calendarKey() const { return m_calendarKey; }
+    void setCalendarKey(const QString &key) { m_calendarKey = key; }
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color) { m_color = color; }
+    // The first and last day this occurrence marks; both date() for an event
+    // of one day (and where they were never set).
+    QDate spanFirst() const { return m_spanFirst.isValid() ? m_spanFirst : m_date; }
+    QDate spanLast() const { return m_spanLast.isValid() ? m_spanLast : m_date; }
+    void setSpan(const QDate &first, const QDate &last)
+    {
+        m_spanFirst = first;
+        m_spanLast = last;
+    }
     // On the last event listed for a day whose list was cut short: how many
     // more events that day holds. 0 everywhere else.
     int moreCount() const { return m_moreCount; }
@@ -35,6 +51,10 @@ private:
     QString m_title;
     QTime m_time;
     QString m_calendarName;
+    QString m_calendarKey;
+    QColor m_color;
+    QDate m_spanFirst;
+    QDate m_spanLast;
     int m_moreCount = 0;
 };
 

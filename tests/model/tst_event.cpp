@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "service/event.h"
+#include "model/event.h"
 
 class TestEvent : public QObject
 {
@@ -49,10 +49,17 @@ void TestEvent::copy()
     QObject sourceChild(&source);
     source.setDate(date);
     source.setTitle(title);
+    source.setCalendarKey(QStringLiteral("2"));
+    source.setColor(QColor(0x1f, 0x6f, 0xb4));
+    source.setSpan(date.addDays(-1), date.addDays(2));
 
     const Event constructed(source);
     QCOMPARE(constructed.date(), date);
     QCOMPARE(constructed.title(), title);
+    QCOMPARE(constructed.calendarKey(), QStringLiteral("2"));
+    QCOMPARE(constructed.color(), QColor(0x1f, 0x6f, 0xb4));
+    QCOMPARE(constructed.spanFirst(), date.addDays(-1));
+    QCOMPARE(constructed.spanLast(), date.addDays(2));
     QVERIFY(!constructed.parent());
     QVERIFY(constructed.children().isEmpty());
     QVERIFY(constructed.objectName().isEmpty());
@@ -66,6 +73,8 @@ void TestEvent::copy()
     QCOMPARE(&result, &assigned);
     QCOMPARE(assigned.date(), date);
     QCOMPARE(assigned.title(), title);
+    QCOMPARE(assigned.color(), QColor(0x1f, 0x6f, 0xb4));
+    QCOMPARE(assigned.spanLast(), date.addDays(2));
     QCOMPARE(assigned.parent(), &targetParent);
     QCOMPARE(assigned.objectName(), QStringLiteral("target"));
     QCOMPARE(assigned.children(), QObjectList{&targetChild});
