@@ -42,7 +42,7 @@
 #include "preferences/preferencesdialog.h"
 #include "reminders/notifier.h"
 #include "reminders/reminders.h"
-#include "service/connectdialog.h"
+#include "dialogs/connectdialog.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
 #include "sources/passwordkeeper.h"
