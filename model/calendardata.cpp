@@ -1510,6 +1510,9 @@ AlarmList CalendarData::alarms(const QDateTime &from, const QDateTime &to,
     AlarmList list;
     if (!from.isValid() || !to.isValid() || to <= from)
         return list;
+    // The zone may have changed since the calendar was read: floating times
+    // remind by the zone of now.
+    d->zones.readLocalZone();
     d->pageTimer.start();
     for (const VEvent &event : d->events) {
         if (d->stopping())
