@@ -21,7 +21,7 @@
 #include "calendar/daystable.h"
 #include "calendar/token.h"
 #include "gadget/button.h"
-#include "service/connectdialog.h"
+#include "dialogs/connectdialog.h"
 #include "settings/passwordkey.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"

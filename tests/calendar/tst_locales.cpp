@@ -25,7 +25,7 @@
 #include "calendar/token.h"
 #include "gadget/button.h"
 #include "preferences/preferencesdialog.h"
-#include "service/connectdialog.h"
+#include "dialogs/connectdialog.h"
 #include "model/event.h"
 #include "settings/settings.h"
 
