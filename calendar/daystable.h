@@ -66,6 +66,9 @@ private:
     void labelHeader();
     int dayIndexAt(const QPoint &position) const;
 
+    struct Run;
+    void markRow(int row, const QList<EventList> &days);
+
     void buildGrid();
     void buildTransition();
     void slide(const QPoint &outOffset, const QPoint &inOffset);
