@@ -181,6 +181,8 @@ void CalDavSource::requestEvents(const QDate &first, const QDate &last)
         fetchWanted();
     else
         deliver();
+    // Reminders waiting for the first page, or for days it does not hold.
+    answerAlarms();
 }
 
 void CalDavSource::setTimedEvents(bool included)
@@ -626,6 +628,9 @@ void CalDavSource::answerAlarms()
         return;
     QList<quint64> sets;
     bool waiting = false;
+    // Before the window has asked for its first page, that page may serve too.
+    const bool pageCovers =
+        !wantedFirst.isValid() || (wantedFirst <= alarmsFirst && wantedLast >= alarmsLast);
     int asking = int(std::count_if(calendars.cbegin(), calendars.cend(),
                                    [](const Calendar &calendar) { return calendar.busy; }));
     for (int i = 0; i < calendars.size(); ++i) {
@@ -637,6 +642,12 @@ void CalDavSource::answerAlarms()
                                        calendar.alarmsFailedGeneration == generation);
         if (!usable && phase == Phase::Ready && calendar.alarmsFailedGeneration != generation) {
             waiting = true;
+            // The page shown holds those days: its query serves both.
+            const bool pageFailed = calendar.failedGeneration == generation &&
+                                    calendar.failedFirst == wantedFirst &&
+                                    calendar.failedLast == wantedLast;
+            if (pageCovers && !pageFailed)
+                continue;
             if (!calendar.busy && asking < queriesAtOnce) {
                 ++asking;
                 sendQuery(i, alarmsFirst, alarmsLast, true);
