@@ -233,7 +233,7 @@ void DaysTable::displayDate(QDate date)
     const QDate firstDay = first.addDays(-daysUntil(firstDayOfWeek, first.dayOfWeek()));
     shownDate = date;
     firstShownDay = firstDay;
-    shownEvents.clear();
+    shownEvents = EventList(); // clear() would allocate anew while the list is shared
 
     // ISO weeks run Monday to Sunday: a row that begins on another day takes
     // the week of its Thursday, which always lies in the row.
@@ -293,19 +293,27 @@ void DaysTable::placeFocus()
 
 void DaysTable::displayEvents(EventList events)
 {
+    // Each cell is handed its own day only, as a range of the shared list: a
+    // page of a big calendar holds thousands of events, and every cell would
+    // walk them all, or copy its own.
+    const auto byDate = [](const Event &a, const Event &b) { return a.date() < b.date(); };
+    if (!std::is_sorted(std::as_const(events).begin(), std::as_const(events).end(), byDate))
+        std::stable_sort(events.begin(), events.end(), byDate);
     shownEvents = events;
-    // Each cell is handed its own day only: a page of a big calendar holds
-    // thousands of events, and every cell would walk them all.
-    QList<EventList> days(dayTokens.size());
+    QList<DayRange> days(dayTokens.size());
     if (firstShownDay.isValid()) {
-        for (const Event &event : std::as_const(events)) {
-            const qint64 index = firstShownDay.daysTo(event.date());
-            if (index >= 0 && index < days.size())
-                days[index].append(event);
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            const QDate day = events.at(i).date();
+            const qint64 index = day.isValid() ? firstShownDay.daysTo(day) : -1;
+            if (index < 0 || index >= days.size())
+                continue;
+            if (days.at(index).count == 0)
+                days[index].first = i;
+            ++days[index].count;
         }
     }
     for (qsizetype i = 0; i < dayTokens.size(); ++i)
-        dayTokens.at(i)->setEvents(days.at(i));
+        dayTokens.at(i)->setEvents(shownEvents, days.at(i).first, days.at(i).count);
     for (int row = 0; row * 7 < dayTokens.size(); ++row)
         markRow(row, days);
 }
@@ -326,7 +334,7 @@ struct DaysTable::Run
 // Each run keeps its lane across the row, so joined marks meet; a lane is the
 // first one free on all of its days, taken by the runs in the order they begin
 // (the longer first). Runs past the third lane show as a "+".
-void DaysTable::markRow(int row, const QList<EventList> &days)
+void DaysTable::markRow(int row, const QList<DayRange> &days)
 {
     constexpr int lanesShown = 3;
     std::vector<Run> runs;
@@ -334,7 +342,9 @@ void DaysTable::markRow(int row, const QList<EventList> &days)
         const int index = row * 7 + column;
         const QDate day = firstShownDay.addDays(index);
         const size_t before = runs.size();
-        for (const Event &event : days.at(index)) {
+        const DayRange &range = days.at(index);
+        for (qsizetype i = range.first; i < range.first + range.count; ++i) {
+            const Event &event = shownEvents.at(i);
             // One calendar alone is shown without colours, and so without marks.
             if (!event.color().isValid())
                 continue;

@@ -67,7 +67,13 @@ private:
     int dayIndexAt(const QPoint &position) const;
 
     struct Run;
-    void markRow(int row, const QList<EventList> &days);
+    // Where a day's events lie in the list shown.
+    struct DayRange
+    {
+        qsizetype first = 0;
+        qsizetype count = 0;
+    };
+    void markRow(int row, const QList<DayRange> &days);
 
     void buildGrid();
     void buildTransition();

@@ -8,6 +8,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <vector>
 
 #include "calendar/clock.h"
 
@@ -55,7 +56,9 @@ void Token::setDay(const QDate &date, int month)
     this->date = date;
     this->month = month;
     updateText(false);
-    dayEvents.clear();
+    // Not clear(): on a list still shared it would allocate room for as many again.
+    pageEvents = EventList();
+    dayCount = 0;
     setMarks({}, 1, false);
     textsChanged();
 }
@@ -88,10 +91,17 @@ void Token::setEvents(EventList events)
     const auto otherDay = [this](const Event &event) { return event.date() != date; };
     if (std::any_of(std::as_const(events).begin(), std::as_const(events).end(), otherDay))
         events.removeIf(otherDay);
-    if (events.isEmpty() && dayEvents.isEmpty())
+    setEvents(events, 0, events.size());
+}
+
+void Token::setEvents(const EventList &page, qsizetype first, qsizetype count)
+{
+    if (count == 0 && dayCount == 0)
         return;
-    dayEvents = events;
-    if (!dayEvents.isEmpty())
+    pageEvents = count > 0 ? page : EventList();
+    dayFirst = first;
+    dayCount = count;
+    if (count > 0)
         updateText(true);
     textsChanged();
 }
@@ -129,23 +139,27 @@ QString Token::eventsToolTip() const
         return tip;
     const QLocale locale = QLocale::system();
     const QString day = locale.toString(date, QLocale::LongFormat);
-    if (dayEvents.isEmpty()) {
+    if (dayCount == 0) {
         name = day;
         return tip;
     }
 
     // All-day events first, then by the time of day: several calendars come
     // merged, each in its own start order.
-    EventList sorted = dayEvents;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Event &a, const Event &b) {
-        if (a.time().isValid() != b.time().isValid())
-            return !a.time().isValid();
-        return a.time().isValid() && a.time() < b.time();
+    std::vector<const Event *> sorted;
+    sorted.reserve(size_t(dayCount));
+    for (qsizetype i = dayFirst; i < dayFirst + dayCount; ++i)
+        sorted.push_back(&pageEvents.at(i));
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Event *a, const Event *b) {
+        if (a->time().isValid() != b->time().isValid())
+            return !a->time().isValid();
+        return a->time().isValid() && a->time() < b->time();
     });
     QStringList titles;
     int more = 0; // events of the day the model left out of its list
     tip = QString(tipHeading).arg(tr("Events:").toHtmlEscaped());
-    for (const Event &event : std::as_const(sorted)) {
+    for (const Event *listed : sorted) {
+        const Event &event = *listed;
         QString title = event.title();
         if (event.time().isValid())
             title = locale.toString(event.time(), QLocale::ShortFormat) + QLatin1Char(' ') + title;

@@ -50,6 +50,9 @@ public:
     void setDay(const QDate &date, int month);
     void updateText(bool hasEvents);
     void setEvents(EventList events);
+    // The same for events page[first] to page[first + count - 1], all of them
+    // on this cell's day: the page's list is shared, not copied.
+    void setEvents(const EventList &page, qsizetype first, qsizetype count);
     // The marks under the number; `lanes` is how many the week row needs
     // (1 to 3), `more` adds a "+" for calendars left out.
     void setMarks(const QList<Mark> &marks, int lanes, bool more);
@@ -80,7 +83,9 @@ private:
 
     QDate date;
     int month = 0;
-    EventList dayEvents;
+    EventList pageEvents;
+    qsizetype dayFirst = 0;
+    qsizetype dayCount = 0;
     QList<Mark> dayMarks;
     int markLanes = 1;
     bool moreMarks = false;
