@@ -7,8 +7,6 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QIcon>
@@ -18,23 +16,20 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QResizeEvent>
-#include <QScopedValueRollback>
 #include <QTimer>
-#include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
 #include <QtMath>
 
 #include <algorithm>
-#include <optional>
 
 #include "calendar/accessiblecell.h"
 #include "calendar/clock.h"
 #include "calendar/daystable.h"
 #include "calendar/settingswarning.h"
 #include "calendar/textfit.h"
+#include "dialogs/connectionworkflow.h"
 #include "gadget/accessiblebutton.h"
 #include "gadget/button.h"
 #include "gadget/imageloader.h"
@@ -42,7 +37,6 @@
 #include "preferences/preferencesdialog.h"
 #include "reminders/notifier.h"
 #include "reminders/reminders.h"
-#include "service/connectdialog.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
 #include "sources/passwordkeeper.h"
@@ -56,24 +50,6 @@ const QString captionFormat =
     QStringLiteral("<font size=\"5\" color=\"black\" face=\"Verdana\">%1</font></color>");
 const QString clockFormat =
     QStringLiteral("<font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color>");
-
-void setDialogProxy(SourceConfig &config, const ConnectDialog &dialog)
-{
-    config.proxyType = dialog.proxyType();
-    config.proxyAddress = dialog.proxyAddress();
-    config.proxyPort = dialog.proxyPort();
-}
-
-// Where a calendar comes from, as it may be shown: the host of an address
-// (its path may be a secret), the name of a file.
-QString shownTarget(const QString &address)
-{
-    const QUrl url(address);
-    if (!url.scheme().isEmpty() && url.scheme() != QLatin1String("file") && !url.host().isEmpty())
-        return url.host();
-    const QString path = url.isLocalFile() ? url.toLocalFile() : address;
-    return QFileInfo(path).fileName();
-}
 
 // A month entry carries its month only as the locale's name. Languages with a
 // separate nominative form (Russian, Polish) may show either, so both count.
@@ -200,6 +176,9 @@ Calendar::Calendar()
     });
     // Short, for a screen reader; what is connected goes with it as the tooltip.
     connectButton->setAccessibleName(tr("Connect a calendar"));
+    connection = new ConnectionWorkflow(this, [this] { return closing; });
+    connect(connection, &ConnectionWorkflow::fetchingChanged, this, &Calendar::showFetching);
+    connect(connection, &ConnectionWorkflow::connected, this, &Calendar::setSource);
     connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
     // Its tooltip tells what is connected (updateConnectTip), nothing yet.
     updateConnectTip();
@@ -351,7 +330,7 @@ void Calendar::startSource()
     // The login waits for the keyring as it waits for the network.
     startingSource = true;
     const SourceConfig stored = SourceConfig::fromSettings();
-    passwordKeeper(module)->load(
+    connection->passwordKeeper(module)->load(
         stored, this, [this, module, stored](const QString &password, const QString &problem) {
             startingSource = false;
             // Connected through the dialog meanwhile.
@@ -384,41 +363,6 @@ void Calendar::reportNoStartUpLogin(const QString &problem)
                                  tr("<br>Connect again with the G button."),
                              QMessageBox::Ok, QMessageBox::NoButton);
     });
-}
-
-PasswordKeeper *Calendar::passwordKeeper(SourceModule *module)
-{
-    if (!passwords)
-        passwords = new PasswordKeeper(module->createKeyring(this), this);
-    return passwords;
-}
-
-QString Calendar::rememberPassword(SourceModule *module, const SourceConfig &account)
-{
-    std::optional<QString> problem;
-    QEventLoop loop;
-    passwordKeeper(module)->remember(account, &loop, [&problem, &loop](const QString &why) {
-        problem = why;
-        loop.quit();
-    });
-    if (!problem) {
-        setCursor(Qt::BusyCursor);
-        loop.exec();
-        unsetCursor();
-    }
-    return problem ? *problem : tr("Datewick was closed before the password was kept.");
-}
-
-void Calendar::forgetReplacedAccount(SourceModule *module, const SourceConfig &account)
-{
-    const SourceConfig previous = SourceConfig::fromSettings();
-    if (PasswordKeeper::accountKey(previous) == PasswordKeeper::accountKey(account))
-        return;
-    passwordKeeper(module)->forget(previous);
-    if (previous.kind == QLatin1String("google"))
-        Settings::setRemembered(false);
-    else
-        Settings::setSourceRemembered(false);
 }
 
 Calendar::~Calendar()
@@ -458,9 +402,10 @@ void Calendar::applyReminderPreferences()
 void Calendar::updateConnectTip()
 {
     QStringList lines;
-    if (pendingSource) {
-        lines << tr("Fetching the calendar from %1…").arg(pendingTarget).toHtmlEscaped()
-              << tr("Right-click the calendar to cancel.");
+    if (!connection->pendingTarget().isEmpty()) {
+        lines
+            << tr("Fetching the calendar from %1…").arg(connection->pendingTarget()).toHtmlEscaped()
+            << tr("Right-click the calendar to cancel.");
         if (eventSource && !eventSource->description().isEmpty())
             lines << tr("Connected now: %1").arg(eventSource->description().toHtmlEscaped());
         connectButton->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
@@ -490,34 +435,6 @@ void Calendar::updateConnectTip()
                                   .arg(lines.join(QLatin1String("<br>"))));
 }
 
-bool Calendar::waitForConnection(EventSource *source, ConnectDialog &dialog, const QString &target)
-{
-    pendingSource = source;
-    pendingTarget = target;
-    // Shown again, no longer modal: the right-click menu can cancel too.
-    dialog.setBusy(tr("Fetching the calendar from %1…").arg(target));
-    dialog.show();
-    const QMetaObject::Connection cancel =
-        connect(&dialog, &ConnectDialog::cancelRequested, this, &Calendar::cancelConnecting);
-    showFetching(true);
-    setCursor(Qt::BusyCursor);
-    const bool connected = source->connectNow();
-    unsetCursor();
-    disconnect(cancel);
-    const bool cancelled = !pendingSource;
-    pendingSource = nullptr;
-    showFetching(false);
-    dialog.setBusy(QString());
-    dialog.hide();
-    return connected && !cancelled;
-}
-
-void Calendar::cancelConnecting()
-{
-    // Its wait ends as it goes.
-    delete pendingSource.data();
-}
-
 void Calendar::showFetching(bool fetching)
 {
     if (fetching) {
@@ -528,108 +445,6 @@ void Calendar::showFetching(bool fetching)
         connectButton->setImage(connectImage);
     }
     updateConnectTip();
-}
-
-Calendar::Outcome Calendar::connectGoogle(SourceModule *module, ConnectDialog &dialog)
-{
-    SourceConfig config;
-    config.kind = QStringLiteral("google");
-    config.username = dialog.username();
-    config.password = dialog.password();
-    setDialogProxy(config, dialog);
-    EventSource *source = module->createSource(config, this);
-    const QPointer<EventSource> alive(source);
-    if (!waitForConnection(source, dialog, tr("the Google account %1").arg(dialog.username()))) {
-        if (!alive)
-            return Outcome::Cancelled;
-        const QString why = source->lastError();
-        delete source;
-        if (closing)
-            return Outcome::Cancelled;
-        QMessageBox::warning(this, tr("Datewick"), tr("<b>Google connection error: </b>") + why,
-                             QMessageBox::Ok, QMessageBox::NoButton);
-        return Outcome::Failed;
-    }
-
-    // The account connected before leaves no password behind. One that cannot
-    // be stored is not remembered at all: the account would otherwise log in
-    // with a wrong one at the next start.
-    forgetReplacedAccount(module, config);
-    const QString notStored = dialog.isRemembered() ? rememberPassword(module, config) : QString();
-    const bool remembered = dialog.isRemembered() && notStored.isEmpty();
-    if (!remembered)
-        passwordKeeper(module)->forget(config);
-    Settings::setRemembered(remembered);
-    Settings::setUsername(remembered ? dialog.username() : QString());
-    Settings::setProxyType(dialog.proxyType());
-    Settings::setProxyAddress(dialog.proxyAddress());
-    Settings::setProxyPort(dialog.proxyPort());
-    Settings::setSourceKind(QStringLiteral("google"));
-    SettingsWarning::showOnce(this);
-
-    setSource(source);
-    if (!notStored.isEmpty()) {
-        QMessageBox::warning(this, tr("Datewick"),
-                             tr("<b>The account is not remembered.</b><br>") +
-                                 notStored.toHtmlEscaped() +
-                                 tr("<br>This login uses the password as typed."),
-                             QMessageBox::Ok, QMessageBox::NoButton);
-    }
-    return Outcome::Connected;
-}
-
-Calendar::Outcome Calendar::connectSource(SourceModule *module, ConnectDialog &dialog)
-{
-    SourceConfig config;
-    config.kind = dialog.kind();
-    config.address = dialog.address();
-    config.username = dialog.sourceUsername();
-    config.password = dialog.sourcePassword();
-    config.remembered = dialog.isSourceRemembered();
-    config.timedEvents = dialog.timedEvents();
-    setDialogProxy(config, dialog);
-    EventSource *candidate = module->createSource(config, this);
-    const QPointer<EventSource> alive(candidate);
-    if (!waitForConnection(candidate, dialog, shownTarget(config.address))) {
-        if (!alive)
-            return Outcome::Cancelled;
-        const QString why = candidate->lastError();
-        delete candidate;
-        if (closing)
-            return Outcome::Cancelled;
-        QMessageBox::warning(this, tr("Datewick"),
-                             tr("<b>The calendar could not be connected: </b>") +
-                                 why.toHtmlEscaped(),
-                             QMessageBox::Ok, QMessageBox::NoButton);
-        return Outcome::Failed;
-    }
-
-    // As for the classic account: a password that cannot be stored leaves
-    // the account not remembered.
-    forgetReplacedAccount(module, config);
-    const QString notStored = config.remembered && !config.password.isEmpty()
-                                  ? rememberPassword(module, config)
-                                  : QString();
-    const bool remembered = config.remembered && notStored.isEmpty();
-    if (!remembered || config.password.isEmpty())
-        passwordKeeper(module)->forget(config);
-    Settings::setSourceKind(config.kind);
-    Settings::setSourceAddress(config.address);
-    Settings::setSourceRemembered(remembered);
-    Settings::setSourceUsername(remembered ? config.username : QString());
-    Settings::setTimedEvents(config.timedEvents);
-    Settings::setProxyType(dialog.proxyType());
-    Settings::setProxyAddress(dialog.proxyAddress());
-    Settings::setProxyPort(dialog.proxyPort());
-    SettingsWarning::showOnce(this);
-    setSource(candidate);
-    if (!notStored.isEmpty()) {
-        QMessageBox::warning(this, tr("Datewick"),
-                             tr("<b>The calendar's account is not remembered.</b><br>") +
-                                 notStored.toHtmlEscaped(),
-                             QMessageBox::Ok, QMessageBox::NoButton);
-    }
-    return Outcome::Connected;
 }
 
 void Calendar::closeEvent(QCloseEvent *event)
@@ -781,7 +596,7 @@ void Calendar::contextMenuEvent(QContextMenuEvent *event)
             contextMenu->addAction(tr("&Refresh events"), this, &Calendar::refreshEvents);
         refresh->setObjectName(QStringLiteral("refreshAction"));
         QAction *stop =
-            contextMenu->addAction(tr("&Stop connecting"), this, &Calendar::cancelConnecting);
+            contextMenu->addAction(tr("&Stop connecting"), connection, &ConnectionWorkflow::cancel);
         stop->setObjectName(QStringLiteral("stopConnectingAction"));
         contextMenu->addAction(tr("&Connect…"), this, &Calendar::showConnect);
         contextMenu->addAction(tr("&Preferences…"), this, &Calendar::showPreferences);
@@ -793,7 +608,7 @@ void Calendar::contextMenuEvent(QContextMenuEvent *event)
     contextMenu->findChild<QAction *>(QStringLiteral("refreshAction"))
         ->setEnabled(eventSource != nullptr);
     contextMenu->findChild<QAction *>(QStringLiteral("stopConnectingAction"))
-        ->setVisible(!pendingSource.isNull());
+        ->setVisible(!connection->pendingTarget().isEmpty());
     contextMenu->popup(event->globalPos());
 }
 
@@ -1015,79 +830,9 @@ void Calendar::goToToday()
 
 void Calendar::showConnect()
 {
-    if (connecting)
-        return;
-    const QScopedValueRollback<bool> guard(connecting, true);
-
-    SourceModule *module = SourceModuleLoader::module();
-    if (!module) {
-        QMessageBox::warning(this, tr("Datewick"),
-                             tr("<b>Datewick cannot connect to a calendar.</b><br>") +
-                                 SourceModuleLoader::errorString().toHtmlEscaped(),
-                             QMessageBox::Ok, QMessageBox::NoButton);
-    } else if (!module->supportsTls()) {
-        QMessageBox::warning(this, tr("Datewick"),
-                             tr("<b>Datewick</b> requires SSL support \r\n") +
-                                 tr("to connect with Google!"),
-                             QMessageBox::Ok, QMessageBox::NoButton);
-    } else {
-        ConnectDialog dialog(this);
-        dialog.offerCalDav();
-        dialog.setRemembered(Settings::isRemembered());
-        dialog.setUsername(Settings::username());
-        dialog.setProxyType(int(Settings::proxyType()));
-        dialog.setProxyAddress(Settings::proxyAddress());
-        dialog.setProxyPort(Settings::proxyPort());
-        dialog.setTimedEvents(Settings::timedEvents());
-        // A settings file that never had a calendar reads as the classic
-        // account; a new user starts with the calendar address.
-        const QString stored = Settings::sourceKind();
-        const bool classicInUse = Settings::isRemembered() || !Settings::username().isEmpty();
-        dialog.setKind(stored == QLatin1String("google") && !classicInUse ? QStringLiteral("ical")
-                                                                          : stored);
-        // The stored address belongs to its own kind only.
-        if (stored != QLatin1String("google") && dialog.kind() == stored) {
-            dialog.setAddress(Settings::sourceAddress());
-            dialog.setSourceUsername(Settings::sourceUsername());
-            dialog.setSourceRemembered(Settings::isSourceRemembered());
-        }
-        fillPasswords(module, dialog);
-
-        // A calendar that cannot be had brings the dialog back with what was
-        // typed, until it connects or the user gives up.
-        while (dialog.exec() == QDialog::Accepted) {
-            const Outcome outcome = dialog.kind() == QLatin1String("google")
-                                        ? connectGoogle(module, dialog)
-                                        : connectSource(module, dialog);
-            if (outcome != Outcome::Failed || closing)
-                break;
-        }
-    }
-
+    connection->run();
     if (!closing)
         daysTable->displayDate(displayedDate);
-}
-
-// From the keyring, the dialog may already be open: what the user typed
-// meanwhile stays.
-void Calendar::fillPasswords(SourceModule *module, ConnectDialog &dialog)
-{
-    SourceConfig google;
-    google.username = Settings::username();
-    passwordKeeper(module)->load(google, &dialog,
-                                 [&dialog](const QString &password, const QString &) {
-                                     if (dialog.password().isEmpty())
-                                         dialog.setPassword(password);
-                                 });
-    // The stored address belongs to its own kind only.
-    const SourceConfig source = SourceConfig::fromSettings();
-    if (source.kind == QLatin1String("google") || dialog.kind() != source.kind)
-        return;
-    passwordKeeper(module)->load(source, &dialog,
-                                 [&dialog](const QString &password, const QString &) {
-                                     if (dialog.sourcePassword().isEmpty())
-                                         dialog.setSourcePassword(password);
-                                 });
 }
 
 void Calendar::showAbout()

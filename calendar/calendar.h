@@ -2,16 +2,14 @@
 
 #include <QDate>
 #include <QPixmap>
-#include <QPointer>
 #include <QTime>
 #include <QTimer>
 
 #include "gadget/gadget.h"
 
 class Button;
-class ConnectDialog;
+class ConnectionWorkflow;
 class EventSource;
-class PasswordKeeper;
 class DaysTable;
 class PreferencesDialog;
 class QCloseEvent;
@@ -20,7 +18,6 @@ class QContextMenuEvent;
 class QMenu;
 class Reminders;
 class SourceModule;
-struct SourceConfig;
 
 // The program's one window: the displayed month between its paging buttons, the
 // month grid and a clock line, with the connect and about buttons at the side.
@@ -64,8 +61,6 @@ protected slots:
     void refreshEvents();
     void applyGridPreferences();
     void applyReminderPreferences();
-    // Stops the connection the connect dialog waits for; nothing is stored.
-    void cancelConnecting();
 
 protected:
     DaysTable *daysTable = nullptr;
@@ -108,45 +103,15 @@ private:
     // Wires `source` to the grid and the connect button in place of the one before.
     void setSource(EventSource *source);
     void updateConnectTip();
-    enum class Outcome
-    {
-        Connected,
-        // The user was told why; nothing was stored.
-        Failed,
-        Cancelled
-    };
-    Outcome connectGoogle(SourceModule *module, ConnectDialog &dialog);
-    Outcome connectSource(SourceModule *module, ConnectDialog &dialog);
-    // Runs connectNow() while the dialog, the connect button and its tooltip
-    // say what is fetched from `target`, and the dialog or the right-click
-    // menu can cancel it. False when it failed or was cancelled (`source`
-    // is gone then).
-    bool waitForConnection(EventSource *source, ConnectDialog &dialog, const QString &target);
     void showFetching(bool fetching);
     void reportNoStartUpLogin(const QString &problem);
-    // Made with the keyring at the first need of a password.
-    PasswordKeeper *passwordKeeper(SourceModule *module);
-    // Keeps the account's password, waiting for the keyring with the busy
-    // cursor; why it could not be kept, or empty.
-    QString rememberPassword(SourceModule *module, const SourceConfig &account);
-    // The account stored before, when it is not `account`: its password goes
-    // and it is no longer remembered.
-    void forgetReplacedAccount(SourceModule *module, const SourceConfig &account);
-    void fillPasswords(SourceModule *module, ConnectDialog &dialog);
 
     // The settings name a calendar to connect at start.
     bool startsSource = false;
     // The start-up connection waits for the keyring.
     bool startingSource = false;
-    PasswordKeeper *passwords = nullptr;
-
-    // Set while showConnect waits for a login: a second click must not start
-    // another login on the one client.
-    bool connecting = false;
-    // The calendar the connect dialog waits for, and where it comes from
-    // (never a secret: a host or a file name).
-    QPointer<EventSource> pendingSource;
-    QString pendingTarget;
+    // The connect dialog and what it connects; a child of the window.
+    ConnectionWorkflow *connection = nullptr;
     // The connect button blinks while a calendar is fetched.
     QTimer fetchingBlink;
     QPixmap connectImage;

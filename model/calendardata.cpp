@@ -134,6 +134,8 @@ struct Rule
     // by libical, which would look at every second in between.
     std::unique_ptr<icalrecurrencetype> dayLimits;
     bool severalADay = false;
+    // The months it can begin in: no iterator is made for a page that holds none of them.
+    RecurrenceCheck::Months months;
     bool hasUntil = false;
     Instant until;
     // A COUNT series goes on from where an earlier page left it.
@@ -215,6 +217,8 @@ struct Mark
     int order;
     QTime time;
     const VEvent *event;
+    QDate spanFirst; // the first and last day this occurrence marks
+    QDate spanLast;
 };
 
 } // namespace
@@ -287,7 +291,7 @@ void addMarks(const VEvent &event, const QDate &from, const QDate &to, const QTi
     const QDate begin = std::max(from, first);
     const QDate end = std::min(to, last);
     for (QDate day = begin; day <= end; day = day.addDays(1))
-        marks.push_back(Mark{day, !event.allDay, key, event.order, time, &event});
+        marks.push_back(Mark{day, !event.allDay, key, event.order, time, &event, from, to});
 }
 
 // The last local day a timed event touches: one ending exactly at midnight
@@ -737,6 +741,8 @@ bool CalendarData::Private::prepareRule(const VEvent &event, icalrecurrencetype 
                         qint64(rule.count - 1) * step * std::max<int>(recur.interval, 1);
         rule.count = 0;
     }
+    if (gregorian)
+        rule.months = RecurrenceCheck::startMonths(recur, ZoneTable::dateOf(event.start.t));
     rule.severalADay = isSubDaily(recur.freq) || valuesIn(recur.by_hour) > 1 ||
                        valuesIn(recur.by_minute) > 1 || valuesIn(recur.by_second) > 1;
     if (gregorian && RecurrenceCheck::limitsDays(recur)) {
@@ -812,9 +818,20 @@ icaltimetype fromWallSeconds(qint64 seconds, bool isDate)
 
 } // namespace
 
-bool CalendarData::Private::step(const VEvent &event, const Rule &rule, const QDate &windowStart,
-                                 const QDate &windowEnd, std::vector<Stamp> &starts) const
+bool CalendarData::Private::step(const VEvent &event, const Rule &rule, const QDate &askedStart,
+                                 const QDate &askedEnd, std::vector<Stamp> &starts) const
 {
+    // Only the months of the window the rule can begin in are stepped.
+    int firstMonth = monthOf(askedStart), lastMonth = monthOf(askedEnd);
+    while (firstMonth <= lastMonth && !rule.months.allows(firstMonth))
+        ++firstMonth;
+    while (lastMonth >= firstMonth && !rule.months.allows(lastMonth))
+        --lastMonth;
+    if (firstMonth > lastMonth)
+        return true;
+    const QDate windowStart = std::max(askedStart, monthStart(firstMonth));
+    const QDate windowEnd = std::min(askedEnd, monthStart(lastMonth + 1).addDays(-1));
+
     icaltimetype dtstart = event.start.t;
     dtstart.zone = nullptr;
     const bool isDate = dtstart.is_date;
@@ -1484,6 +1501,7 @@ EventList CalendarData::events(const QDate &first, const QDate &last, bool timed
         event.setDate(mark.day);
         event.setTitle(mark.event->title);
         event.setTime(mark.time);
+        event.setSpan(mark.spanFirst, mark.spanLast);
         event.setCalendarName(d->calendarNames.value(mark.event->calendar));
     }
     return list;
@@ -1495,6 +1513,9 @@ AlarmList CalendarData::alarms(const QDateTime &from, const QDateTime &to,
     AlarmList list;
     if (!from.isValid() || !to.isValid() || to <= from)
         return list;
+    // The zone may have changed since the calendar was read: floating times
+    // remind by the zone of now.
+    d->zones.readLocalZone();
     d->pageTimer.start();
     for (const VEvent &event : d->events) {
         if (d->stopping())

@@ -260,6 +260,49 @@ icalrecurrencetype RecurrenceCheck::withoutDayLimits(icalrecurrencetype rule)
     return rule;
 }
 
+bool RecurrenceCheck::Months::allows(int month) const
+{
+    const auto onStep = [](int value, int phase, int every) {
+        return ((value - phase) % every + every) % every == 0;
+    };
+    const int year = month >= 0 ? month / 12 : (month - 11) / 12;
+    return names[size_t(month - year * 12)] && onStep(month, monthPhase, monthEvery) &&
+           onStep(year, yearPhase, yearEvery);
+}
+
+RecurrenceCheck::Months RecurrenceCheck::startMonths(const icalrecurrencetype &rule,
+                                                     const QDate &start)
+{
+    Months months;
+    // Numbered weeks cross into the years around, and BYYEARDAY outside a YEARLY rule is
+    // not the RFC's: libical is left to it.
+    if (!start.isValid() || has(rule.by_week_no) ||
+        (has(rule.by_year_day) && rule.freq != ICAL_YEARLY_RECURRENCE))
+        return months;
+    if (has(rule.by_month)) {
+        months.names.reset();
+        for (size_t i = 0; i < ICAL_BY_MONTH_SIZE && rule.by_month[i] != arrayEnd; ++i) {
+            if (rule.by_month[i] >= 1 && rule.by_month[i] <= 12)
+                months.names.set(size_t(rule.by_month[i] - 1));
+        }
+    } else if (rule.freq == ICAL_YEARLY_RECURRENCE && !has(rule.by_year_day) &&
+               !has(rule.by_month_day) && !has(rule.by_day)) {
+        // The day and month of DTSTART, every year.
+        months.names.reset();
+        months.names.set(size_t(start.month() - 1));
+    }
+    // The INTERVAL counts periods from DTSTART's; each period keeps its occurrences within it.
+    const int interval = std::max<int>(rule.interval, 1);
+    if (rule.freq == ICAL_MONTHLY_RECURRENCE) {
+        months.monthEvery = interval;
+        months.monthPhase = start.year() * 12 + start.month() - 1;
+    } else if (rule.freq == ICAL_YEARLY_RECURRENCE) {
+        months.yearEvery = interval;
+        months.yearPhase = start.year();
+    }
+    return months;
+}
+
 bool RecurrenceCheck::canOccur(const icalrecurrencetype &rule, const QDate &start)
 {
     if (!start.isValid())

@@ -4,6 +4,8 @@
 
 #include <libical/ical.h>
 
+#include <bitset>
+
 // Looks at a recurrence rule before libical's iterator steps it. The iterator
 // searches until the rule matches, with no bound inside one call: on a rule
 // that can never occur it never returns, and a rule repeating every second or
@@ -43,6 +45,22 @@ public:
     // Whether the rule repeats more often than daily and limits its days, which
     // libical would search second by second.
     static bool limitsDays(const icalrecurrencetype &rule);
+
+    // The months an occurrence can begin in as far as the rule says, more rather
+    // than fewer: a series is not stepped over months it cannot reach. A month
+    // is numbered year * 12 + month - 1, in the wall calendar the rule is
+    // written in.
+    struct Months
+    {
+        std::bitset<12> names{0xfff}; // January is 0
+        // Only the months monthPhase + k * monthEvery, of the years yearPhase + k * yearEvery.
+        int monthEvery = 1;
+        int monthPhase = 0;
+        int yearEvery = 1;
+        int yearPhase = 0;
+        bool allows(int month) const;
+    };
+    static Months startMonths(const icalrecurrencetype &rule, const QDate &start);
 
     // The rule without its limits on days, for libical to step within days that
     // dayMatches() let through.

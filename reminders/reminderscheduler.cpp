@@ -8,8 +8,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 
 #include "calendar/clock.h"
+#include "reminders/clockwatcher.h"
 #include "settings/safefile.h"
 #include "sources/eventsource.h"
 
@@ -28,11 +30,19 @@ constexpr qint64 stateCap = 1 << 20;
 
 ReminderScheduler::ReminderScheduler(const QString &statePath, QObject *parent)
     : QObject(parent), statePath(statePath.isEmpty() ? defaultStatePath() : statePath),
-      timer(new QTimer(this)), startedAt(Clock::now()), showFrom(startedAt)
+      timer(new QTimer(this)), watcher(new ClockWatcher(this)), startedAt(Clock::now()),
+      showFrom(startedAt)
 {
     timer->setSingleShot(true);
-    timer->setTimerType(Qt::VeryCoarseTimer);
+    // Long waits are kept to the second; short ones (a snooze, the next
+    // minute) close to the millisecond, so one that fires early is rare.
+    timer->setTimerType(Qt::CoarseTimer);
     connect(timer, &QTimer::timeout, this, &ReminderScheduler::check);
+    // The alarms are asked for from the new time: a resume shows what fell
+    // while asleep, a clock set back shows nothing twice, and the all-day
+    // and floating ones follow the new zone.
+    connect(watcher, &ClockWatcher::clockChanged, this, &ReminderScheduler::reload);
+    connect(watcher, &ClockWatcher::zoneChanged, this, &ReminderScheduler::reload);
     if (QCoreApplication *application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &ReminderScheduler::save);
     load();
@@ -80,9 +90,9 @@ void ReminderScheduler::setLeadMinutes(int minutes)
     reload();
 }
 
-void ReminderScheduler::snooze(const Alarm &alarm, int minutes)
+void ReminderScheduler::snooze(const Alarm &alarm, int seconds)
 {
-    snoozed.append({Clock::now().addSecs(qint64(minutes) * 60), alarm});
+    snoozed.append({Clock::now().addSecs(seconds), alarm});
     arm();
 }
 
@@ -173,7 +183,12 @@ void ReminderScheduler::arm()
         return;
     }
     const QDateTime now = Clock::now();
-    qint64 wait = longestWaitSeconds * 1000;
+    // Without a watch on the clock a jump is only noticed by looking.
+    qint64 wait =
+        watcher->watchesClock() ? std::numeric_limits<int>::max() : longestWaitSeconds * 1000;
+    // The alarms known are asked for again before they run out.
+    if (knownUntil.isValid())
+        wait = std::min(wait, now.msecsTo(knownUntil.addSecs(-askAgainSeconds)) + 1000);
     for (const Alarm &alarm : std::as_const(known)) {
         if (alarm.when > now && !shown.contains(alarm.key)) {
             wait = std::min(wait, now.msecsTo(alarm.when));

@@ -10,13 +10,15 @@
 
 #include "model/alarm.h"
 
+class ClockWatcher;
 class EventSource;
 class QTimer;
 
 // Says when an event of the calendar shown asks to be reminded of, each alarm
-// once. One single-shot timer runs to the next alarm (at most a few minutes,
-// so a clock that jumped — a resume, a change of the system time or of the
-// zone — is noticed when it fires); nothing runs in between. The keys of the
+// once. One single-shot timer runs to the next alarm, and nothing runs in
+// between: a clock that jumped (a resume, a change of the system time) or a
+// change of the time zone comes from the clock watcher, and the alarms are
+// asked for again and the timer armed anew from the new time. The keys of the
 // alarms shown are kept in a small private file, so a restart or a refresh
 // shows none again; alarms that fell while Datewick was not running (since
 // its last run, at most a day back) come once at start, together.
@@ -31,7 +33,8 @@ public:
     ~ReminderScheduler() override;
 
     static QString defaultStatePath();
-    // The longest the timer runs before it looks at the clock again.
+    // Where the clock watcher cannot tell a set clock, the longest the timer
+    // runs before it looks at the clock again.
     static constexpr qint64 longestWaitSeconds = 5 * 60;
     // How far back alarms missed while not running are shown.
     static constexpr qint64 missedSeconds = 24 * 3600;
@@ -42,11 +45,12 @@ public:
     // Minutes before timed events without alarms of their own; 0 for none.
     void setLeadMinutes(int minutes);
 
-    // Shows `alarm` again `minutes` from now.
-    void snooze(const Alarm &alarm, int minutes);
+    // Shows `alarm` again `seconds` from now.
+    void snooze(const Alarm &alarm, int seconds);
 
     // When the timer fires next (invalid while it does not run).
     QDateTime nextCheck() const;
+    ClockWatcher *clockWatcher() const { return watcher; }
 
 public slots:
     // What the timer does: shows what is due and arms the timer anew, asking
@@ -72,6 +76,7 @@ private:
     QString statePath;
     QPointer<EventSource> source;
     QTimer *timer;
+    ClockWatcher *watcher;
     bool enabled = true;
     int leadMinutes = 0;
 

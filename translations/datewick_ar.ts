@@ -155,26 +155,6 @@
         <translation>آخر خطأ: %1</translation>
     </message>
     <message>
-        <source>&lt;b&gt;The account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>&lt;b&gt;لن يُحفَظ الحساب.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;br&gt;This login uses the password as typed.</source>
-        <translation>&lt;br&gt;يستخدم تسجيل الدخول هذا كلمة المرور كما كُتبت.</translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;Google connection error: &lt;/b&gt;</source>
-        <translation>&lt;b&gt;خطأ في الاتصال بـ Google: &lt;/b&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;The calendar could not be connected: &lt;/b&gt;</source>
-        <translation>&lt;b&gt;تعذّر ربط التقويم: &lt;/b&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;The calendar&apos;s account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>&lt;b&gt;لن يُحفَظ حساب التقويم.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
         <source>&amp;Refresh events</source>
         <translation>&amp;تحديث الأحداث</translation>
     </message>
@@ -207,19 +187,6 @@
         <translation>السنة: %1، اختر سنة أخرى</translation>
     </message>
     <message>
-        <source>&lt;b&gt;Datewick cannot connect to a calendar.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>&lt;b&gt;لا يستطيع Datewick الاتصال بتقويم.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;Datewick&lt;/b&gt; requires SSL support <byte value="xd"/>
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>to connect with Google!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>About Datewick</source>
         <translation>حول Datewick</translation>
     </message>
@@ -250,14 +217,6 @@
     <message>
         <source>&amp;Stop connecting</source>
         <translation>&amp;إيقاف الاتصال</translation>
-    </message>
-    <message>
-        <source>the Google account %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Datewick was closed before the password was kept.</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -526,6 +485,58 @@
     <message>
         <source>Enter the calendar&apos;s address, or choose a file with Browse…</source>
         <translation>أدخل عنوان التقويم، أو اختر ملفًا بالزر «استعراض…».</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionWorkflow</name>
+    <message>
+        <source>Datewick</source>
+        <translation>Datewick</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick cannot connect to a calendar.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;لا يستطيع Datewick الاتصال بتقويم.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick&lt;/b&gt; requires SSL support <byte value="xd"/>
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to connect with Google!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datewick was closed before the password was kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fetching the calendar from %1…</source>
+        <translation>جارٍ جلب التقويم من %1…</translation>
+    </message>
+    <message>
+        <source>the Google account %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Google connection error: &lt;/b&gt;</source>
+        <translation>&lt;b&gt;خطأ في الاتصال بـ Google: &lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;لن يُحفَظ الحساب.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;This login uses the password as typed.</source>
+        <translation>&lt;br&gt;يستخدم تسجيل الدخول هذا كلمة المرور كما كُتبت.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The calendar could not be connected: &lt;/b&gt;</source>
+        <translation>&lt;b&gt;تعذّر ربط التقويم: &lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The calendar&apos;s account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;لن يُحفَظ حساب التقويم.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
 </context>
 <context>

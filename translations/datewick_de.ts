@@ -135,20 +135,6 @@
         <translation>Datewick</translation>
     </message>
     <message>
-        <source>&lt;b&gt;Datewick&lt;/b&gt; requires SSL support <byte value="xd"/>
-</source>
-        <translation>&lt;b&gt;Datewick&lt;/b&gt; benötigt SSL-Unterstützung <byte value="xd"/>
-</translation>
-    </message>
-    <message>
-        <source>to connect with Google!</source>
-        <translation>für die Verbindung mit Google!</translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;Google connection error: &lt;/b&gt;</source>
-        <translation>&lt;b&gt;Fehler bei der Verbindung mit Google: &lt;/b&gt;</translation>
-    </message>
-    <message>
         <source>About Datewick</source>
         <translation>Über Datewick</translation>
     </message>
@@ -165,20 +151,8 @@
         <translation>&lt;b&gt;Datewick hat sich beim Start nicht verbunden.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <source>Datewick was closed before the password was kept.</source>
-        <translation>Datewick wurde beendet, bevor das Passwort gespeichert war.</translation>
-    </message>
-    <message>
         <source>&lt;br&gt;Connect again with the G button.</source>
         <translation>&lt;br&gt;Verbinden Sie sich erneut mit der Schaltfläche G.</translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;The account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>&lt;b&gt;Das Konto wird nicht gespeichert.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;br&gt;This login uses the password as typed.</source>
-        <translation>&lt;br&gt;Diese Anmeldung verwendet das Passwort wie eingegeben.</translation>
     </message>
     <message>
         <source>No calendar connected</source>
@@ -195,14 +169,6 @@
     <message>
         <source>Last error: %1</source>
         <translation>Letzter Fehler: %1</translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;The calendar could not be connected: &lt;/b&gt;</source>
-        <translation>&lt;b&gt;Der Kalender konnte nicht verbunden werden: &lt;/b&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;The calendar&apos;s account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>&lt;b&gt;Das Konto des Kalenders wird nicht gespeichert.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
         <source>Connect a calendar</source>
@@ -241,20 +207,12 @@
         <translation>Zum Abbrechen mit der rechten Maustaste auf den Kalender klicken.</translation>
     </message>
     <message>
-        <source>the Google account %1</source>
-        <translation>dem Google-Konto %1</translation>
-    </message>
-    <message>
         <source>Connected now: %1</source>
         <translation>Jetzt verbunden: %1</translation>
     </message>
     <message>
         <source>&amp;Stop connecting</source>
         <translation>Verbinden &amp;abbrechen</translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;Datewick cannot connect to a calendar.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>&lt;b&gt;Datewick kann sich mit keinem Kalender verbinden.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
 </context>
 <context>
@@ -511,6 +469,59 @@
     <message>
         <source>Http Proxy</source>
         <translation>HTTP-Proxy</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionWorkflow</name>
+    <message>
+        <source>Datewick</source>
+        <translation>Datewick</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick cannot connect to a calendar.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Datewick kann sich mit keinem Kalender verbinden.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick&lt;/b&gt; requires SSL support <byte value="xd"/>
+</source>
+        <translation>&lt;b&gt;Datewick&lt;/b&gt; benötigt SSL-Unterstützung <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>to connect with Google!</source>
+        <translation>für die Verbindung mit Google!</translation>
+    </message>
+    <message>
+        <source>Datewick was closed before the password was kept.</source>
+        <translation>Datewick wurde beendet, bevor das Passwort gespeichert war.</translation>
+    </message>
+    <message>
+        <source>Fetching the calendar from %1…</source>
+        <translation>Der Kalender wird von %1 geholt…</translation>
+    </message>
+    <message>
+        <source>the Google account %1</source>
+        <translation>dem Google-Konto %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Google connection error: &lt;/b&gt;</source>
+        <translation>&lt;b&gt;Fehler bei der Verbindung mit Google: &lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Das Konto wird nicht gespeichert.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;This login uses the password as typed.</source>
+        <translation>&lt;br&gt;Diese Anmeldung verwendet das Passwort wie eingegeben.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The calendar could not be connected: &lt;/b&gt;</source>
+        <translation>&lt;b&gt;Der Kalender konnte nicht verbunden werden: &lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;The calendar&apos;s account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Das Konto des Kalenders wird nicht gespeichert.&lt;/b&gt;&lt;br&gt;</translation>
     </message>
 </context>
 <context>

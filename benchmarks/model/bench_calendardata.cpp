@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <libical/ical.h>
+#include <unistd.h>
 
 #include "model/calendardata.h"
 
@@ -188,6 +189,52 @@ std::vector<Hostile> hostileBodies()
     };
 }
 
+// `count` events over seven years around today in the paging benchmark's shape: a quarter
+// all-day, half timed, a quarter repeating (weekly without end, weekly until a year later,
+// daily ten times, monthly, yearly), without the details a service writes.
+QByteArray sizedCalendar(int count)
+{
+    QByteArray body = "BEGIN:VCALENDAR\r\nPRODID:-//Datewick benchmark//EN\r\nVERSION:2.0\r\n";
+    body += vtimezone;
+    const QDate origin = QDate::currentDate().addYears(-4);
+    const int span = 7 * 365;
+    for (int n = 0; n < count; ++n) {
+        const QDate day = origin.addDays(qint64(n) * span / count);
+        body += "BEGIN:VEVENT\r\nUID:bench-" + QByteArray::number(n) + "@example.com\r\n";
+        body += "SUMMARY:Event number " + QByteArray::number(n) + "\r\n";
+        if (n % 4 == 1) {
+            body += "DTSTART;VALUE=DATE:" + stamp(day) + "\r\n";
+        } else if (n % 4 == 2) {
+            body += "DTSTART;TZID=Europe/Berlin:" + stamp(day) + "T100000\r\nDURATION:PT1H\r\n";
+        } else if (n % 4 == 3) {
+            body += "DTSTART:" + stamp(day) + "T223000Z\r\nDURATION:PT2H\r\n";
+        } else {
+            const int kind = (n / 4) % 5;
+            body += kind == 4 ? "DTSTART;VALUE=DATE:" + stamp(day) + "\r\n"
+                              : "DTSTART;TZID=Europe/Berlin:" + stamp(day) + "T090000\r\n";
+            const QByteArray rules[] = {
+                "FREQ=WEEKLY", "FREQ=WEEKLY;UNTIL=" + stamp(day.addYears(1)) + "T080000Z",
+                "FREQ=DAILY;COUNT=10", "FREQ=MONTHLY;BYDAY=2TU", "FREQ=YEARLY"};
+            body += "RRULE:" + rules[kind] + "\r\n";
+        }
+        body += "END:VEVENT\r\n";
+    }
+    return body + "END:VCALENDAR\r\n";
+}
+
+// The process's resident memory, in MiB.
+double residentMiB()
+{
+    FILE *statm = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (statm) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 double elapsedMs(const std::function<void()> &work)
 {
     QElapsedTimer timer;
@@ -201,9 +248,8 @@ double best(const std::vector<double> &times)
     return *std::min_element(times.begin(), times.end());
 }
 
-} // namespace
-
-int main()
+// Reading the generated calendar and its pages, first asked and asked again.
+QByteArray measureCalendar()
 {
     const QByteArray body = generatedCalendar();
 
@@ -259,6 +305,56 @@ int main()
                 "month by month)\n",
                 sumFirst / pages, worstFirst);
 
+    return body;
+}
+
+void measureColdPages()
+{
+    QString error;
+    // Pages never asked before with a calendar of 200 and of 20,000 events: after the page of
+    // this month, seven pages a year to three years on, four months apart so that none shares
+    // a month with another. Each size in a fresh model, three rounds; the median of all.
+    std::printf("cold pages (never asked, no month shared), median of 21, and memory\n");
+    double coldMedian[2] = {0, 0};
+    const int sizes[] = {200, 20000};
+    for (int s = 0; s < 2; ++s) {
+        const QByteArray sized = sizedCalendar(sizes[s]);
+        std::vector<double> cold;
+        // Memory is counted in the first round, before freed pages are there to reuse.
+        double readMs = 0, before = 0, afterRead = 0, afterPages = 0;
+        for (int round = 0; round < 3; ++round) {
+            if (round == 0)
+                before = residentMiB();
+            CalendarData calendar;
+            readMs = elapsedMs([&] { calendar.add(sized, &error); });
+            if (round == 0)
+                afterRead = residentMiB();
+            const QDate today = QDate::currentDate();
+            const auto pageOf = [](const QDate &month) {
+                const QDate start(month.year(), month.month(), 1);
+                return start.addDays(1 - start.dayOfWeek());
+            };
+            calendar.events(pageOf(today), pageOf(today).addDays(41), true);
+            for (int months = 12; months <= 36; months += 4) {
+                const QDate first = pageOf(today.addMonths(months));
+                cold.push_back(elapsedMs([&] { calendar.events(first, first.addDays(41), true); }));
+            }
+            if (round == 0)
+                afterPages = residentMiB();
+        }
+        std::sort(cold.begin(), cold.end());
+        coldMedian[s] = cold[cold.size() / 2];
+        std::printf("  %5d events: read %7.1f ms, cold page %7.2f ms (min %.2f, max %.2f), "
+                    "RSS +%.1f MiB read, +%.1f MiB after 8 pages\n",
+                    sizes[s], readMs, coldMedian[s], cold.front(), cold.back(), afterRead - before,
+                    afterPages - afterRead);
+    }
+    std::printf("  ratio 20,000 / 200: %.1f\n", coldMedian[1] / coldMedian[0]);
+}
+
+void measureHostile(const QByteArray &body)
+{
+    QString error;
     // Hostile bodies: reading, then the twelve pages of 2024 and 2030 each asked for the first
     // time, the slowest page counted.
     const qsizetype cut = body.indexOf("BEGIN:VEVENT\r\nDTSTART", 0);
@@ -283,5 +379,20 @@ int main()
         std::printf("  %-40s %8.1f ms %8.1f ms  %lld\n", hostile.name, read, slowest,
                     static_cast<long long>(calendar.notes().size()));
     }
+}
+
+} // namespace
+
+// Without arguments it runs every part; "cold" only the pages of the sized calendars.
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "cold") == 0) {
+        measureColdPages();
+        return 0;
+    }
+    const QByteArray body = measureCalendar();
+    std::printf("\n");
+    measureColdPages();
+    measureHostile(body);
     return 0;
 }

@@ -21,7 +21,7 @@
 #include "calendar/daystable.h"
 #include "calendar/token.h"
 #include "gadget/button.h"
-#include "service/connectdialog.h"
+#include "dialogs/connectdialog.h"
 #include "settings/passwordkey.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
@@ -121,8 +121,8 @@ QString tooltipOfDay(const Calendar &calendar, const QString &day)
 {
     for (const Token *token : calendar.findChildren<Token *>()) {
         if (token->text().contains(QLatin1Char('>') + day + QLatin1Char('<')) &&
-            !token->toolTip().isEmpty())
-            return token->toolTip();
+            !token->eventsToolTip().isEmpty())
+            return token->eventsToolTip();
     }
     return QString();
 }
@@ -336,7 +336,7 @@ void TestConnectWorkflow::startUpLogin()
     QVERIFY(server->requests().at(2).target.contains("gsessionid=session"));
     QTRY_VERIFY([&] {
         for (const Token *token : calendar.findChildren<Token *>()) {
-            if (token->toolTip().contains(QLatin1String("Dentist")))
+            if (token->eventsToolTip().contains(QLatin1String("Dentist")))
                 return true;
         }
         return false;

@@ -22,7 +22,7 @@
 
 #include "calendar/calendar.h"
 #include "gadget/button.h"
-#include "service/connectdialog.h"
+#include "dialogs/connectdialog.h"
 #include "settings/settings.h"
 #include "sources/passwordkeeper.h"
 #include "sources/secretservicekeyring.h"

@@ -1,16 +1,22 @@
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <ctime>
+
 #include "calendar/clock.h"
 #include "model/calendardata.h"
+#include "reminders/clockwatcher.h"
 #include "reminders/reminders.h"
 #include "reminders/reminderscheduler.h"
 #include "sources/eventsource.h"
 
 // The scheduler against a calendar read by the real model, on a clock the
-// test sets. Runs with TZ=Europe/Berlin.
+// test sets, in a private /etc whose /etc/localtime names Europe/Berlin
+// (tests/reminders/private-etc.sh), so a case can change the system's zone.
 class TestReminderScheduler : public QObject
 {
     Q_OBJECT
@@ -22,6 +28,8 @@ private slots:
     void onceAcrossARestartAndMissedOnesTogether();
     void clockJumpsAndChanges_data();
     void clockJumpsAndChanges();
+    void alarmsFollowTheZone_data();
+    void alarmsFollowTheZone();
     void snoozeShowsItAgain();
     void switchedOffShowsNothing();
     void summaries_data();
@@ -114,8 +122,8 @@ void TestReminderScheduler::eachAlarmOnceAtItsTime()
     const Alarm alarm = reminded.at(0).at(0).value<Alarm>();
     QCOMPARE(alarm.start, at(21, 10));
     QCOMPARE(alarm.calendarName, QStringLiteral("Work"));
-    // Far from the next alarm the timer still looks at the clock every few minutes.
-    QCOMPARE(scheduler.nextCheck(), at(21, 9, 50));
+    // The next alarm is hours away: nothing wakes in between.
+    QCOMPARE(scheduler.nextCheck(), at(21, 13, 50));
 
     // Neither another look nor a refresh of the calendar shows it again.
     scheduler.check();
@@ -176,18 +184,22 @@ void TestReminderScheduler::clockJumpsAndChanges_data()
 {
     QTest::addColumn<QDateTime>("jumpTo");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QDateTime>("next");
 
-    // A resume hours later: what fell while asleep is shown at once, late.
-    QTest::newRow("resume after the alarm") << at(21, 15) << QStringList{"standup", "lunch"};
+    // A resume hours later: what fell while asleep is shown at once, late; the
+    // timer then runs to when the alarms known run short.
+    QTest::newRow("resume after the alarms")
+        << at(21, 15) << QStringList{"standup", "lunch"} << at(22, 3).addSecs(1);
     // The system time set back: nothing shown twice, nothing early.
-    QTest::newRow("time set back") << at(21, 8) << QStringList{};
-    QTest::newRow("small step forward") << at(21, 9, 46) << QStringList{"standup"};
+    QTest::newRow("time set back") << at(21, 8) << QStringList{} << at(21, 9, 45);
+    QTest::newRow("small step forward") << at(21, 9, 46) << QStringList{"standup"} << at(21, 12);
 }
 
 void TestReminderScheduler::clockJumpsAndChanges()
 {
     QFETCH(QDateTime, jumpTo);
     QFETCH(QStringList, expected);
+    QFETCH(QDateTime, next);
 
     Clock::set(at(21, 9, 30));
     ModelSource source(vevent("standup", "20261221T100000", "-PT15M") +
@@ -195,14 +207,81 @@ void TestReminderScheduler::clockJumpsAndChanges()
     ReminderScheduler scheduler(statePath());
     QSignalSpy reminded(&scheduler, &ReminderScheduler::remind);
     scheduler.setSource(&source);
+    QCOMPARE(scheduler.nextCheck(), at(21, 9, 45));
     const int asked = source.asked;
     Clock::set(jumpTo);
-    scheduler.check();
+    // As the kernel tells it when the clock is set or the machine wakes.
+    emit scheduler.clockWatcher()->clockChanged();
     QCOMPARE(titles(reminded), expected);
-    // A jump makes it ask the calendar again; the timer is armed from the new time.
+    // The calendar is asked again and the timer armed from the new time.
     QCOMPARE(source.asked, asked + 1);
-    QVERIFY(scheduler.nextCheck() > jumpTo);
-    QVERIFY(scheduler.nextCheck() <= jumpTo.addSecs(ReminderScheduler::longestWaitSeconds));
+    QCOMPARE(scheduler.nextCheck(), next);
+}
+
+void TestReminderScheduler::alarmsFollowTheZone_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QList<QDateTime>>("times");
+    QTest::addColumn<QStringList>("expected");
+
+    const auto utc = [](int hour, int minute) {
+        return QDateTime(QDate(2026, 12, 21), QTime(hour, minute), Qt::UTC);
+    };
+    // A floating 10:00, an all-day event the next day reminding at noon the
+    // day before, and 12:00 in Berlin: the first two follow the zone.
+    QTest::newRow("stays in Berlin")
+        << QByteArray("Europe/Berlin") << QList<QDateTime>{utc(8, 50), utc(10, 50), utc(11, 0)}
+        << QStringList{"floating", "berlin", "allday"};
+    QTest::newRow("to New York") << QByteArray("America/New_York")
+                                 << QList<QDateTime>{utc(10, 50), utc(14, 50), utc(17, 0)}
+                                 << QStringList{"berlin", "floating", "allday"};
+    // In Tokyo the floating and all-day ones fell before now: not shown late.
+    QTest::newRow("to Tokyo") << QByteArray("Asia/Tokyo") << QList<QDateTime>{utc(10, 50)}
+                              << QStringList{"berlin"};
+}
+
+void TestReminderScheduler::alarmsFollowTheZone()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QList<QDateTime>, times);
+    QFETCH(QStringList, expected);
+    if (!qEnvironmentVariableIsSet("DATEWICK_TEST_PRIVATE_ETC"))
+        QSKIP("needs a private /etc (mount namespaces and overlays)");
+
+    Clock::set(QDateTime(QDate(2026, 12, 21), QTime(7, 0), Qt::UTC));
+    ModelSource source(
+        "BEGIN:VEVENT\r\nUID:floating\r\nSUMMARY:floating\r\nDTSTART:20261221T100000\r\n"
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT10M\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:allday\r\nSUMMARY:allday\r\nDTSTART;VALUE=DATE:20261222\r\n"
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT12H\r\nEND:VALARM\r\nEND:VEVENT\r\n" +
+        vevent("berlin", "20261221T120000", "-PT10M"));
+    ReminderScheduler scheduler(statePath());
+    QSignalSpy reminded(&scheduler, &ReminderScheduler::remind);
+    scheduler.setSource(&source);
+    QCOMPARE(scheduler.nextCheck(), QDateTime(QDate(2026, 12, 21), QTime(8, 50), Qt::UTC));
+
+    // Set as timedated sets it: a new link renamed over the old one.
+    QFile::remove(QStringLiteral("/etc/.localtime.new"));
+    QVERIFY(QFile::link(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone),
+                        QStringLiteral("/etc/.localtime.new")));
+    const auto restore = qScopeGuard([] {
+        QFile::remove(QStringLiteral("/etc/.localtime.new"));
+        QFile::link(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin"),
+                    QStringLiteral("/etc/.localtime.new"));
+        std::rename("/etc/.localtime.new", "/etc/localtime");
+        tzset();
+    });
+    const int asked = source.asked;
+    QCOMPARE(std::rename("/etc/.localtime.new", "/etc/localtime"), 0);
+    if (zone != "Europe/Berlin")
+        QTRY_COMPARE(source.asked, asked + 1);
+    QVERIFY(reminded.isEmpty());
+    for (const QDateTime &time : std::as_const(times)) {
+        QCOMPARE(scheduler.nextCheck(), time);
+        Clock::set(time);
+        scheduler.check();
+    }
+    QCOMPARE(titles(reminded), expected);
 }
 
 void TestReminderScheduler::snoozeShowsItAgain()
@@ -213,7 +292,7 @@ void TestReminderScheduler::snoozeShowsItAgain()
     QSignalSpy reminded(&scheduler, &ReminderScheduler::remind);
     scheduler.setSource(&source);
     QCOMPARE(reminded.size(), 1);
-    scheduler.snooze(reminded.at(0).at(0).value<Alarm>(), 5);
+    scheduler.snooze(reminded.at(0).at(0).value<Alarm>(), 5 * 60);
     QCOMPARE(scheduler.nextCheck(), at(21, 9, 50));
     Clock::set(at(21, 9, 49));
     scheduler.check();

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QValidator>
 
-#include "service/connectdialog.h"
+#include "dialogs/connectdialog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "service/connectdialog.h"
+#include "dialogs/connectdialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
