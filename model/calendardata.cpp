@@ -12,6 +12,8 @@
 #include <QUtf8StringView>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -124,7 +126,15 @@ struct Rule
 {
     // UNTIL and COUNT cleared: UNTIL is checked here against instants, COUNT by
     // counting, so that libical can be started anywhere and stopped at each page's end.
-    icalrecurrencetype recur;
+    // libical's form of a rule takes 2.9 KB; kept as its text unless that reads back as
+    // something else.
+    QByteArray text;
+    std::unique_ptr<icalrecurrencetype> whole;
+    icalrecurrencetype_frequency freq = ICAL_NO_RECURRENCE;
+    icalrecurrencetype recur() const
+    {
+        return whole ? *whole : icalrecurrencetype_from_string(text.constData());
+    }
     int count = 0;
     // A COUNT rule that only repeats at its INTERVAL ends at a wall time known beforehand, so
     // it needs no counting (and no stepping from DTSTART).
@@ -729,6 +739,23 @@ const QList<QByteArray> &supportedCalendarSystems()
 
 } // namespace
 
+namespace {
+
+bool sameRule(const icalrecurrencetype &a, const icalrecurrencetype &b)
+{
+    const auto same = [](const auto &x, const auto &y) { return std::memcmp(x, y, sizeof x) == 0; };
+    return a.freq == b.freq && a.count == b.count && a.interval == b.interval &&
+           a.week_start == b.week_start && a.skip == b.skip && !a.rscale == !b.rscale &&
+           icaltime_is_null_time(a.until) && icaltime_is_null_time(b.until) &&
+           same(a.by_second, b.by_second) && same(a.by_minute, b.by_minute) &&
+           same(a.by_hour, b.by_hour) && same(a.by_day, b.by_day) &&
+           same(a.by_month_day, b.by_month_day) && same(a.by_year_day, b.by_year_day) &&
+           same(a.by_week_no, b.by_week_no) && same(a.by_month, b.by_month) &&
+           same(a.by_set_pos, b.by_set_pos);
+}
+
+} // namespace
+
 bool CalendarData::Private::prepareRule(const VEvent &event, icalrecurrencetype recur,
                                         const QByteArray &rscale, Rule &rule)
 {
@@ -782,7 +809,15 @@ bool CalendarData::Private::prepareRule(const VEvent &event, icalrecurrencetype 
         rule.dayLimits = std::make_unique<icalrecurrencetype>(recur);
         recur = RecurrenceCheck::withoutDayLimits(recur);
     }
-    rule.recur = recur;
+    rule.freq = recur.freq;
+    if (char *text = icalrecurrencetype_as_string_r(&recur)) {
+        rule.text = text;
+        free(text);
+    }
+    if (!sameRule(icalrecurrencetype_from_string(rule.text.constData()), recur)) {
+        rule.text.clear();
+        rule.whole = std::make_unique<icalrecurrencetype>(recur);
+    }
     return true;
 }
 
@@ -870,12 +905,13 @@ bool CalendarData::Private::step(const VEvent &event, const Rule &rule, const QD
     dtstart.zone = nullptr;
     const bool isDate = dtstart.is_date;
     const qint64 origin = wallSeconds(dtstart);
-    const qint64 unit = unitSeconds(rule.recur.freq) * std::max<int>(rule.recur.interval, 1);
+    icalrecurrencetype recur = rule.recur();
+    const qint64 unit = unitSeconds(recur.freq) * std::max<int>(recur.interval, 1);
     // A start of its own for a rule repeating within the day, to begin stepping near `wall`:
     // the start of the period (hour, minute, second) the INTERVAL allows that holds `wall`,
     // with the first of the values the rule spreads over the period. libical gives such a
     // start back first without looking at those values, so it has to be one of the rule's.
-    const qint64 base = unitSeconds(rule.recur.freq);
+    const qint64 base = unitSeconds(recur.freq);
     const auto startAt = [&](qint64 wall) {
         if (unit == 0 || wall <= origin)
             return fromWallSeconds(std::max(wall, origin), isDate);
@@ -891,14 +927,13 @@ bool CalendarData::Private::step(const VEvent &event, const Rule &rule, const QD
             }
             return std::min(lowest, 59);
         };
-        if (rule.recur.freq == ICAL_HOURLY_RECURRENCE)
-            t.minute = first(rule.recur.by_minute, dtstart.minute);
-        if (rule.recur.freq != ICAL_SECONDLY_RECURRENCE)
-            t.second = first(rule.recur.by_second, dtstart.second);
+        if (recur.freq == ICAL_HOURLY_RECURRENCE)
+            t.minute = first(recur.by_minute, dtstart.minute);
+        if (recur.freq != ICAL_SECONDLY_RECURRENCE)
+            t.second = first(recur.by_second, dtstart.second);
         return t;
     };
 
-    icalrecurrencetype recur = rule.recur;
     recur.rscale = rule.rscale.isEmpty() ? nullptr : const_cast<char *>(rule.rscale.constData());
     // libical checks UNTIL at every step it takes within one call: the end of the page
     // bounds a search that would otherwise go on for centuries.
@@ -1166,7 +1201,7 @@ bool CalendarData::Private::fill(const VEvent &event, qint32 from, qint32 to,
     // Rules that can mark every day, and those libical may search second by second, are
     // handed about a page at a time: a longer stretch would meet the caps meant for a page.
     const bool dense = std::any_of(event.rules.begin(), event.rules.end(), [](const Rule &rule) {
-        return rule.severalADay || rule.dayLimits || rule.recur.freq == ICAL_DAILY_RECURRENCE;
+        return rule.severalADay || rule.dayLimits || rule.freq == ICAL_DAILY_RECURRENCE;
     });
     const qint32 stretch = dense ? 92 : 366;
     std::vector<Occurrence> found;

@@ -222,10 +222,12 @@ QByteArray sizedCalendar(int count)
     return body + "END:VCALENDAR\r\n";
 }
 
-// The heap in use, in MiB: what the model holds, whatever pages the allocator keeps.
+// The memory allocated and in use, in MiB (large blocks are mapped apart): what the model
+// holds, whatever pages the allocator keeps.
 double heapMiB()
 {
-    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 double elapsedMs(const std::function<void()> &work)
