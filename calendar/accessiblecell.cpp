@@ -3,6 +3,8 @@
 #include <QTextDocumentFragment>
 #include <QWidget>
 
+#include "calendar/token.h"
+
 namespace {
 
 const char rolePropertyName[] = "_datewick_accessibleRole";
@@ -33,12 +35,16 @@ void AccessibleCell::setRole(QWidget *cell, QAccessible::Role role)
 QString AccessibleCell::text(QAccessible::Text t) const
 {
     switch (t) {
-    case QAccessible::Name:
-        if (!widget()->accessibleName().isEmpty())
-            return widget()->accessibleName();
+    case QAccessible::Name: {
+        // A day's name is made when asked for, not with every page.
+        const auto *token = qobject_cast<const Token *>(object());
+        const QString name = token ? token->spokenName() : widget()->accessibleName();
+        if (!name.isEmpty())
+            return name;
         return QTextDocumentFragment::fromHtml(widget()->property("text").toString())
             .toPlainText()
             .trimmed();
+    }
     case QAccessible::Description:
         // Not the tooltip: its events are already in the name, without markup.
         return widget()->accessibleDescription();

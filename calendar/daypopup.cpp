@@ -84,26 +84,40 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
         return p;
     }();
     int more = 0; // events of the day the list was cut short of
+    // Where several calendars are shown, each event carries its calendar's colour.
+    const int swatchSize = qMax(6, fontMetrics().ascent() * 2 / 3);
     for (int i = 0; i < sorted.size(); ++i) {
         const Event &event = sorted.at(i);
         more += event.moreCount();
+        if (event.color().isValid()) {
+            auto *swatch = new QFrame(rows);
+            swatch->setObjectName(QStringLiteral("swatch"));
+            swatch->setFixedSize(swatchSize, swatchSize);
+            swatch->setFrameStyle(QFrame::Box | QFrame::Plain);
+            swatch->setAutoFillBackground(true);
+            QPalette colours = swatch->palette();
+            colours.setColor(QPalette::Window, event.color());
+            colours.setColor(QPalette::WindowText, event.color().darker(160));
+            swatch->setPalette(colours);
+            grid->addWidget(swatch, i, 0, Qt::AlignCenter);
+        }
         const QString when = event.time().isValid()
                                  ? locale.toString(event.time(), QLocale::ShortFormat)
                                  : tr("All day");
-        grid->addWidget(plainLabel(when, "time", rows), i, 0, Qt::AlignTop);
-        grid->addWidget(plainLabel(event.title(), "title", rows), i, 1, Qt::AlignTop);
+        grid->addWidget(plainLabel(when, "time", rows), i, 1, Qt::AlignTop);
+        grid->addWidget(plainLabel(event.title(), "title", rows), i, 2, Qt::AlignTop);
         if (!event.calendarName().isEmpty()) {
             QLabel *calendar = plainLabel(event.calendarName(), "calendar", rows);
             calendar->setPalette(dim);
-            grid->addWidget(calendar, i, 2, Qt::AlignTop);
+            grid->addWidget(calendar, i, 3, Qt::AlignTop);
         }
     }
     if (more > 0) {
         QLabel *rest = plainLabel(tr("and %n more", nullptr, more), "more", rows);
         rest->setPalette(dim);
-        grid->addWidget(rest, int(sorted.size()), 1, 1, 2, Qt::AlignTop);
+        grid->addWidget(rest, int(sorted.size()), 2, 1, 2, Qt::AlignTop);
     }
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
     rows->setLayout(grid);
     layout->addWidget(rows);
 

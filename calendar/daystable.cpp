@@ -13,6 +13,10 @@
 #include <QSequentialAnimationGroup>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "calendar/accessiblecell.h"
 #include "calendar/daypopup.h"
 #include "calendar/focusring.h"
@@ -229,7 +233,7 @@ void DaysTable::displayDate(QDate date)
     const QDate firstDay = first.addDays(-daysUntil(firstDayOfWeek, first.dayOfWeek()));
     shownDate = date;
     firstShownDay = firstDay;
-    shownEvents.clear();
+    shownEvents = EventList(); // clear() would allocate anew while the list is shared
 
     // ISO weeks run Monday to Sunday: a row that begins on another day takes
     // the week of its Thursday, which always lies in the row.
@@ -289,19 +293,143 @@ void DaysTable::placeFocus()
 
 void DaysTable::displayEvents(EventList events)
 {
+    // Each cell is handed its own day only, as a range of the shared list: a
+    // page of a big calendar holds thousands of events, and every cell would
+    // walk them all, or copy its own.
+    const auto byDate = [](const Event &a, const Event &b) { return a.date() < b.date(); };
+    if (!std::is_sorted(std::as_const(events).begin(), std::as_const(events).end(), byDate))
+        std::stable_sort(events.begin(), events.end(), byDate);
     shownEvents = events;
-    // Each cell is handed its own day only: a page of a big calendar holds
-    // thousands of events, and every cell would walk them all.
-    QList<EventList> days(dayTokens.size());
+    QList<DayRange> days(dayTokens.size());
     if (firstShownDay.isValid()) {
-        for (const Event &event : std::as_const(events)) {
-            const qint64 index = firstShownDay.daysTo(event.date());
-            if (index >= 0 && index < days.size())
-                days[index].append(event);
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            const QDate day = events.at(i).date();
+            const qint64 index = day.isValid() ? firstShownDay.daysTo(day) : -1;
+            if (index < 0 || index >= days.size())
+                continue;
+            if (days.at(index).count == 0)
+                days[index].first = i;
+            ++days[index].count;
         }
     }
     for (qsizetype i = 0; i < dayTokens.size(); ++i)
-        dayTokens.at(i)->setEvents(days.at(i));
+        dayTokens.at(i)->setEvents(shownEvents, days.at(i).first, days.at(i).count);
+    for (int row = 0; row * 7 < dayTokens.size(); ++row)
+        markRow(row, days);
+}
+
+// One calendar's marks over consecutive days of a week row, joined where one
+// of its events goes on from each day to the next.
+struct DaysTable::Run
+{
+    QString key;
+    QColor color;
+    int first;
+    int last;
+    bool fromBefore; // an event goes on from the day before `first`
+    bool toAfter;    // and on to the day after `last`
+    int lane = 0;
+};
+
+// Each run keeps its lane across the row, so joined marks meet; a lane is the
+// first one free on all of its days, taken by the runs in the order they begin
+// (the longer first). Runs past the third lane show as a "+".
+void DaysTable::markRow(int row, const QList<DayRange> &days)
+{
+    constexpr int lanesShown = 3;
+    std::vector<Run> runs;
+    for (int column = 0; column < 7; ++column) {
+        const int index = row * 7 + column;
+        const QDate day = firstShownDay.addDays(index);
+        const size_t before = runs.size();
+        const DayRange &range = days.at(index);
+        for (qsizetype i = range.first; i < range.first + range.count; ++i) {
+            const Event &event = shownEvents.at(i);
+            // One calendar alone is shown without colours, and so without marks.
+            if (!event.color().isValid())
+                continue;
+            const bool fromBefore = event.spanFirst() < day;
+            const bool toAfter = event.spanLast() > day;
+            const auto same =
+                std::find_if(runs.begin() + qsizetype(before), runs.end(),
+                             [&](const Run &run) { return run.key == event.calendarKey(); });
+            if (same != runs.end()) {
+                same->fromBefore = same->fromBefore || fromBefore;
+                same->toAfter = same->toAfter || toAfter;
+                continue;
+            }
+            runs.push_back(
+                Run{event.calendarKey(), event.color(), column, column, fromBefore, toAfter});
+        }
+        // Today's runs that go on from yesterday's of the same calendar join them.
+        for (size_t i = before; i < runs.size();) {
+            const auto open =
+                std::find_if(runs.begin(), runs.begin() + qsizetype(before), [&](const Run &run) {
+                    return run.key == runs[i].key && run.last == column - 1 && run.toAfter;
+                });
+            if (runs[i].fromBefore && open != runs.begin() + qsizetype(before)) {
+                open->last = column;
+                open->toAfter = runs[i].toAfter;
+                runs.erase(runs.begin() + qsizetype(i));
+            } else {
+                ++i;
+            }
+        }
+    }
+    if (runs.empty()) {
+        for (int column = 0; column < 7; ++column)
+            dayTokens.at(row * 7 + column)->setMarks({}, 1, false);
+        return;
+    }
+    std::stable_sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) {
+        return a.first != b.first ? a.first < b.first : a.last - a.first > b.last - b.first;
+    });
+    std::vector<std::array<bool, 7>> taken;
+    int lanes = 1;
+    for (Run &run : runs) {
+        const auto free = [&](size_t lane) {
+            for (int column = run.first; column <= run.last; ++column) {
+                if (taken[lane][size_t(column)])
+                    return false;
+            }
+            return true;
+        };
+        size_t lane = 0;
+        while (lane < taken.size() && !free(lane))
+            ++lane;
+        if (lane == taken.size())
+            taken.push_back({});
+        for (int column = run.first; column <= run.last; ++column)
+            taken[lane][size_t(column)] = true;
+        run.lane = int(lane);
+        if (run.lane < lanesShown)
+            lanes = std::max(lanes, run.lane + 1);
+    }
+    for (int column = 0; column < 7; ++column) {
+        QList<Token::Mark> marks;
+        bool more = false;
+        for (const Run &run : runs) {
+            if (column < run.first || column > run.last)
+                continue;
+            if (run.lane >= lanesShown) {
+                more = true;
+                continue;
+            }
+            Token::Mark mark;
+            mark.color = run.color;
+            mark.lane = run.lane;
+            mark.previous = column > run.first ? Token::End::Joins
+                            : run.fromBefore   ? Token::End::Beyond
+                                               : Token::End::Here;
+            mark.next = column < run.last ? Token::End::Joins
+                        : run.toAfter     ? Token::End::Beyond
+                                          : Token::End::Here;
+            marks.append(mark);
+        }
+        std::sort(marks.begin(), marks.end(),
+                  [](const Token::Mark &a, const Token::Mark &b) { return a.lane < b.lane; });
+        dayTokens.at(row * 7 + column)->setMarks(marks, lanes, more);
+    }
 }
 
 void DaysTable::showDayEvents(int index)

@@ -66,6 +66,15 @@ private:
     void labelHeader();
     int dayIndexAt(const QPoint &position) const;
 
+    struct Run;
+    // Where a day's events lie in the list shown.
+    struct DayRange
+    {
+        qsizetype first = 0;
+        qsizetype count = 0;
+    };
+    void markRow(int row, const QList<DayRange> &days);
+
     void buildGrid();
     void buildTransition();
     void slide(const QPoint &outOffset, const QPoint &inOffset);

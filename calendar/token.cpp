@@ -1,9 +1,14 @@
 #include "calendar/token.h"
 
+#include <QAccessible>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QPainter>
 #include <QPen>
+#include <QtMath>
+
+#include <algorithm>
+#include <vector>
 
 #include "calendar/clock.h"
 
@@ -26,6 +31,9 @@ const QLatin1String
 const QLatin1String
     tipItem("<li><font size=\"3\" color=\"black\" face=\"Verdana\">%1</font></color></li>");
 const QLatin1String tipEnd("</ul>");
+// Before an item's title and after it, where several calendars are shown.
+const QLatin1String tipSwatch("<font color=\"%1\">&#x25A0;</font>&nbsp;");
+const QLatin1String tipCalendar(" <font color=\"gray\">%1</font>");
 
 } // namespace
 
@@ -48,8 +56,11 @@ void Token::setDay(const QDate &date, int month)
     this->date = date;
     this->month = month;
     updateText(false);
-    setToolTip(QLatin1String(""));
-    setAccessibleName(QLocale::system().toString(date, QLocale::LongFormat));
+    // Not clear(): on a list still shared it would allocate room for as many again.
+    pageEvents = EventList();
+    dayCount = 0;
+    setMarks({}, 1, false);
+    textsChanged();
 }
 
 void Token::updateText(bool hasEvents)
@@ -71,50 +82,130 @@ void Token::updateText(bool hasEvents)
 
 void Token::setEvents(EventList events)
 {
-    QString tip;
+    // A cell without a day (a header, or before the first month is shown)
+    // would otherwise match the events that carry no date.
+    if (!date.isValid())
+        events.clear();
+    // The table hands each cell its own day; only another caller's list is
+    // copied to drop the other days.
+    const auto otherDay = [this](const Event &event) { return event.date() != date; };
+    if (std::any_of(std::as_const(events).begin(), std::as_const(events).end(), otherDay))
+        events.removeIf(otherDay);
+    setEvents(events, 0, events.size());
+}
+
+void Token::setEvents(const EventList &page, qsizetype first, qsizetype count)
+{
+    if (count == 0 && dayCount == 0)
+        return;
+    pageEvents = count > 0 ? page : EventList();
+    dayFirst = first;
+    dayCount = count;
+    if (count > 0)
+        updateText(true);
+    textsChanged();
+}
+
+void Token::textsChanged()
+{
+    textsMade = false;
+    if (!toolTip().isEmpty())
+        setToolTip(QString());
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void Token::setMarks(const QList<Mark> &marks, int lanes, bool more)
+{
+    lanes = qBound(1, lanes, 3);
+    if (marks == dayMarks && more == moreMarks && (marks.isEmpty() || lanes == markLanes))
+        return;
+    dayMarks = marks;
+    markLanes = lanes;
+    moreMarks = more;
+    update();
+}
+
+QString Token::eventsToolTip() const
+{
+    if (textsMade)
+        return tip;
+    textsMade = true;
+    tip.clear();
+    name.clear();
+    if (!date.isValid())
+        return tip;
+    const QLocale locale = QLocale::system();
+    const QString day = locale.toString(date, QLocale::LongFormat);
+    if (dayCount == 0) {
+        name = day;
+        return tip;
+    }
+
+    // All-day events first, then by the time of day: several calendars come
+    // merged, each in its own start order.
+    std::vector<const Event *> sorted;
+    sorted.reserve(size_t(dayCount));
+    for (qsizetype i = dayFirst; i < dayFirst + dayCount; ++i)
+        sorted.push_back(&pageEvents.at(i));
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Event *a, const Event *b) {
+        if (a->time().isValid() != b->time().isValid())
+            return !a->time().isValid();
+        return a->time().isValid() && a->time() < b->time();
+    });
     QStringList titles;
-    bool marked = false;
     int more = 0; // events of the day the model left out of its list
-    // as_const: a non-const walk would detach the shared list and copy every event.
-    for (const Event &event : std::as_const(events)) {
-        // A cell without a day (a header, or before the first month is shown)
-        // would otherwise match the events that carry no date.
-        if (!date.isValid() || event.date() != date)
-            continue;
-        // Titles are plain text from the feed; escape them so they show as written.
+    tip = QString(tipHeading).arg(tr("Events:").toHtmlEscaped());
+    for (const Event *listed : sorted) {
+        const Event &event = *listed;
         QString title = event.title();
         if (event.time().isValid())
-            title = QLocale::system().toString(event.time(), QLocale::ShortFormat) +
-                    QLatin1Char(' ') + title;
-        titles.append(title);
-        title = title.toHtmlEscaped();
-        if (tip.isEmpty()) {
-            tip = QString(tipHeading).arg(tr("Events:").toHtmlEscaped());
-            marked = true;
+            title = locale.toString(event.time(), QLocale::ShortFormat) + QLatin1Char(' ') + title;
+        // Titles are plain text from the feed; escape them so they show as written.
+        QString item = title.toHtmlEscaped();
+        // The calendar is named where several are shown, each with its colour.
+        if (event.color().isValid()) {
+            item = QString(tipSwatch).arg(event.color().name()) + item;
+            if (!event.calendarName().isEmpty()) {
+                item += QString(tipCalendar).arg(event.calendarName().toHtmlEscaped());
+                title = tr("%1 (%2)").arg(title, event.calendarName());
+            }
         }
-        tip += QString(tipItem).arg(title, 0, QLatin1Char(' '));
+        titles.append(title);
+        tip += QString(tipItem).arg(item, 0, QLatin1Char(' '));
         more += event.moreCount();
     }
-    const QString day = QLocale::system().toString(date, QLocale::LongFormat);
     QString list = titles.join(QStringLiteral(", "));
     if (more > 0) {
         const QString rest = tr("and %n more", nullptr, more);
         tip += QString(tipItem).arg(rest.toHtmlEscaped(), 0, QLatin1Char(' '));
         list += QStringLiteral(", ") + rest;
     }
-    if (marked) {
-        setToolTip(tip + tipEnd);
-        updateText(true);
-        // Spoken, so the titles go in as they are.
-        setAccessibleName(
-            titles.size() == 1
-                ? tr("%1, 1 event: %2").arg(day, list)
-                : tr("%1, %n events: %2", nullptr, int(titles.size())).arg(day, list));
-    } else {
-        if (date.isValid())
-            setAccessibleName(day);
-        setToolTip(QLatin1String(""));
+    tip += tipEnd;
+    // Spoken, so the titles go in as they are.
+    name = titles.size() == 1 ? tr("%1, 1 event: %2").arg(day, list)
+                              : tr("%1, %n events: %2", nullptr, int(titles.size())).arg(day, list);
+    return tip;
+}
+
+QString Token::spokenName() const
+{
+    if (!date.isValid())
+        return accessibleName();
+    eventsToolTip();
+    return name;
+}
+
+bool Token::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && date.isValid()) {
+        const QString text = eventsToolTip();
+        if (toolTip() != text)
+            setToolTip(text);
     }
+    return QLabel::event(event);
 }
 
 // The same hints QLabel computes for the text, from the cache: a page change
@@ -183,4 +274,77 @@ void Token::paintEvent(QPaintEvent *event)
         RichTextCache::drawLabel(this);
     else
         QLabel::paintEvent(event);
+    if (!dayMarks.isEmpty() || moreMarks) {
+        QPainter painter(this);
+        paintMarks(painter);
+    }
+}
+
+// The marks take the room between the number and the cell's bottom edge,
+// measured from the number's own font, so they grow with the window; lanes
+// and their thickness fall on whole device pixels.
+void Token::paintMarks(QPainter &painter) const
+{
+    QFont numberFont = font();
+    // The look's <font size="4"> is the label's font enlarged by a fifth.
+    if (numberFont.pointSizeF() > 0)
+        numberFont.setPointSizeF(numberFont.pointSizeF() * 1.2);
+    else
+        numberFont.setPixelSize(qRound(numberFont.pixelSize() * 1.2));
+    const QFontMetricsF metrics(numberFont);
+    const QRectF area = contentsRect();
+    const QSize textSize = RichTextCache::textSize(text(), font());
+    const qreal textTop = area.top() + qMax((area.height() - textSize.height()) / 2, qreal(0));
+    const qreal baseline = textTop + metrics.ascent();
+    const qreal unit = metrics.capHeight() / 10;
+    const qreal ratio = devicePixelRatioF();
+    const auto device = [ratio](qreal logical) { return logical * ratio; };
+
+    const int top = qCeil(device(baseline + 1.2 * unit));
+    const int bottom = qFloor(device(height() - 0.3 * unit));
+    const int pitch = qMax(1, (bottom - top) / markLanes);
+    // One lane is a short bar; stacked ones keep a gap between them where there
+    // is room for it, and touch where there is not.
+    const int space = qMax(1, qRound(device(0.6 * unit)));
+    const int gap = pitch - space >= 2 ? space : 0;
+    const int thickness = qMax(1, qMin(qMax(2, qRound(device(3 * unit))), pitch - gap));
+    const qreal centre = area.center().x();
+    const qreal halfWidth = 0.65 * metrics.capHeight();
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setClipRect(rect());
+    painter.setPen(Qt::NoPen);
+    for (const Mark &mark : dayMarks) {
+        const qreal y = (top + mark.lane * pitch) / ratio;
+        const qreal t = thickness / ratio;
+        const auto reach = [&](End end, bool towardsLeft) {
+            if (end == End::Joins)
+                return towardsLeft ? -t : width() + t; // past the edge, cut square by the clip
+            if (end == End::Beyond)
+                return towardsLeft ? unit : width() - unit;
+            return towardsLeft ? centre - halfWidth : centre + halfWidth;
+        };
+        const qreal left = reach(mirrored ? mark.next : mark.previous, true);
+        const qreal right = reach(mirrored ? mark.previous : mark.next, false);
+        // A pale colour keeps an outline, or it would melt into the yellow.
+        if (mark.color.lightness() > 190)
+            painter.setPen(QPen(mark.color.darker(160), qMax(qreal(1) / ratio, t / 4)));
+        else
+            painter.setPen(Qt::NoPen);
+        painter.setBrush(mark.color);
+        painter.drawRoundedRect(QRectF(left, y, right - left, t), t / 2, t / 2);
+    }
+    if (moreMarks) {
+        // Beside the number, at its foot: more calendars than there are lanes.
+        const qreal size = 5 * unit;
+        const qreal x = centre + (mirrored ? -1 : 1) * (textSize.width() / 2.0 + unit + size / 2);
+        const qreal y = baseline - size / 2;
+        painter.setPen(
+            QPen(QColor(128, 0, 0), qMax(qreal(1.5), 1.5 * unit), Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(x - size / 2, y), QPointF(x + size / 2, y));
+        painter.drawLine(QPointF(x, y - size / 2), QPointF(x, y + size / 2));
+    }
+    painter.restore();
 }

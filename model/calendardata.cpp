@@ -240,6 +240,8 @@ struct Mark
     int order;
     QTime time;
     const VEvent *event;
+    QDate spanFirst; // the first and last day this occurrence marks
+    QDate spanLast;
 };
 
 } // namespace
@@ -332,7 +334,7 @@ void addMarks(const VEvent &event, const QDate &from, const QDate &to, const QTi
     const QDate begin = std::max(from, first);
     const QDate end = std::min(to, last);
     for (QDate day = begin; day <= end; day = day.addDays(1))
-        marks.push_back(Mark{day, !event.allDay, key, event.order, time, &event});
+        marks.push_back(Mark{day, !event.allDay, key, event.order, time, &event, from, to});
 }
 
 // The last local day a timed event touches: one ending exactly at midnight
@@ -1646,6 +1648,7 @@ EventList CalendarData::events(const QDate &first, const QDate &last, bool timed
         event.setDate(mark.day);
         event.setTitle(mark.event->title);
         event.setTime(mark.time);
+        event.setSpan(mark.spanFirst, mark.spanLast);
         event.setCalendarName(d->calendarNames.value(mark.event->calendar));
     }
     return list;

@@ -18,6 +18,13 @@ Reminders::Reminders(QWidget *gadget, const QString &statePath, QObject *parent)
 
 Reminders::~Reminders() = default;
 
+int Reminders::snoozeSeconds()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("DATEWICK_SNOOZE_SECONDS", &ok);
+    return ok && seconds > 0 ? seconds : snoozeMinutes * 60;
+}
+
 ReminderPopup *Reminders::popup() const
 {
     return fallback.data();
@@ -34,7 +41,7 @@ void Reminders::setNotifier(Notifier *newNotifier)
     connect(notifier, &Notifier::snoozeChosen, this, [this](quint64 id) {
         const auto found = pending.constFind(id);
         if (found != pending.constEnd())
-            schedule->snooze(found->alarm, snoozeMinutes);
+            schedule->snooze(found->alarm, snoozeSeconds());
         pending.remove(id);
     });
     connect(notifier, &Notifier::dismissChosen, this, [this](quint64 id) { pending.remove(id); });
@@ -153,7 +160,7 @@ void Reminders::showPopup(quint64 id)
         connect(fallback, &ReminderPopup::snoozeChosen, this, [this] {
             const auto item = pending.constFind(popupId);
             if (item != pending.constEnd() && item->actions)
-                schedule->snooze(item->alarm, snoozeMinutes);
+                schedule->snooze(item->alarm, snoozeSeconds());
             pending.remove(popupId);
         });
         connect(fallback, &ReminderPopup::dismissChosen, this, [this] { pending.remove(popupId); });

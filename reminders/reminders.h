@@ -24,6 +24,9 @@ class Reminders : public QObject
 
 public:
     static constexpr int snoozeMinutes = 5;
+    // How long Snooze puts a reminder off: five minutes, or as many seconds
+    // as DATEWICK_SNOOZE_SECONDS says (for tests; the buttons keep their text).
+    static int snoozeSeconds();
 
     // `gadget` is the window the popup goes beside; `statePath` as for the scheduler.
     explicit Reminders(QWidget *gadget, const QString &statePath = QString(),

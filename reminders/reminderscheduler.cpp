@@ -90,9 +90,9 @@ void ReminderScheduler::setLeadMinutes(int minutes)
     reload();
 }
 
-void ReminderScheduler::snooze(const Alarm &alarm, int minutes)
+void ReminderScheduler::snooze(const Alarm &alarm, int seconds)
 {
-    snoozed.append({Clock::now().addSecs(qint64(minutes) * 60), alarm});
+    snoozed.append({Clock::now().addSecs(seconds), alarm});
     arm();
 }
 

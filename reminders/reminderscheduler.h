@@ -45,8 +45,8 @@ public:
     // Minutes before timed events without alarms of their own; 0 for none.
     void setLeadMinutes(int minutes);
 
-    // Shows `alarm` again `minutes` from now.
-    void snooze(const Alarm &alarm, int minutes);
+    // Shows `alarm` again `seconds` from now.
+    void snooze(const Alarm &alarm, int seconds);
 
     // When the timer fires next (invalid while it does not run).
     QDateTime nextCheck() const;

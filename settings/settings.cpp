@@ -302,7 +302,22 @@ bool Settings::setPassword(const QString &password, QString *problem)
 
 QString Settings::passwordProblem()
 {
-    const QString sealed = settings.value(QStringLiteral("Google/Password")).toString();
+    return sealedPasswordProblem(QStringLiteral("Google/Password"));
+}
+
+QString Settings::sealedPassword(const QString &key)
+{
+    return unsealedValue(key);
+}
+
+bool Settings::setSealedPassword(const QString &key, const QString &password, QString *problem)
+{
+    return storeSealed(key, password, problem);
+}
+
+QString Settings::sealedPasswordProblem(const QString &key)
+{
+    const QString sealed = settings.value(key).toString();
     if (sealed.trimmed().isEmpty())
         return tr("No password is stored.");
     QString problem;

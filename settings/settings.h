@@ -81,6 +81,12 @@ public:
     static bool setSourcePassword(const QString &password, QString *problem = nullptr);
     static bool hasSourcePassword();
     static void removeSourcePassword();
+    // A password sealed under any key, with the same failures: an entry of
+    // the calendar list keeps its own ("Sources/2/Password").
+    static QString sealedPassword(const QString &key);
+    static bool setSealedPassword(const QString &key, const QString &password,
+                                  QString *problem = nullptr);
+    static QString sealedPasswordProblem(const QString &key);
     static bool isSourceRemembered();
     static void setSourceRemembered(bool remembered);
     static bool timedEvents();

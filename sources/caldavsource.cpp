@@ -181,6 +181,8 @@ void CalDavSource::requestEvents(const QDate &first, const QDate &last)
         fetchWanted();
     else
         deliver();
+    // Reminders waiting for the first page, or for days it does not hold.
+    answerAlarms();
 }
 
 void CalDavSource::setTimedEvents(bool included)
@@ -459,7 +461,7 @@ void CalDavSource::fetchWanted()
         complete = false;
         if (!calendar.busy && asking < queriesAtOnce) {
             ++asking;
-            sendQuery(i);
+            sendQuery(i, wantedFirst, wantedLast);
         }
     }
     if (!complete)
@@ -471,23 +473,21 @@ void CalDavSource::fetchWanted()
     deliver();
 }
 
-void CalDavSource::sendQuery(int index)
+void CalDavSource::sendQuery(int index, const QDate &first, const QDate &last, bool forAlarms)
 {
     Calendar &calendar = calendars[index];
     calendar.busy = true;
     const QUrl url = calendar.url;
-    const QDate first = wantedFirst;
-    const QDate last = wantedLast;
     const QString ctag = calendar.ctag;
     const quint64 asked = generation;
     client->send("REPORT", url, 1, calendarQuery(first, last),
-                 [this, url, first, last, ctag, asked](const DavClient::Answer &answer) {
-                     queryAnswered(url, first, last, ctag, asked, answer);
+                 [this, url, first, last, ctag, asked, forAlarms](const DavClient::Answer &answer) {
+                     queryAnswered(url, first, last, ctag, asked, forAlarms, answer);
                  });
 }
 
 void CalDavSource::queryAnswered(const QUrl &calendarUrl, const QDate &first, const QDate &last,
-                                 const QString &ctag, quint64 asked,
+                                 const QString &ctag, quint64 asked, bool forAlarms,
                                  const DavClient::Answer &answer)
 {
     Calendar *calendar = nullptr;
@@ -508,11 +508,16 @@ void CalDavSource::queryAnswered(const QUrl &calendarUrl, const QDate &first, co
     if (why.isEmpty())
         multiStatus.read(answer.body, &why);
     if (!why.isEmpty()) {
-        calendar->failedGeneration = generation;
-        calendar->failedFirst = first;
-        calendar->failedLast = last;
+        if (forAlarms) {
+            calendar->alarmsFailedGeneration = generation;
+        } else {
+            calendar->failedGeneration = generation;
+            calendar->failedFirst = first;
+            calendar->failedLast = last;
+        }
         setError(why);
         fetchWanted();
+        answerAlarms();
         return;
     }
 
@@ -538,14 +543,20 @@ void CalDavSource::queryAnswered(const QUrl &calendarUrl, const QDate &first, co
         answers.removeFirst();
     scheduleSave();
     fetchWanted();
+    answerAlarms();
 }
 
 CalDavSource::Answer *CalDavSource::covering(Calendar &calendar)
 {
+    return covering(calendar, wantedFirst, wantedLast);
+}
+
+CalDavSource::Answer *CalDavSource::covering(Calendar &calendar, const QDate &first,
+                                             const QDate &last)
+{
     Answer *best = nullptr;
     for (Answer &answer : calendar.answers) {
-        if (answer.first <= wantedFirst && answer.last >= wantedLast &&
-            (!best || answer.serial > best->serial))
+        if (answer.first <= first && answer.last >= last && (!best || answer.serial > best->serial))
             best = &answer;
     }
     return best;
@@ -578,26 +589,80 @@ void CalDavSource::deliver()
     delivered = signature;
 
     QList<quint64> sets;
-    for (const auto &[calendar, answer] : parts) {
-        if (!answer->set) {
-            answer->set = nextSet++;
-            engine->load(answer->set, answer->bodies, calendar->name);
-            handedOver.append(answer->set);
-        }
-        sets.append(answer->set);
-    }
+    for (const auto &[calendar, answer] : parts)
+        sets.append(handOver(*calendar, *answer));
     forgetUnused();
     EventList events;
     if (engine->page(sets, wantedFirst, wantedLast, timedEvents, false, &events))
         emit eventsAvailable(events);
 }
 
-// The calendars' answers handed to the engine so far: those of the pages shown,
-// today's among them while the current month is shown.
+quint64 CalDavSource::handOver(const Calendar &calendar, Answer &answer)
+{
+    if (!answer.set) {
+        answer.set = nextSet++;
+        engine->load(answer.set, answer.bodies, calendar.name);
+        handedOver.append(answer.set);
+    }
+    return answer.set;
+}
+
+// From the calendars' answers for the days the reminders need, whichever page
+// is shown: an account showing another month than today's reminds all the
+// same, and an answer the calendar has changed since does not remind at all.
 void CalDavSource::requestAlarms(const QDateTime &from, const QDateTime &to, int defaultLeadMinutes)
 {
-    if (!handedOver.isEmpty())
-        alarmsAsked = engine->alarms(handedOver, from, to, defaultLeadMinutes);
+    if (!from.isValid() || !to.isValid() || to <= from)
+        return;
+    alarmsFrom = from;
+    alarmsTo = to;
+    alarmsLead = defaultLeadMinutes;
+    alarmsFirst = from.toLocalTime().date();
+    alarmsLast = to.toLocalTime().date();
+    answerAlarms();
+}
+
+void CalDavSource::answerAlarms()
+{
+    if (!alarmsFirst.isValid())
+        return;
+    QList<quint64> sets;
+    bool waiting = false;
+    // Before the window has asked for its first page, that page may serve too.
+    const bool pageCovers =
+        !wantedFirst.isValid() || (wantedFirst <= alarmsFirst && wantedLast >= alarmsLast);
+    int asking = int(std::count_if(calendars.cbegin(), calendars.cend(),
+                                   [](const Calendar &calendar) { return calendar.busy; }));
+    for (int i = 0; i < calendars.size(); ++i) {
+        Calendar &calendar = calendars[i];
+        Answer *answer = covering(calendar, alarmsFirst, alarmsLast);
+        // Until the calendars are listed anew the kept copy is all there is;
+        // a query that failed in this refresh leaves the last answer standing.
+        const bool usable = answer && (phase != Phase::Ready || isCurrent(calendar, *answer) ||
+                                       calendar.alarmsFailedGeneration == generation);
+        if (!usable && phase == Phase::Ready && calendar.alarmsFailedGeneration != generation) {
+            waiting = true;
+            // The page shown holds those days: its query serves both.
+            const bool pageFailed = calendar.failedGeneration == generation &&
+                                    calendar.failedFirst == wantedFirst &&
+                                    calendar.failedLast == wantedLast;
+            if (pageCovers && !pageFailed)
+                continue;
+            if (!calendar.busy && asking < queriesAtOnce) {
+                ++asking;
+                sendQuery(i, alarmsFirst, alarmsLast, true);
+            }
+            continue;
+        }
+        if (answer)
+            sets.append(handOver(calendar, *answer));
+    }
+    if (waiting)
+        return;
+    forgetUnused();
+    alarmsFirst = QDate(); // answered; asked again by the next request
+    if (!sets.isEmpty())
+        alarmsAsked = engine->alarms(sets, alarmsFrom, alarmsTo, alarmsLead);
 }
 
 void CalDavSource::forgetUnused()

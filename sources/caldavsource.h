@@ -89,6 +89,8 @@ private:
         quint64 failedGeneration = 0;
         QDate failedFirst;
         QDate failedLast;
+        // The refresh in which the query for the reminders' days failed.
+        quint64 alarmsFailedGeneration = 0;
     };
 
     void discover();
@@ -100,10 +102,16 @@ private:
     bool ownUrl(const QUrl &base, const QString &href, QUrl *url);
 
     void fetchWanted();
-    void sendQuery(int index);
+    void sendQuery(int index, const QDate &first, const QDate &last, bool forAlarms = false);
     void queryAnswered(const QUrl &calendarUrl, const QDate &first, const QDate &last,
-                       const QString &ctag, quint64 generation, const DavClient::Answer &answer);
+                       const QString &ctag, quint64 generation, bool forAlarms,
+                       const DavClient::Answer &answer);
     Answer *covering(Calendar &calendar);
+    Answer *covering(Calendar &calendar, const QDate &first, const QDate &last);
+    // Asks the engine for the reminders once every calendar has a current
+    // answer for their days, fetching those days where it has none.
+    void answerAlarms();
+    quint64 handOver(const Calendar &calendar, Answer &answer);
     bool isCurrent(const Calendar &calendar, const Answer &answer) const;
     void deliver();
     // The engine's notes, and one on the calendars left out.
@@ -132,6 +140,12 @@ private:
     QList<Calendar> calendars;
     QDate wantedFirst;
     QDate wantedLast;
+    // The reminders asked for last, and the days they need.
+    QDateTime alarmsFrom;
+    QDateTime alarmsTo;
+    int alarmsLead = 0;
+    QDate alarmsFirst;
+    QDate alarmsLast;
     quint64 generation = 1;
     quint64 updatedGeneration = 0;
     quint64 nextSerial = 1;

@@ -110,6 +110,12 @@ void DesktopNotifier::actionInvoked(uint serverId, const QString &action)
         return;
     const quint64 id = *found;
     byServerId.remove(serverId);
+    // Not every server takes it down itself (dunst leaves it up after its
+    // menu); snoozed or dismissed, it has to go.
+    QDBusMessage close = QDBusMessage::createMethodCall(service, path, interface,
+                                                        QStringLiteral("CloseNotification"));
+    close << serverId;
+    QDBusConnection::sessionBus().asyncCall(close, callTimeoutMilliseconds);
     if (action == snoozeAction)
         emit snoozeChosen(id);
     else

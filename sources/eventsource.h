@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,27 @@ public:
     // address. Used where the user asked to connect and waits for the result.
     // False with lastError() set when it failed or the wait was interrupted.
     virtual bool connectNow();
+
+    // What the source knows of the calendars it reads: the name and colour a
+    // calendar gives itself (X-WR-CALNAME or NAME, X-APPLE-CALENDAR-COLOR or
+    // COLOR; a CalDAV calendar's display name and calendar-color), and for a
+    // CalDAV account each of its calendars by address. Empty before the
+    // first answer; a name or colour it does not give is empty or invalid.
+    struct Calendar
+    {
+        QString address;
+        QString name;
+        QColor color;
+        bool operator==(const Calendar &other) const
+        {
+            return address == other.address && name == other.name && color == other.color;
+        }
+    };
+    virtual QList<Calendar> calendars() const { return {}; }
+    // A CalDAV account: the calendars, by address, that are neither asked for
+    // nor marked nor remind; the last range asked for is answered again.
+    // Sources of one calendar leave it.
+    virtual void setHiddenCalendars(const QStringList &addresses) { Q_UNUSED(addresses); }
 
 public slots:
     // Begins connecting (login, first fetch, cached copy). Returns at once.

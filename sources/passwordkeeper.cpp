@@ -14,35 +14,52 @@ bool isGoogle(const SourceConfig &account)
     return account.kind == QLatin1String("google");
 }
 
-bool hasSealed(const SourceConfig &account)
+QString passwordKey(const QString &group)
 {
-    return isGoogle(account) ? Settings::hasPassword() : Settings::hasSourcePassword();
+    return group + QStringLiteral("/Password");
 }
 
-QString sealed(const SourceConfig &account)
+bool hasSealed(const QString &group)
 {
-    return isGoogle(account) ? Settings::password() : Settings::sourcePassword();
+    return !group.isEmpty() && !settings.value(passwordKey(group)).toString().trimmed().isEmpty();
 }
 
-void removeSealed(const SourceConfig &account)
+QString sealed(const QString &group)
 {
-    if (isGoogle(account))
-        Settings::removePassword();
-    else
-        Settings::removeSourcePassword();
+    return group.isEmpty() ? QString() : Settings::sealedPassword(passwordKey(group));
+}
+
+void removeSealed(const QString &group)
+{
+    if (!group.isEmpty())
+        settings.remove(passwordKey(group));
+}
+
+// Why the classic account's stored password cannot be had; a calendar's
+// server says itself whether it takes a request without one.
+QString sealedProblem(const SourceConfig &account, const QString &group)
+{
+    if (!isGoogle(account) || group.isEmpty())
+        return QString();
+    return Settings::sealedPasswordProblem(passwordKey(group));
 }
 
 // The sealed form, or nothing when it cannot be kept; `problem` says why.
-QString storeSealed(const SourceConfig &account)
+QString storeSealed(const SourceConfig &account, const QString &group)
 {
+    if (group.isEmpty())
+        return QString();
     QString problem;
-    if (isGoogle(account))
-        Settings::setPassword(account.password, &problem);
-    else
-        Settings::setSourcePassword(account.password, &problem);
+    Settings::setSealedPassword(passwordKey(group), account.password, &problem);
     if (!problem.isEmpty())
-        removeSealed(account);
+        removeSealed(group);
     return problem;
+}
+
+PasswordKeeper::Group fixedGroup(const SourceConfig &account)
+{
+    const QString group = isGoogle(account) ? QStringLiteral("Google") : QStringLiteral("Source");
+    return [group] { return group; };
 }
 
 QString origin(const SourceConfig &account)
@@ -77,26 +94,46 @@ bool PasswordKeeper::usesKeyring(const SourceConfig &account) const
 
 void PasswordKeeper::load(const SourceConfig &account, QObject *context, Loaded loaded)
 {
-    if (hasSealed(account)) {
-        const QString password = sealed(account);
-        const QString problem = isGoogle(account) ? Settings::passwordProblem() : QString();
+    load(account, fixedGroup(account), context, std::move(loaded));
+}
+
+void PasswordKeeper::remember(const SourceConfig &account, QObject *context, Stored stored)
+{
+    remember(account, fixedGroup(account), context, std::move(stored));
+}
+
+void PasswordKeeper::forget(const SourceConfig &account)
+{
+    forget(account, fixedGroup(account));
+}
+
+void PasswordKeeper::load(const SourceConfig &account, const Group &group, QObject *context,
+                          Loaded loaded)
+{
+    const QString where = group();
+    if (hasSealed(where)) {
+        const QString password = sealed(where);
+        const QString problem = sealedProblem(account, where);
         loaded(password, problem);
         if (!problem.isEmpty() || password.isEmpty() || !usesKeyring(account))
             return;
         // Moved only once the keyring holds it, and only if it was not
         // replaced meanwhile.
         keyring->write(accountKey(account), password, this,
-                       [account, password](Keyring::Outcome outcome, const QString &) {
-                           if (outcome == Keyring::Outcome::Done && hasSealed(account) &&
-                               sealed(account) == password)
-                               removeSealed(account);
+                       [group, password](Keyring::Outcome outcome, const QString &) {
+                           const QString now = group();
+                           if (outcome == Keyring::Outcome::Done && hasSealed(now) &&
+                               sealed(now) == password)
+                               removeSealed(now);
                        });
         return;
     }
     const bool remembered =
-        isGoogle(account) ? Settings::isRemembered() : Settings::isSourceRemembered();
+        !where.isEmpty() && settings.value(where + QStringLiteral("/IsRemembered")).toBool();
     if (!remembered || !usesKeyring(account)) {
-        loaded(QString(), isGoogle(account) ? Settings::passwordProblem() : QString());
+        loaded(QString(), isGoogle(account) && !where.isEmpty()
+                              ? Settings::sealedPasswordProblem(passwordKey(where))
+                              : QString());
         return;
     }
     keyring->read(
@@ -118,37 +155,38 @@ void PasswordKeeper::load(const SourceConfig &account, QObject *context, Loaded 
         });
 }
 
-void PasswordKeeper::remember(const SourceConfig &account, QObject *context, Stored stored)
+void PasswordKeeper::remember(const SourceConfig &account, const Group &group, QObject *context,
+                              Stored stored)
 {
     if (account.password.isEmpty()) {
-        forget(account);
+        forget(account, group);
         stored(QString());
         return;
     }
     if (!usesKeyring(account)) {
-        stored(storeSealed(account));
+        stored(storeSealed(account, group()));
         return;
     }
     // The settings follow the keyring's answer even when the caller is gone.
     const QPointer<QObject> caller(context);
     keyring->write(accountKey(account), account.password, this,
-                   [account, caller, stored](Keyring::Outcome outcome, const QString &why) {
+                   [account, group, caller, stored](Keyring::Outcome outcome, const QString &why) {
                        QString problem;
                        if (outcome == Keyring::Outcome::Done) {
-                           removeSealed(account);
+                           removeSealed(group());
                        } else {
                            qWarning("Datewick: the password is kept sealed in Settings.ini: %s",
                                     qPrintable(why));
-                           problem = storeSealed(account);
+                           problem = storeSealed(account, group());
                        }
                        if (caller)
                            stored(problem);
                    });
 }
 
-void PasswordKeeper::forget(const SourceConfig &account)
+void PasswordKeeper::forget(const SourceConfig &account, const Group &group)
 {
-    removeSealed(account);
+    removeSealed(group());
     if (usesKeyring(account))
         keyring->remove(accountKey(account), this, {});
 }

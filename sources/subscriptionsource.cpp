@@ -13,6 +13,7 @@
 #include "service/transferlimits.h"
 #include "settings/safefile.h"
 #include "sources/accountcredentials.h"
+#include "sources/calendarproperties.h"
 #include "sources/networkfailure.h"
 
 namespace {
@@ -94,6 +95,13 @@ QString SubscriptionSource::description() const
     if (address.isValid())
         return tr("Calendar address at %1").arg(address.shownName());
     return tr("Calendar address");
+}
+
+QList<EventSource::Calendar> SubscriptionSource::calendars() const
+{
+    if (!loaded)
+        return {};
+    return {own};
 }
 
 int SubscriptionSource::refreshInterval() const
@@ -382,6 +390,7 @@ void SubscriptionSource::read(Origin origin, const QByteArray &body, const QByte
     // file or address, so the day's popup says where each event comes from.
     reading.number = engine->load(0, {body}, QString(), address.calendarName());
     reading.origin = origin;
+    reading.own = CalendarProperties::read(body);
     // Kept only until it is read, to be stored as the copy if it was fetched.
     if (origin == Origin::Fetch)
         reading.body = body;
@@ -408,6 +417,9 @@ void SubscriptionSource::bodyRead(quint64 number, bool ok, const QString &error,
     if (index == readings.size())
         return;
     const Reading reading = readings.takeAt(index);
+    // Told with the status the reading brings.
+    if (ok)
+        own = reading.own;
     if (reading.origin == Origin::Copy) {
         const bool confirmed = copyConfirmed;
         copyConfirmed = false;

@@ -39,6 +39,8 @@ public:
 
     // Milliseconds until the next fetch after a good one.
     int refreshInterval() const;
+    // The calendar's own name and colour, once a body of it has been read.
+    QList<Calendar> calendars() const override;
     // Where the last good copy of a fetched calendar is kept.
     QString cachePath() const { return cache.bodyPath(); }
 
@@ -75,6 +77,8 @@ private:
         QByteArray etag;
         QByteArray lastModified;
         QDateTime when;
+        // The name and colour it gives itself.
+        Calendar own;
     };
     // What can be told at a glance not to be a calendar; false with `why` set.
     bool looksReadable(const QByteArray &body, QString *why) const;
@@ -116,4 +120,6 @@ private:
     bool fileTouched = false;
     QDate first;
     QDate last;
+    // What the body read last says of itself.
+    Calendar own;
 };

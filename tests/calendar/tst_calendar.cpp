@@ -828,7 +828,7 @@ void TestCalendar::keys()
                 .contains(QLocale::system().monthName(expected.month())));
     // The focus stays on the grid, on the day shown.
     QCOMPARE(QApplication::focusWidget(), calendar->daysTable->focusCell());
-    QCOMPARE(calendar->daysTable->focusCell()->accessibleName(),
+    QCOMPARE(qobject_cast<Token *>(calendar->daysTable->focusCell())->spokenName(),
              QLocale::system().toString(expected, QLocale::LongFormat));
     // Drawn around that day, now that the keyboard is in use.
     const auto *ring = calendar->daysTable->findChild<FocusRing *>();
@@ -1221,13 +1221,16 @@ void TestCalendar::tooltipsWhileAnotherWindowIsActive()
         widget = calendar->findChildren<Button *>().constFirst();
     else
         widget = child<QWidget>(qPrintable(target));
-    QVERIFY(!widget->toolTip().isEmpty());
-    if (target == u"day")
-        QVERIFY(widget->toolTip().contains(QStringLiteral("Harvest fair")));
+    // A day makes its tooltip when the pointer rests on it.
+    const auto *day = qobject_cast<Token *>(widget);
+    const QString tip = day ? day->eventsToolTip() : widget->toolTip();
+    QVERIFY(!tip.isEmpty());
+    if (day)
+        QVERIFY(tip.contains(QStringLiteral("Harvest fair")));
 
     QTest::mouseMove(widget, widget->rect().center());
     QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), widget->toolTip());
+    QCOMPARE(QToolTip::text(), tip);
 }
 
 void TestCalendar::storedGeometryOffTheScreen_data()

@@ -121,8 +121,8 @@ QString tooltipOfDay(const Calendar &calendar, const QString &day)
 {
     for (const Token *token : calendar.findChildren<Token *>()) {
         if (token->text().contains(QLatin1Char('>') + day + QLatin1Char('<')) &&
-            !token->toolTip().isEmpty())
-            return token->toolTip();
+            !token->eventsToolTip().isEmpty())
+            return token->eventsToolTip();
     }
     return QString();
 }
@@ -336,7 +336,7 @@ void TestConnectWorkflow::startUpLogin()
     QVERIFY(server->requests().at(2).target.contains("gsessionid=session"));
     QTRY_VERIFY([&] {
         for (const Token *token : calendar.findChildren<Token *>()) {
-            if (token->toolTip().contains(QLatin1String("Dentist")))
+            if (token->eventsToolTip().contains(QLatin1String("Dentist")))
                 return true;
         }
         return false;

@@ -74,6 +74,67 @@ EventList eventList(const Marks &marks)
     return events;
 }
 
+// Calendars "A" to "D" in colours of their own.
+QColor colourOf(QChar calendar)
+{
+    static const QColor colours[] = {QColor(0xc0, 0x20, 0x20), QColor(0x20, 0x90, 0x30),
+                                     QColor(0x20, 0x50, 0xc0), QColor(0x80, 0x30, 0xa0)};
+    return colours[calendar.unicode() - 'A'];
+}
+
+// "12 A" is an event of calendar A on 12 May 2010; "12-14 A" one over three
+// days, given for each day as the model gives it.
+EventList calendarEvents(const QStringList &lines)
+{
+    EventList events;
+    for (const QString &line : lines) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        const QStringList days = parts.at(0).split(QLatin1Char('-'));
+        const QDate first(2010, 5, days.first().toInt()), last(2010, 5, days.last().toInt());
+        for (QDate day = first; day <= last; day = day.addDays(1)) {
+            Event event;
+            event.setDate(day);
+            event.setTitle(line);
+            event.setCalendarKey(parts.at(1));
+            event.setCalendarName(QStringLiteral("Calendar ") + parts.at(1));
+            event.setColor(parts.at(1) == u"-" ? QColor() : colourOf(parts.at(1).at(0)));
+            event.setSpan(first, last);
+            events.append(event);
+        }
+    }
+    return events;
+}
+
+// Each marked day of May as "12: |A0= B1 +": per mark the calendar, its lane
+// and how it ends towards the day before and after ("|" there, "=" joined to
+// the neighbour, ">" going on past the week row); "+" for calendars left out.
+QStringList describeMarks(DaysTable &table, const QDate &start)
+{
+    const auto end = [](Token::End how) {
+        return how == Token::End::Joins ? u'=' : how == Token::End::Beyond ? u'>' : u'|';
+    };
+    QStringList lines;
+    for (int i = 0; i < 42; ++i) {
+        const Token *cell = dayCell(table, i);
+        if (cell->marks().isEmpty() && !cell->hasMoreMarks())
+            continue;
+        QStringList marks;
+        for (const Token::Mark &mark : cell->marks()) {
+            QChar calendar = u'?';
+            for (const QChar letter : {u'A', u'B', u'C', u'D'}) {
+                if (colourOf(letter) == mark.color)
+                    calendar = letter;
+            }
+            marks << QString(end(mark.previous)) + calendar + QString::number(mark.lane) +
+                         end(mark.next);
+        }
+        if (cell->hasMoreMarks())
+            marks << QStringLiteral("+");
+        lines << QStringLiteral("%1: %2").arg(start.addDays(i).day()).arg(marks.join(u' '));
+    }
+    return lines;
+}
+
 QDate shownStart(QSignalSpy &spy)
 {
     return spy.isEmpty() ? QDate() : spy.last().at(0).toDate();
@@ -132,8 +193,13 @@ private slots:
     void marks();
     void firstDayOfWeek_data();
     void firstDayOfWeek();
+    void calendarMarks_data();
+    void calendarMarks();
+    void marksArePainted_data();
+    void marksArePainted();
     void dayPopup_data();
     void dayPopup();
+    void dayPopupShowsCalendars();
     void noPopup_data();
     void noPopup();
 };
@@ -248,7 +314,7 @@ void TestDaysTable::months()
     for (int i = 0; i < 42; ++i) {
         const Token *cell = dayCell(table, i);
         QCOMPARE(cell->text(), plainLook(start.addDays(i), date.month()));
-        QCOMPARE(cell->toolTip(), QString());
+        QCOMPARE(cell->eventsToolTip(), QString());
     }
 }
 
@@ -494,6 +560,35 @@ void TestDaysTable::dayPopup()
     QTRY_VERIFY(!popup->isVisible());
 }
 
+// Several calendars are shown in colours; the event keeps the calendar's name.
+void TestDaysTable::dayPopupShowsCalendars()
+{
+    DaysTable table(nullptr);
+    table.resize(299, 158);
+    table.displayDate(QDate(2010, 5, 1));
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    // Merged from two calendars, each in its own start order.
+    EventList events = calendarEvents({"12 A", "12 B"});
+    events[0].setTime(QTime(14, 0));
+    events.append(calendarEvents({"12 A"}));
+    events.last().setTime(QTime(9, 0));
+    table.displayEvents(events);
+    table.showDayEvents(16);
+
+    auto *popup = table.findChild<DayPopup *>();
+    QVERIFY(popup && popup->isVisible());
+    QStringList calendars;
+    for (const QLabel *label : popup->findChildren<QLabel *>(QStringLiteral("calendar")))
+        calendars << label->text();
+    QCOMPARE(calendars, (QStringList{"Calendar B", "Calendar A", "Calendar A"}));
+    QList<QColor> swatches;
+    for (const QFrame *swatch : popup->findChildren<QFrame *>(QStringLiteral("swatch")))
+        swatches << swatch->palette().color(QPalette::Window);
+    QCOMPARE(swatches, (QList<QColor>{colourOf(u'B'), colourOf(u'A'), colourOf(u'A')}));
+    popup->close();
+}
+
 void TestDaysTable::noPopup_data()
 {
     QTest::addColumn<int>("cell");
@@ -632,36 +727,116 @@ void TestDaysTable::marks()
         if (expected.contains(day)) {
             const bool inMonth = day.month() == date.month();
             QCOMPARE(cell->text(), look(QString::number(day.day()), "maroon", inMonth));
-            QCOMPARE(cell->toolTip(), tooltipFor(expected.value(day)));
+            QCOMPARE(cell->eventsToolTip(), tooltipFor(expected.value(day)));
             QTextDocument shown;
-            shown.setHtml(cell->toolTip());
+            shown.setHtml(cell->eventsToolTip());
             QCOMPARE(shown.toPlainText(),
                      QStringLiteral("Events:\n") + expected.value(day).join(QLatin1Char('\n')));
         } else {
             QCOMPARE(cell->text(), plainLook(day, date.month()));
-            QCOMPARE(cell->toolTip(), QString());
+            QCOMPARE(cell->eventsToolTip(), QString());
         }
         if (day == QDate::currentDate()) {
             const QImage image = cell->grab().toImage();
             QCOMPARE(image.pixelColor(image.width() / 2, 0), QColor(Qt::gray));
         }
         texts << cell->text();
-        tips << cell->toolTip();
+        tips << cell->eventsToolTip();
     }
 
     // The same answer delivered again changes nothing.
     table.displayEvents(list);
     for (int i = 0; i < 42; ++i) {
         QCOMPARE(dayCell(table, i)->text(), texts.at(i));
-        QCOMPARE(dayCell(table, i)->toolTip(), tips.at(i));
+        QCOMPARE(dayCell(table, i)->eventsToolTip(), tips.at(i));
     }
 
     // Showing the month again drops every mark.
     table.displayDate(date);
     for (int i = 0; i < 42; ++i) {
         QCOMPARE(dayCell(table, i)->text(), plainLook(start.addDays(i), date.month()));
-        QCOMPARE(dayCell(table, i)->toolTip(), QString());
+        QCOMPARE(dayCell(table, i)->eventsToolTip(), QString());
     }
+}
+
+void TestDaysTable::calendarMarks_data()
+{
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("expected");
+
+    // May 2010 from Monday 26 April: the 10th is a Monday, the 15th a Saturday.
+    QTest::newRow("one calendar, without colours")
+        << QStringList{"12 -", "13-14 -"} << QStringList{};
+    QTest::newRow("one calendar") << QStringList{"12 A", "12 A"} << QStringList{"12: |A0|"};
+    QTest::newRow("three calendars, as their events come")
+        << QStringList{"12 B", "12 A", "12 C", "12 B"} << QStringList{"12: |B0| |A1| |C2|"};
+    QTest::newRow("more than three")
+        << QStringList{"12 A", "12 B", "12 C", "12 D"} << QStringList{"12: |A0| |B1| |C2| +"};
+    // A hidden calendar's events are not given at all.
+    QTest::newRow("a calendar hidden")
+        << QStringList{"12 A", "12 C"} << QStringList{"12: |A0| |C1|"};
+    QTest::newRow("a span within the week")
+        << QStringList{"11-13 A"} << QStringList{"11: |A0=", "12: =A0=", "13: =A0|"};
+    QTest::newRow("a span across two weeks")
+        << QStringList{"15-18 A"} << QStringList{"15: |A0=", "16: =A0>", "17: >A0=", "18: =A0|"};
+    QTest::newRow("single events of following days stay apart")
+        << QStringList{"11 A", "12 A"} << QStringList{"11: |A0|", "12: |A0|"};
+    // The longer of two runs beginning the same day takes the lower lane.
+    QTest::newRow("each span keeps its lane")
+        << QStringList{"11 B", "10-12 A", "11-13 C"}
+        << QStringList{"10: |A0=", "11: =A0= |C1= |B2|", "12: =A0| =C1=", "13: =C1|"};
+}
+
+void TestDaysTable::calendarMarks()
+{
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, expected);
+
+    DaysTable table(nullptr);
+    QSignalSpy spy(&table, &DaysTable::requestEvents);
+    table.displayDate(QDate(2010, 5, 1));
+    table.displayEvents(calendarEvents(events));
+    QCOMPARE(describeMarks(table, shownStart(spy)), expected);
+    table.displayDate(QDate(2010, 5, 1));
+    QCOMPARE(describeMarks(table, shownStart(spy)), QStringList{});
+}
+
+void TestDaysTable::marksArePainted_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<bool>("leftEdge");
+    QTest::addColumn<bool>("rightEdge");
+
+    QTest::newRow("one day") << "12 A" << 16 << false << false;
+    QTest::newRow("inside a span") << "11-13 A" << 16 << true << true;
+    QTest::newRow("a span's last day of a week") << "15-18 A" << 20 << true << false;
+}
+
+// Under the number, in the calendar's colour; a span's mark reaches the edges
+// it joins across.
+void TestDaysTable::marksArePainted()
+{
+    QFETCH(QString, event);
+    QFETCH(int, cell);
+    QFETCH(bool, leftEdge);
+    QFETCH(bool, rightEdge);
+
+    DaysTable table(nullptr);
+    table.resize(299, 158);
+    table.displayDate(QDate(2010, 5, 1));
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    table.displayEvents(calendarEvents({event}));
+    const QImage image = dayCell(table, cell)->grab().toImage();
+    const QColor colour = colourOf(u'A');
+
+    int y = image.height() - 1;
+    while (y > image.height() / 2 && image.pixelColor(image.width() / 2, y) != colour)
+        --y;
+    QVERIFY2(y > image.height() / 2, "no mark under the number");
+    QCOMPARE(image.pixelColor(0, y) == colour, leftEdge);
+    QCOMPARE(image.pixelColor(image.width() - 1, y) == colour, rightEdge);
 }
 
 QTEST_MAIN(TestDaysTable)

@@ -222,12 +222,12 @@ void TestLocales::texts()
     QCOMPARE(calendar->monthsMenu->actions().at(2)->text(), march);
     QCOMPARE(plain("currentButton"), clock);
     QCOMPARE(plain("yearButton"), year);
-    QCOMPARE(calendar->daysTable->focusCell()->accessibleName(), cell);
+    QCOMPARE(qobject_cast<Token *>(calendar->daysTable->focusCell())->spokenName(), cell);
     // Qt's own texts come in the same language.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
     const Token *today = qobject_cast<Token *>(calendar->daysTable->focusCell());
     QVERIFY(today);
-    QVERIFY2(plainText(today->toolTip()).startsWith(events), qPrintable(today->toolTip()));
+    QVERIFY2(plainText(today->eventsToolTip()).startsWith(events), qPrintable(today->eventsToolTip()));
     QCOMPARE(calendar->findChild<Button *>(QString(), Qt::FindDirectChildrenOnly)->toolTip(),
              close);
 

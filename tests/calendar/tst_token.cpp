@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTextDocument>
 
 #include "calendar/clock.h"
 #include "calendar/textfit.h"
@@ -74,6 +75,7 @@ private slots:
     void sizesAsALabel();
     void focusableDayKeepsNoTextDocument();
     void tooltipCountsEventsLeftOut();
+    void tooltipNamesCalendars();
 };
 
 void TestToken::looks_data()
@@ -116,7 +118,7 @@ void TestToken::looks()
     Cell cell(QSize(40, 20));
     cell.token->setToolTip(QStringLiteral("stale"));
     cell.token->setDay(date, month);
-    QCOMPARE(cell.token->toolTip(), QString());
+    QCOMPARE(cell.token->eventsToolTip(), QString());
     cell.token->updateText(hasEvents);
 
     QCOMPARE(cell.token->text(), format.arg(date.day()));
@@ -223,7 +225,7 @@ void TestToken::undatedEventsMarkNothing()
     token.setEvents(EventList{undated});
 
     QCOMPARE(token.text(), text);
-    QCOMPARE(token.toolTip(), QString());
+    QCOMPARE(token.eventsToolTip(), QString());
 }
 
 void TestToken::drawsAsALabel_data()
@@ -361,16 +363,66 @@ void TestToken::tooltipCountsEventsLeftOut()
     }
     events.last().setMoreCount(48);
     cell.token->setEvents(events);
-    const QString tip = cell.token->toolTip();
+    const QString tip = cell.token->eventsToolTip();
     QVERIFY2(tip.contains(QLatin1String("Review")) && tip.contains(QLatin1String("and 48 more")),
              qPrintable(tip));
     QVERIFY(tip.indexOf(QLatin1String("Review")) < tip.indexOf(QLatin1String("and 48 more")));
-    QVERIFY2(cell.token->accessibleName().endsWith(QLatin1String("Standup, Review, and 48 more")),
-             qPrintable(cell.token->accessibleName()));
+    QVERIFY2(cell.token->spokenName().endsWith(QLatin1String("Standup, Review, and 48 more")),
+             qPrintable(cell.token->spokenName()));
 
     events.last().setMoreCount(0);
     cell.token->setEvents(events);
-    QVERIFY(!cell.token->toolTip().contains(QLatin1String("more")));
+    QVERIFY(!cell.token->eventsToolTip().contains(QLatin1String("more")));
+}
+
+// Merged from several calendars, the day's events come in start order (all-day
+// first), each with its calendar's colour and name; "and N more" stays last.
+void TestToken::tooltipNamesCalendars()
+{
+    Cell cell(QSize(37, 20));
+    const QDate day(2026, 12, 15);
+    cell.token->setDay(day, 12);
+    EventList events;
+    const auto add = [&](const char *title, const QTime &time, const char *calendar,
+                         const QColor &colour) {
+        Event event;
+        event.setDate(day);
+        event.setTitle(QLatin1String(title));
+        event.setTime(time);
+        event.setCalendarName(QLatin1String(calendar));
+        event.setCalendarKey(QLatin1String(calendar));
+        event.setColor(colour);
+        events.append(event);
+    };
+    add("Review", QTime(14, 0), "Work", QColor(0x20, 0x50, 0xc0));
+    add("Standup", QTime(9, 0), "Work", QColor(0x20, 0x50, 0xc0));
+    add("Fair", QTime(), "Club <&>", QColor(0x20, 0x90, 0x30));
+    add("Gym", QTime(7, 30), "Club <&>", QColor(0x20, 0x90, 0x30));
+    events[1].setMoreCount(3);
+    cell.token->setEvents(events);
+
+    const QString tip = cell.token->eventsToolTip();
+    QTextDocument shown;
+    shown.setHtml(tip);
+    QCOMPARE(shown.toPlainText().split(u'\n'),
+             (QStringList{"Events:", QString::fromUtf8("\u25a0 Fair Club <&>"),
+                          QString::fromUtf8("\u25a0 7:30 AM Gym Club <&>"),
+                          QString::fromUtf8("\u25a0 9:00 AM Standup Work"),
+                          QString::fromUtf8("\u25a0 2:00 PM Review Work"), "and 3 more"}));
+    QStringList swatches;
+    const QLatin1String colour("color=\"#");
+    for (qsizetype at = tip.indexOf(colour); at >= 0; at = tip.indexOf(colour, at + 1))
+        swatches << tip.mid(at + colour.size() - 1, 7);
+    QCOMPARE(swatches, (QStringList{"#209030", "#209030", "#2050c0", "#2050c0"}));
+    QCOMPARE(cell.token->spokenName(),
+             QStringLiteral("Tuesday, December 15, 2026, 4 events: Fair (Club <&>), 7:30 AM Gym "
+                            "(Club <&>), 9:00 AM Standup (Work), 2:00 PM Review (Work), and 3 "
+                            "more"));
+
+    // The tooltip Qt shows is the one made for the cell.
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), cell.token->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(cell.token, &help);
+    QCOMPARE(cell.token->toolTip(), tip);
 }
 
 namespace {

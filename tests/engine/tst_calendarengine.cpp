@@ -110,7 +110,7 @@ QString TestCalendarEngine::tipOf(DaysTable &table, const QDate &date)
     const QList<Token *> cells = table.findChildren<Token *>();
     for (const Token *cell : cells) {
         if (table.dateOf(cell) == date)
-            return cell->toolTip();
+            return cell->eventsToolTip();
     }
     return QString();
 }

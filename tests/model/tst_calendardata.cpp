@@ -73,6 +73,7 @@ private slots:
     void hostileBodiesFinish_data();
     void hostileBodiesFinish();
     void dayKeepsBoundedList();
+    void eventsKnowTheirSpan();
     void seriesWithinTheDayShowTheirFirstTime();
     void countSeriesContinuesFromEarlierPages();
     void readsRealWorldQuirks_data();
@@ -675,6 +676,36 @@ void TestCalendarData::dayKeepsBoundedList()
     QCOMPARE(events.at(48).moreCount(), 0);
     QCOMPARE(events.at(50).title(), QStringLiteral("Next day"));
     QCOMPARE(events.at(50).moreCount(), 0);
+}
+
+// Every day of an occurrence knows the first and last day it marks, also where the page
+// begins inside it; a timed event ending at midnight stays a one-day event.
+void TestCalendarData::eventsKnowTheirSpan()
+{
+    const QByteArray body =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+        "BEGIN:VEVENT\r\nUID:trip\r\nDTSTART;VALUE=DATE:20240313\r\n"
+        "DTEND;VALUE=DATE:20240316\r\nSUMMARY:Trip\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:course\r\nDTSTART;VALUE=DATE:20240311\r\n"
+        "DTEND;VALUE=DATE:20240313\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\nSUMMARY:Course\r\n"
+        "END:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:night\r\nDTSTART:20240320T220000\r\nDURATION:PT4H\r\n"
+        "SUMMARY:Night\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:evening\r\nDTSTART:20240322T200000\r\n"
+        "DTEND:20240323T000000\r\nSUMMARY:Evening\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    CalendarData data;
+    QString error;
+    QVERIFY(data.add(body, &error));
+    QStringList spans;
+    for (const Event &event : data.events(QDate(2024, 3, 14), QDate(2024, 3, 31), true))
+        spans << QStringLiteral("%1|%2|%3..%4")
+                     .arg(event.date().toString(QStringLiteral("dd")), event.title(),
+                          event.spanFirst().toString(QStringLiteral("dd")),
+                          event.spanLast().toString(QStringLiteral("dd")));
+    QCOMPARE(spans, (QStringList{"14|Trip|13..15", "15|Trip|13..15", "18|Course|18..19",
+                                 "19|Course|18..19", "20|Night|20..21",
+                                 "21|Night|20..21", "22|Evening|22..22"}));
 }
 
 void TestCalendarData::seriesWithinTheDayShowTheirFirstTime()

@@ -292,7 +292,7 @@ void TestReminderScheduler::snoozeShowsItAgain()
     QSignalSpy reminded(&scheduler, &ReminderScheduler::remind);
     scheduler.setSource(&source);
     QCOMPARE(reminded.size(), 1);
-    scheduler.snooze(reminded.at(0).at(0).value<Alarm>(), 5);
+    scheduler.snooze(reminded.at(0).at(0).value<Alarm>(), 5 * 60);
     QCOMPARE(scheduler.nextCheck(), at(21, 9, 50));
     Clock::set(at(21, 9, 49));
     scheduler.check();

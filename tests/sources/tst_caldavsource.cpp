@@ -168,6 +168,7 @@ private slots:
     void credentialsStayAtTheOrigin();
     void homeWithThousandsOfCalendars();
     void changedCalendarIsAskedForAgain();
+    void alarmsBeyondThePageShown();
     void serverGone();
     void cachedCopyThatIsNoFile();
     void tls_data();
@@ -196,6 +197,7 @@ void TestCalDavSource::initTestCase()
         QSKIP(qPrintable(why));
     if (!radicale.addUser(alice, aliceSecret, &why) ||
         !radicale.addUser(QStringLiteral("bob"), QStringLiteral("bob-pass"), &why) ||
+        !radicale.addUser(QStringLiteral("carol"), QStringLiteral("carol-pass"), &why) ||
         !radicale.start(&why))
         QFAIL(qPrintable(why));
     QVERIFY(radicale.makeCalendar(alice, aliceSecret, QStringLiteral("/alice/work/"),
@@ -510,6 +512,55 @@ void TestCalDavSource::changedCalendarIsAskedForAgain()
         day("2027-01-16", "Trip to Lyon", "Plans") + day("2027-01-17", "Trip to Lyon", "Plans");
     expected.sort();
     QCOMPARE(describe(client.lastEvents()), expected);
+}
+
+// The reminders' days are fetched whichever page is shown, and an answer the
+// calendar has changed since reminds no more.
+void TestCalDavSource::alarmsBeyondThePageShown()
+{
+    const QString carol = QStringLiteral("carol");
+    const QString carolPass = QStringLiteral("carol-pass");
+    QVERIFY(radicale.makeCalendar(carol, carolPass, QStringLiteral("/carol/work/"),
+                                  QStringLiteral("Work")));
+    const auto meeting = [](const QByteArray &start) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\nBEGIN:VEVENT\r\n"
+               "UID:meeting@datewick.test\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:" +
+               start +
+               "\r\nDURATION:PT1H\r\nSUMMARY:Meeting\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+               "TRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    QVERIFY(radicale.put(carol, carolPass, QStringLiteral("/carol/work/meeting.ics"),
+                         meeting("20270310T090000Z")));
+    Client client(radicale.url(), carol, carolPass);
+    QTRY_VERIFY_WITH_TIMEOUT(!client.events.isEmpty(), patience);
+
+    // January is shown; the reminders ask for a day in March.
+    QSignalSpy alarms(&client.source, &EventSource::alarmsAvailable);
+    const QDateTime from(QDate(2027, 3, 10), QTime(0, 0), QTimeZone::utc());
+    const auto asked = [&] {
+        alarms.clear();
+        client.source.requestAlarms(from, from.addDays(1), 0);
+        QStringList got;
+        if (!QTest::qWaitFor([&] { return !alarms.isEmpty(); }, patience))
+            return QStringList{QStringLiteral("(no answer)")};
+        for (const Alarm &alarm : alarms.last().at(0).value<AlarmList>())
+            got << alarm.title + QLatin1Char(' ') + alarm.when.toUTC().toString(Qt::ISODate) +
+                       QStringLiteral(" [") + alarm.calendarName + QLatin1Char(']');
+        return got;
+    };
+    QCOMPARE(asked(), QStringList{QStringLiteral("Meeting 2027-03-10T08:45:00Z [Work]")});
+    radicale.markLog();
+    // Asked again, the answer kept serves.
+    QCOMPARE(asked(), QStringList{QStringLiteral("Meeting 2027-03-10T08:45:00Z [Work]")});
+    QCOMPARE(radicale.requestCount("REPORT"), 0);
+
+    // Moved on the server: after the refresh it reminds at the new time only.
+    QVERIFY(radicale.put(carol, carolPass, QStringLiteral("/carol/work/meeting.ics"),
+                         meeting("20270310T100000Z")));
+    client.status.clear();
+    client.source.refresh();
+    QVERIFY(client.status.wait(patience));
+    QCOMPARE(asked(), QStringList{QStringLiteral("Meeting 2027-03-10T09:45:00Z [Work]")});
 }
 
 void TestCalDavSource::serverGone()

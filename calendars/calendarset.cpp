@@ -1,0 +1,625 @@
+#include "calendars/calendarset.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QUrl>
+
+#include <algorithm>
+
+#include "calendars/calendarlist.h"
+#include "calendars/calendarpalette.h"
+#include "sources/passwordkeeper.h"
+#include "sources/sourcemodule.h"
+#include "sources/sourcemoduleloader.h"
+
+namespace {
+
+// As the model lists a day: at most this many events, the last one saying
+// how many more there are.
+constexpr int dayCap = 50;
+// How long alarms already answered wait for the sources still to answer.
+constexpr int alarmsWaitMilliseconds = 2000;
+
+bool earlier(const Event &a, const Event &b)
+{
+    if (a.date() != b.date())
+        return a.date() < b.date();
+    if (a.time().isValid() != b.time().isValid())
+        return !a.time().isValid();
+    return a.time() < b.time();
+}
+
+QString accountOf(const CalendarEntry &entry)
+{
+    return PasswordKeeper::accountKey(entry.source) + QLatin1Char(' ') + entry.source.address;
+}
+
+bool isCalDav(const CalendarEntry &entry)
+{
+    return entry.source.kind == QLatin1String("caldav");
+}
+
+} // namespace
+
+CalendarSet::CalendarSet(CalendarList *calendarList, QObject *parent)
+    : EventSource(parent), list(calendarList)
+{
+    alarmsWait.setSingleShot(true);
+    alarmsWait.setInterval(alarmsWaitMilliseconds);
+    connect(&alarmsWait, &QTimer::timeout, this, &CalendarSet::mergeAlarms);
+    syncLater.setSingleShot(true);
+    syncLater.setInterval(0);
+    connect(&syncLater, &QTimer::timeout, this, &CalendarSet::sync);
+    if (!list)
+        return;
+    timedEvents = false;
+    for (const CalendarEntry &entry : list->entries()) {
+        if (entry.source.timedEvents)
+            timedEvents = true;
+    }
+    connect(list, &CalendarList::added, this, [this] { syncLater.start(); });
+    connect(list, &CalendarList::removed, this, [this](const QString &key) {
+        drop(key);
+        members.remove(key);
+        merge();
+        updateStatus();
+    });
+    connect(list, &CalendarList::changed, this, [this](const QString &key) {
+        const CalendarEntry entry = list->entry(key);
+        const auto found = members.find(key);
+        if (found != members.end() && found->source) {
+            if (!entry.shown || accountOf(entry) != found->account) {
+                drop(key);
+            } else if (entry.hidden != found->hidden) {
+                found->hidden = entry.hidden;
+                found->source->setHiddenCalendars(entry.hidden);
+            }
+        }
+        syncLater.start();
+        if (members.contains(key))
+            takeStatus(key);
+        merge();
+    });
+}
+
+CalendarSet::~CalendarSet() = default;
+
+QString CalendarSet::kind() const
+{
+    return QStringLiteral("calendars");
+}
+
+bool CalendarSet::isEmpty() const
+{
+    return !list || list->entries().isEmpty();
+}
+
+void CalendarSet::start()
+{
+    if (started)
+        return;
+    started = true;
+    sync();
+}
+
+void CalendarSet::sync()
+{
+    if (!list || !started)
+        return;
+    QStringList keys;
+    for (const CalendarEntry &entry : list->entries()) {
+        keys << entry.key;
+        Member &member = members[entry.key];
+        if (entry.shown && !member.source && !member.starting)
+            make(entry.key);
+        else if (!entry.shown && member.source)
+            drop(entry.key);
+    }
+    for (auto it = members.begin(); it != members.end();) {
+        if (!keys.contains(it.key())) {
+            delete it->source.data();
+            it = members.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    merge();
+    updateStatus();
+}
+
+void CalendarSet::make(const QString &key)
+{
+    const CalendarEntry entry = list->entry(key);
+    Member &member = members[key];
+    if (entry.source.kind == QLatin1String("google") && !entry.source.remembered &&
+        entry.source.password.isEmpty()) {
+        // The classic account logs in at start only when it is remembered.
+        member.state.error = tr("Not connected: the password is not remembered.");
+        takeStatus(key);
+        return;
+    }
+    SourceModule *module = SourceModuleLoader::module();
+    if (!module) {
+        member.state.error = SourceModuleLoader::errorString();
+        takeStatus(key);
+        emit notStarted(key, member.state.error);
+        return;
+    }
+    member.starting = true;
+    member.state.fetching = true;
+    list->loadPassword(
+        key, this, [this, key, module](const QString &password, const QString &problem) {
+            const auto found = members.find(key);
+            if (found == members.end() || !found->starting)
+                return;
+            found->starting = false;
+            CalendarEntry current = list ? list->entry(key) : CalendarEntry();
+            // Gone, hidden or connected through the dialog meanwhile.
+            if (current.key.isEmpty() || !current.shown || found->source) {
+                found->state.fetching = false;
+                return;
+            }
+            if (!problem.isEmpty() && current.source.kind == QLatin1String("google")) {
+                found->state.fetching = false;
+                found->state.error = problem;
+                takeStatus(key);
+                emit notStarted(key, problem);
+                return;
+            }
+            // A calendar address still shows its cached copy; its server says
+            // whether it takes the request without the password.
+            if (!problem.isEmpty())
+                qWarning("Datewick: %s", qPrintable(problem));
+            SourceConfig config = current.source;
+            config.password = password;
+            config.timedEvents = config.kind != QLatin1String("google") && timedEvents;
+            EventSource *source = module->createSource(config, this);
+            wire(key, source);
+            source->start();
+        });
+}
+
+void CalendarSet::adopt(const QString &key, EventSource *source)
+{
+    if (!source)
+        return;
+    drop(key);
+    members[key].starting = false;
+    wire(key, source);
+    syncLater.start();
+}
+
+void CalendarSet::wire(const QString &key, EventSource *source)
+{
+    source->setParent(this);
+    Member &member = members[key];
+    const CalendarEntry entry = list ? list->entry(key) : CalendarEntry();
+    member.source = source;
+    member.account = accountOf(entry);
+    member.hidden = entry.hidden;
+    member.answered = false;
+    member.events.clear();
+    member.state.fetching = true;
+    connect(source, &EventSource::eventsAvailable, this, [this, key](const EventList &events) {
+        const auto found = members.find(key);
+        if (found == members.end())
+            return;
+        found->events = events;
+        found->answered = true;
+        merge();
+    });
+    connect(source, &EventSource::statusChanged, this, [this, key] { takeStatus(key); });
+    connect(source, &EventSource::alarmsAvailable, this, [this, key](const AlarmList &alarms) {
+        const auto found = members.find(key);
+        if (found == members.end())
+            return;
+        found->alarms = alarms;
+        found->alarmsAnswered = true;
+        for (const Member &other : std::as_const(members)) {
+            if (other.source && !other.alarmsAnswered)
+                return;
+        }
+        mergeAlarms();
+    });
+    if (!entry.hidden.isEmpty())
+        source->setHiddenCalendars(entry.hidden);
+    if (wantedFirst.isValid())
+        source->requestEvents(wantedFirst, wantedLast);
+    if (alarmsWanted) {
+        member.alarmsAnswered = false;
+        source->requestAlarms(alarmsFrom, alarmsTo, alarmsLead);
+    }
+    takeStatus(key);
+}
+
+void CalendarSet::drop(const QString &key)
+{
+    const auto found = members.find(key);
+    if (found == members.end())
+        return;
+    // A password still awaited makes nothing once it comes.
+    found->starting = false;
+    found->state.fetching = false;
+    found->events.clear();
+    found->answered = false;
+    found->alarms.clear();
+    found->alarmsAnswered = false;
+    delete found->source.data();
+    found->source = nullptr;
+    merge();
+    updateStatus();
+}
+
+void CalendarSet::takeStatus(const QString &key)
+{
+    const auto found = members.find(key);
+    if (found == members.end())
+        return;
+    State &state = found->state;
+    const CalendarEntry entry = list ? list->entry(key) : CalendarEntry();
+    if (EventSource *source = found->source) {
+        const QList<EventSource::Calendar> before = [&state] {
+            QList<EventSource::Calendar> known;
+            for (const Calendar &calendar : std::as_const(state.calendars))
+                known.append({calendar.address, calendar.name, calendar.color});
+            return known;
+        }();
+        state.updated = source->lastUpdated();
+        state.error = source->lastError();
+        state.notes = source->notes();
+        if (state.fetching && (state.updated.isValid() || !state.error.isEmpty()))
+            state.fetching = false;
+        const QList<EventSource::Calendar> own = source->calendars();
+        state.calendars.clear();
+        if (isCalDav(entry)) {
+            for (const EventSource::Calendar &calendar : own)
+                state.calendars.append({calendar.address, calendar.name, calendar.color,
+                                        !entry.hidden.contains(calendar.address)});
+        } else if (!own.isEmpty()) {
+            state.calendars.append(
+                {own.first().address, own.first().name, own.first().color, true});
+        }
+        if (own != before)
+            merge();
+    }
+    state.name = nameOf(key);
+    emit stateChanged(key);
+    updateStatus(true);
+}
+
+QString CalendarSet::fallbackName(const QString &key) const
+{
+    const CalendarEntry entry = list ? list->entry(key) : CalendarEntry();
+    if (entry.source.kind == QLatin1String("google"))
+        return entry.source.username;
+    const QUrl url(entry.source.address);
+    if (isCalDav(entry)) {
+        const QString host = url.host();
+        return host.isEmpty() ? entry.source.address : host;
+    }
+    const QString path =
+        url.isLocalFile() || url.scheme().isEmpty() ? entry.source.address : url.path();
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? url.host() : name;
+}
+
+QString CalendarSet::nameOf(const QString &key, const QString &calendarName) const
+{
+    const CalendarEntry entry = list ? list->entry(key) : CalendarEntry();
+    const auto found = members.constFind(key);
+    const QList<Calendar> calendars =
+        found == members.cend() ? QList<Calendar>() : found->state.calendars;
+    if (isCalDav(entry)) {
+        // An account of several calendars names each by its own name.
+        const qsizetype shown = std::count_if(calendars.cbegin(), calendars.cend(),
+                                              [](const Calendar &c) { return c.shown; });
+        if (!calendarName.isEmpty() && shown > 1)
+            return calendarName;
+        if (!entry.name.isEmpty())
+            return entry.name;
+        if (!calendarName.isEmpty())
+            return calendarName;
+        for (const Calendar &calendar : calendars) {
+            if (calendar.shown && !calendar.name.isEmpty())
+                return calendar.name;
+        }
+        return fallbackName(key);
+    }
+    if (!entry.name.isEmpty())
+        return entry.name;
+    if (!calendars.isEmpty() && !calendars.first().name.isEmpty())
+        return calendars.first().name;
+    return calendarName.isEmpty() ? fallbackName(key) : calendarName;
+}
+
+QColor CalendarSet::colorOf(const QString &key, const QString &calendarName) const
+{
+    if (!list)
+        return QColor();
+    const CalendarEntry entry = list->entry(key);
+    const bool chosen = list->hasChosenColor(key);
+    const auto found = members.constFind(key);
+    const QList<Calendar> calendars =
+        found == members.cend() ? QList<Calendar>() : found->state.calendars;
+    if (!isCalDav(entry)) {
+        if (!chosen && !calendars.isEmpty() && calendars.first().color.isValid())
+            return calendars.first().color;
+        return entry.color;
+    }
+    // The account's calendars: each its own colour, else the entry's for the
+    // first and the palette's next ones for the others.
+    int index = 0;
+    for (int i = 0; i < calendars.size(); ++i) {
+        if (calendars.at(i).name == calendarName) {
+            index = i;
+            break;
+        }
+    }
+    if (index < calendars.size() && calendars.at(index).color.isValid() &&
+        !(chosen && calendars.size() == 1))
+        return calendars.at(index).color;
+    if (index == 0)
+        return entry.color;
+    const QList<QColor> palette = CalendarPalette::colors();
+    const qsizetype start = std::max<qsizetype>(0, palette.indexOf(entry.color));
+    return palette.at((start + index) % palette.size());
+}
+
+int CalendarSet::shownCount() const
+{
+    if (!list)
+        return 0;
+    int count = 0;
+    for (const CalendarEntry &entry : list->entries()) {
+        if (!entry.shown)
+            continue;
+        const auto found = members.constFind(entry.key);
+        int calendars = 0;
+        if (isCalDav(entry) && found != members.cend()) {
+            for (const Calendar &calendar : found->state.calendars)
+                calendars += calendar.shown ? 1 : 0;
+        }
+        count += std::max(calendars, isCalDav(entry) && found != members.cend() &&
+                                             !found->state.calendars.isEmpty()
+                                         ? 0
+                                         : 1);
+    }
+    return count;
+}
+
+void CalendarSet::requestEvents(const QDate &first, const QDate &last)
+{
+    if (!first.isValid() || !last.isValid() || last < first)
+        return;
+    wantedFirst = first;
+    wantedLast = last;
+    // Sources that know the page answer at once: the grid gets them as one.
+    QList<EventSource *> sources;
+    for (const Member &member : std::as_const(members)) {
+        if (member.source)
+            sources << member.source;
+    }
+    holding = true;
+    for (EventSource *source : std::as_const(sources))
+        source->requestEvents(first, last);
+    holding = false;
+    merge();
+}
+
+void CalendarSet::merge()
+{
+    if (!wantedFirst.isValid() || !list || holding)
+        return;
+    const int shown = shownCount();
+    EventList merged;
+    bool any = false;
+    for (const CalendarEntry &entry : list->entries()) {
+        const auto found = members.constFind(entry.key);
+        if (!entry.shown || found == members.cend() || !found->source || !found->answered)
+            continue;
+        any = true;
+        for (const Event &event : found->events) {
+            // An answer for the page before still marks the days both share.
+            if (event.date() < wantedFirst || event.date() > wantedLast)
+                continue;
+            Event stamped(event);
+            stamped.setCalendarKey(entry.key);
+            stamped.setCalendarName(nameOf(entry.key, event.calendarName()));
+            stamped.setColor(shown > 1 ? colorOf(entry.key, event.calendarName()) : QColor());
+            merged.append(stamped);
+        }
+    }
+    if (!any && members.isEmpty())
+        return;
+    std::stable_sort(merged.begin(), merged.end(), earlier);
+
+    // At most dayCap a day; the last one kept tells how many more the day holds.
+    EventList capped;
+    capped.reserve(merged.size());
+    for (qsizetype i = 0; i < merged.size();) {
+        qsizetype end = i;
+        int total = 0;
+        while (end < merged.size() && merged.at(end).date() == merged.at(i).date()) {
+            total += 1 + merged.at(end).moreCount();
+            ++end;
+        }
+        const qsizetype kept = std::min<qsizetype>(end - i, dayCap);
+        for (qsizetype k = 0; k < kept; ++k) {
+            Event event(merged.at(i + k));
+            event.setMoreCount(0);
+            capped.append(event);
+        }
+        if (total > kept)
+            capped.last().setMoreCount(total - int(kept));
+        i = end;
+    }
+    emit eventsAvailable(capped);
+}
+
+void CalendarSet::refresh()
+{
+    refresh(QString());
+}
+
+void CalendarSet::refresh(const QString &key)
+{
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        if ((key.isEmpty() || it.key() == key) && it->source) {
+            it->state.fetching = true;
+            it->source->refresh();
+        }
+    }
+}
+
+void CalendarSet::setTimedEvents(bool included)
+{
+    timedEvents = included;
+    holding = true;
+    for (const Member &member : std::as_const(members)) {
+        if (member.source)
+            member.source->setTimedEvents(included);
+    }
+    holding = false;
+    merge();
+}
+
+void CalendarSet::requestAlarms(const QDateTime &from, const QDateTime &to, int defaultLeadMinutes)
+{
+    alarmsWanted = true;
+    alarmsFrom = from;
+    alarmsTo = to;
+    alarmsLead = defaultLeadMinutes;
+    QList<EventSource *> sources;
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        it->alarmsAnswered = false;
+        if (it->source)
+            sources << it->source;
+    }
+    if (sources.isEmpty())
+        return;
+    alarmsWait.start();
+    for (EventSource *source : std::as_const(sources))
+        source->requestAlarms(from, to, defaultLeadMinutes);
+}
+
+void CalendarSet::mergeAlarms()
+{
+    alarmsWait.stop();
+    if (!list)
+        return;
+    AlarmList merged;
+    for (const CalendarEntry &entry : list->entries()) {
+        const auto found = members.constFind(entry.key);
+        if (!entry.shown || found == members.cend() || !found->source)
+            continue;
+        for (const Alarm &alarm : found->alarms) {
+            Alarm named(alarm);
+            named.calendarName = nameOf(entry.key, alarm.calendarName);
+            merged.append(named);
+        }
+    }
+    std::stable_sort(merged.begin(), merged.end(),
+                     [](const Alarm &a, const Alarm &b) { return a.when < b.when; });
+    emit alarmsAvailable(merged);
+}
+
+CalendarSet::State CalendarSet::state(const QString &key) const
+{
+    const auto found = members.constFind(key);
+    if (found != members.cend())
+        return found->state;
+    State none;
+    none.name = nameOf(key);
+    return none;
+}
+
+QString CalendarSet::description() const
+{
+    if (!list)
+        return QString();
+    QList<const Member *> shown;
+    for (const CalendarEntry &entry : list->entries()) {
+        const auto found = members.constFind(entry.key);
+        if (entry.shown && found != members.cend() && found->source)
+            shown << &*found;
+    }
+    if (shown.size() == 1 && list->entries().size() == 1)
+        return shown.first()->source->description();
+    if (list->entries().isEmpty())
+        return QString();
+    return summary();
+}
+
+QString CalendarSet::summary() const
+{
+    if (!list)
+        return QString();
+    const QList<CalendarEntry> entries = list->entries();
+    QDateTime updated;
+    QStringList errors;
+    int hidden = 0;
+    for (const CalendarEntry &entry : entries) {
+        if (!entry.shown) {
+            ++hidden;
+            continue;
+        }
+        const State known = state(entry.key);
+        if (known.updated.isValid() && (!updated.isValid() || known.updated > updated))
+            updated = known.updated;
+        if (!known.error.isEmpty())
+            errors << tr("%1: %2").arg(nameOf(entry.key), known.error);
+    }
+    const int shown = shownCount();
+    // Without a translation the text is the source's: both forms are written out.
+    QString line = shown == 1 ? tr("1 calendar") : tr("%1 calendars").arg(shown);
+    if (hidden > 0)
+        line = tr("%1 (%2 hidden)").arg(line).arg(hidden);
+    if (updated.isValid()) {
+        const QLocale locale = QLocale::system();
+        const QString when = updated.date() == QDate::currentDate()
+                                 ? locale.toString(updated.time(), QLocale::ShortFormat)
+                                 : locale.toString(updated, QLocale::ShortFormat);
+        line = tr("%1, updated %2").arg(line, when);
+    } else if (shown > 0) {
+        line = tr("%1, not updated yet").arg(line);
+    }
+    return (QStringList{line} + errors).join(QStringLiteral("; "));
+}
+
+void CalendarSet::updateStatus(bool memberChanged)
+{
+    if (!list)
+        return;
+    const QList<CalendarEntry> entries = list->entries();
+    QDateTime updated;
+    QStringList errors;
+    QStringList notes = list->notes();
+    const bool several = entries.size() > 1;
+    for (const CalendarEntry &entry : entries) {
+        const auto found = members.constFind(entry.key);
+        if (!entry.shown || found == members.cend())
+            continue;
+        const State &known = found->state;
+        if (known.updated.isValid() && (!updated.isValid() || known.updated > updated))
+            updated = known.updated;
+        if (!known.error.isEmpty())
+            errors << (several ? tr("%1: %2").arg(nameOf(entry.key), known.error) : known.error);
+        for (const QString &note : known.notes)
+            notes << (several ? tr("%1: %2").arg(nameOf(entry.key), note) : note);
+    }
+    const QString error = errors.join(QStringLiteral("; "));
+    const bool changed = (updated.isValid() && updated != lastUpdated()) || error != lastError() ||
+                         notes != this->notes();
+    if (!changed && !memberChanged)
+        return;
+    {
+        // Told once, below, for all of it.
+        const QSignalBlocker quiet(this);
+        if (updated.isValid() && updated != lastUpdated())
+            setUpdated(updated);
+        if (error != lastError())
+            setError(error);
+        setNotes(notes);
+    }
+    emit statusChanged();
+}

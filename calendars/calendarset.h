@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include "sources/eventsource.h"
+
+class CalendarList;
+class SourceModule;
+
+// The sources of the calendar list, one for each shown entry, merged into
+// the one source the window and the reminders talk to. Each is fetched and
+// refreshed on its own timers; one that fails keeps its last answer and its
+// error while the others carry on. The events of the range asked for are
+// merged in start order within a day (all-day ones first), each stamped with
+// its calendar's key, name and colour (no colour while one calendar is
+// shown), at most 50 a day. A hidden entry has no source at all, and a
+// hidden calendar of a CalDAV account is never asked for: neither marks nor
+// costs anything when paging. Alarms come from the shown calendars only.
+class CalendarSet : public EventSource
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CalendarSet)
+
+public:
+    // One calendar of a CalDAV account.
+    struct Calendar
+    {
+        QString address;
+        QString name;
+        QColor color;
+        bool shown = true;
+    };
+    struct State
+    {
+        // What the window shows: the user's name, else the calendar's own,
+        // else the last part of its address.
+        QString name;
+        // The last good update; invalid before.
+        QDateTime updated;
+        // The last failure in plain words; empty after a success.
+        QString error;
+        // What the model set aside.
+        QStringList notes;
+        // A CalDAV account's calendars, as last discovered.
+        QList<Calendar> calendars;
+        bool fetching = false;
+    };
+
+    // The sources come from the sources module, made once the first entry to
+    // show needs one (none before start()).
+    explicit CalendarSet(CalendarList *list, QObject *parent = nullptr);
+    ~CalendarSet() override;
+
+    QString kind() const override;
+    // One calendar: its source's own words; several: summary().
+    QString description() const override;
+
+    State state(const QString &key) const;
+    // The connect button's tooltip in one line, for instance "3 calendars,
+    // updated 14:02; Club: could not reach …".
+    QString summary() const;
+    // The colour and name the events of the entry `key` carry (a CalDAV
+    // calendar's own where `calendarName` names one of the account's).
+    QColor colorOf(const QString &key, const QString &calendarName = QString()) const;
+    QString nameOf(const QString &key, const QString &calendarName = QString()) const;
+    // How many calendars are shown: each shown calendar of a CalDAV account counts.
+    int shownCount() const;
+    bool isEmpty() const;
+
+    // Takes over the source that connected the entry `key` just now (through
+    // the connect dialog), in place of making one.
+    void adopt(const QString &key, EventSource *source);
+
+public slots:
+    // Makes and starts the sources of the shown entries (waiting for a
+    // remembered password in the keyring as a login waits for the network).
+    void start() override;
+    void requestEvents(const QDate &first, const QDate &last) override;
+    void refresh() override;
+    // One calendar; empty: all.
+    void refresh(const QString &key);
+    void setTimedEvents(bool included) override;
+    void requestAlarms(const QDateTime &from, const QDateTime &to, int defaultLeadMinutes) override;
+
+signals:
+    void stateChanged(const QString &key);
+    // The entry could not be started: the classic account's stored password
+    // cannot be had, or the sources module cannot be loaded.
+    void notStarted(const QString &key, const QString &problem);
+
+private:
+    struct Member
+    {
+        QPointer<EventSource> source;
+        State state;
+        EventList events;
+        bool answered = false;
+        AlarmList alarms;
+        bool alarmsAnswered = false;
+        // Waiting for its password.
+        bool starting = false;
+        // What the source was made for: another account needs another one.
+        QString account;
+        QStringList hidden;
+    };
+
+    void sync();
+    void make(const QString &key);
+    void wire(const QString &key, EventSource *source);
+    void drop(const QString &key);
+    void takeStatus(const QString &key);
+    void merge();
+    void mergeAlarms();
+    // Tells statusChanged() when the sum of it changed, or always after a
+    // member's own status changed.
+    void updateStatus(bool memberChanged = false);
+    QString fallbackName(const QString &key) const;
+
+    QPointer<CalendarList> list;
+    QHash<QString, Member> members;
+    bool started = false;
+    // The sources answer one after the other: merged once they all have.
+    bool holding = false;
+    QDate wantedFirst;
+    QDate wantedLast;
+    bool timedEvents = false;
+    bool alarmsWanted = false;
+    QDateTime alarmsFrom;
+    QDateTime alarmsTo;
+    int alarmsLead = 0;
+    // The sources that answer alarms do so at their pace; those that have
+    // none never do, so what is known goes out after a short wait.
+    QTimer alarmsWait;
+    // Entries added are made once the event loop turns: the connect dialog
+    // hands over the source it connected right after adding.
+    QTimer syncLater;
+};

@@ -1,0 +1,308 @@
+#include <QFile>
+#include <QTest>
+
+#include <cmath>
+
+#include "calendars/calendarlist.h"
+#include "calendars/calendarpalette.h"
+#include "settings/settings.h"
+#include "sources/passwordkeeper.h"
+
+namespace {
+
+// Settings.ini as the given bytes, read afresh.
+void useSettingsFile(const QByteArray &contents)
+{
+    settings.sync();
+    QFile file(settings.fileName());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+    file.close();
+    settings.sync();
+}
+
+QByteArray fileContents()
+{
+    settings.sync();
+    QFile file(settings.fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One line per entry, with what the list makes of it.
+QStringList described(const CalendarList &list)
+{
+    QStringList lines;
+    for (const CalendarEntry &entry : list.entries()) {
+        QStringList fields{
+            entry.source.kind,
+            entry.source.address,
+            entry.source.username,
+            entry.source.remembered ? QStringLiteral("remembered") : QStringLiteral("-"),
+            entry.name.isEmpty() ? QStringLiteral("-") : entry.name,
+            list.hasChosenColor(entry.key) ? entry.color.name() : QStringLiteral("palette"),
+            entry.shown ? QStringLiteral("shown") : QStringLiteral("hidden")};
+        if (!entry.hidden.isEmpty())
+            fields << entry.hidden.join(QLatin1Char('+'));
+        lines << fields.join(QLatin1Char(' '));
+    }
+    return lines;
+}
+
+double luminance(const QColor &color)
+{
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+           0.0722 * linear(color.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+} // namespace
+
+class TestCalendarList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsSettings_data();
+    void readsSettings();
+    void writesOnlyOnChange();
+    void passwordsStaySealedAndMoveWithTheirEntries_data();
+    void passwordsStaySealedAndMoveWithTheirEntries();
+    void colorsFromThePalette();
+};
+
+void TestCalendarList::readsSettings_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("notes");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("nothing connected")
+        << QByteArray("[Google]\nUsername=\nPassword=\nIsRemembered=false\n") << QStringList() << 0
+        << false;
+    QTest::newRow("calendar address in [Source]")
+        << QByteArray("[Source]\nKind=ical\nAddress=https://example.org/club.ics\n"
+                      "TimedEvents=true\n")
+        << QStringList{"ical https://example.org/club.ics  - - palette shown"} << 0 << false;
+    QTest::newRow("CalDAV account in [Source]")
+        << QByteArray("[Source]\nKind=caldav\nAddress=https://cloud.example.org\n"
+                      "Username=alice\nIsRemembered=true\n")
+        << QStringList{"caldav https://cloud.example.org alice remembered - palette shown"} << 0
+        << false;
+    QTest::newRow("classic account in [Google] only")
+        << QByteArray("[Google]\nUsername=bob\nIsRemembered=true\n")
+        << QStringList{"google  bob remembered - palette shown"} << 0 << false;
+    // A file that once had the classic account and then a calendar address.
+    QTest::newRow("[Source] over [Google]")
+        << QByteArray("[Google]\nUsername=bob\nIsRemembered=true\n"
+                      "[Source]\nKind=ical\nAddress=/home/bob/holidays.ics\n")
+        << QStringList{"ical /home/bob/holidays.ics  - - palette shown"} << 0 << false;
+    QTest::newRow("hand-written [Sources]")
+        << QByteArray("[Source]\nKind=ical\nAddress=https://old.example.org/a.ics\n"
+                      "[Sources]\nsize=3\n"
+                      "1\\Kind=ical\n1\\Address=webcal://example.org/family.ics\n"
+                      "1\\Name=Family\n1\\Color=#AA3300\n"
+                      "2\\Kind=caldav\n2\\Address=https://dav.example.org\n2\\Username=carol\n"
+                      "2\\IsRemembered=true\n2\\Shown=false\n"
+                      "2\\Hidden=https://dav.example.org/carol/tasks/, "
+                      "https://dav.example.org/carol/old/\n"
+                      "3\\Kind=google\n3\\Username=dave\n")
+        << QStringList{"ical webcal://example.org/family.ics  - Family #aa3300 shown",
+                       "caldav https://dav.example.org carol remembered - palette hidden "
+                       "https://dav.example.org/carol/tasks/+https://dav.example.org/carol/old/",
+                       "google  dave - - palette shown"}
+        << 0 << true;
+    QTest::newRow("[Sources] without its size")
+        << QByteArray("[Sources]\n1\\Kind=ical\n1\\Address=/tmp/a.ics\n"
+                      "2\\Kind=ical\n2\\Address=/tmp/b.ics\n")
+        << QStringList{"ical /tmp/a.ics  - - palette shown", "ical /tmp/b.ics  - - palette shown"}
+        << 0 << true;
+    QTest::newRow("damaged entries skipped")
+        << QByteArray("[Sources]\nsize=6\n"
+                      "1\\Address=/tmp/no-kind.ics\n"
+                      "2\\Kind=outlook\n2\\Address=/tmp/unknown.ics\n"
+                      "3\\Kind=caldav\n3\\Username=erin\n"
+                      "4\\Kind=google\n"
+                      "5\\Kind=ical\n5\\Address=/tmp/good.ics\n5\\Color=maroonish\n"
+                      "6\\Kind=ical\n6\\Address=/tmp/also-good.ics\n6\\Color=#123456\n")
+        << QStringList{"ical /tmp/good.ics  - - palette shown",
+                       "ical /tmp/also-good.ics  - - #123456 shown"}
+        << 5 << true;
+}
+
+void TestCalendarList::readsSettings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, entries);
+    QFETCH(int, notes);
+    QFETCH(bool, written);
+
+    useSettingsFile(file);
+    const CalendarList list;
+    QCOMPARE(described(list), entries);
+    QCOMPARE(list.notes().size(), notes);
+    QCOMPARE(list.isWritten(), written);
+    for (const QString &note : list.notes())
+        QVERIFY2(note.startsWith(QLatin1String("Calendar ")), qPrintable(note));
+    // Reading never writes.
+    QCOMPARE(fileContents(), file);
+}
+
+// The file stays as it was until the user changes the list; then [Sources]
+// holds it, the single calendar's keys go, and what could not be read stays.
+void TestCalendarList::writesOnlyOnChange()
+{
+    const QByteArray before("[Source]\nKind=ical\nAddress=https://example.org/club.ics\n"
+                            "TimedEvents=true\n");
+    useSettingsFile(before);
+    {
+        CalendarList list;
+        QCOMPARE(fileContents(), before);
+        const QString first = list.entries().constFirst().key;
+        CalendarEntry added;
+        added.source.kind = QStringLiteral("ical");
+        added.source.address = QStringLiteral("/home/alice/holidays.ics");
+        added.name = QStringLiteral("Holidays");
+        list.add(added);
+        list.setShown(first, false);
+    }
+    settings.sync();
+    QVERIFY(!settings.contains(QStringLiteral("Source/Kind")));
+    QVERIFY(!settings.contains(QStringLiteral("Source/Address")));
+    QCOMPARE(Settings::timedEvents(), true);
+    QCOMPARE(settings.value(QStringLiteral("Sources/size")).toInt(), 2);
+    {
+        const CalendarList list;
+        QCOMPARE(described(list),
+                 (QStringList{"ical https://example.org/club.ics  - - palette hidden",
+                              "ical /home/alice/holidays.ics  - Holidays palette shown"}));
+        // The timed-events choice is the program's, given to each calendar.
+        QCOMPARE(list.entries().constFirst().source.timedEvents, true);
+    }
+
+    useSettingsFile("[Sources]\nsize=2\n1\\Kind=ical\n1\\Address=/tmp/a.ics\n"
+                    "2\\Kind=fax\n2\\Address=/tmp/b.ics\n");
+    {
+        CalendarList list;
+        QCOMPARE(list.notes().size(), 1);
+        const QString first = list.entries().constFirst().key;
+        CalendarEntry changed = list.entry(first);
+        changed.color = QColor(QStringLiteral("#336699"));
+        list.update(changed);
+        list.setCalendarShown(first, QStringLiteral("https://x.example/cal/"), false);
+    }
+    settings.sync();
+    QCOMPARE(settings.value(QStringLiteral("Sources/1/Color")).toString(),
+             QStringLiteral("#336699"));
+    QCOMPARE(settings.value(QStringLiteral("Sources/1/Hidden")).toStringList(),
+             QStringList{"https://x.example/cal/"});
+    // The entry that could not be read is kept for its writer to mend.
+    QCOMPARE(settings.value(QStringLiteral("Sources/2/Kind")).toString(), QStringLiteral("fax"));
+    QCOMPARE(CalendarList().notes().size(), 1);
+}
+
+void TestCalendarList::passwordsStaySealedAndMoveWithTheirEntries_data()
+{
+    QTest::addColumn<bool>("throughKeeper");
+    QTest::newRow("sealed by the list") << false;
+    // A keeper without a keyring seals too, as where no Secret Service runs.
+    QTest::newRow("through the password keeper") << true;
+}
+
+void TestCalendarList::passwordsStaySealedAndMoveWithTheirEntries()
+{
+    QFETCH(bool, throughKeeper);
+    const QString firstPassword = QStringLiteral("first sécret");
+    const QString secondPassword = QStringLiteral("second sécret");
+
+    useSettingsFile("[Source]\nKind=caldav\nAddress=https://cloud.example.org\n"
+                    "Username=alice\nIsRemembered=true\n");
+    QVERIFY(Settings::setSourcePassword(firstPassword));
+    settings.sync();
+    PasswordKeeper keeper(nullptr);
+    {
+        CalendarList list;
+        if (throughKeeper)
+            list.setPasswordKeeper(&keeper);
+        const QString first = list.entries().constFirst().key;
+        QCOMPARE(list.entry(first).source.password, firstPassword);
+
+        CalendarEntry added;
+        added.source.kind = QStringLiteral("caldav");
+        added.source.address = QStringLiteral("https://dav.example.net");
+        added.source.username = QStringLiteral("bob");
+        added.source.password = secondPassword;
+        added.source.remembered = true;
+        const QString second = list.add(added);
+        QVERIFY(!settings.contains(QStringLiteral("Source/Password")));
+        QCOMPARE(Settings::sealedPassword(QStringLiteral("Sources/1/Password")), firstPassword);
+        QCOMPARE(Settings::sealedPassword(QStringLiteral("Sources/2/Password")), secondPassword);
+
+        // Removing the first forgets its password; the second moves up with its own.
+        list.remove(first);
+        QCOMPARE(settings.value(QStringLiteral("Sources/size")).toInt(), 1);
+        QCOMPARE(Settings::sealedPassword(QStringLiteral("Sources/1/Password")), secondPassword);
+
+        // Not remembered any more: its password goes.
+        CalendarEntry forgotten = list.entry(second);
+        forgotten.source.remembered = false;
+        list.update(forgotten);
+        QVERIFY(!settings.contains(QStringLiteral("Sources/1/Password")));
+        forgotten.source.remembered = true;
+        list.update(forgotten);
+        QVERIFY(settings.contains(QStringLiteral("Sources/1/Password")));
+    }
+    const QByteArray written = fileContents();
+    QVERIFY(!written.contains(firstPassword.toUtf8()));
+    QVERIFY(!written.contains(secondPassword.toUtf8()));
+    const CalendarList again;
+    QCOMPARE(again.entries().constFirst().source.password, secondPassword);
+    QCOMPARE(again.entries().constFirst().source.remembered, true);
+}
+
+// Colours are told apart and readable on the window's yellow; those of the
+// palette go first to calendars without one of their own, none twice while
+// others are unused.
+void TestCalendarList::colorsFromThePalette()
+{
+    const QList<QColor> palette = CalendarPalette::colors();
+    QVERIFY(palette.size() >= 6);
+    const QColor yellow(255, 255, 180);
+    const QColor maroon(128, 0, 0);
+    for (int i = 0; i < palette.size(); ++i) {
+        QVERIFY2(contrast(palette.at(i), yellow) >= 3.0, qPrintable(palette.at(i).name()));
+        QVERIFY2(qAbs(palette.at(i).hslHue() - maroon.hslHue()) > 10 ||
+                     palette.at(i).hslSaturation() < 100,
+                 qPrintable(palette.at(i).name()));
+        for (int j = 0; j < i; ++j) {
+            const int apart = qAbs(palette.at(i).hslHue() - palette.at(j).hslHue());
+            const int around = qMin(apart, 360 - apart);
+            const bool greys =
+                palette.at(i).hslSaturation() < 80 || palette.at(j).hslSaturation() < 80;
+            QVERIFY2(around >= 20 || greys,
+                     qPrintable(palette.at(i).name() + QLatin1Char(' ') + palette.at(j).name()));
+        }
+    }
+
+    // The second entry's own colour is the palette's first: the others skip it.
+    useSettingsFile(QByteArray("[Sources]\nsize=3\n1\\Kind=ical\n1\\Address=/a.ics\n"
+                               "2\\Kind=ical\n2\\Address=/b.ics\n2\\Color=") +
+                    palette.at(0).name().toLatin1() + "\n3\\Kind=ical\n3\\Address=/c.ics\n");
+    const CalendarList list;
+    const QList<CalendarEntry> entries = list.entries();
+    QCOMPARE(entries.at(0).color, palette.at(1));
+    QCOMPARE(entries.at(1).color, palette.at(0));
+    QCOMPARE(entries.at(2).color, palette.at(2));
+}
+
+QTEST_GUILESS_MAIN(TestCalendarList)
+#include "tst_calendarlist.moc"

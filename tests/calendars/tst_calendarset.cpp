@@ -1,0 +1,284 @@
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "calendars/calendarlist.h"
+#include "calendars/calendarset.h"
+#include "settings/settings.h"
+
+namespace {
+
+const QDate first(2026, 2, 23);
+const QDate last(2026, 4, 5);
+
+// A calendar of the given VEVENT bodies; `header` goes into the VCALENDAR.
+QByteArray calendar(const QByteArray &header, const QList<QByteArray> &events)
+{
+    QByteArray body = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n" + header;
+    int uid = 0;
+    for (const QByteArray &event : events)
+        body +=
+            "BEGIN:VEVENT\r\nUID:" + QByteArray::number(++uid) + "\r\n" + event + "END:VEVENT\r\n";
+    return body + "END:VCALENDAR\r\n";
+}
+
+QByteArray allDay(const QByteArray &date, const QByteArray &title)
+{
+    return "DTSTART;VALUE=DATE:" + date + "\r\nSUMMARY:" + title + "\r\n";
+}
+
+QByteArray timed(const QByteArray &start, const QByteArray &title,
+                 const QByteArray &alarm = QByteArray())
+{
+    return "DTSTART:" + start + "\r\nDTEND:" + start + "\r\nSUMMARY:" + title + "\r\n" + alarm;
+}
+
+bool writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(contents) == contents.size();
+}
+
+void useSettingsFile(const QByteArray &contents)
+{
+    settings.sync();
+    QFile file(settings.fileName());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+    file.close();
+    settings.sync();
+}
+
+// "date title [calendar name] [colour]" for each event of the day `day`.
+QStringList listed(const EventList &events, const QDate &day)
+{
+    QStringList lines;
+    for (const Event &event : events) {
+        if (event.date() != day)
+            continue;
+        QString line = event.title() + QLatin1Char(' ') + event.calendarName();
+        if (event.time().isValid())
+            line.prepend(event.time().toString(QStringLiteral("HH:mm ")));
+        if (event.color().isValid())
+            line += QLatin1Char(' ') + event.color().name();
+        if (event.moreCount() > 0)
+            line += QStringLiteral(" +%1").arg(event.moreCount());
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestCalendarSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void mergesTheShownCalendars();
+    void hiddenCalendarsMarkNothing();
+    void oneFailingCalendarKeepsTheOthers();
+    void dayKeepsItsCap();
+    void oneCalendarLooksAsBefore();
+
+private:
+    // The set's answer for the page once `done` holds for it.
+    EventList waitForPage(CalendarSet &set, const std::function<bool(const EventList &)> &done);
+
+    QTemporaryDir folder;
+};
+
+void TestCalendarSet::init()
+{
+    QVERIFY(folder.isValid());
+}
+
+EventList TestCalendarSet::waitForPage(CalendarSet &set,
+                                       const std::function<bool(const EventList &)> &done)
+{
+    EventList latest;
+    bool ready = false;
+    const QMetaObject::Connection watch =
+        connect(&set, &EventSource::eventsAvailable, this, [&](const EventList &events) {
+            latest = events;
+            ready = done(events);
+        });
+    set.requestEvents(first, last);
+    const bool answered = QTest::qWaitFor([&] { return ready; }, 10000);
+    disconnect(watch);
+    if (!answered)
+        qWarning("The set's last answer, of %d events, is not the one waited for",
+                 int(latest.size()));
+    return latest;
+}
+
+// Two files and a CalDAV-less mix: each event carries its calendar's key,
+// name and colour, and a day lists them all-day first, then by time.
+void TestCalendarSet::mergesTheShownCalendars()
+{
+    const QString work = folder.filePath(QStringLiteral("work.ics"));
+    const QString family = folder.filePath(QStringLiteral("family.ics"));
+    const QString club = folder.filePath(QStringLiteral("club-feed.ics"));
+    QVERIFY(writeFile(work, calendar("X-WR-CALNAME:Work\r\nX-APPLE-CALENDAR-COLOR:#0B7A75FF\r\n",
+                                     {timed("20260310T090000", "Standup",
+                                            "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT5M\r\n"
+                                            "DESCRIPTION:Standup\r\nEND:VALARM\r\n"),
+                                      allDay("20260310", "Sprint")})));
+    QVERIFY(writeFile(family, calendar("NAME:Family\r\nCOLOR:darkorchid\r\n",
+                                       {timed("20260310T073000", "School run"),
+                                        allDay("20260311", "Birthday")})));
+    QVERIFY(writeFile(club, calendar("", {allDay("20260310", "Match")})));
+    useSettingsFile(QStringLiteral("[Source]\nTimedEvents=true\n[Sources]\nsize=3\n"
+                                   "1\\Kind=ical\n1\\Address=%1\n"
+                                   "2\\Kind=ical\n2\\Address=%2\n2\\Name=Home\n2\\Color=#aa3300\n"
+                                   "3\\Kind=ical\n3\\Address=%3\n")
+                        .arg(work, family, club)
+                        .toUtf8());
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    const auto all = [](const EventList &events) { return events.size() == 5; };
+    const EventList events = waitForPage(set, all);
+    const QList<CalendarEntry> entries = list.entries();
+    const QString clubColor = entries.at(2).color.name();
+    QCOMPARE(listed(events, QDate(2026, 3, 10)),
+             (QStringList{"Sprint Work #0b7a75", "Match club-feed.ics " + clubColor,
+                          "07:30 School run Home #aa3300", "09:00 Standup Work #0b7a75"}));
+    QCOMPARE(listed(events, QDate(2026, 3, 11)), QStringList{"Birthday Home #aa3300"});
+    for (const Event &event : events)
+        QVERIFY(!event.calendarKey().isEmpty());
+    QCOMPARE(events.constFirst().calendarKey(), entries.at(0).key);
+
+    // The calendar's own name and colour (RFC 7986) where the user gave none.
+    QCOMPARE(set.state(entries.at(1).key).calendars.value(0).name, QStringLiteral("Family"));
+    QCOMPARE(set.state(entries.at(0).key).name, QStringLiteral("Work"));
+    QCOMPARE(set.state(entries.at(2).key).name, QStringLiteral("club-feed.ics"));
+    QVERIFY2(set.summary().startsWith(QLatin1String("3 calendars, updated ")),
+             qPrintable(set.summary()));
+
+    // Reminders come with the calendar's name.
+    QSignalSpy alarms(&set, &EventSource::alarmsAvailable);
+    set.requestAlarms(QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
+                      QDateTime(QDate(2026, 3, 31), QTime(0, 0)), 0);
+    QVERIFY(alarms.wait(5000));
+    const AlarmList got = alarms.last().at(0).value<AlarmList>();
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got.first().title, QStringLiteral("Standup"));
+    QCOMPARE(got.first().calendarName, QStringLiteral("Work"));
+}
+
+// A hidden entry has no source: nothing marks, nothing is fetched or read
+// while paging; shown again, it marks again.
+void TestCalendarSet::hiddenCalendarsMarkNothing()
+{
+    const QString a = folder.filePath(QStringLiteral("a.ics"));
+    const QString b = folder.filePath(QStringLiteral("b.ics"));
+    QVERIFY(writeFile(a, calendar("", {allDay("20260302", "From A")})));
+    QVERIFY(writeFile(b, calendar("", {allDay("20260302", "From B")})));
+    useSettingsFile(QStringLiteral("[Sources]\nsize=2\n1\\Kind=ical\n1\\Address=%1\n"
+                                   "2\\Kind=ical\n2\\Address=%2\n2\\Shown=false\n")
+                        .arg(a, b)
+                        .toUtf8());
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    EventList events = waitForPage(set, [](const EventList &e) { return e.size() == 1; });
+    QCOMPARE(listed(events, QDate(2026, 3, 2)), QStringList{"From A a.ics"});
+    QCOMPARE(set.findChildren<EventSource *>().size(), 1);
+    QCOMPARE(set.shownCount(), 1);
+
+    const QString second = list.entries().at(1).key;
+    list.setShown(second, true);
+    events = waitForPage(set, [](const EventList &e) { return e.size() == 2; });
+    QCOMPARE(events.size(), 2);
+    // Two calendars shown: the marks carry their colours now.
+    QVERIFY(events.at(0).color().isValid());
+
+    list.setShown(list.entries().at(0).key, false);
+    events = waitForPage(set, [](const EventList &e) { return e.size() == 1; });
+    QCOMPARE(listed(events, QDate(2026, 3, 2)), QStringList{"From B b.ics"});
+    QCOMPARE(set.findChildren<EventSource *>().size(), 1);
+}
+
+// A calendar whose file turns to something unreadable, and one that is not
+// there at all, keep their errors; the last good copy still marks, and the
+// other calendar still follows its file.
+void TestCalendarSet::oneFailingCalendarKeepsTheOthers()
+{
+    const QString good = folder.filePath(QStringLiteral("good.ics"));
+    const QString broken = folder.filePath(QStringLiteral("broken.ics"));
+    const QString missing = folder.filePath(QStringLiteral("missing.ics"));
+    QVERIFY(writeFile(good, calendar("", {allDay("20260305", "Good")})));
+    QVERIFY(writeFile(broken, calendar("", {allDay("20260306", "Kept")})));
+    useSettingsFile(QStringLiteral("[Sources]\nsize=3\n1\\Kind=ical\n1\\Address=%1\n"
+                                   "2\\Kind=ical\n2\\Address=%2\n2\\Name=Club\n"
+                                   "3\\Kind=ical\n3\\Address=%3\n")
+                        .arg(good, broken, missing)
+                        .toUtf8());
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    EventList events = waitForPage(set, [](const EventList &e) { return e.size() == 2; });
+    QCOMPARE(events.size(), 2);
+    const QList<CalendarEntry> entries = list.entries();
+    QTRY_VERIFY(!set.state(entries.at(2).key).error.isEmpty());
+
+    QVERIFY(writeFile(broken, "this is no calendar"));
+    QTRY_VERIFY_WITH_TIMEOUT(!set.state(entries.at(1).key).error.isEmpty(), 10000);
+    QVERIFY(
+        writeFile(good, calendar("", {allDay("20260305", "Good"), allDay("20260307", "Better")})));
+    events = waitForPage(set, [](const EventList &e) { return e.size() == 3; });
+    QCOMPARE(listed(events, QDate(2026, 3, 6)).size(), 1);
+    QCOMPARE(listed(events, QDate(2026, 3, 7)).size(), 1);
+    QVERIFY(set.state(entries.at(0).key).error.isEmpty());
+    const QString summary = set.summary();
+    QVERIFY2(summary.contains(QLatin1String("; Club: ")), qPrintable(summary));
+    QVERIFY2(summary.contains(QLatin1String("; missing.ics: ")), qPrintable(summary));
+}
+
+// Two calendars of 30 events on one day list 50, the last saying 10 more.
+void TestCalendarSet::dayKeepsItsCap()
+{
+    QList<QByteArray> many;
+    for (int i = 0; i < 30; ++i)
+        many << allDay("20260318", "Event " + QByteArray::number(i));
+    const QString a = folder.filePath(QStringLiteral("many-a.ics"));
+    const QString b = folder.filePath(QStringLiteral("many-b.ics"));
+    QVERIFY(writeFile(a, calendar("", many)));
+    QVERIFY(writeFile(b, calendar("", many)));
+    useSettingsFile(QStringLiteral("[Sources]\nsize=2\n1\\Kind=ical\n1\\Address=%1\n"
+                                   "2\\Kind=ical\n2\\Address=%2\n")
+                        .arg(a, b)
+                        .toUtf8());
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    const EventList events = waitForPage(set, [](const EventList &e) { return e.size() == 50; });
+    QCOMPARE(events.size(), 50);
+    QCOMPARE(events.last().moreCount(), 10);
+    QCOMPARE(events.at(48).moreCount(), 0);
+}
+
+// The single calendar of [Source]: no colours, and the source's own words
+// for the connect button.
+void TestCalendarSet::oneCalendarLooksAsBefore()
+{
+    const QString only = folder.filePath(QStringLiteral("only.ics"));
+    QVERIFY(writeFile(only, calendar("X-WR-CALNAME:Only\r\n", {allDay("20260303", "Alone")})));
+    useSettingsFile(QStringLiteral("[Source]\nKind=ical\nAddress=%1\n").arg(only).toUtf8());
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    const EventList events = waitForPage(set, [](const EventList &e) { return e.size() == 1; });
+    QCOMPARE(listed(events, QDate(2026, 3, 3)), QStringList{"Alone Only"});
+    QTRY_VERIFY(set.lastUpdated().isValid());
+    QCOMPARE(set.description(), QStringLiteral("Calendar file only.ics"));
+    QCOMPARE(set.lastError(), QString());
+    QVERIFY(!list.isWritten());
+}
+
+QTEST_MAIN(TestCalendarSet)
+#include "tst_calendarset.moc"
