@@ -1207,13 +1207,20 @@ bool CalendarData::Private::fill(const VEvent &event, qint32 from, qint32 to,
     });
     const qint32 stretch = dense ? 92 : 366;
     std::vector<Occurrence> found;
+    // As many occurrences as one page may show, however the stretch is cut.
+    size_t total = 0;
     for (const Covered &gap : gaps) {
         for (qint32 begin = gap.first; begin <= gap.last; begin += stretch) {
             const qint32 end = std::min(gap.last, begin + stretch - 1);
             if (stopping())
                 return false;
+            if (total >= occurrenceCap)
+                return settled;
             found.clear();
-            if (!collect(event, QDate::fromJulianDay(begin), QDate::fromJulianDay(end), found)) {
+            const bool complete =
+                collect(event, QDate::fromJulianDay(begin), QDate::fromJulianDay(end), found);
+            total += found.size();
+            if (!complete) {
                 // Not kept: worked out again when next asked.
                 settled = false;
                 if (unsettled)
