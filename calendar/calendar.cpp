@@ -27,6 +27,7 @@
 #include "calendar/accessiblecell.h"
 #include "calendar/clock.h"
 #include "calendar/daystable.h"
+#include "calendar/eventpresenter.h"
 #include "calendar/settingswarning.h"
 #include "calendar/textfit.h"
 #include "dialogs/connectionworkflow.h"
@@ -35,8 +36,6 @@
 #include "gadget/imageloader.h"
 #include "preferences/preferences.h"
 #include "preferences/preferencesdialog.h"
-#include "reminders/notifier.h"
-#include "reminders/reminders.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
 #include "sources/passwordkeeper.h"
@@ -180,22 +179,10 @@ Calendar::Calendar()
     connect(connection, &ConnectionWorkflow::fetchingChanged, this, &Calendar::showFetching);
     connect(connection, &ConnectionWorkflow::connected, this, &Calendar::setSource);
     connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
-    // Its tooltip tells what is connected (updateConnectTip), nothing yet.
-    updateConnectTip();
-    const SourceConfig stored = SourceConfig::fromSettings();
-    // Only what connects at start is made now; a classic account that is not
-    // remembered waits for the connect button, and so does the sources module.
-    startsSource = stored.kind != QLatin1String("google") || stored.remembered;
-    if (stored.kind == QLatin1String("google") && stored.remembered && Settings::hasPassword()) {
-        // A password that cannot be read back would only be refused by the service, or
-        // worse, count against the account: no login, and the user hears why once the
-        // window is up. One kept in the keyring is looked for when the source starts.
-        const QString problem = Settings::passwordProblem();
-        if (!problem.isEmpty()) {
-            startsSource = false;
-            reportNoStartUpLogin(problem);
-        }
-    }
+    // The calendars' marks, reminders and the connect button's tooltip
+    // (nothing connected yet); the sources follow at startSource().
+    events = new EventPresenter(this, daysTable, connectButton);
+    events->updateTip();
 
     aboutButton = new Button(this);
     aboutButton->setObjectName(QStringLiteral("aboutButton"));
@@ -313,126 +300,35 @@ QSize Calendar::smallestSize()
 
 void Calendar::startSource()
 {
-    if (!startsSource || eventSource || startingSource)
+    // Only what connects at start is made now; a classic account that is not
+    // remembered waits for the connect button, and so does the sources module.
+    if (!events->startsAtLaunch())
         return;
     SourceModule *module = SourceModuleLoader::module();
-    if (!module) {
-        const QString problem = SourceModuleLoader::errorString();
-        qWarning("Datewick: no connection at start: %s", qPrintable(problem));
-        QTimer::singleShot(0, this, [this, problem] {
-            QMessageBox::warning(this, tr("Datewick"),
-                                 tr("<b>Datewick did not connect at start.</b><br>") +
-                                     problem.toHtmlEscaped(),
-                                 QMessageBox::Ok, QMessageBox::NoButton);
-        });
-        return;
-    }
-    // The login waits for the keyring as it waits for the network.
-    startingSource = true;
-    const SourceConfig stored = SourceConfig::fromSettings();
-    connection->passwordKeeper(module)->load(
-        stored, this, [this, module, stored](const QString &password, const QString &problem) {
-            startingSource = false;
-            // Connected through the dialog meanwhile.
-            if (eventSource)
-                return;
-            if (!problem.isEmpty() && stored.kind == QLatin1String("google")) {
-                reportNoStartUpLogin(problem);
-                return;
-            }
-            // A calendar address still shows its cached copy; its server says
-            // whether it takes the request without the password.
-            if (!problem.isEmpty())
-                qWarning("Datewick: %s", qPrintable(problem));
-            SourceConfig config = stored;
-            config.password = password;
-            setSource(module->createSource(config, this));
-            // The grid asked for its days before there was a source.
-            daysTable->displayDate(displayedDate);
-            eventSource->start();
-        });
-}
-
-void Calendar::reportNoStartUpLogin(const QString &problem)
-{
-    qWarning("Datewick: no connection at start: %s", qPrintable(problem));
-    QTimer::singleShot(0, this, [this, problem] {
-        QMessageBox::warning(this, tr("Datewick"),
-                             tr("<b>Datewick did not connect at start.</b><br>") +
-                                 problem.toHtmlEscaped() +
-                                 tr("<br>Connect again with the G button."),
-                             QMessageBox::Ok, QMessageBox::NoButton);
-    });
+    // The logins wait for the keyring as they wait for the network.
+    events->start(module ? connection->passwordKeeper(module) : nullptr);
+    daysTable->displayDate(displayedDate);
 }
 
 Calendar::~Calendar()
 {
-    delete eventSource;
+    // The sources go before the grid they mark.
+    delete events;
 }
 
 void Calendar::setSource(EventSource *source)
 {
-    delete eventSource;
-    eventSource = source;
-    source->setParent(this);
-    connect(daysTable, &DaysTable::requestEvents, source, &EventSource::requestEvents);
-    connect(source, &EventSource::eventsAvailable, daysTable, &DaysTable::displayEvents);
-    connect(source, &EventSource::statusChanged, this, &Calendar::updateConnectTip);
-    updateConnectTip();
-    if (!reminders) {
-        reminders = new Reminders(this, QString(), this);
-        // The module is loaded by now: the source came from it.
-        if (SourceModuleLoader::isLoaded()) {
-            if (SourceModule *module = SourceModuleLoader::module())
-                reminders->setNotifier(module->createNotifier(reminders));
-        }
-        applyReminderPreferences();
-    }
-    reminders->setSource(source);
+    events->takeConnected(source);
 }
 
 void Calendar::applyReminderPreferences()
 {
-    if (!reminders)
-        return;
-    reminders->setEnabled(Preferences::remindersEnabled());
-    reminders->setLeadMinutes(Preferences::reminderLeadMinutes());
+    events->applyReminderPreferences();
 }
 
 void Calendar::updateConnectTip()
 {
-    QStringList lines;
-    if (!connection->pendingTarget().isEmpty()) {
-        lines
-            << tr("Fetching the calendar from %1…").arg(connection->pendingTarget()).toHtmlEscaped()
-            << tr("Right-click the calendar to cancel.");
-        if (eventSource && !eventSource->description().isEmpty())
-            lines << tr("Connected now: %1").arg(eventSource->description().toHtmlEscaped());
-        connectButton->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
-                                      .arg(lines.join(QLatin1String("<br>"))));
-        return;
-    }
-    if (!eventSource) {
-        connectButton->setToolTip(tr("Connect a calendar"));
-        return;
-    }
-    const QString what = eventSource->description();
-    if (what.isEmpty() && eventSource->lastError().isEmpty()) {
-        connectButton->setToolTip(tr("Connect a calendar"));
-        return;
-    }
-    lines << (what.isEmpty() ? tr("No calendar connected") : what).toHtmlEscaped();
-    const QDateTime updated = eventSource->lastUpdated();
-    lines << (updated.isValid()
-                  ? tr("Last updated: %1")
-                        .arg(QLocale::system().toString(updated, QLocale::ShortFormat))
-                  : tr("Not updated yet"));
-    if (!eventSource->lastError().isEmpty())
-        lines << tr("Last error: %1").arg(eventSource->lastError().toHtmlEscaped());
-    for (const QString &note : eventSource->notes())
-        lines << note.toHtmlEscaped();
-    connectButton->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
-                                  .arg(lines.join(QLatin1String("<br>"))));
+    events->setPendingTarget(connection->pendingTarget());
 }
 
 void Calendar::showFetching(bool fetching)
@@ -606,7 +502,7 @@ void Calendar::contextMenuEvent(QContextMenuEvent *event)
     }
     // Nothing to fetch anew until a calendar is connected.
     contextMenu->findChild<QAction *>(QStringLiteral("refreshAction"))
-        ->setEnabled(eventSource != nullptr);
+        ->setEnabled(events->hasSources());
     contextMenu->findChild<QAction *>(QStringLiteral("stopConnectingAction"))
         ->setVisible(!connection->pendingTarget().isEmpty());
     contextMenu->popup(event->globalPos());
@@ -858,10 +754,7 @@ void Calendar::showPreferences()
         connect(preferencesDialog, &PreferencesDialog::remindersChanged, this,
                 &Calendar::applyReminderPreferences);
         connect(preferencesDialog, &PreferencesDialog::timedEventsChanged, this,
-                [this](bool included) {
-                    if (eventSource)
-                        eventSource->setTimedEvents(included);
-                });
+                [this](bool included) { events->setTimedEvents(included); });
     } else {
         preferencesDialog->load();
     }
@@ -872,8 +765,7 @@ void Calendar::showPreferences()
 
 void Calendar::refreshEvents()
 {
-    if (eventSource)
-        eventSource->refresh();
+    events->refresh();
 }
 
 void Calendar::applyGridPreferences()

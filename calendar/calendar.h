@@ -9,14 +9,14 @@
 
 class Button;
 class ConnectionWorkflow;
-class EventSource;
 class DaysTable;
+class EventPresenter;
+class EventSource;
 class PreferencesDialog;
 class QCloseEvent;
 class QKeyEvent;
 class QContextMenuEvent;
 class QMenu;
-class Reminders;
 class SourceModule;
 
 // The program's one window: the displayed month between its paging buttons, the
@@ -79,11 +79,8 @@ protected:
     QDate currentDate;
     QTime currentTime;
     QDate displayedDate;
-    // Where the marks come from; a child of the window, made by the sources
-    // module once something is connected. Null until then.
-    EventSource *eventSource = nullptr;
-    // Made with the first calendar; a child of the window.
-    Reminders *reminders = nullptr;
+    // The calendars as the window shows them: marks, reminders, tooltip.
+    EventPresenter *events = nullptr;
 
 private:
     Q_DISABLE_COPY_MOVE(Calendar)
@@ -100,16 +97,11 @@ private:
     void ensureMinimumSize();
     // Runs the clock to the next ten-second mark, so the minute turns on time.
     void scheduleTick();
-    // Wires `source` to the grid and the connect button in place of the one before.
+    // Shows the calendar the connect dialog connected in place of the one before.
     void setSource(EventSource *source);
     void updateConnectTip();
     void showFetching(bool fetching);
-    void reportNoStartUpLogin(const QString &problem);
 
-    // The settings name a calendar to connect at start.
-    bool startsSource = false;
-    // The start-up connection waits for the keyring.
-    bool startingSource = false;
     // The connect dialog and what it connects; a child of the window.
     ConnectionWorkflow *connection = nullptr;
     // The connect button blinks while a calendar is fetched.

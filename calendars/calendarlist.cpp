@@ -142,20 +142,40 @@ void CalendarList::read()
     fillColors();
 }
 
+void CalendarList::setSingle(const SourceConfig &source)
+{
+    QStringList before;
+    for (const Held &item : std::as_const(held))
+        before << item.entry.key;
+    held.clear();
+    groups.clear();
+    Held item;
+    item.entry.source = source;
+    item.entry.key = newKey();
+    legacyGroup = source.kind == QLatin1String("google") ? QStringLiteral("Google")
+                                                         : QStringLiteral("Source");
+    groups.insert(item.entry.key, legacyGroup);
+    held << item;
+    fillColors();
+    for (const QString &key : std::as_const(before))
+        emit removed(key);
+    emit added(item.entry.key);
+}
+
 void CalendarList::readLegacy()
 {
     // The single calendar of before, or the classic account that came before it.
     const SourceConfig stored = SourceConfig::fromSettings();
     Held item;
-    if (stored.kind != QLatin1String("google")) {
-        if (stored.address.trimmed().isEmpty())
-            return;
+    // Any other kind is tried, as before: a kind this build does not know
+    // says so in the connect button's tooltip. The classic account connects
+    // only when it is remembered.
+    if (stored.kind != QLatin1String("google"))
         legacyGroup = QStringLiteral("Source");
-    } else {
-        if (!stored.remembered && stored.username.isEmpty())
-            return;
+    else if (stored.remembered)
         legacyGroup = QStringLiteral("Google");
-    }
+    else
+        return;
     item.entry.source = stored;
     item.entry.key = newKey();
     groups.insert(item.entry.key, legacyGroup);
@@ -316,20 +336,26 @@ void CalendarList::loadPassword(const QString &key, QObject *context, PasswordKe
         return;
     }
     const CalendarEntry &found = held.at(index).entry;
-    if (!found.source.password.isEmpty() || !keeper) {
+    const QString inMemory = found.source.password;
+    if (!keeper) {
         const QString group = groupOf(key);
         // The classic account's sealed password that cannot be read back is told.
         const bool google = found.source.kind == QLatin1String("google");
-        loaded(found.source.password,
-               google && found.source.password.isEmpty() && !group.isEmpty()
-                   ? Settings::sealedPasswordProblem(group + QStringLiteral("/Password"))
-                   : QString());
+        loaded(inMemory, google && inMemory.isEmpty() && !group.isEmpty()
+                             ? Settings::sealedPasswordProblem(group + QStringLiteral("/Password"))
+                             : QString());
         return;
     }
+    // Through the keeper even when it is known: a sealed one moves into the
+    // keyring the first time one answers.
     const QPointer<CalendarList> list(this);
     keeper->load(found.source, groupFunction(key), context,
-                 [list, key, loaded](const QString &password, const QString &problem) {
-                     // Kept in memory, as a password typed in.
+                 [list, key, inMemory, loaded](const QString &password, const QString &problem) {
+                     if (password.isEmpty() && !inMemory.isEmpty()) {
+                         // Typed in this run and not remembered.
+                         loaded(inMemory, QString());
+                         return;
+                     }
                      if (list && !password.isEmpty()) {
                          const int at = list->indexOf(key);
                          if (at >= 0)

@@ -20,8 +20,9 @@
 #include "calendar/calendar.h"
 #include "calendar/daystable.h"
 #include "calendar/token.h"
-#include "gadget/button.h"
+#include "calendars/calendarset.h"
 #include "dialogs/connectdialog.h"
+#include "gadget/button.h"
 #include "settings/passwordkey.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
@@ -567,7 +568,7 @@ void TestConnectWorkflow::refusedLoginIsShown()
     QCOMPARE(settings.value(QStringLiteral("Google/Password")).toString(), QString());
     QCOMPARE(answerer.dialogs, 2);
     QCOMPARE(answerer.usernameShownAgain, QStringLiteral("gina"));
-    QVERIFY(!calendar.findChild<EventSource *>());
+    QVERIFY(!calendar.findChild<CalendarSet *>()->findChild<EventSource *>());
     QCOMPARE(calendar.findChild<Button *>(QStringLiteral("connectButton"))->toolTip(),
              QStringLiteral("Connect a calendar"));
 }
@@ -735,7 +736,7 @@ void TestConnectWorkflow::slowConnectionShowsAndCancels()
     // Cancelled: the dialog is gone, nothing was said, stored or kept.
     QCOMPARE(answerer.dialogs, 1);
     QCOMPARE(answerer.messages, QStringList());
-    QVERIFY(!calendar.findChild<EventSource *>());
+    QVERIFY(!calendar.findChild<CalendarSet *>()->findChild<EventSource *>());
     QVERIFY(!settings.contains(QStringLiteral("Source/Kind")));
     QCOMPARE(Settings::username(), QString());
     QCOMPARE(button->toolTip(), QStringLiteral("Connect a calendar"));

@@ -89,6 +89,13 @@ void TestCalendarList::readsSettings_data()
     QTest::newRow("nothing connected")
         << QByteArray("[Google]\nUsername=\nPassword=\nIsRemembered=false\n") << QStringList() << 0
         << false;
+    QTest::newRow("classic account not remembered")
+        << QByteArray("[Google]\nUsername=bob\nIsRemembered=false\n") << QStringList() << 0
+        << false;
+    // Tried as before: the source says it does not know the kind.
+    QTest::newRow("[Source] of a kind not known")
+        << QByteArray("[Source]\nKind=outlook\n") << QStringList{"outlook   - - palette shown"} << 0
+        << false;
     QTest::newRow("calendar address in [Source]")
         << QByteArray("[Source]\nKind=ical\nAddress=https://example.org/club.ics\n"
                       "TimedEvents=true\n")

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "calendar/calendar.h"
+#include "calendars/calendarset.h"
 #include "gadget/button.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
@@ -147,7 +148,8 @@ void TestSourceModuleLoader::storedCalendarWithoutModule()
     QTRY_VERIFY(!shown.isEmpty());
     QVERIFY2(shown.contains(QStringLiteral("did not connect at start")), qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("is missing")), qPrintable(shown));
-    QCOMPARE(calendar.findChild<EventSource *>(), nullptr);
+    // Nothing is made to connect.
+    QCOMPARE(calendar.findChild<CalendarSet *>()->findChild<EventSource *>(), nullptr);
     QVERIFY(!SourceModuleLoader::isLoaded());
 }
 
