@@ -19,6 +19,9 @@ namespace {
 constexpr int dayCap = 50;
 // How long alarms already answered wait for the sources still to answer.
 constexpr int alarmsWaitMilliseconds = 2000;
+// Answers that come one after the other are merged at most once a frame:
+// each merge relays the grid's marks and tooltips.
+constexpr int mergeMilliseconds = 16;
 
 bool earlier(const Event &a, const Event &b)
 {
@@ -47,6 +50,9 @@ CalendarSet::CalendarSet(CalendarList *calendarList, QObject *parent)
     alarmsWait.setSingleShot(true);
     alarmsWait.setInterval(alarmsWaitMilliseconds);
     connect(&alarmsWait, &QTimer::timeout, this, &CalendarSet::mergeAlarms);
+    mergeLater.setSingleShot(true);
+    mergeLater.setInterval(mergeMilliseconds);
+    connect(&mergeLater, &QTimer::timeout, this, &CalendarSet::merge);
     syncLater.setSingleShot(true);
     syncLater.setInterval(0);
     connect(&syncLater, &QTimer::timeout, this, &CalendarSet::sync);
@@ -198,6 +204,7 @@ void CalendarSet::wire(const QString &key, EventSource *source)
     member.account = accountOf(entry);
     member.hidden = entry.hidden;
     member.answered = false;
+    member.fresh = false;
     member.events.clear();
     member.state.fetching = true;
     connect(source, &EventSource::eventsAvailable, this, [this, key](const EventList &events) {
@@ -206,6 +213,19 @@ void CalendarSet::wire(const QString &key, EventSource *source)
             return;
         found->events = events;
         found->answered = true;
+        found->fresh = true;
+        // Answered at once (a page known): merged with the others there.
+        if (holding)
+            return;
+        // The last to answer the page is merged at once, those before it at
+        // most once a frame.
+        for (const Member &other : std::as_const(members)) {
+            if (other.source && !other.fresh) {
+                if (!mergeLater.isActive())
+                    mergeLater.start();
+                return;
+            }
+        }
         merge();
     });
     connect(source, &EventSource::statusChanged, this, [this, key] { takeStatus(key); });
@@ -395,7 +415,8 @@ void CalendarSet::requestEvents(const QDate &first, const QDate &last)
     wantedLast = last;
     // Sources that know the page answer at once: the grid gets them as one.
     QList<EventSource *> sources;
-    for (const Member &member : std::as_const(members)) {
+    for (Member &member : members) {
+        member.fresh = false;
         if (member.source)
             sources << member.source;
     }
@@ -410,6 +431,7 @@ void CalendarSet::merge()
 {
     if (!wantedFirst.isValid() || !list || holding)
         return;
+    mergeLater.stop();
     const int shown = shownCount();
     EventList merged;
     bool any = false;
@@ -418,14 +440,23 @@ void CalendarSet::merge()
         if (!entry.shown || found == members.cend() || !found->source || !found->answered)
             continue;
         any = true;
+        // Worked out once for each of the calendar's own names (a CalDAV
+        // account's calendars), not for every event.
+        QHash<QString, std::pair<QString, QColor>> looks;
         for (const Event &event : found->events) {
             // An answer for the page before still marks the days both share.
             if (event.date() < wantedFirst || event.date() > wantedLast)
                 continue;
+            auto look = looks.constFind(event.calendarName());
+            if (look == looks.cend())
+                look =
+                    looks.insert(event.calendarName(),
+                                 {nameOf(entry.key, event.calendarName()),
+                                  shown > 1 ? colorOf(entry.key, event.calendarName()) : QColor()});
             Event stamped(event);
             stamped.setCalendarKey(entry.key);
-            stamped.setCalendarName(nameOf(entry.key, event.calendarName()));
-            stamped.setColor(shown > 1 ? colorOf(entry.key, event.calendarName()) : QColor());
+            stamped.setCalendarName(look->first);
+            stamped.setColor(look->second);
             merged.append(stamped);
         }
     }
