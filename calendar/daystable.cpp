@@ -244,13 +244,23 @@ void DaysTable::displayDate(QDate date)
         weekTokens.at(r - 1)->setText(headerText(number));
         weekTokens.at(r - 1)->setAccessibleName(tr("Week %1").arg(number));
     }
+    const quint64 number = ++shownNumber;
     for (int i = 0; i < dayTokens.size(); ++i)
-        dayTokens.at(i)->setDay(firstDay.addDays(i), date.month());
+        dayTokens.at(i)->setDay(firstDay.addDays(i), date.month(), false);
     // The day of the date shown is where the keyboard focus rests.
     focusDate = date;
     placeFocus();
 
     emit requestEvents(firstDay, firstDay.addDays(42));
+    // A page known already was answered at once; the cells it left without
+    // events, or all of them, take the plain look.
+    const bool answered = answeredNumber == number;
+    for (Token *day : std::as_const(dayTokens)) {
+        if (!day->hasEvents())
+            day->updateText(false);
+        if (!answered)
+            day->setMarks({}, 1, false);
+    }
 }
 
 void DaysTable::setFocusDate(const QDate &date)
@@ -300,6 +310,7 @@ void DaysTable::displayEvents(EventList events)
     if (!std::is_sorted(std::as_const(events).begin(), std::as_const(events).end(), byDate))
         std::stable_sort(events.begin(), events.end(), byDate);
     shownEvents = events;
+    answeredNumber = shownNumber;
     QList<DayRange> days(dayTokens.size());
     if (firstShownDay.isValid()) {
         for (qsizetype i = 0; i < events.size(); ++i) {

@@ -99,6 +99,9 @@ private:
     QDate shownDate;
     QDate firstShownDay;
     EventList shownEvents;
+    // Each page shown counts on; the one the last answer came for.
+    quint64 shownNumber = 0;
+    quint64 answeredNumber = 0;
     int pressedDay = -1;
     QPoint pressPosition;
     // The running slide's directions, as unit steps: where the grid leaves

@@ -51,15 +51,17 @@ Token::Token(QWidget *parent) : QLabel(parent)
 
 Token::~Token() = default;
 
-void Token::setDay(const QDate &date, int month)
+void Token::setDay(const QDate &date, int month, bool look)
 {
     this->date = date;
     this->month = month;
-    updateText(false);
     // Not clear(): on a list still shared it would allocate room for as many again.
     pageEvents = EventList();
     dayCount = 0;
-    setMarks({}, 1, false);
+    if (look) {
+        updateText(false);
+        setMarks({}, 1, false);
+    }
     textsChanged();
 }
 

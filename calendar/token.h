@@ -47,7 +47,11 @@ public:
     explicit Token(QWidget *parent);
     ~Token() override;
 
-    void setDay(const QDate &date, int month);
+    // With `look` false the text and the marks stay as they are until the
+    // events or updateText() say otherwise: an answer given at once then
+    // repaints only the cells it changes.
+    void setDay(const QDate &date, int month, bool look = true);
+    bool hasEvents() const { return dayCount > 0; }
     void updateText(bool hasEvents);
     void setEvents(EventList events);
     // The same for events page[first] to page[first + count - 1], all of them

@@ -161,15 +161,31 @@ void Reminders::showPopup(quint64 id)
             const auto item = pending.constFind(popupId);
             if (item != pending.constEnd() && item->actions)
                 schedule->snooze(item->alarm, snoozeSeconds());
-            pending.remove(popupId);
+            popupDone();
         });
-        connect(fallback, &ReminderPopup::dismissChosen, this, [this] { pending.remove(popupId); });
+        connect(fallback, &ReminderPopup::dismissChosen, this, &Reminders::popupDone);
     }
-    // One at a time: a newer reminder takes the popup over.
-    if (popupId && popupId != id)
-        pending.remove(popupId);
+    // One at a time: the others wait their turn, none is lost.
+    if (popupId && popupId != id && fallback->isVisible()) {
+        if (!popupQueue.contains(id))
+            popupQueue.append(id);
+        return;
+    }
     popupId = id;
     const QRect anchor =
         gadget ? QRect(gadget->mapToGlobal(QPoint(0, 0)), gadget->size()) : QRect(0, 0, 1, 1);
     fallback->showReminder(found->summary, found->body, found->actions, anchor);
+}
+
+void Reminders::popupDone()
+{
+    pending.remove(popupId);
+    popupId = 0;
+    while (!popupQueue.isEmpty()) {
+        const quint64 next = popupQueue.takeFirst();
+        if (pending.contains(next)) {
+            showPopup(next);
+            return;
+        }
+    }
 }

@@ -52,6 +52,8 @@ private:
     void show(quint64 id);
     void showPopup(quint64 id);
     void shown(quint64 id, bool taken);
+    // The popup's reminder was snoozed or dismissed: the next one waiting comes.
+    void popupDone();
 
     struct Shown
     {
@@ -68,4 +70,6 @@ private:
     QHash<quint64, Shown> pending;
     quint64 nextId = 1;
     quint64 popupId = 0;
+    // Waiting for the popup, in the order they came.
+    QList<quint64> popupQueue;
 };

@@ -93,6 +93,7 @@ void ReminderScheduler::setLeadMinutes(int minutes)
 void ReminderScheduler::snooze(const Alarm &alarm, int seconds)
 {
     snoozed.append({Clock::now().addSecs(seconds), alarm});
+    save();
     arm();
 }
 
@@ -126,6 +127,13 @@ void ReminderScheduler::take(const AlarmList &alarms)
 {
     waitingForAlarms = false;
     known = alarms;
+    for (const Alarm &alarm : alarms) {
+        const auto found = snoozedKeys.constFind(alarm.key);
+        if (found != snoozedKeys.constEnd()) {
+            snoozed.append({QDateTime::fromSecsSinceEpoch(*found), alarm});
+            snoozedKeys.erase(found);
+        }
+    }
     check();
 }
 
@@ -163,6 +171,7 @@ void ReminderScheduler::check()
     for (qsizetype i = 0; i < snoozed.size();) {
         if (snoozed.at(i).first <= now) {
             const Alarm alarm = snoozed.takeAt(i).second;
+            dirty = true;
             emit remind(alarm);
         } else {
             ++i;
@@ -228,17 +237,28 @@ void ReminderScheduler::load()
             qWarning("Datewick: the reminders shown are not known: %s", qPrintable(problem));
         return;
     }
-    // "last <seconds>", then "<seconds due> <key, percent-encoded>" a line.
-    for (const QByteArray &line : bytes.split('\n')) {
+    // "last <seconds>", then "<seconds due> <key, percent-encoded>" a line, and
+    // "snooze <seconds due again> <key>" for each snoozed.
+    for (QByteArray line : bytes.split('\n')) {
+        const bool snoozedLine = line.startsWith("snooze ");
+        if (snoozedLine)
+            line.remove(0, 7);
         const qsizetype space = line.indexOf(' ');
         if (space <= 0)
             continue;
         bool ok = false;
         const QByteArray first = line.left(space);
         const qint64 seconds = line.mid(space + 1).toLongLong(&ok);
-        if (first == "last") {
+        if (first == "last" && !snoozedLine) {
             if (ok)
                 lastRun = QDateTime::fromSecsSinceEpoch(seconds);
+            continue;
+        }
+        if (snoozedLine) {
+            const qint64 due = first.toLongLong(&ok);
+            const QByteArray key = line.mid(space + 1);
+            if (ok && !key.isEmpty())
+                snoozedKeys.insert(QUrl::fromPercentEncoding(key), due);
             continue;
         }
         const qint64 due = first.toLongLong(&ok);
@@ -258,9 +278,21 @@ void ReminderScheduler::save()
         else
             ++it;
     }
+    for (auto it = snoozedKeys.begin(); it != snoozedKeys.end();) {
+        if (it.value() < oldest)
+            it = snoozedKeys.erase(it);
+        else
+            ++it;
+    }
     QByteArray bytes = "last " + QByteArray::number(now.toSecsSinceEpoch()) + '\n';
     for (auto it = shown.cbegin(); it != shown.cend(); ++it)
         bytes += QByteArray::number(it.value()) + ' ' + QUrl::toPercentEncoding(it.key()) + '\n';
+    for (const auto &[when, alarm] : std::as_const(snoozed))
+        bytes += "snooze " + QByteArray::number(when.toSecsSinceEpoch()) + ' ' +
+                 QUrl::toPercentEncoding(alarm.key) + '\n';
+    for (auto it = snoozedKeys.cbegin(); it != snoozedKeys.cend(); ++it)
+        bytes += "snooze " + QByteArray::number(it.value()) + ' ' +
+                 QUrl::toPercentEncoding(it.key()) + '\n';
     QString problem;
     if (!SafeFile::makePrivateFolder(QFileInfo(statePath).absolutePath(), &problem) ||
         SafeFile::write(statePath, bytes, SafeFile::Mode::Private, &problem) !=

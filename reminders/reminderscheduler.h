@@ -21,7 +21,8 @@ class QTimer;
 // asked for again and the timer armed anew from the new time. The keys of the
 // alarms shown are kept in a small private file, so a restart or a refresh
 // shows none again; alarms that fell while Datewick was not running (since
-// its last run, at most a day back) come once at start, together.
+// its last run, at most a day back) come once at start, together. A snooze
+// is kept there too, so it outlasts a restart.
 class ReminderScheduler : public QObject
 {
     Q_OBJECT
@@ -91,6 +92,8 @@ private:
     QDateTime knownUntil;
     bool waitingForAlarms = false;
     QList<std::pair<QDateTime, Alarm>> snoozed;
+    // Snoozed before a restart, until the calendar's alarms name them again.
+    QHash<QString, qint64> snoozedKeys;
 
     // To tell a jump of the wall clock from time going by.
     QElapsedTimer sinceArmed;

@@ -197,6 +197,7 @@ private slots:
     void calendarMarks();
     void marksArePainted_data();
     void marksArePainted();
+    void unchangedCellsAreNotRepainted();
     void dayPopup_data();
     void dayPopup();
     void dayPopupShowsCalendars();
@@ -837,6 +838,63 @@ void TestDaysTable::marksArePainted()
     QVERIFY2(y > image.height() / 2, "no mark under the number");
     QCOMPARE(image.pixelColor(0, y) == colour, leftEdge);
     QCOMPARE(image.pixelColor(image.width() - 1, y) == colour, rightEdge);
+}
+
+namespace {
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+// A page answered at once (known ahead) and shown again with the same answer
+// repaints none of its days; the cells a changed answer touches are repainted.
+void TestDaysTable::unchangedCellsAreNotRepainted()
+{
+    DaysTable table(nullptr);
+    table.resize(299, 158);
+    EventList answer = calendarEvents({"11-13 A", "12 B", "20 -"});
+    connect(&table, &DaysTable::requestEvents, &table, [&] { table.displayEvents(answer); });
+    table.displayDate(QDate(2010, 5, 1));
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    // What is marked for repainting gets painted, and nothing else.
+    const auto flush = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    // The focus rests on the day shown (a change of focus repaints).
+    dayCell(table, 5)->setFocus();
+    flush();
+    PaintCounter counter;
+    for (int i = 0; i < 42; ++i)
+        dayCell(table, i)->installEventFilter(&counter);
+
+    table.displayDate(QDate(2010, 5, 1));
+    table.displayEvents(answer);
+    flush();
+    QCOMPARE(counter.paints, 0);
+
+    // Without calendar B on the 12th the row's marks need one lane only.
+    answer = calendarEvents({"11-13 A", "20 -"});
+    table.displayEvents(answer);
+    flush();
+    QCOMPARE(counter.paints, 3);
+
+    counter.paints = 0;
+    table.displayDate(QDate(2010, 6, 1));
+    flush();
+    QCOMPARE(counter.paints, 42);
 }
 
 QTEST_MAIN(TestDaysTable)

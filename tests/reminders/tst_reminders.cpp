@@ -28,6 +28,7 @@ private slots:
     void cleanup();
     void desktopNotificationAndSnooze();
     void popupWithoutAServer();
+    void popupOneAfterAnother();
 
 private:
     QTemporaryDir dir;
@@ -170,6 +171,38 @@ void TestReminders::popupWithoutAServer()
     again.setSource(&source);
     QTest::qWait(200);
     QVERIFY(!again.popup());
+}
+
+void TestReminders::popupOneAfterAnother()
+{
+    if (!qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").contains(QLatin1String("no-session-bus")))
+        QSKIP("runs without a session bus");
+    // Two meetings at the same time, and the missed ones' summary at start:
+    // the popup shows them one after the other, none is lost.
+    Clock::set(at(9, 45));
+    QWidget gadget;
+    gadget.setGeometry(100, 100, 350, 250);
+    gadget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+    const QByteArray review =
+        QByteArray(standup).replace("standup", "review").replace("Standup", "Review");
+    ModelSource source(standup + review);
+    Reminders reminders(&gadget, dir.filePath(QStringLiteral("queue-state")));
+    reminders.setSource(&source);
+    QTRY_VERIFY(reminders.popup() && reminders.popup()->isVisible());
+    ReminderPopup *popup = reminders.popup();
+    const auto summary = [popup] {
+        return popup->findChild<QLabel *>(QStringLiteral("summary"))->text();
+    };
+    QStringList seen{summary()};
+    QTest::mouseClick(popup->findChild<QPushButton *>(QStringLiteral("dismiss")), Qt::LeftButton);
+    QVERIFY(popup->isVisible());
+    seen << summary();
+    seen.sort();
+    QCOMPARE(seen, (QStringList{QStringLiteral("Review — in 15 minutes"),
+                                QStringLiteral("Standup — in 15 minutes")}));
+    QTest::mouseClick(popup->findChild<QPushButton *>(QStringLiteral("dismiss")), Qt::LeftButton);
+    QVERIFY(!popup->isVisible());
 }
 
 QTEST_MAIN(TestReminders)

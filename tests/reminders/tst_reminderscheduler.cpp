@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "calendar/clock.h"
 #include "model/calendardata.h"
@@ -30,6 +31,7 @@ private slots:
     void clockJumpsAndChanges();
     void alarmsFollowTheZone_data();
     void alarmsFollowTheZone();
+    void snoozeShowsItAgain_data();
     void snoozeShowsItAgain();
     void switchedOffShowsNothing();
     void summaries_data();
@@ -284,24 +286,48 @@ void TestReminderScheduler::alarmsFollowTheZone()
     QCOMPARE(titles(reminded), expected);
 }
 
+void TestReminderScheduler::snoozeShowsItAgain_data()
+{
+    QTest::addColumn<bool>("restarted");
+    QTest::newRow("while running") << false;
+    // Quit while snoozed and started again before it is due.
+    QTest::newRow("across a restart") << true;
+}
+
 void TestReminderScheduler::snoozeShowsItAgain()
 {
+    QFETCH(bool, restarted);
     Clock::set(at(21, 9, 45));
     ModelSource source(vevent("standup", "20261221T100000", "-PT15M"));
-    ReminderScheduler scheduler(statePath());
-    QSignalSpy reminded(&scheduler, &ReminderScheduler::remind);
-    scheduler.setSource(&source);
-    QCOMPARE(reminded.size(), 1);
-    scheduler.snooze(reminded.at(0).at(0).value<Alarm>(), 5 * 60);
-    QCOMPARE(scheduler.nextCheck(), at(21, 9, 50));
+    auto scheduler = std::make_unique<ReminderScheduler>(statePath());
+    auto reminded = std::make_unique<QSignalSpy>(scheduler.get(), &ReminderScheduler::remind);
+    scheduler->setSource(&source);
+    QCOMPARE(reminded->size(), 1);
+    scheduler->snooze(reminded->at(0).at(0).value<Alarm>(), 5 * 60);
+    QCOMPARE(scheduler->nextCheck(), at(21, 9, 50));
+    Clock::set(at(21, 9, 47));
+    if (restarted) {
+        reminded.reset();
+        scheduler = std::make_unique<ReminderScheduler>(statePath());
+        reminded = std::make_unique<QSignalSpy>(scheduler.get(), &ReminderScheduler::remind);
+        scheduler->setSource(&source);
+        QVERIFY(reminded->isEmpty());
+        QCOMPARE(scheduler->nextCheck(), at(21, 9, 50));
+    }
     Clock::set(at(21, 9, 49));
-    scheduler.check();
-    QCOMPARE(reminded.size(), 1);
+    scheduler->check();
+    QCOMPARE(titles(*reminded), restarted ? QStringList{} : QStringList{"standup"});
     Clock::set(at(21, 9, 50));
-    scheduler.check();
-    QCOMPARE(titles(reminded), (QStringList{"standup", "standup"}));
-    scheduler.check();
-    QCOMPARE(reminded.size(), 2);
+    scheduler->check();
+    QCOMPARE(titles(*reminded).count(QStringLiteral("standup")), restarted ? 1 : 2);
+    // Shown again, it is done with: neither another look nor a restart shows it.
+    const qsizetype count = reminded->size();
+    scheduler->check();
+    ReminderScheduler again(statePath());
+    QSignalSpy againReminded(&again, &ReminderScheduler::remind);
+    again.setSource(&source);
+    QCOMPARE(reminded->size(), count);
+    QVERIFY(againReminded.isEmpty());
 }
 
 void TestReminderScheduler::switchedOffShowsNothing()
