@@ -305,8 +305,9 @@ void TestKeyring::rememberedPasswordIsKept()
         if (keyringRuns)
             QTRY_COMPARE(keyringEntry(googleKey(QStringLiteral("alice"))),
                          QStringLiteral("pässwörd 1"));
-        else
-            QTRY_VERIFY(!storedPassword(QStringLiteral("Sources/1")).isEmpty());
+        else // A keyring that does not answer is given up after its timeout.
+            QTRY_VERIFY_WITH_TIMEOUT(!storedPassword(QStringLiteral("Sources/1")).isEmpty(),
+                                     2 * SecretServiceKeyring::answerTimeoutMs);
     }
     settings.sync();
     QCOMPARE(settings.value(QStringLiteral("Sources/1/IsRemembered")).toBool(), true);
