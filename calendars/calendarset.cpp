@@ -271,7 +271,7 @@ void CalendarSet::takeStatus(const QString &key)
         state.notes = source->notes();
         if (state.fetching && (state.updated.isValid() || !state.error.isEmpty()))
             state.fetching = false;
-        const QList<EventSource::Calendar> own = source->calendars();
+        const QList<EventSource::Calendar> own = source->knownCalendars();
         state.calendars.clear();
         if (isCalDav(entry)) {
             for (const EventSource::Calendar &calendar : own)

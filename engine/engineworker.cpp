@@ -19,8 +19,14 @@ bool earlier(const Event &a, const Event &b)
     return a.time() < b.time();
 }
 
-// How far around the page shown the model is made ready, in months.
-constexpr int warmMonths = 12;
+// How far around the page shown the models are made ready, in months: first the
+// nearer stretch, then the further one. Memory grows with the further one (about
+// 8 MiB for 5,000 weekly and monthly series over its seven years).
+constexpr int nearMonths = 12;
+constexpr int readyMonths = 36;
+// And what they keep beyond it, so that paging back and forth does not work the
+// same months out again.
+constexpr int keptMonths = readyMonths + 6;
 
 } // namespace
 
@@ -57,7 +63,6 @@ void EngineWorker::load(quint64 clientId, quint64 set, quint64 number,
         client.sets[set] = std::move(fresh);
         client.fallbackNames[set] = fallbackName;
         ++client.generation;
-        client.warmed.clear();
     }
     const CalendarData *held = client.sets.count(set) ? client.sets[set].get() : nullptr;
     emit loadDone(clientId, number, client.generation, ok, error,
@@ -90,10 +95,8 @@ void EngineWorker::forget(quint64 clientId, quint64 set)
     if (found == clients.end())
         return;
     found->second.fallbackNames.erase(set);
-    if (found->second.sets.erase(set)) {
+    if (found->second.sets.erase(set))
         ++found->second.generation;
-        found->second.warmed.clear();
-    }
 }
 
 void EngineWorker::forgetClient(quint64 clientId)
@@ -109,7 +112,7 @@ void EngineWorker::ask(quint64 clientId, quint64 number, const QList<quint64> &s
     client.hasAsk = true;
     client.latest = {number, sets, page, timed};
     client.ahead.clear();
-    client.warm.clear();
+    client.ready.clear();
     schedule();
 }
 
@@ -118,24 +121,14 @@ void EngineWorker::askAhead(quint64 clientId, const QList<quint64> &sets, const 
 {
     Client &client = clients[clientId];
     client.ahead.clear();
-    client.warm.clear();
+    client.ready.clear();
     for (const Page &page : pages)
         client.ahead.append({0, sets, page, timed});
-    // Nearest first.
-    {
-        QSet<QString> taken;
-        taken.insert(keyOf({0, sets, around, timed}));
-        for (const Ask &ask : std::as_const(client.ahead))
-            taken.insert(keyOf(ask));
-        for (int months = 1; months <= warmMonths; ++months) {
-            for (const int sign : {1, -1}) {
-                const Ask ask{0, sets, shifted(around, sign * months), timed};
-                const QString key = keyOf(ask);
-                if (!taken.contains(key) && !client.warmed.contains(key))
-                    client.warm.append(ask);
-            }
-        }
-    }
+    // Nearest first. A stretch already made ready costs a look at each series.
+    for (const int months : {nearMonths, readyMonths})
+        client.ready.append(
+            {0, sets, {shifted(around, -months).first, shifted(around, months).last}, timed});
+    client.keep = {shifted(around, -keptMonths).first, shifted(around, keptMonths).last};
     schedule();
 }
 
@@ -175,22 +168,41 @@ void EngineWorker::work()
         }
     }
     for (auto &[id, client] : clients) {
-        while (!client.warm.isEmpty()) {
-            const Ask next = client.warm.takeFirst();
-            const QString key = keyOf(next);
-            if (client.warmed.contains(key))
-                continue;
-            if (answer(id, client, next, false))
-                client.warmed.insert(key);
-            else
-                client.warm.prepend(next);
+        if (!client.ready.isEmpty()) {
+            if (makeReady(client, client.ready.first())) {
+                client.ready.removeFirst();
+                if (client.ready.isEmpty()) {
+                    for (const auto &[set, data] : client.sets)
+                        data->keepWithin(client.keep.first, client.keep.last);
+                }
+            }
             schedule();
             return;
         }
     }
 }
 
-bool EngineWorker::answer(quint64 clientId, Client &client, const Ask &ask, bool send)
+bool EngineWorker::makeReady(Client &client, const Ask &ask)
+{
+    bool done = true;
+    for (const quint64 set : ask.sets) {
+        const auto found = client.sets.find(set);
+        if (found == client.sets.end())
+            continue;
+        found->second->setStopFlag(&interrupt);
+        done = found->second->prepare(ask.page.first, ask.page.last, ask.timed) && done;
+        found->second->setStopFlag(&quitting);
+        if (quitting) {
+            leaveIfAbandoned();
+            return false;
+        }
+        if (interrupt)
+            return false;
+    }
+    return done;
+}
+
+bool EngineWorker::answer(quint64 clientId, Client &client, const Ask &ask)
 {
     EventList events;
     int parts = 0;
@@ -219,8 +231,6 @@ bool EngineWorker::answer(quint64 clientId, Client &client, const Ask &ask, bool
         if (interrupt)
             return false;
     }
-    if (!send)
-        return true;
     if (parts > 1)
         std::stable_sort(events.begin(), events.end(), earlier);
     emit pageDone(clientId, ask.number, client.generation, ask.sets, ask.page.first, ask.page.last,
@@ -235,15 +245,6 @@ EngineWorker::Page EngineWorker::shifted(const Page &page, int months)
     const QDate start = QDate(shown.year(), shown.month(), 1).addMonths(months);
     const QDate moved = start.addDays(-((start.dayOfWeek() - page.first.dayOfWeek() + 7) % 7));
     return {moved, moved.addDays(page.first.daysTo(page.last))};
-}
-
-QString EngineWorker::keyOf(const Ask &ask)
-{
-    QString key = ask.page.first.toString(Qt::ISODate) + QLatin1Char(' ') +
-                  ask.page.last.toString(Qt::ISODate) + (ask.timed ? u'+' : u'-');
-    for (const quint64 set : ask.sets)
-        key += QLatin1Char(' ') + QString::number(set);
-    return key;
 }
 
 QStringList EngineWorker::notesOf(const Client &client) const

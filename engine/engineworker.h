@@ -4,7 +4,6 @@
 #include <QDate>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -60,7 +59,8 @@ public:
     void askAlarms(quint64 client, quint64 number, const QList<quint64> &sets,
                    const QDateTime &from, const QDateTime &to, int defaultLeadMinutes);
     // Replaces the pages this client wants worked out ahead: `pages`, sent
-    // back, and the months further around `around`, only made ready.
+    // back, and the months further around `around`, only made ready in the
+    // models (what they keep further away is let go once that is done).
     void askAhead(quint64 client, const QList<quint64> &sets, const Page &around,
                   const QList<Page> &pages, bool timed);
 
@@ -89,17 +89,19 @@ private:
         bool hasAsk = false;
         Ask latest;
         QList<Ask> ahead;
-        // Pages further out, worked out only to have the model ready for
-        // them; nothing is sent.
-        QList<Ask> warm;
-        QSet<QString> warmed;
+        // Stretches of months around the page shown, nearest first, made
+        // ready in the models; nothing is sent. `keep` is what the models
+        // hold on to once they are.
+        QList<Ask> ready;
+        Page keep;
     };
 
     void schedule();
     void work();
     // False when it was interrupted and nothing came of it.
-    bool answer(quint64 clientId, Client &client, const Ask &ask, bool send = true);
-    static QString keyOf(const Ask &ask);
+    bool answer(quint64 clientId, Client &client, const Ask &ask);
+    // False when it was cut short: asked again, it goes on.
+    bool makeReady(Client &client, const Ask &ask);
     QStringList notesOf(const Client &client) const;
     // Never returns: the process is ending without this thread.
     [[noreturn]] void park();

@@ -12,6 +12,8 @@
 #include <QUtf8StringView>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -124,7 +126,15 @@ struct Rule
 {
     // UNTIL and COUNT cleared: UNTIL is checked here against instants, COUNT by
     // counting, so that libical can be started anywhere and stopped at each page's end.
-    icalrecurrencetype recur;
+    // libical's form of a rule takes 2.9 KB; kept as its text unless that reads back as
+    // something else.
+    QByteArray text;
+    std::unique_ptr<icalrecurrencetype> whole;
+    icalrecurrencetype_frequency freq = ICAL_NO_RECURRENCE;
+    icalrecurrencetype recur() const
+    {
+        return whole ? *whole : icalrecurrencetype_from_string(text.constData());
+    }
     int count = 0;
     // A COUNT rule that only repeats at its INTERVAL ends at a wall time known beforehand, so
     // it needs no counting (and no stepping from DTSTART).
@@ -144,13 +154,25 @@ struct Rule
 };
 
 // One occurrence of a series as it shows: the local days it marks and its local start.
+// Kept for months on either side of the page shown, so held in 24 bytes.
 struct Occurrence
 {
-    QDate wallDay; // the day it starts on as written, which files it under its month
-    QDate firstDay;
-    QDate lastDay;
-    QTime time;
     qint64 key = 0;
+    qint32 wallDay = 0; // the Julian day it starts on as written, which files it
+    qint32 firstDay = 0;
+    qint32 lastDay = 0;
+    qint32 msecs = -1; // of its local start, -1 for none
+
+    QDate first() const { return QDate::fromJulianDay(firstDay); }
+    QDate last() const { return QDate::fromJulianDay(lastDay); }
+    QTime time() const { return msecs < 0 ? QTime() : QTime::fromMSecsSinceStartOfDay(msecs); }
+};
+
+// Wall days, both included, over which a series' occurrences are all known.
+struct Covered
+{
+    qint32 first;
+    qint32 last;
 };
 
 int monthOf(const QDate &day)
@@ -202,9 +224,10 @@ struct VEvent
     QTime localTime;
     qint64 sortKey = 0;
 
-    // Series: resolved occurrences by the month they start in, dropped when an override
-    // of the series arrives.
-    mutable std::map<int, std::vector<Occurrence>> months;
+    // Series: resolved occurrences in order of their wall days, complete over `covered`;
+    // dropped when an override of the series arrives.
+    mutable std::vector<Occurrence> occurrences;
+    mutable std::vector<Covered> covered;
 
     bool recurring() const { return !isOverride && (!rules.empty() || !rdates.empty()); }
 };
@@ -251,6 +274,9 @@ struct CalendarData::Private
     QStringList calendarSystems; // RSCALE values libical cannot follow
     bool stopping() const { return stop && stop->load(std::memory_order_relaxed); }
     mutable QElapsedTimer pageTimer; // the stepping of the page being worked out
+    // Where a prepare() cut short goes on, for the same range.
+    mutable size_t prepareNext = 0;
+    mutable qint64 prepareKey = 0;
 
     // Reading.
     Stamp readStamp(icalproperty *property, const icaltimetype &value);
@@ -274,6 +300,23 @@ struct CalendarData::Private
     // Expansion.
     void expand(const VEvent &event, const QDate &first, const QDate &last,
                 std::vector<Mark> &marks) const;
+    // Works out the occurrences of `event` starting on the wall days `from` to `to` that are
+    // not known yet and keeps them; those that could not be settled go to `unsettled`.
+    bool fill(const VEvent &event, qint32 from, qint32 to,
+              std::vector<Occurrence> *unsettled) const;
+    // Lets go of what is kept of `event` outside the wall days `from` to `to`.
+    void trim(const VEvent &event, qint32 from, qint32 to) const;
+    // What was worked out is in local days and times: another zone makes it wrong.
+    void forgetOccurrences()
+    {
+        for (VEvent &event : events) {
+            event.occurrences.clear();
+            event.covered.clear();
+            if (!event.recurring())
+                finishSingle(event);
+        }
+        prepareKey = 0;
+    }
     Occurrence resolve(const VEvent &event, const Stamp &start) const;
     bool collect(const VEvent &event, const QDate &windowStart, const QDate &windowEnd,
                  std::vector<Occurrence> &out) const;
@@ -650,8 +693,10 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
         overrides.push_back(event.order);
         const auto series = seriesByUid.constFind(event.uid);
         if (series != seriesByUid.constEnd()) {
-            for (int index : *series)
-                events[size_t(index)].months.clear();
+            for (int index : *series) {
+                events[size_t(index)].occurrences.clear();
+                events[size_t(index)].covered.clear();
+            }
         }
     }
     if (event.recurring() && !event.uid.isEmpty())
@@ -692,6 +737,23 @@ const QList<QByteArray> &supportedCalendarSystems()
         return list;
     }();
     return names;
+}
+
+} // namespace
+
+namespace {
+
+bool sameRule(const icalrecurrencetype &a, const icalrecurrencetype &b)
+{
+    const auto same = [](const auto &x, const auto &y) { return std::memcmp(x, y, sizeof x) == 0; };
+    return a.freq == b.freq && a.count == b.count && a.interval == b.interval &&
+           a.week_start == b.week_start && a.skip == b.skip && !a.rscale == !b.rscale &&
+           icaltime_is_null_time(a.until) && icaltime_is_null_time(b.until) &&
+           same(a.by_second, b.by_second) && same(a.by_minute, b.by_minute) &&
+           same(a.by_hour, b.by_hour) && same(a.by_day, b.by_day) &&
+           same(a.by_month_day, b.by_month_day) && same(a.by_year_day, b.by_year_day) &&
+           same(a.by_week_no, b.by_week_no) && same(a.by_month, b.by_month) &&
+           same(a.by_set_pos, b.by_set_pos);
 }
 
 } // namespace
@@ -749,7 +811,15 @@ bool CalendarData::Private::prepareRule(const VEvent &event, icalrecurrencetype 
         rule.dayLimits = std::make_unique<icalrecurrencetype>(recur);
         recur = RecurrenceCheck::withoutDayLimits(recur);
     }
-    rule.recur = recur;
+    rule.freq = recur.freq;
+    if (char *text = icalrecurrencetype_as_string_r(&recur)) {
+        rule.text = text;
+        free(text);
+    }
+    if (!sameRule(icalrecurrencetype_from_string(rule.text.constData()), recur)) {
+        rule.text.clear();
+        rule.whole = std::make_unique<icalrecurrencetype>(recur);
+    }
     return true;
 }
 
@@ -771,17 +841,18 @@ void CalendarData::Private::finishSingle(VEvent &event) const
 Occurrence CalendarData::Private::resolve(const VEvent &event, const Stamp &start) const
 {
     Occurrence occurrence;
-    occurrence.wallDay = ZoneTable::dateOf(start.t);
+    occurrence.wallDay = qint32(ZoneTable::dateOf(start.t).toJulianDay());
     if (event.allDay) {
         occurrence.firstDay = occurrence.wallDay;
-        occurrence.lastDay = occurrence.firstDay.addDays(event.days - 1);
-        occurrence.key = occurrence.firstDay.toJulianDay();
+        occurrence.lastDay = occurrence.firstDay + event.days - 1;
+        occurrence.key = occurrence.firstDay;
         return occurrence;
     }
     const QDateTime local = toLocal(toDateTime(start.t, start.zone));
-    occurrence.firstDay = local.date();
-    occurrence.lastDay = lastTouchedDay(local, local.addSecs(event.durationSecs));
-    occurrence.time = local.time();
+    occurrence.firstDay = qint32(local.date().toJulianDay());
+    occurrence.lastDay =
+        qint32(lastTouchedDay(local, local.addSecs(event.durationSecs)).toJulianDay());
+    occurrence.msecs = local.time().msecsSinceStartOfDay();
     occurrence.key = local.toMSecsSinceEpoch();
     return occurrence;
 }
@@ -836,12 +907,13 @@ bool CalendarData::Private::step(const VEvent &event, const Rule &rule, const QD
     dtstart.zone = nullptr;
     const bool isDate = dtstart.is_date;
     const qint64 origin = wallSeconds(dtstart);
-    const qint64 unit = unitSeconds(rule.recur.freq) * std::max<int>(rule.recur.interval, 1);
+    icalrecurrencetype recur = rule.recur();
+    const qint64 unit = unitSeconds(recur.freq) * std::max<int>(recur.interval, 1);
     // A start of its own for a rule repeating within the day, to begin stepping near `wall`:
     // the start of the period (hour, minute, second) the INTERVAL allows that holds `wall`,
     // with the first of the values the rule spreads over the period. libical gives such a
     // start back first without looking at those values, so it has to be one of the rule's.
-    const qint64 base = unitSeconds(rule.recur.freq);
+    const qint64 base = unitSeconds(recur.freq);
     const auto startAt = [&](qint64 wall) {
         if (unit == 0 || wall <= origin)
             return fromWallSeconds(std::max(wall, origin), isDate);
@@ -857,14 +929,13 @@ bool CalendarData::Private::step(const VEvent &event, const Rule &rule, const QD
             }
             return std::min(lowest, 59);
         };
-        if (rule.recur.freq == ICAL_HOURLY_RECURRENCE)
-            t.minute = first(rule.recur.by_minute, dtstart.minute);
-        if (rule.recur.freq != ICAL_SECONDLY_RECURRENCE)
-            t.second = first(rule.recur.by_second, dtstart.second);
+        if (recur.freq == ICAL_HOURLY_RECURRENCE)
+            t.minute = first(recur.by_minute, dtstart.minute);
+        if (recur.freq != ICAL_SECONDLY_RECURRENCE)
+            t.second = first(recur.by_second, dtstart.second);
         return t;
     };
 
-    icalrecurrencetype recur = rule.recur;
     recur.rscale = rule.rscale.isEmpty() ? nullptr : const_cast<char *>(rule.rscale.constData());
     // libical checks UNTIL at every step it takes within one call: the end of the page
     // bounds a search that would otherwise go on for centuries.
@@ -935,6 +1006,8 @@ bool CalendarData::Private::step(const VEvent &event, const Rule &rule, const QD
     }
     QElapsedTimer spent;
     spent.start();
+    // The budget is a page's; a longer stretch worked out ahead has that many pages' worth.
+    const qint64 budget = seriesBudgetMs * (askedStart.daysTo(askedEnd) / 92 + 1);
 
     bool settled = true;
     Checkpoint reached;
@@ -946,7 +1019,7 @@ bool CalendarData::Private::step(const VEvent &event, const Rule &rule, const QD
             settled = false;
             break;
         }
-        if (spent.elapsed() > seriesBudgetMs) {
+        if (spent.elapsed() > budget) {
             // Whatever is left of this rule's cost, it is not worth the page: set aside.
             rule.refused = true;
             tooCostly.add(event.title);
@@ -1106,57 +1179,135 @@ bool CalendarData::Private::collect(const VEvent &event, const QDate &windowStar
     return settled;
 }
 
+bool CalendarData::Private::fill(const VEvent &event, qint32 from, qint32 to,
+                                 std::vector<Occurrence> *unsettled) const
+{
+    // The stretches of wall days not known yet.
+    std::vector<Covered> gaps;
+    qint32 at = from;
+    for (const Covered &known : event.covered) {
+        if (known.last < at)
+            continue;
+        if (known.first > to)
+            break;
+        if (known.first > at)
+            gaps.push_back({at, known.first - 1});
+        at = std::max(at, known.last + 1);
+        if (at > to)
+            break;
+    }
+    if (at <= to)
+        gaps.push_back({at, to});
+
+    bool settled = true;
+    // Rules that can mark every day, and those libical may search second by second, are
+    // handed about a page at a time: a longer stretch would meet the caps meant for a page.
+    const bool dense = std::any_of(event.rules.begin(), event.rules.end(), [](const Rule &rule) {
+        return rule.severalADay || rule.dayLimits || rule.freq == ICAL_DAILY_RECURRENCE;
+    });
+    const qint32 stretch = dense ? 92 : 366;
+    std::vector<Occurrence> found;
+    // As many occurrences as one page may show, however the stretch is cut.
+    size_t total = 0;
+    for (const Covered &gap : gaps) {
+        for (qint32 begin = gap.first; begin <= gap.last; begin += stretch) {
+            const qint32 end = std::min(gap.last, begin + stretch - 1);
+            if (stopping())
+                return false;
+            if (total >= occurrenceCap)
+                return settled;
+            found.clear();
+            const bool complete =
+                collect(event, QDate::fromJulianDay(begin), QDate::fromJulianDay(end), found);
+            total += found.size();
+            if (!complete) {
+                // Not kept: worked out again when next asked.
+                settled = false;
+                if (unsettled)
+                    unsettled->insert(unsettled->end(), found.begin(), found.end());
+                continue;
+            }
+            std::vector<Occurrence> &kept = event.occurrences;
+            const auto into = std::lower_bound(
+                kept.begin(), kept.end(), begin,
+                [](const Occurrence &occurrence, qint32 day) { return occurrence.wallDay < day; });
+            kept.insert(into, found.begin(), found.end());
+            std::vector<Covered> &spans = event.covered;
+            auto span = std::lower_bound(
+                spans.begin(), spans.end(), begin,
+                [](const Covered &known, qint32 day) { return known.first < day; });
+            span = spans.insert(span, {begin, end});
+            if (span + 1 != spans.end() && (span + 1)->first <= end + 1) {
+                span->last = std::max(end, (span + 1)->last);
+                spans.erase(span + 1);
+            }
+            if (span != spans.begin() && (span - 1)->last + 1 >= begin) {
+                (span - 1)->last = std::max((span - 1)->last, span->last);
+                spans.erase(span);
+            }
+        }
+    }
+    return settled;
+}
+
+void CalendarData::Private::trim(const VEvent &event, qint32 from, qint32 to) const
+{
+    std::vector<Occurrence> &kept = event.occurrences;
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const Occurrence &occurrence) {
+                                  return occurrence.wallDay < from || occurrence.wallDay > to;
+                              }),
+               kept.end());
+    std::vector<Covered> &spans = event.covered;
+    for (Covered &known : spans) {
+        known.first = std::max(known.first, from);
+        known.last = std::min(known.last, to);
+    }
+    spans.erase(std::remove_if(spans.begin(), spans.end(),
+                               [](const Covered &known) { return known.first > known.last; }),
+                spans.end());
+    if (kept.capacity() > 2 * kept.size() + 16)
+        kept.shrink_to_fit();
+}
+
+namespace {
+
+// Wall-clock starts are looked for a little beyond the days asked: a zone shifts a day by
+// at most one, and an occurrence that began earlier may still cover the first day.
+bool windowOf(const VEvent &event, const QDate &first, const QDate &last, qint32 &from, qint32 &to)
+{
+    const qint64 span = event.allDay ? event.days - 1 : event.durationSecs / 86400 + 1;
+    from =
+        qint32(std::max(first.addDays(-2 - span), ZoneTable::dateOf(event.start.t)).toJulianDay());
+    to = qint32(last.addDays(2).toJulianDay());
+    return from <= to;
+}
+
+} // namespace
+
 void CalendarData::Private::expand(const VEvent &event, const QDate &first, const QDate &last,
                                    std::vector<Mark> &marks) const
 {
-    // Wall-clock starts are looked for a little beyond the range: a zone shifts a day by
-    // at most one, and an occurrence that began earlier may still cover the first day.
-    const qint64 span = event.allDay ? event.days - 1 : event.durationSecs / 86400 + 1;
-    const QDate windowStart = std::max(first.addDays(-2 - span), ZoneTable::dateOf(event.start.t));
-    const QDate windowEnd = last.addDays(2);
-    if (windowStart > windowEnd)
+    qint32 windowStart = 0, windowEnd = 0;
+    if (!windowOf(event, first, last, windowStart, windowEnd))
         return;
-
-    // Occurrences are kept by the month they start in: stepping libical's iterator costs
-    // microseconds a step, and the same months are shown again and again.
-    const int firstMonth = monthOf(windowStart), lastMonth = monthOf(windowEnd);
-    int missingFirst = lastMonth + 1, missingLast = firstMonth - 1;
-    for (int month = firstMonth; month <= lastMonth; ++month) {
-        if (event.months.count(month) == 0) {
-            missingFirst = std::min(missingFirst, month);
-            missingLast = month;
-        }
-    }
+    // Occurrences are kept between pages: stepping libical's iterator costs microseconds a
+    // step, and the same days are shown again and again.
+    std::vector<Occurrence> unsettled;
+    fill(event, windowStart, windowEnd, &unsettled);
     const size_t begin = marks.size();
-    if (missingFirst <= missingLast) {
-        std::vector<Occurrence> found;
-        const bool settled = collect(event, monthStart(missingFirst),
-                                     monthStart(missingLast + 1).addDays(-1), found);
-        if (settled) {
-            std::vector<bool> fresh(size_t(missingLast - missingFirst + 1));
-            for (int month = missingFirst; month <= missingLast; ++month)
-                fresh[size_t(month - missingFirst)] = event.months.try_emplace(month).second;
-            for (const Occurrence &occurrence : found) {
-                const int month = monthOf(occurrence.wallDay);
-                if (month >= missingFirst && month <= missingLast &&
-                    fresh[size_t(month - missingFirst)])
-                    event.months[month].push_back(occurrence);
-            }
-        } else {
-            // Not kept: the months are worked out again when next asked.
-            for (const Occurrence &occurrence : found)
-                addMarks(event, occurrence.firstDay, occurrence.lastDay, occurrence.time,
-                         occurrence.key, first, last, marks);
-        }
-    }
-    for (int month = firstMonth; month <= lastMonth; ++month) {
-        const auto found = event.months.find(month);
-        if (found == event.months.end())
-            continue;
-        for (const Occurrence &occurrence : found->second)
-            addMarks(event, occurrence.firstDay, occurrence.lastDay, occurrence.time,
-                     occurrence.key, first, last, marks);
-    }
+    const auto mark = [&](const Occurrence &occurrence) {
+        addMarks(event, occurrence.first(), occurrence.last(), occurrence.time(), occurrence.key,
+                 first, last, marks);
+    };
+    const std::vector<Occurrence> &kept = event.occurrences;
+    for (auto at = std::lower_bound(
+             kept.begin(), kept.end(), windowStart,
+             [](const Occurrence &occurrence, qint32 day) { return occurrence.wallDay < day; });
+         at != kept.end() && at->wallDay <= windowEnd; ++at)
+        mark(*at);
+    for (const Occurrence &occurrence : unsettled)
+        mark(occurrence);
     // A series marks a day once, with its first occurrence there.
     if (marks.size() - begin > 1) {
         const auto from = marks.begin() + std::ptrdiff_t(begin);
@@ -1356,8 +1507,8 @@ void CalendarData::Private::addAlarms(const VEvent &event, const QDateTime &from
     collect(event, windowStart, windowEnd, found);
     for (const Occurrence &occurrence : found) {
         if (event.allDay) {
-            emitFor(occurrence.firstDay.startOfDay(),
-                    occurrence.firstDay.toString(QStringLiteral("yyyyMMdd")), false, true);
+            emitFor(occurrence.first().startOfDay(),
+                    occurrence.first().toString(QStringLiteral("yyyyMMdd")), false, true);
         } else {
             const QDateTime start = QDateTime::fromMSecsSinceEpoch(occurrence.key, Qt::UTC);
             emitFor(start, start.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")), false, true);
@@ -1426,7 +1577,9 @@ bool CalendarData::add(const QByteArray &body, QString *error, const QString &ca
         d->calendarNames.append(name);
     }
     d->refreshHint = 0;
-    d->zones.readLocalZone();
+    d->prepareKey = 0; // an override may have dropped what a series kept
+    if (d->zones.readLocalZone())
+        d->forgetOccurrences();
     for (const ComponentSplitter::Calendar &calendar : calendars) {
         if (d->stopping())
             break;
@@ -1445,6 +1598,7 @@ void CalendarData::clear()
     d->calendarNames.clear();
     d->zones.clear();
     d->refreshHint = 0;
+    d->prepareKey = 0;
     d->neverOccurs = {};
     d->tooCostly = {};
     d->longLines = {};
@@ -1507,6 +1661,46 @@ EventList CalendarData::events(const QDate &first, const QDate &last, bool timed
     return list;
 }
 
+bool CalendarData::prepare(const QDate &first, const QDate &last, bool timedEvents) const
+{
+    if (!first.isValid() || !last.isValid() || last < first)
+        return true;
+    const qint64 key = (first.toJulianDay() * 100000 + first.daysTo(last)) * 2 + timedEvents;
+    if (key != d->prepareKey) {
+        d->prepareKey = key;
+        d->prepareNext = 0;
+    }
+    d->pageTimer.start();
+    for (size_t i = d->prepareNext; i < d->events.size(); ++i) {
+        const VEvent &event = d->events[i];
+        if (!event.recurring())
+            continue;
+        if (d->stopping() || d->pageTimer.elapsed() > pageBudgetMs) {
+            // Taken up here next time: each call settles one series at least.
+            d->prepareNext = i;
+            return false;
+        }
+        if (event.cancelled || event.superseded || (!event.allDay && !timedEvents))
+            continue;
+        qint32 from = 0, to = 0;
+        if (windowOf(event, first, last, from, to))
+            d->fill(event, from, to, nullptr);
+    }
+    d->prepareNext = d->events.size();
+    return true;
+}
+
+void CalendarData::keepWithin(const QDate &first, const QDate &last) const
+{
+    if (!first.isValid() || !last.isValid())
+        return;
+    for (const VEvent &event : d->events) {
+        if (event.recurring())
+            d->trim(event, qint32(first.toJulianDay()), qint32(last.toJulianDay()));
+    }
+    d->prepareKey = 0;
+}
+
 AlarmList CalendarData::alarms(const QDateTime &from, const QDateTime &to,
                                int defaultLeadMinutes) const
 {
@@ -1515,7 +1709,8 @@ AlarmList CalendarData::alarms(const QDateTime &from, const QDateTime &to,
         return list;
     // The zone may have changed since the calendar was read: floating times
     // remind by the zone of now.
-    d->zones.readLocalZone();
+    if (d->zones.readLocalZone())
+        d->forgetOccurrences();
     d->pageTimer.start();
     for (const VEvent &event : d->events) {
         if (d->stopping())

@@ -36,6 +36,15 @@ public:
     // when `timedEvents` is true; they then carry their local start time.
     EventList events(const QDate &first, const QDate &last, bool timedEvents) const;
 
+    // Works out the occurrences of every series from `first` to `last` ahead
+    // of the pages there (timed ones only with `timedEvents`), so that those
+    // pages are answered from memory. False when the stop flag or the time
+    // budget of one call (a second) ended it early: called again with the
+    // same range it goes on from there.
+    bool prepare(const QDate &first, const QDate &last, bool timedEvents) const;
+    // Lets go of the occurrences worked out for days outside `first` to `last`.
+    void keepWithin(const QDate &first, const QDate &last) const;
+
     // The reminders due from `from` (included) to `to` (excluded), in time
     // order: the DISPLAY and AUDIO alarms of single events and of every
     // occurrence of a series, and with `defaultLeadMinutes` above 0 one that

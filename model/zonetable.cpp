@@ -46,9 +46,13 @@ void ZoneTable::clear()
     endCalendar();
 }
 
-void ZoneTable::readLocalZone()
+bool ZoneTable::readLocalZone()
 {
-    localZone = QTimeZone::systemTimeZone();
+    const QTimeZone now = QTimeZone::systemTimeZone();
+    if (now == localZone)
+        return false;
+    localZone = now;
+    return true;
 }
 
 QTimeZone ZoneTable::systemZone(const QByteArray &tzid)
@@ -88,18 +92,58 @@ int ZoneTable::resolve(const QByteArray &tzid)
 
 namespace {
 
-// libical works out every change of a zone from its first onset up to the
-// year asked for. Real zones change once or twice a year; a rule repeating
-// hourly from 1601 would make that tens of millions of steps, and hang the
-// program on one hostile calendar. Such a definition is not used: the TZID
-// is then looked up by name as if the body held none.
-bool hasYearlyRulesOnly(icalcomponent *vtimezone)
+// libical works out every change of a zone from its first onset up to the year asked for,
+// stepping each onset's rule through every year in between, all inside the one call that
+// converts a time. Real zones change once or twice a year; a rule repeating hourly from
+// 1601, a yearly one naming every day or every second, or thousands of yearly rules would
+// hold that call for minutes or for ever. A definition whose rules would take more steps
+// than this is not used: the TZID is then looked up by name as if the body held none.
+constexpr qint64 expansionCap = 20000;
+
+template <size_t N> qint64 countOf(const short (&values)[N])
 {
+    qint64 count = 0;
+    while (size_t(count) < N && values[count] != ICAL_RECURRENCE_ARRAY_MAX)
+        ++count;
+    return std::max<qint64>(count, 1);
+}
+
+// More rather than fewer: the steps libical takes for one rule of a VTIMEZONE.
+qint64 expansionSteps(const icalrecurrencetype &rule, int fromYear)
+{
+    if (rule.freq != ICAL_YEARLY_RECURRENCE)
+        return expansionCap + 1;
+    qint64 weekdays = 0;
+    for (size_t i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+        weekdays += icalrecurrencetype_day_position(rule.by_day[i]) != 0 ? 1 : 53;
+    const qint64 counts[] = {countOf(rule.by_month),     std::max<qint64>(weekdays, 1),
+                             countOf(rule.by_month_day), countOf(rule.by_year_day),
+                             countOf(rule.by_week_no),   countOf(rule.by_hour),
+                             countOf(rule.by_minute),    countOf(rule.by_second)};
+    qint64 perYear = 1;
+    for (const qint64 count : counts)
+        perYear = std::min(perYear * count, expansionCap + 1);
+    int toYear = 2100;
+    if (!icaltime_is_null_time(rule.until))
+        toYear = std::min(toYear, rule.until.year);
+    const qint64 years = std::max(1, toYear - fromYear + 1);
+    qint64 steps = std::min(perYear * years, expansionCap + 1);
+    if (rule.count > 0)
+        steps = std::min<qint64>(steps, rule.count);
+    return steps;
+}
+
+bool expandsInBounds(icalcomponent *vtimezone)
+{
+    qint64 steps = 0;
     for (icalcomponent *onset = icalcomponent_get_first_component(vtimezone, ICAL_ANY_COMPONENT);
          onset; onset = icalcomponent_get_next_component(vtimezone, ICAL_ANY_COMPONENT)) {
+        icalproperty *start = icalcomponent_get_first_property(onset, ICAL_DTSTART_PROPERTY);
+        const int fromYear = start ? icalproperty_get_dtstart(start).year : 0;
         for (icalproperty *rule = icalcomponent_get_first_property(onset, ICAL_RRULE_PROPERTY);
              rule; rule = icalcomponent_get_next_property(onset, ICAL_RRULE_PROPERTY)) {
-            if (icalproperty_get_rrule(rule).freq != ICAL_YEARLY_RECURRENCE)
+            steps += expansionSteps(icalproperty_get_rrule(rule), fromYear);
+            if (steps > expansionCap)
                 return false;
         }
     }
@@ -140,7 +184,7 @@ int ZoneTable::fromVtimezone(const QByteArray &tzid, QByteArrayView text)
     ComponentSplitter::fold(text, folded);
     icalcomponent *component = icalparser_parse_string(folded.constData());
     if (component && icalcomponent_isa(component) == ICAL_VTIMEZONE_COMPONENT &&
-        hasYearlyRulesOnly(component)) {
+        expandsInBounds(component)) {
         icaltimezone *ical = icaltimezone_new();
         const qint64 onset = firstOnset(component);
         if (icaltimezone_set_component(ical, component)) {

@@ -32,8 +32,9 @@ public:
     void endCalendar();
     int resolve(const QByteArray &tzid);
     void clear();
-    // Takes the process's zone anew (TZ, or the system's setting).
-    void readLocalZone();
+    // Takes the process's zone anew (TZ, or the system's setting); true when
+    // it is another than before.
+    bool readLocalZone();
 
     // The instant a wall-clock value stands for in `zone`. A time the clocks
     // skip when they go forward is read with the offset from before the change.

@@ -97,7 +97,7 @@ QString SubscriptionSource::description() const
     return tr("Calendar address");
 }
 
-QList<EventSource::Calendar> SubscriptionSource::calendars() const
+QList<EventSource::Calendar> SubscriptionSource::knownCalendars() const
 {
     if (!loaded)
         return {};

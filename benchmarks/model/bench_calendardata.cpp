@@ -8,7 +8,7 @@
 #include <vector>
 
 #include <libical/ical.h>
-#include <unistd.h>
+#include <malloc.h>
 
 #include "model/calendardata.h"
 
@@ -222,17 +222,12 @@ QByteArray sizedCalendar(int count)
     return body + "END:VCALENDAR\r\n";
 }
 
-// The process's resident memory, in MiB.
-double residentMiB()
+// The memory allocated and in use, in MiB (large blocks are mapped apart): what the model
+// holds, whatever pages the allocator keeps.
+double heapMiB()
 {
-    FILE *statm = std::fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (statm) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 double elapsedMs(const std::function<void()> &work)
@@ -320,15 +315,14 @@ void measureColdPages()
     for (int s = 0; s < 2; ++s) {
         const QByteArray sized = sizedCalendar(sizes[s]);
         std::vector<double> cold;
-        // Memory is counted in the first round, before freed pages are there to reuse.
         double readMs = 0, before = 0, afterRead = 0, afterPages = 0;
         for (int round = 0; round < 3; ++round) {
             if (round == 0)
-                before = residentMiB();
+                before = heapMiB();
             CalendarData calendar;
             readMs = elapsedMs([&] { calendar.add(sized, &error); });
             if (round == 0)
-                afterRead = residentMiB();
+                afterRead = heapMiB();
             const QDate today = QDate::currentDate();
             const auto pageOf = [](const QDate &month) {
                 const QDate start(month.year(), month.month(), 1);
@@ -340,16 +334,61 @@ void measureColdPages()
                 cold.push_back(elapsedMs([&] { calendar.events(first, first.addDays(41), true); }));
             }
             if (round == 0)
-                afterPages = residentMiB();
+                afterPages = heapMiB();
         }
         std::sort(cold.begin(), cold.end());
         coldMedian[s] = cold[cold.size() / 2];
         std::printf("  %5d events: read %7.1f ms, cold page %7.2f ms (min %.2f, max %.2f), "
-                    "RSS +%.1f MiB read, +%.1f MiB after 8 pages\n",
+                    "heap +%.1f MiB read, +%.1f MiB after 8 pages\n",
                     sizes[s], readMs, coldMedian[s], cold.front(), cold.back(), afterRead - before,
                     afterPages - afterRead);
     }
     std::printf("  ratio 20,000 / 200: %.1f\n", coldMedian[1] / coldMedian[0]);
+}
+
+// Working out ahead the months around the page shown, as the engine does in idle time: the
+// time each reach takes (in one-second calls), the memory it holds, and then a page within
+// the reach and one beyond it.
+void measurePrepared()
+{
+    std::printf("\nprepared ahead around this month, 20,000 events (200 in brackets)\n");
+    const int sizes[] = {20000, 200};
+    QString error;
+    double times[2][4] = {}, memory[2][4] = {}, within[2] = {}, beyond[2] = {};
+    const int reaches[] = {12, 24, 36};
+    for (int s = 0; s < 2; ++s) {
+        const QByteArray sized = sizedCalendar(sizes[s]);
+        const double before = heapMiB();
+        CalendarData calendar;
+        calendar.add(sized, &error);
+        const QDate today = QDate::currentDate();
+        const QDate month(today.year(), today.month(), 1);
+        const QDate first = month.addDays(1 - month.dayOfWeek());
+        calendar.events(first, first.addDays(41), true);
+        memory[s][0] = heapMiB() - before;
+        for (int r = 0; r < 3; ++r) {
+            times[s][r + 1] = elapsedMs([&] {
+                while (!calendar.prepare(month.addMonths(-reaches[r]),
+                                         month.addMonths(reaches[r] + 1).addDays(-1), true)) {
+                }
+            });
+            memory[s][r + 1] = heapMiB() - before;
+        }
+        const auto pageAt = [&](int months) {
+            const QDate start = month.addMonths(months);
+            const QDate page = start.addDays(1 - start.dayOfWeek());
+            return elapsedMs([&] { calendar.events(page, page.addDays(41), true); });
+        };
+        within[s] = pageAt(24);
+        beyond[s] = pageAt(48);
+    }
+    std::printf("  model read, this month shown:  heap +%.1f MiB (+%.1f)\n", memory[0][0],
+                memory[1][0]);
+    for (int r = 0; r < 3; ++r)
+        std::printf("  then +-%d months: %8.0f ms (%.0f), heap +%.1f MiB (+%.1f)\n", reaches[r],
+                    times[0][r + 1], times[1][r + 1], memory[0][r + 1], memory[1][r + 1]);
+    std::printf("  page two years on, prepared: %7.2f ms (%.2f)\n", within[0], within[1]);
+    std::printf("  page four years on, beyond:  %7.2f ms (%.2f)\n", beyond[0], beyond[1]);
 }
 
 void measureHostile(const QByteArray &body)
@@ -383,16 +422,18 @@ void measureHostile(const QByteArray &body)
 
 } // namespace
 
-// Without arguments it runs every part; "cold" only the pages of the sized calendars.
+// Without arguments it runs every part; "cold" only the sized calendars' pages and preparing.
 int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "cold") == 0) {
         measureColdPages();
+        measurePrepared();
         return 0;
     }
     const QByteArray body = measureCalendar();
     std::printf("\n");
     measureColdPages();
+    measurePrepared();
     measureHostile(body);
     return 0;
 }

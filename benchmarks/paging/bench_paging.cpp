@@ -156,7 +156,7 @@ int measure(int argc, char *argv[])
         if (!QTest::qWaitFor(condition, 60000))
             std::fprintf(stderr, "the window did not settle\n");
     };
-    std::vector<double> farPages, coldPages, nextPages, nextAtOnce;
+    std::vector<double> farPages, coldPages, beyondPages, nextPages, nextAtOnce;
     for (int i = 0; i < presses; ++i) {
         // A year on: a page never shown, within what the engine made ready.
         wait(settled);
@@ -171,11 +171,17 @@ int measure(int argc, char *argv[])
         // engine is still working out the pages around it.
         wait([&] { return !leaving->isVisible(); });
         nextAtOnce.push_back(press(Qt::NoModifier));
-        // Two years on at once: beyond anything made ready.
+        // Two years on at once: a page never shown, within what is made ready now.
         wait(settled);
         waitForIdleEngine();
         QTest::keyClick(&calendar, Qt::Key_PageDown, Qt::ShiftModifier);
         coldPages.push_back(press(Qt::ShiftModifier));
+        // Four years on at once: beyond the three years made ready around the page shown.
+        wait(settled);
+        waitForIdleEngine();
+        for (int year = 0; year < 3; ++year)
+            QTest::keyClick(&calendar, Qt::Key_PageDown, Qt::ShiftModifier);
+        beyondPages.push_back(press(Qt::ShiftModifier));
     }
     const auto print = [](const char *name, const std::vector<double> &times) {
         std::printf("%s", name);
@@ -185,6 +191,7 @@ int measure(int argc, char *argv[])
     };
     print("far", farPages);
     print("cold", coldPages);
+    print("beyond", beyondPages);
     print("next", nextPages);
     print("next-at-once", nextAtOnce);
     std::fflush(stdout);
@@ -315,7 +322,8 @@ int main(int argc, char *argv[])
         const char *key;
         const char *name;
     } rows[] = {{"far", "a year on (never shown, made ready)"},
-                {"cold", "two years on at once (never shown, cold)"},
+                {"cold", "two years on at once (never shown)"},
+                {"beyond", "four years on at once (never shown)"},
                 {"next", "next month, once the page is answered"},
                 {"next-at-once", "next month, at once after the marks"}};
     if (paging) {

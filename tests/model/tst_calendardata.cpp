@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <ctime>
+
 #include "model/calendardata.h"
 
 namespace {
@@ -77,6 +79,11 @@ private slots:
     void readsRealWorldQuirks_data();
     void readsRealWorldQuirks();
     void otherCalendarSystems();
+    void seriesOnlyInTheirMonths_data();
+    void seriesOnlyInTheirMonths();
+    void keptOccurrencesMatchAFreshModel_data();
+    void keptOccurrencesMatchAFreshModel();
+    void anotherZoneMovesWhatWasKept();
 };
 
 void TestCalendarData::marks_data()
@@ -558,6 +565,38 @@ void TestCalendarData::hostileBodiesFinish_data()
         << withOrdinary(series(startDate, "FREQ=DAILY;COUNT=100000000")) << QDate(2030, 3, 1)
         << QDate(2030, 3, 3) << QStringList{"2030-03-01", "2030-03-02", "2030-03-03"} << QString();
 
+    // A zone whose changes libical would step through for ever inside one conversion is
+    // looked up by name instead.
+    const auto values = [](int from, int to) {
+        QByteArray list;
+        for (int value = from; value <= to; ++value)
+            list += (list.isEmpty() ? "" : ",") + QByteArray::number(value);
+        return list;
+    };
+    const QByteArray berlinEvent = "BEGIN:VEVENT\r\nUID:zoned\r\nDTSTART;TZID=Europe/Berlin:"
+                                   "20240305T100000\r\nSUMMARY:Hostile\r\nEND:VEVENT\r\n";
+    const auto zone = [](const QByteArray &onsets) {
+        return "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n" + onsets + "END:VTIMEZONE\r\n";
+    };
+    const auto onset = [](const QByteArray &rule) {
+        return "BEGIN:STANDARD\r\nDTSTART:16010101T000000\r\nTZOFFSETFROM:+0100\r\n"
+               "TZOFFSETTO:+0100\r\nRRULE:" +
+               rule + "\r\nEND:STANDARD\r\n";
+    };
+    QTest::newRow("zone changing every second of the year")
+        << withOrdinary(
+               zone(onset("FREQ=YEARLY;BYMONTH=" + values(1, 12) + ";BYHOUR=" + values(0, 23) +
+                          ";BYMINUTE=" + values(0, 59) + ";BYSECOND=" + values(0, 59))) +
+               berlinEvent)
+        << marchFirst << marchLast << QStringList{"2024-03-05"} << QString();
+    QByteArray manyOnsets;
+    for (int i = 0; i < 5000; ++i)
+        manyOnsets += onset("FREQ=YEARLY;BYMONTH=" + QByteArray::number(i % 12 + 1) +
+                            ";BYMONTHDAY=" + QByteArray::number(i % 28 + 1));
+    QTest::newRow("zone of five thousand yearly changes")
+        << withOrdinary(zone(manyOnsets) + berlinEvent) << marchFirst << marchLast
+        << QStringList{"2024-03-05"} << QString();
+
     // Content lines past 1 MiB drop their event, folded or not.
     const QByteArray longTitle(2 << 20, 'x');
     QByteArray folded;
@@ -803,6 +842,137 @@ void TestCalendarData::otherCalendarSystems()
     const QStringList notes = data.notes();
     QCOMPARE(notes.size(), 1);
     QVERIFY2(notes.first().contains(QLatin1String("KLINGON")), qPrintable(notes.first()));
+}
+
+namespace {
+
+QByteArray repeating(const QByteArray &start, const QByteArray &rule)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:series\r\n" + start +
+           "\r\nRRULE:" + rule + "\r\nSUMMARY:Series\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+} // namespace
+
+void TestCalendarData::seriesOnlyInTheirMonths_data()
+{
+    // A series is not stepped through months it cannot begin in; these are the edges of
+    // that: INTERVAL in months and years, days of the year, the last day of a month, and
+    // the local day a UTC time falls on.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QStringList>("expected");
+    const QByteArray fromDate = "DTSTART;VALUE=DATE:";
+    QTest::newRow("every other year, on the year")
+        << repeating(fromDate + "20210315", "FREQ=YEARLY;INTERVAL=2") << QDate(2023, 1, 1)
+        << QDate(2024, 12, 31) << QStringList{"2023-03-15"};
+    QTest::newRow("every other year, two months")
+        << repeating(fromDate + "20230110", "FREQ=YEARLY;INTERVAL=2;BYMONTH=1,7")
+        << QDate(2024, 1, 1) << QDate(2025, 12, 31) << QStringList{"2025-01-10", "2025-07-10"};
+    QTest::newRow("day 60 of the year")
+        << repeating(fromDate + "20230301", "FREQ=YEARLY;BYYEARDAY=60") << QDate(2024, 1, 29)
+        << QDate(2024, 3, 10) << QStringList{"2024-02-29"};
+    QTest::newRow("last day of two months")
+        << repeating(fromDate + "20230228", "FREQ=YEARLY;BYMONTH=2,8;BYMONTHDAY=-1")
+        << QDate(2024, 1, 29) << QDate(2024, 9, 8) << QStringList{"2024-02-29", "2024-08-31"};
+    QTest::newRow("every fifth month, last Friday")
+        << repeating(fromDate + "20240126", "FREQ=MONTHLY;INTERVAL=5;BYDAY=-1FR")
+        << QDate(2024, 2, 1) << QDate(2024, 12, 31) << QStringList{"2024-06-28", "2024-11-29"};
+    QTest::newRow("every other month, counted")
+        << repeating(fromDate + "20240115", "FREQ=MONTHLY;INTERVAL=2;COUNT=4") << QDate(2024, 4, 1)
+        << QDate(2024, 12, 31) << QStringList{"2024-05-15", "2024-07-15"};
+    QTest::newRow("yearly at night in UTC")
+        << repeating("DTSTART:20240131T233000Z", "FREQ=YEARLY") << QDate(2025, 2, 1)
+        << QDate(2025, 2, 1) << inZone({}, {}, {"2025-02-01"});
+}
+
+void TestCalendarData::seriesOnlyInTheirMonths()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QStringList, expected);
+    CalendarData data;
+    QString error;
+    QVERIFY2(data.add(body, &error), qPrintable(error));
+    QCOMPARE(daysOf(data.events(first, last, true), QStringLiteral("Series")), expected);
+    // Asked a month at a time, each month is stepped on its own.
+    CalendarData monthly;
+    QVERIFY(monthly.add(body, &error));
+    QStringList paged;
+    for (QDate day = first; day <= last; day = day.addMonths(1))
+        paged += daysOf(monthly.events(day, std::min(last, day.addMonths(1).addDays(-1)), true),
+                        QStringLiteral("Series"));
+    QCOMPARE(paged, expected);
+}
+
+void TestCalendarData::keptOccurrencesMatchAFreshModel_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    for (const char *name : {"endless.ics", "weekly-count.ics", "weekly-until.ics", "exdate.ics",
+                             "moved.ics", "multiday.ics", "own-zone.ics", "late-zone.ics",
+                             "floating.ics", "rscale.ics", "twice-moved.ics"})
+        QTest::newRow(name) << fixture(QString::fromLatin1(name));
+    QTest::newRow("twice a day in Berlin, every other day") << repeating(
+        "DTSTART;TZID=Europe/Berlin:20231229T073000", "FREQ=DAILY;INTERVAL=2;BYHOUR=7,19");
+    QTest::newRow("counted, hourly on Mondays")
+        << repeating("DTSTART:20231030T220000Z", "FREQ=HOURLY;BYDAY=MO;COUNT=700");
+}
+
+void TestCalendarData::keptOccurrencesMatchAFreshModel()
+{
+    // What a model keeps between pages (made ready over years, let go of in part, asked in
+    // any order, timed events off and on) shows what a model asked once shows.
+    QFETCH(QByteArray, body);
+    CalendarData kept;
+    QString error;
+    QVERIFY2(kept.add(body, &error), qPrintable(error));
+    int calls = 0;
+    while (!kept.prepare(QDate(2023, 6, 1), QDate(2026, 6, 30), false))
+        QVERIFY(++calls < 100);
+    kept.keepWithin(QDate(2024, 1, 1), QDate(2025, 12, 31));
+    QVERIFY(kept.prepare(QDate(2024, 2, 1), QDate(2024, 9, 30), true));
+    const int months[] = {2, 36, -14, 2, 22, 3, -1, 1, 37, 60, 0, 21};
+    for (const int month : months) {
+        for (const bool timed : {true, false}) {
+            const QDate start = QDate(2024, 1, 1).addMonths(month);
+            const QDate first = start.addDays(1 - start.dayOfWeek()), last = first.addDays(41);
+            CalendarData fresh;
+            QVERIFY(fresh.add(body, &error));
+            QCOMPARE(describe(kept.events(first, last, timed)),
+                     describe(fresh.events(first, last, timed)));
+        }
+    }
+}
+
+void TestCalendarData::anotherZoneMovesWhatWasKept()
+{
+    // Days worked out in one zone are not shown in another: once the model takes the new
+    // zone (as it does for reminders), a series and a single event move with it.
+    const QByteArray zone = qgetenv("TZ");
+    const QByteArray body =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:late\r\n"
+        "DTSTART:20240105T233000Z\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:Late\r\n"
+        "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:once\r\nDTSTART:20240109T233000Z\r\n"
+        "SUMMARY:Once\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    qputenv("TZ", "UTC");
+    tzset();
+    CalendarData data;
+    QString error;
+    QVERIFY(data.add(body, &error));
+    const QDate first(2024, 1, 1), last(2024, 1, 31);
+    QCOMPARE(describe(data.events(first, last, true)),
+             QStringList({"2024-01-05|23:30|Late", "2024-01-09|23:30|Once", "2024-01-12|23:30|Late",
+                          "2024-01-19|23:30|Late"}));
+    qputenv("TZ", "Asia/Tokyo");
+    tzset();
+    data.alarms(QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(0, 0)));
+    const QStringList tokyo = describe(data.events(first, last, true));
+    qputenv("TZ", zone);
+    tzset();
+    QCOMPARE(tokyo, QStringList({"2024-01-06|08:30|Late", "2024-01-10|08:30|Once",
+                                 "2024-01-13|08:30|Late", "2024-01-20|08:30|Late"}));
 }
 
 QTEST_GUILESS_MAIN(TestCalendarData)

@@ -15,6 +15,8 @@ if [ "$(id -u)" = 0 ]; then
 else
     namespace="unshare -Urm"
 fi
+# Expanded by the inner shell, which gets the folder as $1.
+# shellcheck disable=SC2016
 setup='mount -t overlay overlay -o "lowerdir=/etc,upperdir=$1/upper,workdir=$1/work" /etc &&
     ln -sfn /usr/share/zoneinfo/Europe/Berlin /etc/localtime &&
     echo Europe/Berlin >/etc/timezone'
