@@ -1,10 +1,12 @@
 #include "calendars/calendarset.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QUrl>
 
 #include <algorithm>
+#include <vector>
 
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
@@ -433,54 +435,70 @@ void CalendarSet::merge()
         return;
     mergeLater.stop();
     const int shown = shownCount();
-    EventList merged;
+    // The events are put in order by their places and copied once, stamped in
+    // place: a page of a big calendar holds thousands, each a QObject.
+    struct Part
+    {
+        const EventList *events;
+        QString key;
+    };
+    QList<Part> parts;
+    std::vector<std::pair<qsizetype, qsizetype>> order; // part, event
     bool any = false;
     for (const CalendarEntry &entry : list->entries()) {
         const auto found = members.constFind(entry.key);
         if (!entry.shown || found == members.cend() || !found->source || !found->answered)
             continue;
         any = true;
-        // Worked out once for each of the calendar's own names (a CalDAV
-        // account's calendars), not for every event.
-        QHash<QString, std::pair<QString, QColor>> looks;
-        for (const Event &event : found->events) {
+        const qsizetype part = parts.size();
+        parts.append({&found->events, entry.key});
+        for (qsizetype i = 0; i < found->events.size(); ++i) {
+            const QDate day = found->events.at(i).date();
             // An answer for the page before still marks the days both share.
-            if (event.date() < wantedFirst || event.date() > wantedLast)
-                continue;
-            auto look = looks.constFind(event.calendarName());
-            if (look == looks.cend())
-                look =
-                    looks.insert(event.calendarName(),
-                                 {nameOf(entry.key, event.calendarName()),
-                                  shown > 1 ? colorOf(entry.key, event.calendarName()) : QColor()});
-            Event stamped(event);
-            stamped.setCalendarKey(entry.key);
-            stamped.setCalendarName(look->first);
-            stamped.setColor(look->second);
-            merged.append(stamped);
+            if (day >= wantedFirst && day <= wantedLast)
+                order.emplace_back(part, i);
         }
     }
     if (!any && members.isEmpty())
         return;
-    std::stable_sort(merged.begin(), merged.end(), earlier);
+    const auto eventAt = [&parts](const std::pair<qsizetype, qsizetype> &place) -> const Event & {
+        return parts.at(place.first).events->at(place.second);
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const auto &a, const auto &b) { return earlier(eventAt(a), eventAt(b)); });
 
+    // The name and colour of each calendar (of an account: of each of its calendars).
+    QHash<QString, std::pair<QString, QColor>> looks;
+    const auto lookOf = [&](const QString &key, const QString &calendarName) {
+        const QString id = key + QLatin1Char('\n') + calendarName;
+        auto found = looks.find(id);
+        if (found == looks.end())
+            found = looks.insert(
+                id, {nameOf(key, calendarName), shown > 1 ? colorOf(key, calendarName) : QColor()});
+        return *found;
+    };
     // At most dayCap a day; the last one kept tells how many more the day holds.
     EventList capped;
-    capped.reserve(merged.size());
-    for (qsizetype i = 0; i < merged.size();) {
-        qsizetype end = i;
+    capped.reserve(qsizetype(order.size()));
+    for (size_t i = 0; i < order.size();) {
+        const QDate day = eventAt(order[i]).date();
+        size_t end = i;
         int total = 0;
-        while (end < merged.size() && merged.at(end).date() == merged.at(i).date()) {
-            total += 1 + merged.at(end).moreCount();
+        while (end < order.size() && eventAt(order[end]).date() == day) {
+            total += 1 + eventAt(order[end]).moreCount();
             ++end;
         }
-        const qsizetype kept = std::min<qsizetype>(end - i, dayCap);
-        for (qsizetype k = 0; k < kept; ++k) {
-            Event event(merged.at(i + k));
+        const size_t kept = std::min<size_t>(end - i, dayCap);
+        for (size_t k = i; k < i + kept; ++k) {
+            Event &event = capped.emplaceBack(eventAt(order[k]));
+            const QString &key = parts.at(order[k].first).key;
+            const auto [name, color] = lookOf(key, event.calendarName());
+            event.setCalendarKey(key);
+            event.setCalendarName(name);
+            event.setColor(color);
             event.setMoreCount(0);
-            capped.append(event);
         }
-        if (total > kept)
+        if (total > int(kept))
             capped.last().setMoreCount(total - int(kept));
         i = end;
     }

@@ -705,8 +705,13 @@ void CalDavSource::answerAlarms()
         return;
     forgetUnused();
     alarmsFirst = QDate(); // answered; asked again by the next request
-    if (!sets.isEmpty())
-        alarmsAsked = engine->alarms(sets, alarmsFrom, alarmsTo, alarmsLead);
+    if (sets.isEmpty()) {
+        // Nothing known yet: said so, so that nobody waits for it.
+        alarmsAsked = 0;
+        emit alarmsAvailable(AlarmList());
+        return;
+    }
+    alarmsAsked = engine->alarms(sets, alarmsFrom, alarmsTo, alarmsLead);
 }
 
 void CalDavSource::forgetUnused()
