@@ -21,6 +21,9 @@ namespace {
 constexpr int dayCap = 50;
 // How long alarms already answered wait for the sources still to answer.
 constexpr int alarmsWaitMilliseconds = 2000;
+// Answers that come one after the other are merged at most once a frame:
+// each merge relays the grid's marks and tooltips.
+constexpr int mergeMilliseconds = 16;
 
 bool earlier(const Event &a, const Event &b)
 {
@@ -49,6 +52,9 @@ CalendarSet::CalendarSet(CalendarList *calendarList, QObject *parent)
     alarmsWait.setSingleShot(true);
     alarmsWait.setInterval(alarmsWaitMilliseconds);
     connect(&alarmsWait, &QTimer::timeout, this, &CalendarSet::mergeAlarms);
+    mergeLater.setSingleShot(true);
+    mergeLater.setInterval(mergeMilliseconds);
+    connect(&mergeLater, &QTimer::timeout, this, &CalendarSet::merge);
     syncLater.setSingleShot(true);
     syncLater.setInterval(0);
     connect(&syncLater, &QTimer::timeout, this, &CalendarSet::sync);
@@ -200,6 +206,7 @@ void CalendarSet::wire(const QString &key, EventSource *source)
     member.account = accountOf(entry);
     member.hidden = entry.hidden;
     member.answered = false;
+    member.fresh = false;
     member.events.clear();
     member.state.fetching = true;
     connect(source, &EventSource::eventsAvailable, this, [this, key](const EventList &events) {
@@ -208,6 +215,19 @@ void CalendarSet::wire(const QString &key, EventSource *source)
             return;
         found->events = events;
         found->answered = true;
+        found->fresh = true;
+        // Answered at once (a page known): merged with the others there.
+        if (holding)
+            return;
+        // The last to answer the page is merged at once, those before it at
+        // most once a frame.
+        for (const Member &other : std::as_const(members)) {
+            if (other.source && !other.fresh) {
+                if (!mergeLater.isActive())
+                    mergeLater.start();
+                return;
+            }
+        }
         merge();
     });
     connect(source, &EventSource::statusChanged, this, [this, key] { takeStatus(key); });
@@ -397,7 +417,8 @@ void CalendarSet::requestEvents(const QDate &first, const QDate &last)
     wantedLast = last;
     // Sources that know the page answer at once: the grid gets them as one.
     QList<EventSource *> sources;
-    for (const Member &member : std::as_const(members)) {
+    for (Member &member : members) {
+        member.fresh = false;
         if (member.source)
             sources << member.source;
     }
@@ -412,6 +433,7 @@ void CalendarSet::merge()
 {
     if (!wantedFirst.isValid() || !list || holding)
         return;
+    mergeLater.stop();
     const int shown = shownCount();
     // The events are put in order by their places and copied once, stamped in
     // place: a page of a big calendar holds thousands, each a QObject.
