@@ -124,17 +124,16 @@ CalendarsDialog::CalendarsDialog(CalendarList *list, CalendarSet *set, Connectio
         fill();
         select(key);
     });
-    connect(list, &CalendarList::changed, this, [this] {
-        if (!filling)
-            fill();
-    });
     connect(list, &CalendarList::removed, this, &CalendarsDialog::fill);
-    // A CalDAV account's calendars are known only once it answered.
-    // Its name, colour and a CalDAV account's calendars come with its answers.
-    connect(set, &CalendarSet::stateChanged, this, [this](const QString &key) {
-        if (QTreeWidgetItem *item = itemOf(key))
-            fillItem(item, key);
-    });
+    // A change may come from a check box of the list itself, whose item must
+    // outlive its signal: the rows are made anew once the event loop turns.
+    // A calendar's name, colour and a CalDAV account's calendars come with
+    // its answers.
+    refreshLater.setSingleShot(true);
+    refreshLater.setInterval(0);
+    connect(&refreshLater, &QTimer::timeout, this, &CalendarsDialog::fill);
+    connect(list, &CalendarList::changed, &refreshLater, qOverload<>(&QTimer::start));
+    connect(set, &CalendarSet::stateChanged, &refreshLater, qOverload<>(&QTimer::start));
     // While the workflow fetches, the list waits with it.
     connect(workflow, &ConnectionWorkflow::fetchingChanged, this, [this](bool fetching) {
         for (QWidget *widget :
@@ -216,6 +215,10 @@ void CalendarsDialog::fillItem(QTreeWidgetItem *item, const QString &key)
     const qreal ratio = devicePixelRatioF();
 
     QString name = state.name;
+    // An account of several calendars is not named after one of them.
+    if (entry.source.kind == QLatin1String("caldav") && entry.name.isEmpty() &&
+        !entry.source.username.isEmpty())
+        name = tr("%1 at %2").arg(entry.source.username, QUrl(entry.source.address).host());
     if (name.isEmpty())
         name = entry.name;
     if (name.isEmpty())
@@ -259,7 +262,8 @@ void CalendarsDialog::fillItem(QTreeWidgetItem *item, const QString &key)
         const CalendarSet::Calendar &calendar = calendars.at(i);
         QTreeWidgetItem *child = item->child(i);
         child->setData(NameColumn, AddressRole, calendar.address);
-        child->setIcon(NameColumn, swatch(calendar.color, side, ratio, frame));
+        // As the grid marks it: its own colour, else one the set gives it.
+        child->setIcon(NameColumn, swatch(set->colorOf(key, calendar.name), side, ratio, frame));
         child->setText(NameColumn, calendar.name);
         const bool shown = !entry.hidden.contains(calendar.address);
         child->setCheckState(NameColumn, shown ? Qt::Checked : Qt::Unchecked);

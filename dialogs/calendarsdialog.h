@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QTimer>
 
 class CalendarList;
 class CalendarSet;
@@ -41,7 +42,7 @@ protected:
 private:
     // Builds the list anew, keeping the selection.
     void fill();
-    // The state of one calendar anew, without touching the rest.
+    // The state column and the details of one calendar.
     void showState(const QString &key);
     void fillItem(QTreeWidgetItem *item, const QString &key);
     void takeCheck(QTreeWidgetItem *item);
@@ -56,6 +57,7 @@ private:
     QPushButton *addButton;
     QPushButton *editButton;
     QPushButton *removeButton;
+    QTimer refreshLater;
     // Set while the list is filled: the check boxes set then are not the user's.
     bool filling = false;
 };

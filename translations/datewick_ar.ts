@@ -443,6 +443,10 @@
         <source>Its events are no longer shown; the calendar itself stays as it is, and it can be added again.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

@@ -427,6 +427,10 @@
         <source>Its events are no longer shown; the calendar itself stays as it is, and it can be added again.</source>
         <translation>Seine Termine werden nicht mehr angezeigt; der Kalender selbst bleibt, wie er ist, und kann wieder hinzugefügt werden.</translation>
     </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 bei %2</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

@@ -26,6 +26,7 @@
 #include "dialogs/connectionworkflow.h"
 #include "gadget/button.h"
 #include "settings/settings.h"
+#include "support/radicaleserver.h"
 
 namespace {
 
@@ -170,6 +171,7 @@ private slots:
     void init();
 
     void opensFromTheButtonAndTheMenu();
+    void caldavCalendarsShownOnTheirOwn();
     void addEditRemoveRoundTrip();
     void failureStoresNothing_data();
     void failureStoresNothing();
@@ -226,6 +228,73 @@ void TestCalendarsDialog::opensFromTheButtonAndTheMenu()
     QVERIFY(calendar.findChild<CalendarsDialog *>()->isVisible());
     // The same dialog, not a second one.
     QCOMPARE(calendar.findChildren<CalendarsDialog *>().size(), 1);
+}
+
+// A CalDAV account lists its calendars below it once it has found them; each
+// is hidden on its own, and stored so. A picture of it is left in the work
+// folder (calendars-dialog-caldav.png).
+void TestCalendarsDialog::caldavCalendarsShownOnTheirOwn()
+{
+    QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
+    const QString user = QStringLiteral("alice");
+    const QString password = QStringLiteral("alice-pass");
+    QVERIFY2(radicale.addUser(user, password, &why) && radicale.start(&why), qPrintable(why));
+    QVERIFY(radicale.makeCalendar(user, password, QStringLiteral("/alice/work/"),
+                                  QStringLiteral("Work")));
+    QVERIFY(radicale.makeCalendar(user, password, QStringLiteral("/alice/home/"),
+                                  QStringLiteral("Home")));
+
+    Room room;
+    Answerer answerer;
+    const QString server = radicale.url().toString();
+    answerer.then([&](QWidget *modal) {
+        auto *dialog = qobject_cast<ConnectDialog *>(modal);
+        if (!dialog)
+            return false;
+        dialog->setKind(QStringLiteral("caldav"));
+        dialog->setAddress(server);
+        dialog->setSourceUsername(user);
+        dialog->setSourcePassword(password);
+        pressOk(dialog);
+        return true;
+    });
+    QTest::mouseClick(buttonOf(room.dialog, "addButton"), Qt::LeftButton);
+    QCOMPARE(answerer.messages, QStringList());
+    QTreeWidget *tree = treeOf(room.dialog);
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QCOMPARE(tree->topLevelItem(0)->text(1), QStringLiteral("CalDAV account"));
+    // Named after the account, not after one of its calendars.
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("alice at 127.0.0.1"));
+    QTRY_COMPARE(tree->topLevelItem(0)->childCount(), 2);
+    QTreeWidgetItem *home = nullptr;
+    QStringList names;
+    for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i) {
+        QTreeWidgetItem *child = tree->topLevelItem(0)->child(i);
+        names << child->text(0);
+        QCOMPARE(child->checkState(0), Qt::Checked);
+        if (child->text(0) == QLatin1String("Home"))
+            home = child;
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("Home"), QStringLiteral("Work")}));
+
+    home->setCheckState(0, Qt::Unchecked);
+    const QStringList hidden = stored(QStringLiteral("Sources/1/Hidden")).toStringList();
+    QCOMPARE(hidden.size(), 1);
+    QVERIFY2(hidden.constFirst().endsWith(QLatin1String("/alice/home/")),
+             qPrintable(hidden.constFirst()));
+    // The account stays shown, its other calendar too.
+    QCOMPARE(stored(QStringLiteral("Sources/1/Shown")).toBool(), true);
+    QTRY_COMPARE(tree->topLevelItem(0)->childCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QTreeWidgetItem *child = tree->topLevelItem(0)->child(i);
+        QCOMPARE(child->checkState(0),
+                 child->text(0) == QLatin1String("Home") ? Qt::Unchecked : Qt::Checked);
+    }
+    QVERIFY(room.dialog->grab().save(QStringLiteral("calendars-dialog-caldav.png")));
 }
 
 // Added through the connect dialog, renamed and recoloured, hidden and
