@@ -13,7 +13,6 @@
 #include "reminders/notifier.h"
 #include "reminders/reminders.h"
 #include "sources/eventsource.h"
-#include "sources/sourceconfig.h"
 #include "sources/sourcemodule.h"
 #include "sources/sourcemoduleloader.h"
 
@@ -82,26 +81,6 @@ void EventPresenter::reportNotStarted(const QString &problem, bool connectAgain)
                 (connectAgain ? tr("<br>Connect again with the G button.") : QString()),
             QMessageBox::Ok, QMessageBox::NoButton);
     });
-}
-
-void EventPresenter::takeConnected(EventSource *source)
-{
-    if (!source)
-        return;
-    // The connect dialog stored its calendar as the single one.
-    if (!calendars->isWritten()) {
-        calendars->setSingle(SourceConfig::fromSettings());
-    } else {
-        CalendarEntry entry;
-        entry.source = SourceConfig::fromSettings();
-        calendars->add(entry);
-    }
-    const QList<CalendarEntry> entries = calendars->entries();
-    if (entries.isEmpty()) {
-        delete source;
-        return;
-    }
-    takeConnected(entries.last().key, source);
 }
 
 void EventPresenter::takeConnected(const QString &key, EventSource *source)

@@ -40,9 +40,6 @@ public:
     // `keeper` (the keyring's, made by the sources module); null when the
     // module cannot be had: the window says so.
     void start(PasswordKeeper *keeper);
-    // The source the connect dialog connected for the single calendar it
-    // stored in the settings, in place of what was shown.
-    void takeConnected(EventSource *source);
     // The source the connect dialog connected for the entry `key` of the list.
     void takeConnected(const QString &key, EventSource *source);
 

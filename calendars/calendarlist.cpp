@@ -142,26 +142,6 @@ void CalendarList::read()
     fillColors();
 }
 
-void CalendarList::setSingle(const SourceConfig &source)
-{
-    QStringList before;
-    for (const Held &item : std::as_const(held))
-        before << item.entry.key;
-    held.clear();
-    groups.clear();
-    Held item;
-    item.entry.source = source;
-    item.entry.key = newKey();
-    legacyGroup = source.kind == QLatin1String("google") ? QStringLiteral("Google")
-                                                         : QStringLiteral("Source");
-    groups.insert(item.entry.key, legacyGroup);
-    held << item;
-    fillColors();
-    for (const QString &key : std::as_const(before))
-        emit removed(key);
-    emit added(item.entry.key);
-}
-
 void CalendarList::readLegacy()
 {
     // The single calendar of before, or the classic account that came before it.

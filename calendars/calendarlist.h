@@ -31,10 +31,6 @@ public:
     explicit CalendarList(QObject *parent = nullptr);
     ~CalendarList() override;
 
-    // The single calendar of before, as the connect dialog connected it and
-    // stored it in [Source] or [Google] itself (or, not remembered, did not),
-    // in place of every entry, for this run; nothing is written.
-    void setSingle(const SourceConfig &source);
     // Without one (the default) passwords are sealed in the settings.
     void setPasswordKeeper(PasswordKeeper *keeper);
 
