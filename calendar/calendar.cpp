@@ -30,6 +30,7 @@
 #include "calendar/eventpresenter.h"
 #include "calendar/settingswarning.h"
 #include "calendar/textfit.h"
+#include "dialogs/calendarsdialog.h"
 #include "dialogs/connectionworkflow.h"
 #include "gadget/accessiblebutton.h"
 #include "gadget/button.h"
@@ -177,12 +178,16 @@ Calendar::Calendar()
     connectButton->setAccessibleName(tr("Connect a calendar"));
     connection = new ConnectionWorkflow(this, [this] { return closing; });
     connect(connection, &ConnectionWorkflow::fetchingChanged, this, &Calendar::showFetching);
-    connect(connection, &ConnectionWorkflow::connected, this, &Calendar::setSource);
-    connect(connectButton, &Button::clicked, this, &Calendar::showConnect);
+    connect(connectButton, &Button::clicked, this, &Calendar::showCalendars);
     // The calendars' marks, reminders and the connect button's tooltip
     // (nothing connected yet); the sources follow at startSource().
     events = new EventPresenter(this, daysTable, connectButton);
     events->updateTip();
+    // What the workflow connects goes into the list, its source to the set.
+    connection->setCalendars(events->list());
+    connect(
+        connection, &ConnectionWorkflow::connected, this,
+        [this](const QString &key, EventSource *source) { events->takeConnected(key, source); });
 
     aboutButton = new Button(this);
     aboutButton->setObjectName(QStringLiteral("aboutButton"));
@@ -312,13 +317,10 @@ void Calendar::startSource()
 
 Calendar::~Calendar()
 {
-    // The sources go before the grid they mark.
+    // The dialog goes before the calendars it shows, the sources before
+    // the grid they mark.
+    delete calendarsDialog;
     delete events;
-}
-
-void Calendar::setSource(EventSource *source)
-{
-    events->takeConnected(source);
 }
 
 void Calendar::applyReminderPreferences()
@@ -495,6 +497,7 @@ void Calendar::contextMenuEvent(QContextMenuEvent *event)
             contextMenu->addAction(tr("&Stop connecting"), connection, &ConnectionWorkflow::cancel);
         stop->setObjectName(QStringLiteral("stopConnectingAction"));
         contextMenu->addAction(tr("&Connect…"), this, &Calendar::showConnect);
+        contextMenu->addAction(tr("Calen&dars…"), this, &Calendar::showCalendars);
         contextMenu->addAction(tr("&Preferences…"), this, &Calendar::showPreferences);
         contextMenu->addAction(tr("&About"), this, &Calendar::showAbout);
         contextMenu->addSeparator();
@@ -726,9 +729,18 @@ void Calendar::goToToday()
 
 void Calendar::showConnect()
 {
-    connection->run();
-    if (!closing)
-        daysTable->displayDate(displayedDate);
+    connection->add();
+}
+
+void Calendar::showCalendars()
+{
+    if (!calendarsDialog) {
+        calendarsDialog = new CalendarsDialog(events->list(), events->set(), connection, this);
+        calendarsDialog->setObjectName(QStringLiteral("calendarsDialog"));
+    }
+    calendarsDialog->show();
+    calendarsDialog->raise();
+    calendarsDialog->activateWindow();
 }
 
 void Calendar::showAbout()

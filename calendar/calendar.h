@@ -8,6 +8,7 @@
 #include "gadget/gadget.h"
 
 class Button;
+class CalendarsDialog;
 class ConnectionWorkflow;
 class DaysTable;
 class EventPresenter;
@@ -56,6 +57,7 @@ protected slots:
     void goToYear();
     void goToToday();
     void showConnect();
+    void showCalendars();
     void showAbout();
     void showPreferences();
     void refreshEvents();
@@ -75,6 +77,7 @@ protected:
     QMenu *yearsMenu = nullptr;
     QMenu *contextMenu = nullptr;
     PreferencesDialog *preferencesDialog = nullptr;
+    CalendarsDialog *calendarsDialog = nullptr;
     QTimer timer;
     QDate currentDate;
     QTime currentTime;
@@ -97,8 +100,6 @@ private:
     void ensureMinimumSize();
     // Runs the clock to the next ten-second mark, so the minute turns on time.
     void scheduleTick();
-    // Shows the calendar the connect dialog connected in place of the one before.
-    void setSource(EventSource *source);
     void updateConnectTip();
     void showFetching(bool fetching);
 

@@ -330,9 +330,11 @@ void Token::paintMarks(QPainter &painter) const
         };
         const qreal left = reach(mirrored ? mark.next : mark.previous, true);
         const qreal right = reach(mirrored ? mark.previous : mark.next, false);
-        // A pale colour keeps an outline, or it would melt into the yellow.
-        if (mark.color.lightness() > 190)
-            painter.setPen(QPen(mark.color.darker(160), qMax(qreal(1) / ratio, t / 4)));
+        // A colour nearly as light as the window's yellow keeps an outline, or
+        // it would melt into it.
+        const QColor &c = mark.color;
+        if (0.2126 * c.red() + 0.7152 * c.green() + 0.0722 * c.blue() > 170)
+            painter.setPen(QPen(c.darker(170), qMax(qreal(1) / ratio, t / 4)));
         else
             painter.setPen(Qt::NoPen);
         painter.setBrush(mark.color);

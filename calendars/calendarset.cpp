@@ -1,10 +1,12 @@
 #include "calendars/calendarset.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QUrl>
 
 #include <algorithm>
+#include <vector>
 
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
@@ -19,6 +21,9 @@ namespace {
 constexpr int dayCap = 50;
 // How long alarms already answered wait for the sources still to answer.
 constexpr int alarmsWaitMilliseconds = 2000;
+// Answers that come one after the other are merged at most once a frame:
+// each merge relays the grid's marks and tooltips.
+constexpr int mergeMilliseconds = 16;
 
 bool earlier(const Event &a, const Event &b)
 {
@@ -47,6 +52,9 @@ CalendarSet::CalendarSet(CalendarList *calendarList, QObject *parent)
     alarmsWait.setSingleShot(true);
     alarmsWait.setInterval(alarmsWaitMilliseconds);
     connect(&alarmsWait, &QTimer::timeout, this, &CalendarSet::mergeAlarms);
+    mergeLater.setSingleShot(true);
+    mergeLater.setInterval(mergeMilliseconds);
+    connect(&mergeLater, &QTimer::timeout, this, &CalendarSet::merge);
     syncLater.setSingleShot(true);
     syncLater.setInterval(0);
     connect(&syncLater, &QTimer::timeout, this, &CalendarSet::sync);
@@ -198,6 +206,7 @@ void CalendarSet::wire(const QString &key, EventSource *source)
     member.account = accountOf(entry);
     member.hidden = entry.hidden;
     member.answered = false;
+    member.fresh = false;
     member.events.clear();
     member.state.fetching = true;
     connect(source, &EventSource::eventsAvailable, this, [this, key](const EventList &events) {
@@ -206,6 +215,19 @@ void CalendarSet::wire(const QString &key, EventSource *source)
             return;
         found->events = events;
         found->answered = true;
+        found->fresh = true;
+        // Answered at once (a page known): merged with the others there.
+        if (holding)
+            return;
+        // The last to answer the page is merged at once, those before it at
+        // most once a frame.
+        for (const Member &other : std::as_const(members)) {
+            if (other.source && !other.fresh) {
+                if (!mergeLater.isActive())
+                    mergeLater.start();
+                return;
+            }
+        }
         merge();
     });
     connect(source, &EventSource::statusChanged, this, [this, key] { takeStatus(key); });
@@ -269,7 +291,7 @@ void CalendarSet::takeStatus(const QString &key)
         state.notes = source->notes();
         if (state.fetching && (state.updated.isValid() || !state.error.isEmpty()))
             state.fetching = false;
-        const QList<EventSource::Calendar> own = source->calendars();
+        const QList<EventSource::Calendar> own = source->knownCalendars();
         state.calendars.clear();
         if (isCalDav(entry)) {
             for (const EventSource::Calendar &calendar : own)
@@ -395,7 +417,8 @@ void CalendarSet::requestEvents(const QDate &first, const QDate &last)
     wantedLast = last;
     // Sources that know the page answer at once: the grid gets them as one.
     QList<EventSource *> sources;
-    for (const Member &member : std::as_const(members)) {
+    for (Member &member : members) {
+        member.fresh = false;
         if (member.source)
             sources << member.source;
     }
@@ -410,46 +433,72 @@ void CalendarSet::merge()
 {
     if (!wantedFirst.isValid() || !list || holding)
         return;
+    mergeLater.stop();
     const int shown = shownCount();
-    EventList merged;
+    // The events are put in order by their places and copied once, stamped in
+    // place: a page of a big calendar holds thousands, each a QObject.
+    struct Part
+    {
+        const EventList *events;
+        QString key;
+    };
+    QList<Part> parts;
+    std::vector<std::pair<qsizetype, qsizetype>> order; // part, event
     bool any = false;
     for (const CalendarEntry &entry : list->entries()) {
         const auto found = members.constFind(entry.key);
         if (!entry.shown || found == members.cend() || !found->source || !found->answered)
             continue;
         any = true;
-        for (const Event &event : found->events) {
+        const qsizetype part = parts.size();
+        parts.append({&found->events, entry.key});
+        for (qsizetype i = 0; i < found->events.size(); ++i) {
+            const QDate day = found->events.at(i).date();
             // An answer for the page before still marks the days both share.
-            if (event.date() < wantedFirst || event.date() > wantedLast)
-                continue;
-            Event stamped(event);
-            stamped.setCalendarKey(entry.key);
-            stamped.setCalendarName(nameOf(entry.key, event.calendarName()));
-            stamped.setColor(shown > 1 ? colorOf(entry.key, event.calendarName()) : QColor());
-            merged.append(stamped);
+            if (day >= wantedFirst && day <= wantedLast)
+                order.emplace_back(part, i);
         }
     }
     if (!any && members.isEmpty())
         return;
-    std::stable_sort(merged.begin(), merged.end(), earlier);
+    const auto eventAt = [&parts](const std::pair<qsizetype, qsizetype> &place) -> const Event & {
+        return parts.at(place.first).events->at(place.second);
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const auto &a, const auto &b) { return earlier(eventAt(a), eventAt(b)); });
 
+    // The name and colour of each calendar (of an account: of each of its calendars).
+    QHash<QString, std::pair<QString, QColor>> looks;
+    const auto lookOf = [&](const QString &key, const QString &calendarName) {
+        const QString id = key + QLatin1Char('\n') + calendarName;
+        auto found = looks.find(id);
+        if (found == looks.end())
+            found = looks.insert(
+                id, {nameOf(key, calendarName), shown > 1 ? colorOf(key, calendarName) : QColor()});
+        return *found;
+    };
     // At most dayCap a day; the last one kept tells how many more the day holds.
     EventList capped;
-    capped.reserve(merged.size());
-    for (qsizetype i = 0; i < merged.size();) {
-        qsizetype end = i;
+    capped.reserve(qsizetype(order.size()));
+    for (size_t i = 0; i < order.size();) {
+        const QDate day = eventAt(order[i]).date();
+        size_t end = i;
         int total = 0;
-        while (end < merged.size() && merged.at(end).date() == merged.at(i).date()) {
-            total += 1 + merged.at(end).moreCount();
+        while (end < order.size() && eventAt(order[end]).date() == day) {
+            total += 1 + eventAt(order[end]).moreCount();
             ++end;
         }
-        const qsizetype kept = std::min<qsizetype>(end - i, dayCap);
-        for (qsizetype k = 0; k < kept; ++k) {
-            Event event(merged.at(i + k));
+        const size_t kept = std::min<size_t>(end - i, dayCap);
+        for (size_t k = i; k < i + kept; ++k) {
+            Event &event = capped.emplaceBack(eventAt(order[k]));
+            const QString &key = parts.at(order[k].first).key;
+            const auto [name, color] = lookOf(key, event.calendarName());
+            event.setCalendarKey(key);
+            event.setCalendarName(name);
+            event.setColor(color);
             event.setMoreCount(0);
-            capped.append(event);
         }
-        if (total > kept)
+        if (total > int(kept))
             capped.last().setMoreCount(total - int(kept));
         i = end;
     }

@@ -103,6 +103,8 @@ private:
         State state;
         EventList events;
         bool answered = false;
+        // It has answered the range asked for last.
+        bool fresh = false;
         AlarmList alarms;
         bool alarmsAnswered = false;
         // Waiting for its password.
@@ -142,4 +144,5 @@ private:
     // Entries added are made once the event loop turns: the connect dialog
     // hands over the source it connected right after adding.
     QTimer syncLater;
+    QTimer mergeLater;
 };

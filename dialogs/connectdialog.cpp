@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -25,6 +27,28 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     // Never narrower than its fields and labels need, whatever the language:
     // squeezed, a field would cover its label.
     mainLayout->setSizeConstraint(QLayout::SetMinimumSize);
+
+    // Shown only when a calendar of the list is edited.
+    appearance = new QWidget;
+    auto *appearanceGrid = new QGridLayout(appearance);
+    appearanceGrid->setContentsMargins(0, 0, 0, 0);
+    nameEdit = new QLineEdit;
+    nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    auto *nameLabel = new QLabel(tr("&Name:"));
+    nameLabel->setBuddy(nameEdit);
+    colorButton = new QPushButton(tr("C&hoose…"));
+    colorButton->setObjectName(QStringLiteral("colorButton"));
+    colorButton->setAutoDefault(false);
+    connect(colorButton, &QPushButton::clicked, this, &ConnectDialog::chooseColor);
+    auto *colorLabel = new QLabel(tr("Colo&ur:"));
+    colorLabel->setBuddy(colorButton);
+    appearanceGrid->addWidget(nameLabel, 0, 0);
+    appearanceGrid->addWidget(nameEdit, 0, 1, 1, 2);
+    appearanceGrid->addWidget(colorLabel, 1, 0);
+    appearanceGrid->addWidget(colorButton, 1, 1);
+    appearanceGrid->setColumnStretch(2, 1);
+    appearance->hide();
+    mainLayout->addWidget(appearance);
 
     auto *kindRow = new QHBoxLayout;
     kindBox = new QComboBox;
@@ -155,7 +179,7 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     mainLayout->addWidget(buttonBox);
     setLayout(mainLayout);
 
-    form = {kindBox, pages, proxyBox};
+    form = {appearance, kindBox, pages, proxyBox};
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowTitle(tr("Connect a calendar"));
@@ -258,6 +282,61 @@ void ConnectDialog::offerCalDav()
 {
     if (kindBox->findData(QStringLiteral("caldav")) < 0)
         kindBox->insertItem(1, tr("CalDAV server"), QStringLiteral("caldav"));
+}
+
+void ConnectDialog::offerAppearance(const QString &ownName)
+{
+    appearance->show();
+    nameEdit->setPlaceholderText(ownName);
+    setWindowTitle(tr("Edit a calendar"));
+    nameEdit->setFocus();
+}
+
+QString ConnectDialog::calendarName() const
+{
+    return nameEdit->text().trimmed();
+}
+
+void ConnectDialog::setCalendarName(const QString &name)
+{
+    nameEdit->setText(name);
+}
+
+QColor ConnectDialog::color() const
+{
+    return chosenColor;
+}
+
+void ConnectDialog::setColor(const QColor &color)
+{
+    chosenColor = color;
+    showColor();
+}
+
+void ConnectDialog::chooseColor()
+{
+    QColorDialog chooser(chosenColor.isValid() ? chosenColor : QColor(Qt::black), this);
+    chooser.setObjectName(QStringLiteral("colorDialog"));
+    chooser.setWindowTitle(tr("The calendar's colour"));
+    if (chooser.exec() == QDialog::Accepted && chooser.selectedColor().isValid())
+        setColor(chooser.selectedColor());
+}
+
+// The colour as a swatch on its button, and in words for a screen reader.
+void ConnectDialog::showColor()
+{
+    const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    QPixmap swatch(QSize(side, side) * devicePixelRatioF());
+    swatch.setDevicePixelRatio(devicePixelRatioF());
+    swatch.fill(Qt::transparent);
+    if (chosenColor.isValid()) {
+        QPainter painter(&swatch);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setBrush(chosenColor);
+        painter.drawRect(QRectF(0.5, 0.5, side - 1, side - 1));
+    }
+    colorButton->setIcon(QIcon(swatch));
+    colorButton->setAccessibleDescription(chosenColor.isValid() ? chosenColor.name() : QString());
 }
 
 void ConnectDialog::showKind()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QHash>
 #include <QString>
@@ -34,6 +35,13 @@ public:
     void setKind(const QString &kind);
     // Offers the CalDAV choice.
     void offerCalDav();
+    // Editing a calendar of the list: its name and colour come first. An
+    // empty name is the calendar's own, `ownName`, shown in its place.
+    void offerAppearance(const QString &ownName);
+    QString calendarName() const;
+    void setCalendarName(const QString &name);
+    QColor color() const;
+    void setColor(const QColor &color);
 
     // The classic account.
     QString username() const;
@@ -87,10 +95,16 @@ private:
 
     void showKind();
     void browse();
+    void chooseColor();
+    void showColor();
     // A required field left empty: says so below the form and focuses it.
     bool requireFilled(QLineEdit *field, const QString &problem);
     void showProblem(const QString &text);
 
+    QWidget *appearance;
+    QLineEdit *nameEdit;
+    QPushButton *colorButton;
+    QColor chosenColor;
     QComboBox *kindBox;
     QStackedWidget *pages;
     QLabel *addressLabel;

@@ -1,15 +1,13 @@
 #include "dialogs/connectionworkflow.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QUrl>
 #include <QWidget>
 
-#include <optional>
-
 #include "calendar/settingswarning.h"
+#include "calendars/calendarlist.h"
 #include "dialogs/connectdialog.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
@@ -19,13 +17,6 @@
 #include "sources/sourcemoduleloader.h"
 
 namespace {
-
-void setDialogProxy(SourceConfig &config, const ConnectDialog &dialog)
-{
-    config.proxyType = dialog.proxyType();
-    config.proxyAddress = dialog.proxyAddress();
-    config.proxyPort = dialog.proxyPort();
-}
 
 // Where a calendar comes from, as it may be shown: the host of an address
 // (its path may be a secret), the name of a file.
@@ -46,6 +37,16 @@ ConnectionWorkflow::ConnectionWorkflow(QWidget *window, std::function<bool()> cl
 
 ConnectionWorkflow::~ConnectionWorkflow() = default;
 
+void ConnectionWorkflow::setCalendars(CalendarList *list)
+{
+    if (calendars)
+        disconnect(calendars, nullptr, this, nullptr);
+    calendars = list;
+    if (list)
+        QObject::connect(list, &CalendarList::passwordNotKept, this,
+                         &ConnectionWorkflow::tellNotKept);
+}
+
 PasswordKeeper *ConnectionWorkflow::passwordKeeper(SourceModule *module)
 {
     if (!passwords)
@@ -53,109 +54,109 @@ PasswordKeeper *ConnectionWorkflow::passwordKeeper(SourceModule *module)
     return passwords;
 }
 
-void ConnectionWorkflow::run()
+QString ConnectionWorkflow::pendingTarget() const
 {
-    if (running)
+    return pending ? target : QString();
+}
+
+void ConnectionWorkflow::add(QWidget *parent)
+{
+    run(QString(), QString(), parent);
+}
+
+void ConnectionWorkflow::edit(const QString &key, const QString &ownName, QWidget *parent)
+{
+    if (!key.isEmpty())
+        run(key, ownName, parent);
+}
+
+void ConnectionWorkflow::warn(QWidget *parent, const QString &text)
+{
+    QMessageBox::warning(parent, tr("Datewick"), text, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+void ConnectionWorkflow::run(const QString &key, const QString &ownName, QWidget *parent)
+{
+    if (running || !calendars)
         return;
     const QScopedValueRollback<bool> guard(running, true);
+    QWidget *host = parent ? parent : window;
 
     SourceModule *module = SourceModuleLoader::module();
     if (!module) {
-        QMessageBox::warning(window, tr("Datewick"),
-                             tr("<b>Datewick cannot connect to a calendar.</b><br>") +
-                                 SourceModuleLoader::errorString().toHtmlEscaped(),
-                             QMessageBox::Ok, QMessageBox::NoButton);
-        return;
+        warn(host, tr("<b>Datewick cannot connect to a calendar.</b><br>") +
+                       SourceModuleLoader::errorString().toHtmlEscaped());
+    } else if (!module->supportsTls()) {
+        warn(host, tr("<b>Datewick</b> requires SSL support \r\n") + tr("to connect with Google!"));
+    } else if (key.isEmpty() || !calendars->entry(key).key.isEmpty()) {
+        // The keyring keeps what the dialog asks to remember, also before
+        // any calendar started.
+        calendars->setPasswordKeeper(passwordKeeper(module));
+        ConnectDialog dialog(host);
+        dialog.setObjectName(QStringLiteral("connectDialog"));
+        const CalendarEntry entry = key.isEmpty() ? CalendarEntry() : calendars->entry(key);
+        fill(dialog, entry);
+        if (!key.isEmpty()) {
+            dialog.offerAppearance(ownName);
+            dialog.setCalendarName(entry.name);
+            dialog.setColor(entry.color);
+        }
+        // A calendar that cannot be had brings the dialog back with what was
+        // typed, until it connects or the user gives up.
+        while (dialog.exec() == QDialog::Accepted) {
+            const Outcome outcome = tryConnect(module, dialog, key);
+            if (outcome != Outcome::Failed || closing())
+                break;
+        }
     }
-    if (!module->supportsTls()) {
-        QMessageBox::warning(window, tr("Datewick"),
-                             tr("<b>Datewick</b> requires SSL support \r\n") +
-                                 tr("to connect with Google!"),
-                             QMessageBox::Ok, QMessageBox::NoButton);
-        return;
-    }
+}
 
-    ConnectDialog dialog(window);
+// The program's own choices, and the entry's calendar; its password may come
+// from the keyring once the dialog is open: what the user typed meanwhile stays.
+void ConnectionWorkflow::fill(ConnectDialog &dialog, const CalendarEntry &entry)
+{
     dialog.offerCalDav();
-    dialog.setRemembered(Settings::isRemembered());
-    dialog.setUsername(Settings::username());
     dialog.setProxyType(int(Settings::proxyType()));
     dialog.setProxyAddress(Settings::proxyAddress());
     dialog.setProxyPort(Settings::proxyPort());
     dialog.setTimedEvents(Settings::timedEvents());
-    // A settings file that never had a calendar reads as the classic
-    // account; a new user starts with the calendar address.
-    const QString stored = Settings::sourceKind();
-    const bool classicInUse = Settings::isRemembered() || !Settings::username().isEmpty();
-    dialog.setKind(stored == QLatin1String("google") && !classicInUse ? QStringLiteral("ical")
-                                                                      : stored);
-    // The stored address belongs to its own kind only.
-    if (stored != QLatin1String("google") && dialog.kind() == stored) {
-        dialog.setAddress(Settings::sourceAddress());
-        dialog.setSourceUsername(Settings::sourceUsername());
-        dialog.setSourceRemembered(Settings::isSourceRemembered());
-    }
-    fillPasswords(module, dialog);
-
-    // A calendar that cannot be had brings the dialog back with what was
-    // typed, until it connects or the user gives up.
-    while (dialog.exec() == QDialog::Accepted) {
-        const Outcome outcome = dialog.kind() == QLatin1String("google")
-                                    ? connectGoogle(module, dialog)
-                                    : connectSource(module, dialog);
-        if (outcome != Outcome::Failed || closing())
-            break;
-    }
-}
-
-// From the keyring, the dialog may already be open: what the user typed
-// meanwhile stays.
-void ConnectionWorkflow::fillPasswords(SourceModule *module, ConnectDialog &dialog)
-{
-    SourceConfig google;
-    google.username = Settings::username();
-    passwordKeeper(module)->load(google, &dialog,
-                                 [&dialog](const QString &password, const QString &) {
-                                     if (dialog.password().isEmpty())
-                                         dialog.setPassword(password);
-                                 });
-    // The stored address belongs to its own kind only.
-    const SourceConfig source = SourceConfig::fromSettings();
-    if (source.kind == QLatin1String("google") || dialog.kind() != source.kind)
+    if (entry.key.isEmpty()) {
+        // Almost every calendar publishes an address.
+        dialog.setKind(QStringLiteral("ical"));
         return;
-    passwordKeeper(module)->load(source, &dialog,
-                                 [&dialog](const QString &password, const QString &) {
-                                     if (dialog.sourcePassword().isEmpty())
-                                         dialog.setSourcePassword(password);
-                                 });
-}
-
-QString ConnectionWorkflow::rememberPassword(SourceModule *module, const SourceConfig &account)
-{
-    std::optional<QString> problem;
-    QEventLoop loop;
-    passwordKeeper(module)->remember(account, &loop, [&problem, &loop](const QString &why) {
-        problem = why;
-        loop.quit();
-    });
-    if (!problem) {
-        window->setCursor(Qt::BusyCursor);
-        loop.exec();
-        window->unsetCursor();
     }
-    return problem ? *problem : tr("Datewick was closed before the password was kept.");
+    const SourceConfig &source = entry.source;
+    dialog.setKind(source.kind);
+    const bool google = source.kind == QLatin1String("google");
+    if (google) {
+        dialog.setUsername(source.username);
+        dialog.setRemembered(source.remembered);
+    } else {
+        dialog.setAddress(source.address);
+        dialog.setSourceUsername(source.username);
+        dialog.setSourceRemembered(source.remembered);
+    }
+    calendars->loadPassword(entry.key, &dialog,
+                            [&dialog, google](const QString &password, const QString &) {
+                                if (google && dialog.password().isEmpty())
+                                    dialog.setPassword(password);
+                                else if (!google && dialog.sourcePassword().isEmpty())
+                                    dialog.setSourcePassword(password);
+                            });
 }
 
-void ConnectionWorkflow::forgetReplacedAccount(SourceModule *module, const SourceConfig &account)
+QString ConnectionWorkflow::sameCalendar(const SourceConfig &config, const QString &key) const
 {
-    const SourceConfig previous = SourceConfig::fromSettings();
-    if (PasswordKeeper::accountKey(previous) == PasswordKeeper::accountKey(account))
-        return;
-    passwordKeeper(module)->forget(previous);
-    if (previous.kind == QLatin1String("google"))
-        Settings::setRemembered(false);
-    else
-        Settings::setSourceRemembered(false);
+    const bool google = config.kind == QLatin1String("google");
+    for (const CalendarEntry &entry : calendars->entries()) {
+        if (entry.key == key || entry.source.kind != config.kind)
+            continue;
+        if (google ? entry.source.username.compare(config.username, Qt::CaseInsensitive) == 0
+                   : entry.source.address == config.address &&
+                         entry.source.username == config.username)
+            return entry.key;
+    }
+    return QString();
 }
 
 bool ConnectionWorkflow::waitForConnection(EventSource *source, ConnectDialog &dialog,
@@ -166,8 +167,8 @@ bool ConnectionWorkflow::waitForConnection(EventSource *source, ConnectDialog &d
     // Shown again, no longer modal: the window's right-click menu can cancel too.
     dialog.setBusy(tr("Fetching the calendar from %1…").arg(from));
     dialog.show();
-    const QMetaObject::Connection cancelling =
-        connect(&dialog, &ConnectDialog::cancelRequested, this, &ConnectionWorkflow::cancel);
+    const QMetaObject::Connection cancelling = QObject::connect(
+        &dialog, &ConnectDialog::cancelRequested, this, &ConnectionWorkflow::cancel);
     emit fetchingChanged(true);
     window->setCursor(Qt::BusyCursor);
     const bool connectedNow = source->connectNow();
@@ -187,106 +188,107 @@ void ConnectionWorkflow::cancel()
     delete pending.data();
 }
 
-ConnectionWorkflow::Outcome ConnectionWorkflow::connectGoogle(SourceModule *module,
-                                                              ConnectDialog &dialog)
+ConnectionWorkflow::Outcome
+ConnectionWorkflow::tryConnect(SourceModule *module, ConnectDialog &dialog, const QString &key)
 {
+    QWidget *host = dialog.parentWidget();
     SourceConfig config;
-    config.kind = QStringLiteral("google");
-    config.username = dialog.username();
-    config.password = dialog.password();
-    setDialogProxy(config, dialog);
-    EventSource *source = module->createSource(config, window);
-    const QPointer<EventSource> alive(source);
-    if (!waitForConnection(source, dialog, tr("the Google account %1").arg(dialog.username()))) {
-        if (!alive)
-            return Outcome::Cancelled;
-        const QString why = source->lastError();
-        delete source;
-        if (closing())
-            return Outcome::Cancelled;
-        QMessageBox::warning(window, tr("Datewick"), tr("<b>Google connection error: </b>") + why,
-                             QMessageBox::Ok, QMessageBox::NoButton);
+    config.kind = dialog.kind();
+    const bool google = config.kind == QLatin1String("google");
+    if (google) {
+        config.username = dialog.username();
+        config.password = dialog.password();
+        config.remembered = dialog.isRemembered();
+    } else {
+        config.address = dialog.address();
+        config.username = dialog.sourceUsername();
+        config.password = dialog.sourcePassword();
+        config.remembered = dialog.isSourceRemembered();
+        config.timedEvents = dialog.timedEvents();
+    }
+    config.proxyType = dialog.proxyType();
+    config.proxyAddress = dialog.proxyAddress();
+    config.proxyPort = dialog.proxyPort();
+
+    const QString twin = sameCalendar(config, key);
+    if (!twin.isEmpty()) {
+        const CalendarEntry other = calendars->entry(twin);
+        const QString name = other.name.isEmpty() ? shownTarget(other.source.address) : other.name;
+        warn(host,
+             tr("<b>This calendar is in the list already.</b>") +
+                 (name.isEmpty() ? QString() : QStringLiteral("<br>") + name.toHtmlEscaped()));
         return Outcome::Failed;
     }
 
-    // The account connected before leaves no password behind. One that cannot
-    // be stored is not remembered at all: the account would otherwise log in
-    // with a wrong one at the next start.
-    forgetReplacedAccount(module, config);
-    const QString notStored = dialog.isRemembered() ? rememberPassword(module, config) : QString();
-    const bool remembered = dialog.isRemembered() && notStored.isEmpty();
-    if (!remembered)
-        passwordKeeper(module)->forget(config);
-    Settings::setRemembered(remembered);
-    Settings::setUsername(remembered ? dialog.username() : QString());
-    Settings::setProxyType(dialog.proxyType());
-    Settings::setProxyAddress(dialog.proxyAddress());
-    Settings::setProxyPort(dialog.proxyPort());
-    Settings::setSourceKind(QStringLiteral("google"));
-    SettingsWarning::showOnce(window);
-
-    emit connected(source);
-    if (!notStored.isEmpty()) {
-        QMessageBox::warning(window, tr("Datewick"),
-                             tr("<b>The account is not remembered.</b><br>") +
-                                 notStored.toHtmlEscaped() +
-                                 tr("<br>This login uses the password as typed."),
-                             QMessageBox::Ok, QMessageBox::NoButton);
+    // Removed meanwhile, an entry edited is added anew.
+    CalendarEntry entry = key.isEmpty() ? CalendarEntry() : calendars->entry(key);
+    const SourceConfig &before = entry.source;
+    const bool sameConnection =
+        !entry.key.isEmpty() && before.kind == config.kind && before.address == config.address &&
+        before.username == config.username && before.password == config.password &&
+        before.timedEvents == config.timedEvents &&
+        int(Settings::proxyType()) == config.proxyType &&
+        Settings::proxyAddress() == config.proxyAddress &&
+        Settings::proxyPort() == config.proxyPort;
+    if (!entry.key.isEmpty()) {
+        entry.name = dialog.calendarName();
+        entry.color = dialog.color();
     }
-    return Outcome::Connected;
-}
+    if (sameConnection) {
+        // Its name, colour or remember flag only: nothing to fetch.
+        entry.source.remembered = config.remembered;
+        calendars->update(entry);
+        SettingsWarning::showOnce(window);
+        return Outcome::Connected;
+    }
 
-ConnectionWorkflow::Outcome ConnectionWorkflow::connectSource(SourceModule *module,
-                                                              ConnectDialog &dialog)
-{
-    SourceConfig config;
-    config.kind = dialog.kind();
-    config.address = dialog.address();
-    config.username = dialog.sourceUsername();
-    config.password = dialog.sourcePassword();
-    config.remembered = dialog.isSourceRemembered();
-    config.timedEvents = dialog.timedEvents();
-    setDialogProxy(config, dialog);
-    EventSource *candidate = module->createSource(config, window);
+    EventSource *candidate = module->createSource(config, this);
     const QPointer<EventSource> alive(candidate);
-    if (!waitForConnection(candidate, dialog, shownTarget(config.address))) {
+    const QString from =
+        google ? tr("the Google account %1").arg(config.username) : shownTarget(config.address);
+    if (!waitForConnection(candidate, dialog, from)) {
         if (!alive)
             return Outcome::Cancelled;
         const QString why = candidate->lastError();
         delete candidate;
         if (closing())
             return Outcome::Cancelled;
-        QMessageBox::warning(window, tr("Datewick"),
-                             tr("<b>The calendar could not be connected: </b>") +
-                                 why.toHtmlEscaped(),
-                             QMessageBox::Ok, QMessageBox::NoButton);
+        warn(host, google
+                       ? tr("<b>Google connection error: </b>") + why
+                       : tr("<b>The calendar could not be connected: </b>") + why.toHtmlEscaped());
         return Outcome::Failed;
     }
 
-    // As for the classic account: a password that cannot be stored leaves
-    // the account not remembered.
-    forgetReplacedAccount(module, config);
-    const QString notStored = config.remembered && !config.password.isEmpty()
-                                  ? rememberPassword(module, config)
-                                  : QString();
-    const bool remembered = config.remembered && notStored.isEmpty();
-    if (!remembered || config.password.isEmpty())
-        passwordKeeper(module)->forget(config);
-    Settings::setSourceKind(config.kind);
-    Settings::setSourceAddress(config.address);
-    Settings::setSourceRemembered(remembered);
-    Settings::setSourceUsername(remembered ? config.username : QString());
-    Settings::setTimedEvents(config.timedEvents);
-    Settings::setProxyType(dialog.proxyType());
-    Settings::setProxyAddress(dialog.proxyAddress());
-    Settings::setProxyPort(dialog.proxyPort());
-    SettingsWarning::showOnce(window);
-    emit connected(candidate);
-    if (!notStored.isEmpty()) {
-        QMessageBox::warning(window, tr("Datewick"),
-                             tr("<b>The calendar's account is not remembered.</b><br>") +
-                                 notStored.toHtmlEscaped(),
-                             QMessageBox::Ok, QMessageBox::NoButton);
+    // Only what answered is stored: the program's proxy and timed-events
+    // choice with it.
+    Settings::setProxyType(config.proxyType);
+    Settings::setProxyAddress(config.proxyAddress);
+    Settings::setProxyPort(config.proxyPort);
+    if (!google)
+        Settings::setTimedEvents(config.timedEvents);
+    entry.source = config;
+    QString stored = entry.key;
+    if (stored.isEmpty()) {
+        entry.shown = true;
+        stored = calendars->add(entry);
+    } else {
+        calendars->update(entry);
     }
+    SettingsWarning::showOnce(window);
+    emit connected(stored, candidate);
+    if (alive && candidate->parent() == this)
+        delete candidate;
     return Outcome::Connected;
+}
+
+void ConnectionWorkflow::tellNotKept(const QString &key, const QString &problem)
+{
+    if (!calendars || closing())
+        return;
+    const bool google = calendars->entry(key).source.kind == QLatin1String("google");
+    warn(window, google
+                     ? tr("<b>The account is not remembered.</b><br>") + problem.toHtmlEscaped() +
+                           tr("<br>This login uses the password as typed.")
+                     : tr("<b>The calendar's account is not remembered.</b><br>") +
+                           problem.toHtmlEscaped());
 }

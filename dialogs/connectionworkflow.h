@@ -6,17 +6,19 @@
 
 #include <functional>
 
+class CalendarList;
 class ConnectDialog;
 class EventSource;
 class PasswordKeeper;
 class QWidget;
 class SourceModule;
+struct CalendarEntry;
 struct SourceConfig;
 
-// Connecting a calendar as the user asks for it: the connect dialog, filled
-// from the settings, then the calendar fetched (or the account logged in)
-// while the dialog waits, and only once it answered the settings and the
-// password stored. A calendar that cannot be had is explained, stores
+// Connecting a calendar as the user asks for it: the connect dialog, then the
+// calendar fetched (or the account logged in) while the dialog waits, and
+// only once it answered the calendar added to the list, or put in place of
+// the entry edited. A calendar that cannot be had is explained, stores
 // nothing and brings the dialog back with what was typed.
 class ConnectionWorkflow : public QObject
 {
@@ -24,18 +26,27 @@ class ConnectionWorkflow : public QObject
     Q_DISABLE_COPY_MOVE(ConnectionWorkflow)
 
 public:
-    // `window` holds the dialog and the messages and shows the busy cursor;
-    // `closing` says when it is closing for good, which ends the workflow.
+    // `window` shows the busy cursor and holds the dialog and the messages
+    // where no other parent is given; `closing` says when it is closing for
+    // good, which ends the workflow.
     ConnectionWorkflow(QWidget *window, std::function<bool()> closing);
     ~ConnectionWorkflow() override;
 
-    // Shows the connect dialog until a calendar connects or the user gives
-    // up. A call while one runs is ignored: two logins must not share a client.
-    void run();
+    // The calendars added to and edited; without a list nothing can connect.
+    void setCalendars(CalendarList *calendars);
+
+    // Shows the connect dialog, over `parent` (the window when null), until
+    // a calendar connects and is added or the user gives up. A call while
+    // one runs is ignored: two logins must not share a client.
+    void add(QWidget *parent = nullptr);
+    // The same for the entry `key`: its name and colour, and what it
+    // connects to; only a change of the latter connects anew. `ownName` is
+    // the calendar's own name, which an empty name stands for.
+    void edit(const QString &key, const QString &ownName, QWidget *parent = nullptr);
     bool isRunning() const { return running; }
     // Where the calendar now fetched comes from (never a secret: a host or a
     // file name); empty while nothing is fetched.
-    QString pendingTarget() const { return pending ? target : QString(); }
+    QString pendingTarget() const;
 
     // Made with the keyring at the first need of a password.
     PasswordKeeper *passwordKeeper(SourceModule *module);
@@ -47,8 +58,9 @@ public slots:
 signals:
     // A calendar is fetched while the dialog waits, or no longer.
     void fetchingChanged(bool fetching);
-    // The calendar connected and is stored; the window takes `source` over.
-    void connected(EventSource *source);
+    // The entry `key` connected through `source`, which answered already. A
+    // receiver that takes it sets its own parent; else it goes afterwards.
+    void connected(const QString &key, EventSource *source);
 
 private:
     enum class Outcome
@@ -59,22 +71,23 @@ private:
         Cancelled
     };
 
-    Outcome connectGoogle(SourceModule *module, ConnectDialog &dialog);
-    Outcome connectSource(SourceModule *module, ConnectDialog &dialog);
+    // `key` is empty for a calendar to add.
+    void run(const QString &key, const QString &ownName, QWidget *parent);
+    Outcome tryConnect(SourceModule *module, ConnectDialog &dialog, const QString &key);
     // Runs connectNow() while the dialog says what is fetched from `from`,
     // and the dialog or cancel() can stop it. False when it failed or was
     // cancelled (`source` is gone then).
     bool waitForConnection(EventSource *source, ConnectDialog &dialog, const QString &from);
-    // Keeps the account's password, waiting for the keyring with the busy
-    // cursor; why it could not be kept, or empty.
-    QString rememberPassword(SourceModule *module, const SourceConfig &account);
-    // The account stored before, when it is not `account`: its password goes
-    // and it is no longer remembered.
-    void forgetReplacedAccount(SourceModule *module, const SourceConfig &account);
-    void fillPasswords(SourceModule *module, ConnectDialog &dialog);
+    // The entry of the list that is the same calendar as `config`, but `key`.
+    QString sameCalendar(const SourceConfig &config, const QString &key) const;
+    void fill(ConnectDialog &dialog, const CalendarEntry &entry);
+    void warn(QWidget *parent, const QString &text);
+    // The list could not keep a remembered password: the user hears why.
+    void tellNotKept(const QString &key, const QString &problem);
 
     QWidget *window;
     std::function<bool()> closing;
+    QPointer<CalendarList> calendars;
     PasswordKeeper *passwords = nullptr;
     bool running = false;
     QPointer<EventSource> pending;

@@ -11,7 +11,8 @@
 namespace {
 
 const quint32 magic = 0x44574344; // "DWCD"
-const quint32 version = 1;
+// 2 adds each calendar's colour; a file of version 1 still reads.
+const quint32 version = 2;
 // Several calendars' answers, each within the cap of one answer.
 constexpr qint64 sizeCap = 4 * TransferLimits::calendarReplyCap;
 
@@ -44,7 +45,8 @@ bool CalDavCache::load(QList<Calendar> *calendars, QDateTime *saved, QString *pr
     quint32 fileVersion = 0;
     QByteArray digest;
     header >> fileMagic >> fileVersion >> digest;
-    if (header.status() != QDataStream::Ok || fileMagic != magic || fileVersion != version)
+    if (header.status() != QDataStream::Ok || fileMagic != magic || fileVersion < 1 ||
+        fileVersion > version)
         return false;
     // A file cut short or damaged is noticed here, before any count in it is believed.
     const QByteArray payload = content.mid(header.device()->pos());
@@ -67,6 +69,8 @@ bool CalDavCache::load(QList<Calendar> *calendars, QDateTime *saved, QString *pr
         Calendar calendar;
         qint32 answers = 0;
         in >> calendar.url >> calendar.name >> calendar.ctag;
+        if (fileVersion >= 2)
+            in >> calendar.color;
         if (!count(&answers))
             return false;
         for (qint32 j = 0; j < answers; ++j) {
@@ -104,7 +108,8 @@ bool CalDavCache::save(const QList<Calendar> &calendars, QString *problem) const
     out.setVersion(QDataStream::Qt_6_4);
     out << QDateTime::currentDateTimeUtc() << qint32(calendars.size());
     for (const Calendar &calendar : calendars) {
-        out << calendar.url << calendar.name << calendar.ctag << qint32(calendar.answers.size());
+        out << calendar.url << calendar.name << calendar.ctag << calendar.color
+            << qint32(calendar.answers.size());
         for (const Answer &answer : calendar.answers) {
             out << answer.first << answer.last << answer.ctag << qint32(answer.bodies.size());
             for (const QByteArray &body : answer.bodies)

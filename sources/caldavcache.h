@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -26,6 +27,7 @@ public:
         QUrl url;
         QString name;
         QString ctag;
+        QColor color;
         QList<Answer> answers;
     };
 

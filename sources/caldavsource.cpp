@@ -9,6 +9,7 @@
 #include "engine/engineclient.h"
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
+#include "sources/calendarproperties.h"
 #include "sources/davmultistatus.h"
 
 namespace {
@@ -23,12 +24,15 @@ const int shownCalendars = 50;
 const int queriesAtOnce = 4;
 // Calendar names the tooltip lists before "and N more".
 const int namesListed = 8;
+// Where Apple's calendar-color lives, as most servers give it.
+const QString appleIcal = QStringLiteral("http://apple.com/ns/ical/");
 
 QByteArray propfind(const QByteArray &props)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<D:propfind xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\" "
-           "xmlns:CS=\"http://calendarserver.org/ns/\"><D:prop>" +
+           "xmlns:CS=\"http://calendarserver.org/ns/\" "
+           "xmlns:A=\"http://apple.com/ns/ical/\"><D:prop>" +
            props + "</D:prop></D:propfind>";
 }
 
@@ -142,6 +146,33 @@ void CalDavSource::updateNotes()
 void CalDavSource::setProxy(const QNetworkProxy &proxy)
 {
     client->setProxy(proxy);
+}
+
+QList<EventSource::Calendar> CalDavSource::knownCalendars() const
+{
+    QList<EventSource::Calendar> known;
+    for (const Calendar &calendar : std::as_const(calendars))
+        known.append({calendar.url.toString(), calendar.name, calendar.color});
+    return known;
+}
+
+void CalDavSource::setHiddenCalendars(const QStringList &addresses)
+{
+    const QSet<QString> now(addresses.cbegin(), addresses.cend());
+    if (now == hidden)
+        return;
+    hidden = now;
+    // Whoever asks gets the page anew, without the hidden ones.
+    delivered.clear();
+    if (phase == Phase::Ready)
+        fetchWanted();
+    else
+        deliver();
+}
+
+bool CalDavSource::isHidden(const Calendar &calendar) const
+{
+    return !hidden.isEmpty() && hidden.contains(calendar.url.toString());
 }
 
 QStringList CalDavSource::calendarNames() const
@@ -324,7 +355,7 @@ void CalDavSource::listCalendars(const QUrl &collection, int depth)
     listing = true;
     client->send("PROPFIND", collection, depth,
                  propfind("<D:resourcetype/><D:displayname/><C:supported-calendar-component-set/>"
-                          "<CS:getctag/>"),
+                          "<CS:getctag/><A:calendar-color/>"),
                  [this](const DavClient::Answer &answer) { calendarsListed(answer); });
 }
 
@@ -380,6 +411,8 @@ void CalDavSource::calendarsListed(const DavClient::Answer &answer)
             calendar.name = calendar.url.adjusted(QUrl::StripTrailingSlash).fileName();
         calendar.ctag = response.property(DavMultiStatus::calendarServer, QStringLiteral("getctag"))
                             .text.trimmed();
+        calendar.color = CalendarProperties::color(
+            response.property(appleIcal, QStringLiteral("calendar-color")).text);
         for (const Calendar &known : std::as_const(calendars)) {
             if (sameCollection(known.url, calendar.url)) {
                 calendar.answers = known.answers;
@@ -450,6 +483,8 @@ void CalDavSource::fetchWanted()
                                    [](const Calendar &calendar) { return calendar.busy; }));
     for (int i = 0; i < calendars.size(); ++i) {
         Calendar &calendar = calendars[i];
+        if (isHidden(calendar))
+            continue;
         const Answer *answer = covering(calendar);
         if (answer && isCurrent(calendar, *answer))
             continue;
@@ -578,11 +613,17 @@ void CalDavSource::deliver()
         wantedFirst.toString(Qt::ISODate).toLatin1() + wantedLast.toString(Qt::ISODate).toLatin1();
     QList<std::pair<Calendar *, Answer *>> parts;
     for (Calendar &calendar : calendars) {
-        Answer *answer = covering(calendar);
+        Answer *answer = isHidden(calendar) ? nullptr : covering(calendar);
         if (!answer)
             continue;
         parts.append({&calendar, answer});
         signature += ' ' + QByteArray::number(answer->serial);
+    }
+    // Every calendar hidden: nothing marks.
+    if (parts.isEmpty() && !hidden.isEmpty() && !calendars.isEmpty() && signature != delivered) {
+        delivered = signature;
+        emit eventsAvailable({});
+        return;
     }
     if (parts.isEmpty() || signature == delivered)
         return;
@@ -635,6 +676,9 @@ void CalDavSource::answerAlarms()
                                    [](const Calendar &calendar) { return calendar.busy; }));
     for (int i = 0; i < calendars.size(); ++i) {
         Calendar &calendar = calendars[i];
+        // Only the shown calendars remind.
+        if (isHidden(calendar))
+            continue;
         Answer *answer = covering(calendar, alarmsFirst, alarmsLast);
         // Until the calendars are listed anew the kept copy is all there is;
         // a query that failed in this refresh leaves the last answer standing.
@@ -661,8 +705,13 @@ void CalDavSource::answerAlarms()
         return;
     forgetUnused();
     alarmsFirst = QDate(); // answered; asked again by the next request
-    if (!sets.isEmpty())
-        alarmsAsked = engine->alarms(sets, alarmsFrom, alarmsTo, alarmsLead);
+    if (sets.isEmpty()) {
+        // Nothing known yet: said so, so that nobody waits for it.
+        alarmsAsked = 0;
+        emit alarmsAvailable(AlarmList());
+        return;
+    }
+    alarmsAsked = engine->alarms(sets, alarmsFrom, alarmsTo, alarmsLead);
 }
 
 void CalDavSource::forgetUnused()
@@ -694,6 +743,7 @@ void CalDavSource::loadCache()
         Calendar calendar;
         calendar.url = entry.url;
         calendar.name = entry.name;
+        calendar.color = entry.color;
         calendar.ctag = entry.ctag;
         for (const CalDavCache::Answer &storedAnswer : entry.answers) {
             Answer answer;
@@ -722,6 +772,7 @@ void CalDavSource::save()
         CalDavCache::Calendar entry;
         entry.url = calendar.url;
         entry.name = calendar.name;
+        entry.color = calendar.color;
         entry.ctag = calendar.ctag;
         // An answer older than the calendar's ctag is kept: it is the last good one until
         // a newer one arrives, and the ctag tells the next run to ask again.

@@ -42,6 +42,10 @@ public:
     void setProxy(const QNetworkProxy &proxy);
     // Display names of the calendars shown, in the server's order.
     QStringList calendarNames() const;
+    // The account's calendars by address, with their display names and
+    // colours (calendar-color in Apple's namespace).
+    QList<EventSource::Calendar> knownCalendars() const override;
+    void setHiddenCalendars(const QStringList &addresses) override;
     // The server confirmed the calendars in this run (not only the cache).
     bool isReady() const { return phase == Phase::Ready; }
     // Requests sent to the server so far.
@@ -83,6 +87,7 @@ private:
         QUrl url;
         QString name;
         QString ctag;
+        QColor color;
         QList<Answer> answers;
         bool busy = false;
         // The range whose query failed in the refresh `failedGeneration`.
@@ -106,6 +111,7 @@ private:
     void queryAnswered(const QUrl &calendarUrl, const QDate &first, const QDate &last,
                        const QString &ctag, quint64 generation, bool forAlarms,
                        const DavClient::Answer &answer);
+    bool isHidden(const Calendar &calendar) const;
     Answer *covering(Calendar &calendar);
     Answer *covering(Calendar &calendar, const QDate &first, const QDate &last);
     // Asks the engine for the reminders once every calendar has a current
@@ -138,6 +144,8 @@ private:
     int homeDepth = 1;
     bool listing = false;
     QList<Calendar> calendars;
+    // Addresses of the calendars not asked for, marked nor reminding.
+    QSet<QString> hidden;
     QDate wantedFirst;
     QDate wantedLast;
     // The reminders asked for last, and the days they need.

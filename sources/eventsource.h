@@ -59,7 +59,7 @@ public:
             return address == other.address && name == other.name && color == other.color;
         }
     };
-    virtual QList<Calendar> calendars() const { return {}; }
+    virtual QList<Calendar> knownCalendars() const { return {}; }
     // A CalDAV account: the calendars, by address, that are neither asked for
     // nor marked nor remind; the last range asked for is answered again.
     // Sources of one calendar leave it.

@@ -97,7 +97,7 @@ QString SubscriptionSource::description() const
     return tr("Calendar address");
 }
 
-QList<EventSource::Calendar> SubscriptionSource::calendars() const
+QList<EventSource::Calendar> SubscriptionSource::knownCalendars() const
 {
     if (!loaded)
         return {};
@@ -470,8 +470,13 @@ void SubscriptionSource::bodyRead(quint64 number, bool ok, const QString &error,
 void SubscriptionSource::requestAlarms(const QDateTime &from, const QDateTime &to,
                                        int defaultLeadMinutes)
 {
-    if (loaded)
+    if (loaded) {
         alarmsAsked = engine->alarms({0}, from, to, defaultLeadMinutes);
+        return;
+    }
+    // Not read yet: nothing to remind of until it is (then it says statusChanged).
+    alarmsAsked = 0;
+    emit alarmsAvailable(AlarmList());
 }
 
 void SubscriptionSource::setTimedEvents(bool included)

@@ -40,7 +40,7 @@ public:
     // Milliseconds until the next fetch after a good one.
     int refreshInterval() const;
     // The calendar's own name and colour, once a body of it has been read.
-    QList<Calendar> calendars() const override;
+    QList<Calendar> knownCalendars() const override;
     // Where the last good copy of a fetched calendar is kept.
     QString cachePath() const { return cache.bodyPath(); }
 

@@ -218,6 +218,10 @@
         <source>&amp;Stop connecting</source>
         <translation>&amp;إيقاف الاتصال</translation>
     </message>
+    <message>
+        <source>Calen&amp;dars…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalendarAddress</name>
@@ -342,6 +346,105 @@
     </message>
     <message>
         <source>The session request was interrupted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalendarsDialog</name>
+    <message>
+        <source>Calendars</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Add…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CalDAV account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Google (classic)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calendar file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calendar address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shown: uncheck to hide it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hidden: check to show it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, shown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, hidden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calendar of the account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updated %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not updated yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last updated %1, shown as then.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove a calendar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the calendar &quot;%1&quot; from Datewick?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its events are no longer shown; the calendar itself stays as it is, and it can be added again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -486,6 +589,26 @@
         <source>Enter the calendar&apos;s address, or choose a file with Browse…</source>
         <translation>أدخل عنوان التقويم، أو اختر ملفًا بالزر «استعراض…».</translation>
     </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;hoose…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colo&amp;ur:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit a calendar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calendar&apos;s colour</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ConnectionWorkflow</name>
@@ -504,10 +627,6 @@
     </message>
     <message>
         <source>to connect with Google!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Datewick was closed before the password was kept.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -537,6 +656,10 @@
     <message>
         <source>&lt;b&gt;The calendar&apos;s account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
         <translation>&lt;b&gt;لن يُحفَظ حساب التقويم.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;This calendar is in the list already.&lt;/b&gt;</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

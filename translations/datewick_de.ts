@@ -214,6 +214,10 @@
         <source>&amp;Stop connecting</source>
         <translation>Verbinden &amp;abbrechen</translation>
     </message>
+    <message>
+        <source>Calen&amp;dars…</source>
+        <translation>&amp;Kalender…</translation>
+    </message>
 </context>
 <context>
     <name>CalendarAddress</name>
@@ -327,6 +331,105 @@
     <message>
         <source>The session request was interrupted.</source>
         <translation>Die Sitzungsanfrage wurde unterbrochen.</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarsDialog</name>
+    <message>
+        <source>Calendars</source>
+        <translation>Kalender</translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation>Kalender</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Stand</translation>
+    </message>
+    <message>
+        <source>&amp;Add…</source>
+        <translation>&amp;Hinzufügen…</translation>
+    </message>
+    <message>
+        <source>&amp;Edit…</source>
+        <translation>&amp;Bearbeiten…</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>CalDAV account</source>
+        <translation>CalDAV-Konto</translation>
+    </message>
+    <message>
+        <source>Google (classic)</source>
+        <translation>Google (klassisch)</translation>
+    </message>
+    <message>
+        <source>Calendar file</source>
+        <translation>Kalenderdatei</translation>
+    </message>
+    <message>
+        <source>Calendar address</source>
+        <translation>Kalenderadresse</translation>
+    </message>
+    <message>
+        <source>Shown: uncheck to hide it</source>
+        <translation>Angezeigt: zum Ausblenden das Häkchen entfernen</translation>
+    </message>
+    <message>
+        <source>Hidden: check to show it</source>
+        <translation>Ausgeblendet: zum Anzeigen abhaken</translation>
+    </message>
+    <message>
+        <source>%1, shown</source>
+        <translation>%1, angezeigt</translation>
+    </message>
+    <message>
+        <source>%1, hidden</source>
+        <translation>%1, ausgeblendet</translation>
+    </message>
+    <message>
+        <source>Calendar of the account</source>
+        <translation>Kalender des Kontos</translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation>Wird aktualisiert…</translation>
+    </message>
+    <message>
+        <source>Updated %1</source>
+        <translation>Aktualisiert %1</translation>
+    </message>
+    <message>
+        <source>Not updated yet</source>
+        <translation>Noch nicht aktualisiert</translation>
+    </message>
+    <message>
+        <source>Last updated %1, shown as then.</source>
+        <translation>Zuletzt aktualisiert %1, so wie damals angezeigt.</translation>
+    </message>
+    <message>
+        <source>Remove a calendar</source>
+        <translation>Einen Kalender entfernen</translation>
+    </message>
+    <message>
+        <source>Remove the calendar &quot;%1&quot; from Datewick?</source>
+        <translation>Den Kalender „%1“ aus Datewick entfernen?</translation>
+    </message>
+    <message>
+        <source>Its events are no longer shown; the calendar itself stays as it is, and it can be added again.</source>
+        <translation>Seine Termine werden nicht mehr angezeigt; der Kalender selbst bleibt, wie er ist, und kann wieder hinzugefügt werden.</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 bei %2</translation>
     </message>
 </context>
 <context>
@@ -470,6 +573,26 @@
         <source>Http Proxy</source>
         <translation>HTTP-Proxy</translation>
     </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation>&amp;Bezeichnung:</translation>
+    </message>
+    <message>
+        <source>C&amp;hoose…</source>
+        <translation>&amp;Wählen…</translation>
+    </message>
+    <message>
+        <source>Colo&amp;ur:</source>
+        <translation>&amp;Farbe:</translation>
+    </message>
+    <message>
+        <source>Edit a calendar</source>
+        <translation>Einen Kalender bearbeiten</translation>
+    </message>
+    <message>
+        <source>The calendar&apos;s colour</source>
+        <translation>Die Farbe des Kalenders</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionWorkflow</name>
@@ -490,10 +613,6 @@
     <message>
         <source>to connect with Google!</source>
         <translation>für die Verbindung mit Google!</translation>
-    </message>
-    <message>
-        <source>Datewick was closed before the password was kept.</source>
-        <translation>Datewick wurde beendet, bevor das Passwort gespeichert war.</translation>
     </message>
     <message>
         <source>Fetching the calendar from %1…</source>
@@ -522,6 +641,10 @@
     <message>
         <source>&lt;b&gt;The calendar&apos;s account is not remembered.&lt;/b&gt;&lt;br&gt;</source>
         <translation>&lt;b&gt;Das Konto des Kalenders wird nicht gespeichert.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;This calendar is in the list already.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Dieser Kalender ist schon in der Liste.&lt;/b&gt;</translation>
     </message>
 </context>
 <context>

@@ -151,6 +151,34 @@ double opacity(const QString &window)
     return RealProgram::windowOpacity(window, patience);
 }
 
+// The connect button (the second of the side column) opens the calendars
+// dialog, whose Add… (Alt+A) opens the connect dialog; empty when it did not
+// come.
+QString openConnectDialog(const QRect &frame)
+{
+    click(frame.topLeft() + QPoint(frame.width() - 15, 40));
+    const QString calendars = waitForWindow(titled(QStringLiteral("Calendars")));
+    // Keys sent before it has the focus would be lost.
+    if (calendars.isEmpty() || !QTest::qWaitFor([&] { return hasFocus(calendars); }, patience))
+        return QString();
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+a")});
+    return waitForWindow(titled(QStringLiteral("Connect a calendar")));
+}
+
+// Closes the calendars dialog once it has the keys back, so that it covers
+// nothing of the window.
+bool closeCalendars()
+{
+    const QString calendars = findWindow(titled(QStringLiteral("Calendars")));
+    if (calendars.isEmpty())
+        return true;
+    if (!QTest::qWaitFor([&] { return hasFocus(calendars); }, patience))
+        return false;
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    return QTest::qWaitFor([] { return findWindow(titled(QStringLiteral("Calendars"))).isEmpty(); },
+                           patience);
+}
+
 // Presses at `grip` (window coordinates) and moves the pointer so that the
 // window's top-left corner, unsnapped, would land on `to`. Each step waits
 // for the window to follow, so no motion is measured against a stale place.
@@ -545,9 +573,10 @@ void TestDesktopSession::preferencesFromTheContextMenu()
             return !menu.isEmpty();
         }(),
         patience);
-    // Connect…, Preferences… (Refresh events is off while nothing is connected)
+    // Connect…, Calendars…, Preferences… (Refresh events is off while nothing
+    // is connected)
     xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-             QStringLiteral("Return")});
+             QStringLiteral("Down"), QStringLiteral("Return")});
     const QString dialog = waitForWindow(titled(QStringLiteral("Datewick Preferences")));
     QVERIFY2(!dialog.isEmpty(), "the preferences did not appear");
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
@@ -620,9 +649,7 @@ void TestDesktopSession::connectDialog()
         return;
     const QRect frame = geometry(window);
 
-    // The second button of the side column.
-    click(frame.topLeft() + QPoint(frame.width() - 15, 40));
-    const QString dialog = waitForWindow(titled(QStringLiteral("Connect a calendar")));
+    const QString dialog = openConnectDialog(frame);
     QVERIFY2(!dialog.isEmpty(), "the connect dialog did not appear");
     // Keys go to the focused window; typing before the dialog has the focus
     // would lose them.
@@ -676,6 +703,7 @@ void TestDesktopSession::connectDialog()
         QCOMPARE(geometry(window), frame);
         QCOMPARE(server.requests().size(), 1);
     }
+    QVERIFY(closeCalendars());
 
     terminate();
     if (QTest::currentTestFailed())
@@ -688,10 +716,15 @@ void TestDesktopSession::connectDialog()
         return;
     }
     const QSettings::SettingsMap stored = readSettings(folder);
-    QCOMPARE(stored.value(QStringLiteral("Google/IsRemembered")).toBool(), remember);
-    QCOMPARE(stored.value(QStringLiteral("Google/Username")).toString(),
-             remember ? QStringLiteral("alice") : QString());
-    const QString sealed = stored.value(QStringLiteral("Google/Password")).toString();
+    if (loginStatus != 200) {
+        QVERIFY(!stored.contains(QStringLiteral("Sources/size")));
+        return;
+    }
+    QCOMPARE(stored.value(QStringLiteral("Sources/1/Kind")).toString(), QStringLiteral("google"));
+    QCOMPARE(stored.value(QStringLiteral("Sources/1/IsRemembered")).toBool(), remember);
+    QCOMPARE(stored.value(QStringLiteral("Sources/1/Username")).toString(),
+             QStringLiteral("alice"));
+    const QString sealed = stored.value(QStringLiteral("Sources/1/Password")).toString();
     if (remember) {
         QVERIFY(!sealed.contains(QLatin1String("p&ss")));
         QCOMPARE(unsealPassword(sealed), password);
@@ -780,9 +813,8 @@ void TestDesktopSession::calendarAddressFromTheDialog()
     const QRect frame = geometry(window);
     QCOMPARE(markedPixels(), 0);
 
-    click(frame.topLeft() + QPoint(frame.width() - 15, 40));
     // A new user's dialog opens on the calendar address, its field focused.
-    const QString dialog = waitForWindow(titled(QStringLiteral("Connect a calendar")));
+    const QString dialog = openConnectDialog(frame);
     QVERIFY2(!dialog.isEmpty(), "the connect dialog did not appear");
     // Keys sent before the dialog has the focus would be lost.
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
@@ -790,19 +822,20 @@ void TestDesktopSession::calendarAddressFromTheDialog()
     const QString address = QStringLiteral("webcal://%1/secret/cal.ics").arg(server.authority());
     xdotool({QStringLiteral("type"), address});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    QTRY_VERIFY_WITH_TIMEOUT(
-        findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(),
+                             patience);
+    QVERIFY(closeCalendars());
 
     moveMouse(QPoint(1000, 750));
     QTRY_VERIFY_WITH_TIMEOUT(markedPixels() > 20, patience);
     QCOMPARE(server.requests().size(), 1);
     terminate();
     const QSettings::SettingsMap stored = readSettings(folder);
-    QCOMPARE(stored.value(QStringLiteral("Source/Kind")).toString(), QStringLiteral("ical"));
-    QCOMPARE(stored.value(QStringLiteral("Source/Address")).toString(), address);
+    QCOMPARE(stored.value(QStringLiteral("Sources/1/Kind")).toString(), QStringLiteral("ical"));
+    QCOMPARE(stored.value(QStringLiteral("Sources/1/Address")).toString(), address);
     QCOMPARE(stored.value(QStringLiteral("Source/TimedEvents")).toBool(), false);
-    QVERIFY(!stored.contains(QStringLiteral("Source/Username")) ||
-            stored.value(QStringLiteral("Source/Username")).toString().isEmpty());
+    QVERIFY(!stored.contains(QStringLiteral("Sources/1/Username")) ||
+            stored.value(QStringLiteral("Sources/1/Username")).toString().isEmpty());
 }
 
 void TestDesktopSession::startUpDoesNotWaitForTheService()
@@ -1156,8 +1189,7 @@ void TestDesktopSession::calDavAccountFromTheDialog()
     const QRect frame = geometry(window);
     QCOMPARE(markedPixels(), 0);
 
-    click(frame.topLeft() + QPoint(frame.width() - 15, 40));
-    QString dialog = waitForWindow(titled(QStringLiteral("Connect a calendar")));
+    QString dialog = openConnectDialog(frame);
     QVERIFY(!dialog.isEmpty());
     // Keys sent before the dialog has the focus would be lost.
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
@@ -1175,8 +1207,9 @@ void TestDesktopSession::calDavAccountFromTheDialog()
              QStringLiteral("space"), QStringLiteral("Return")});
 
     if (right) {
-        QTRY_VERIFY_WITH_TIMEOUT(
-            findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(),
+                                 patience);
+        QVERIFY(closeCalendars());
         moveMouse(QPoint(1000, 750));
         QTRY_VERIFY_WITH_TIMEOUT(markedPixels() > 20, patience);
         QCOMPARE(radicale.requestCount("REPORT"), 2);
@@ -1191,8 +1224,9 @@ void TestDesktopSession::calDavAccountFromTheDialog()
         QVERIFY2(!dialog.isEmpty(), "the dialog did not come back");
         QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        QTRY_VERIFY_WITH_TIMEOUT(
-            findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(),
+                                 patience);
+        QVERIFY(closeCalendars());
         QCOMPARE(markedPixels(), 0);
         QCOMPARE(radicale.requestCount("REPORT"), 0);
     }
@@ -1202,14 +1236,14 @@ void TestDesktopSession::calDavAccountFromTheDialog()
 
     const QSettings::SettingsMap stored = readSettings(folder);
     if (!right) {
-        QVERIFY(stored.value(QStringLiteral("Source/Kind")).toString() != QLatin1String("caldav"));
+        QVERIFY(!stored.contains(QStringLiteral("Sources/size")));
         return;
     }
-    QCOMPARE(stored.value(QStringLiteral("Source/Kind")).toString(), QStringLiteral("caldav"));
-    QCOMPARE(stored.value(QStringLiteral("Source/Address")).toString(), address);
-    QCOMPARE(stored.value(QStringLiteral("Source/Username")).toString(), calDavUser);
-    QCOMPARE(stored.value(QStringLiteral("Source/IsRemembered")).toBool(), true);
-    const QString sealed = stored.value(QStringLiteral("Source/Password")).toString();
+    QCOMPARE(stored.value(QStringLiteral("Sources/1/Kind")).toString(), QStringLiteral("caldav"));
+    QCOMPARE(stored.value(QStringLiteral("Sources/1/Address")).toString(), address);
+    QCOMPARE(stored.value(QStringLiteral("Sources/1/Username")).toString(), calDavUser);
+    QCOMPARE(stored.value(QStringLiteral("Sources/1/IsRemembered")).toBool(), true);
+    const QString sealed = stored.value(QStringLiteral("Sources/1/Password")).toString();
     QVERIFY(!sealed.contains(QLatin1String("p&ss")));
     QCOMPARE(unsealPassword(sealed), calDavPassword);
 }

@@ -25,6 +25,7 @@
 #include "calendar/daystable.h"
 #include "calendar/focusring.h"
 #include "calendar/token.h"
+#include "dialogs/calendarsdialog.h"
 #include "gadget/button.h"
 #include "preferences/preferencesdialog.h"
 #include "model/event.h"
@@ -456,9 +457,10 @@ void TestCalendar::contextMenu_data()
     QTest::addColumn<int>("entry");
     QTest::newRow("Refresh events") << 0;
     QTest::newRow("Connect") << 1;
-    QTest::newRow("Preferences") << 2;
-    QTest::newRow("About") << 3;
-    QTest::newRow("Close Datewick") << 4;
+    QTest::newRow("Calendars") << 2;
+    QTest::newRow("Preferences") << 3;
+    QTest::newRow("About") << 4;
+    QTest::newRow("Close Datewick") << 5;
 }
 
 // A right-click anywhere on the window, a day cell included, opens the menu
@@ -515,10 +517,10 @@ void TestCalendar::contextMenu()
     // The English names; a translation has its own.
     if (QLocale::system().name() == QLatin1String("en_US")) {
         QCOMPARE(names, (QStringList{QStringLiteral("Refresh events"), QStringLiteral("Connect…"),
-                                     QStringLiteral("Preferences…"), QStringLiteral("About"),
-                                     QStringLiteral("Close Datewick")}));
+                                     QStringLiteral("Calendars…"), QStringLiteral("Preferences…"),
+                                     QStringLiteral("About"), QStringLiteral("Close Datewick")}));
     }
-    QCOMPARE(entries.size(), 5);
+    QCOMPARE(entries.size(), 6);
     menu->hide();
 
     QString modal;
@@ -538,12 +540,18 @@ void TestCalendar::contextMenu()
         QCOMPARE(modal, QStringLiteral("ConnectDialog"));
         break;
     case 2: {
+        auto *dialog = calendar->findChild<CalendarsDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        break;
+    }
+    case 3: {
         auto *dialog = calendar->findChild<PreferencesDialog *>();
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         break;
     }
-    case 3:
+    case 4:
         QCOMPARE(modal, QStringLiteral("QMessageBox"));
         break;
     default:

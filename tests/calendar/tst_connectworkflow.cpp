@@ -20,8 +20,11 @@
 #include "calendar/calendar.h"
 #include "calendar/daystable.h"
 #include "calendar/token.h"
+#include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
+#include "dialogs/calendarsdialog.h"
 #include "dialogs/connectdialog.h"
+#include "dialogs/connectionworkflow.h"
 #include "gadget/button.h"
 #include "settings/passwordkey.h"
 #include "settings/settings.h"
@@ -63,11 +66,28 @@ ScriptedReply feedWith(const QDate &day, const QByteArray &title)
     return reply;
 }
 
-// Runs showConnect as the user does; returns once the workflow has ended.
+// Adds a calendar as the user does, through the connect button's calendars
+// dialog; returns once the workflow has ended.
 void connectThroughButton(Calendar &calendar)
 {
     QTest::mouseClick(calendar.findChild<Button *>(QStringLiteral("connectButton")),
                       Qt::LeftButton);
+    auto *calendars = calendar.findChild<CalendarsDialog *>();
+    QVERIFY(calendars);
+    QTest::mouseClick(calendars->findChild<QPushButton *>(QStringLiteral("addButton")),
+                      Qt::LeftButton);
+}
+
+// The sources the workflow made to connect that are still about.
+QList<EventSource *> candidates(const Calendar &calendar)
+{
+    return calendar.findChild<ConnectionWorkflow *>()->findChildren<EventSource *>();
+}
+
+QList<CalendarEntry> storedCalendars()
+{
+    settings.sync();
+    return CalendarList().entries();
 }
 
 // What the user types into the connect dialog.
@@ -273,6 +293,7 @@ void TestConnectWorkflow::init()
     qputenv("DATEWICK_SERVICE_HOST", server->authority().toLatin1());
     storeAccount(Entry());
     settings.remove(QStringLiteral("Source"));
+    settings.remove(QStringLiteral("Sources"));
     QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
 }
 
@@ -440,14 +461,16 @@ void TestConnectWorkflow::passwordWithoutStoredFormIsNotRemembered()
 
     connectThroughButton(calendar);
 
-    QCOMPARE(answerer.messages.size(), 1);
+    QTRY_COMPARE(answerer.messages.size(), 1);
     QVERIFY2(answerer.messages.constFirst().contains(QLatin1String("not remembered")) &&
                  answerer.messages.constFirst().contains(QLatin1String("Latin-1")),
              qPrintable(answerer.messages.constFirst()));
     QVERIFY(!answerer.messages.constFirst().contains(password));
-    QCOMPARE(Settings::isRemembered(), false);
-    QCOMPARE(Settings::username(), QString());
-    QCOMPARE(settings.value(QStringLiteral("Google/Password")).toString(), QString());
+    const QList<CalendarEntry> added = storedCalendars();
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.constFirst().source.username, QStringLiteral("jane"));
+    QVERIFY(!added.constFirst().source.remembered);
+    QVERIFY(!settings.contains(QStringLiteral("Sources/1/Password")));
     // The login itself uses what was typed.
     QVERIFY(!server->requests().isEmpty());
     QCOMPARE(QString::fromUtf8(server->requests().constFirst().formField("Passwd")), password);
@@ -459,16 +482,15 @@ void TestConnectWorkflow::cancelledDialogChangesNothing()
         QStringLiteral("bob"), QStringLiteral("kept"), false, 3, QStringLiteral("proxy.lan"), 3128};
     storeAccount(stored);
     Calendar calendar;
-    QSignalSpy redraws(calendar.findChild<DaysTable *>(), &DaysTable::requestEvents);
     ModalAnswerer answerer(
         {QStringLiteral("eve"), QStringLiteral("other"), true, 1, QStringLiteral("x"), 1}, false);
 
     connectThroughButton(calendar);
 
     QCOMPARE(answerer.dialogs, 1);
-    // The dialog opened with the stored values, the password unsealed.
-    QCOMPARE(answerer.shown.username, stored.username);
-    QCOMPARE(answerer.shown.password, stored.password);
+    // A calendar to add starts empty, with the program's proxy.
+    QCOMPARE(answerer.shown.username, QString());
+    QCOMPARE(answerer.shown.password, QString());
     QCOMPARE(answerer.shown.proxyType, stored.proxyType);
     QCOMPARE(answerer.shown.proxyAddress, stored.proxyAddress);
     QCOMPARE(answerer.shown.proxyPort, stored.proxyPort);
@@ -477,15 +499,14 @@ void TestConnectWorkflow::cancelledDialogChangesNothing()
     QCOMPARE(Settings::isRemembered(), false);
     QCOMPARE(Settings::proxyType(), 3u);
     QCOMPARE(Settings::proxyPort(), quint16(3128));
+    QVERIFY(!settings.contains(QStringLiteral("Sources/size")));
     QCOMPARE(server->requests().size(), 0);
-    QCOMPARE(redraws.count(), 1);
 }
 
 void TestConnectWorkflow::acceptedDialog_data()
 {
     QTest::addColumn<Entry>("stored");
     QTest::addColumn<Entry>("typed");
-    QTest::addColumn<QString>("storedUsername");
     QTest::addColumn<QString>("storedPassword");
     QTest::addColumn<uint>("storedProxyType");
     QTest::addColumn<QByteArray>("email");
@@ -493,28 +514,26 @@ void TestConnectWorkflow::acceptedDialog_data()
     const Entry nothing;
     QTest::newRow("remember me ticked")
         << nothing << Entry{QStringLiteral("carol"), QStringLiteral("pw"), true, 2, QString(), 0}
-        << QStringLiteral("carol") << QStringLiteral("pw") << 2u << QByteArray("carol@example.org");
+        << QStringLiteral("pw") << 2u << QByteArray("carol@example.org");
     QTest::newRow("remember me not ticked")
         << Entry{QStringLiteral("old"), QStringLiteral("oldpw"), true, 2, QString(), 0}
         << Entry{QStringLiteral("dave"), QStringLiteral("pw"), false, 2, QString(), 0} << QString()
-        << QString() << 2u << QByteArray("dave@example.org");
+        << 2u << QByteArray("dave@example.org");
     QTest::newRow("user name with its own domain")
         << nothing
         << Entry{QStringLiteral("erin@work.example"), QStringLiteral("pw"), true, 2, QString(), 0}
-        << QStringLiteral("erin@work.example") << QStringLiteral("pw") << 2u
-        << QByteArray("erin@work.example");
+        << QStringLiteral("pw") << 2u << QByteArray("erin@work.example");
     // No radio button has id 0: the dialog keeps "No Proxy", and 2 is stored.
     QTest::newRow("stored proxy type matches no button")
         << Entry{QString(), QString(), false, 0, QString(), 0}
         << Entry{QStringLiteral("frank"), QStringLiteral("pw"), true, 0, QString(), 0}
-        << QStringLiteral("frank") << QStringLiteral("pw") << 2u << QByteArray("frank@example.org");
+        << QStringLiteral("pw") << 2u << QByteArray("frank@example.org");
 }
 
 void TestConnectWorkflow::acceptedDialog()
 {
     QFETCH(Entry, stored);
     QFETCH(Entry, typed);
-    QFETCH(QString, storedUsername);
     QFETCH(QString, storedPassword);
     QFETCH(uint, storedProxyType);
     QFETCH(QByteArray, email);
@@ -533,12 +552,23 @@ void TestConnectWorkflow::acceptedDialog()
 
     QCOMPARE(answerer.dialogs, 1);
     QCOMPARE(answerer.messages, QStringList());
-    QCOMPARE(Settings::isRemembered(), typed.remembered);
-    QCOMPARE(Settings::username(), storedUsername);
-    QCOMPARE(Settings::password(), storedPassword);
+    // Added beside a remembered account, which stays; its password is kept
+    // once the keyring (none here) has answered.
+    const QString sealedKey = QStringLiteral("Sources/%1/Password").arg(stored.remembered ? 2 : 1);
+    QTRY_COMPARE(settings.contains(sealedKey), !storedPassword.isEmpty());
+    const QList<CalendarEntry> entries = storedCalendars();
+    QCOMPARE(entries.size(), stored.remembered ? 2 : 1);
+    if (stored.remembered)
+        QCOMPARE(entries.constFirst().source.username, stored.username);
+    const CalendarEntry added = entries.constLast();
+    QCOMPARE(added.source.kind, QStringLiteral("google"));
+    QCOMPARE(added.source.username, typed.username);
+    QCOMPARE(added.source.remembered, typed.remembered);
+    // Sealed, never as typed.
+    QCOMPARE(added.source.password, storedPassword);
+    const QString sealed = settings.value(sealedKey).toString();
+    QVERIFY(sealed != storedPassword || sealed.isEmpty());
     QCOMPARE(Settings::proxyType(), storedProxyType);
-    if (!storedPassword.isEmpty())
-        QVERIFY(settings.value(QStringLiteral("Google/Password")).toString() != storedPassword);
     // The typed account logs in, remembered or not (after the start-up login of a
     // remembered one).
     const QList<RecordedRequest> requests = server->requests();
@@ -563,12 +593,13 @@ void TestConnectWorkflow::refusedLoginIsShown()
     QCOMPARE(answerer.messages,
              QStringList{QStringLiteral("<b>Google connection error: </b>BadAuthentication")});
     // Nothing is stored, and the dialog comes back with what was typed.
+    QCOMPARE(storedCalendars().size(), 0);
+    QVERIFY(!settings.contains(QStringLiteral("Sources/size")));
     QCOMPARE(Settings::username(), QString());
-    QVERIFY(!Settings::isRemembered());
-    QCOMPARE(settings.value(QStringLiteral("Google/Password")).toString(), QString());
     QCOMPARE(answerer.dialogs, 2);
     QCOMPARE(answerer.usernameShownAgain, QStringLiteral("gina"));
     QVERIFY(!calendar.findChild<CalendarSet *>()->findChild<EventSource *>());
+    QVERIFY(candidates(calendar).isEmpty());
     QCOMPARE(calendar.findChild<Button *>(QStringLiteral("connectButton"))->toolTip(),
              QStringLiteral("Connect a calendar"));
 }
@@ -650,16 +681,19 @@ void TestConnectWorkflow::calendarAddressConnects()
     // One fetch: the source that answered it is the one kept.
     QCOMPARE(server->requests().size(), 1);
     QCOMPARE(server->requests().constFirst().target, QByteArray("/private-secret/basic.ics"));
-    QCOMPARE(Settings::sourceKind(), QStringLiteral("ical"));
-    QCOMPARE(Settings::sourceAddress(), address);
-    QCOMPARE(Settings::isSourceRemembered(), remembered);
-    QCOMPARE(Settings::sourceUsername(), remembered ? typed.username : QString());
-    QCOMPARE(Settings::sourcePassword(), remembered ? typed.password : QString());
-    if (remembered)
-        QVERIFY(settings.value(QStringLiteral("Source/Password")).toString() != typed.password);
-    QCOMPARE(Settings::timedEvents(), false);
-    // The classic account is left alone.
+    QTRY_COMPARE(settings.contains(QStringLiteral("Sources/1/Password")), remembered);
+    // The classic account of before, not remembered, is left alone.
+    const QList<CalendarEntry> entries = storedCalendars();
+    QCOMPARE(entries.size(), 1);
     QCOMPARE(Settings::username(), kept.username);
+    const CalendarEntry added = entries.constLast();
+    QCOMPARE(added.source.kind, QStringLiteral("ical"));
+    QCOMPARE(added.source.address, address);
+    QCOMPARE(added.source.remembered, remembered);
+    QCOMPARE(added.source.username, typed.username);
+    QCOMPARE(added.source.password, remembered ? typed.password : QString());
+    QVERIFY(settings.value(QStringLiteral("Sources/1/Password")).toString() != typed.password);
+    QCOMPARE(Settings::timedEvents(), false);
 
     // Marked from memory; timed events stay out; the title shows as written.
     QString tip;
@@ -737,7 +771,9 @@ void TestConnectWorkflow::slowConnectionShowsAndCancels()
     QCOMPARE(answerer.dialogs, 1);
     QCOMPARE(answerer.messages, QStringList());
     QVERIFY(!calendar.findChild<CalendarSet *>()->findChild<EventSource *>());
+    QVERIFY(candidates(calendar).isEmpty());
     QVERIFY(!settings.contains(QStringLiteral("Source/Kind")));
+    QVERIFY(!settings.contains(QStringLiteral("Sources/size")));
     QCOMPARE(Settings::username(), QString());
     QCOMPARE(button->toolTip(), QStringLiteral("Connect a calendar"));
     QVERIFY(calendar.findChild<ConnectDialog *>() == nullptr ||
@@ -802,6 +838,7 @@ void TestConnectWorkflow::unusableAddressChangesNothing()
     QCOMPARE(answerer.addressShownAgain, address);
     QVERIFY(!settings.contains(QStringLiteral("Source/Kind")));
     QVERIFY(!settings.contains(QStringLiteral("Source/Address")));
+    QVERIFY(!settings.contains(QStringLiteral("Sources/size")));
     QCOMPARE(Settings::isRemembered(), false);
     QCOMPARE(Settings::proxyType(), 2u);
     QCOMPARE(Settings::proxyAddress(), QString());
@@ -861,23 +898,25 @@ void TestConnectWorkflow::addressConnectedWhileTheStartUpLoginWaits()
     // The user clicks while the start-up login waits for its answer.
     auto *button = calendar.findChild<Button *>(QStringLiteral("connectButton"));
     bool clicked = false;
-    connect(server, &TestServer::requestReceived, this, [button, &clicked] {
+    connect(server, &TestServer::requestReceived, this, [&calendar, &clicked] {
         if (!std::exchange(clicked, true))
-            QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+            QTimer::singleShot(0, &calendar, [&calendar] { connectThroughButton(calendar); });
     });
 
     calendar.startSource();
 
-    // The new calendar takes the place of the account whose login never ended.
+    // The new calendar comes beside the account whose login never ended.
     QTRY_VERIFY(
         tooltipOfDay(calendar, QString::number(today.day())).contains(QLatin1String("Dentist")));
     QCOMPARE(answerer.dialogs, 1);
     QCOMPARE(answerer.messages, QStringList());
     QCOMPARE(server->requests().size(), 2);
     QCOMPARE(server->requests().constFirst().target, QByteArray("/accounts/ClientLogin"));
-    QCOMPARE(Settings::sourceKind(), QStringLiteral("ical"));
+    const QList<CalendarEntry> entries = storedCalendars();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.constLast().source.kind, QStringLiteral("ical"));
     const QString status = button->toolTip();
-    QVERIFY2(status.contains(QLatin1String("Calendar address at")), qPrintable(status));
+    QVERIFY2(status.contains(QLatin1String("2 calendars")), qPrintable(status));
 }
 
 QTEST_MAIN(TestConnectWorkflow)

@@ -808,10 +808,12 @@ void TestDaysTable::marksArePainted_data()
     QTest::addColumn<int>("cell");
     QTest::addColumn<bool>("leftEdge");
     QTest::addColumn<bool>("rightEdge");
+    QTest::addColumn<bool>("mirrored");
 
-    QTest::newRow("one day") << "12 A" << 16 << false << false;
-    QTest::newRow("inside a span") << "11-13 A" << 16 << true << true;
-    QTest::newRow("a span's last day of a week") << "15-18 A" << 20 << true << false;
+    QTest::newRow("one day") << "12 A" << 16 << false << false << false;
+    QTest::newRow("inside a span") << "11-13 A" << 16 << true << true << false;
+    QTest::newRow("a span's last day of a week") << "15-18 A" << 20 << true << false << false;
+    QTest::newRow("the same, right to left") << "15-18 A" << 20 << false << true << true;
 }
 
 // Under the number, in the calendar's colour; a span's mark reaches the edges
@@ -822,8 +824,10 @@ void TestDaysTable::marksArePainted()
     QFETCH(int, cell);
     QFETCH(bool, leftEdge);
     QFETCH(bool, rightEdge);
+    QFETCH(bool, mirrored);
 
     DaysTable table(nullptr);
+    table.setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
     table.resize(299, 158);
     table.displayDate(QDate(2010, 5, 1));
     table.show();

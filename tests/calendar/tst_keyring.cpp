@@ -21,8 +21,10 @@
 #include <sys/types.h>
 
 #include "calendar/calendar.h"
-#include "gadget/button.h"
+#include "calendars/calendarlist.h"
+#include "dialogs/calendarsdialog.h"
 #include "dialogs/connectdialog.h"
+#include "gadget/button.h"
 #include "settings/settings.h"
 #include "sources/passwordkeeper.h"
 #include "sources/secretservicekeyring.h"
@@ -116,9 +118,18 @@ private:
     QTimer poll;
 };
 
-void connectThroughButton(Calendar &calendar)
+// Add… (or Edit… of the first calendar) in the connect button's calendars dialog.
+void connectThroughButton(Calendar &calendar, bool edit = false)
 {
     QTest::mouseClick(calendar.findChild<Button *>(QStringLiteral("connectButton")),
+                      Qt::LeftButton);
+    auto *calendars = calendar.findChild<CalendarsDialog *>();
+    QVERIFY(calendars);
+    // The dialog opens on the first calendar.
+    if (edit)
+        QVERIFY(!calendars->selectedKey().isEmpty());
+    QTest::mouseClick(calendars->findChild<QPushButton *>(edit ? QStringLiteral("editButton")
+                                                               : QStringLiteral("addButton")),
                       Qt::LeftButton);
 }
 
@@ -290,19 +301,27 @@ void TestKeyring::rememberedPasswordIsKept()
         connectThroughButton(calendar);
         QCOMPARE(answerer.messages, QStringList());
         QCOMPARE(loginPasswords(*server), QByteArrayList{"pässwörd 1"});
+        // Kept while the window is still up.
+        if (keyringRuns)
+            QTRY_COMPARE(keyringEntry(googleKey(QStringLiteral("alice"))),
+                         QStringLiteral("pässwörd 1"));
+        else // A keyring that does not answer is given up after its timeout.
+            QTRY_VERIFY_WITH_TIMEOUT(!storedPassword(QStringLiteral("Sources/1")).isEmpty(),
+                                     2 * SecretServiceKeyring::answerTimeoutMs);
     }
     settings.sync();
-    QCOMPARE(Settings::isRemembered(), true);
-    QCOMPARE(Settings::username(), QStringLiteral("alice"));
+    QCOMPARE(settings.value(QStringLiteral("Sources/1/IsRemembered")).toBool(), true);
+    QCOMPARE(settings.value(QStringLiteral("Sources/1/Username")).toString(),
+             QStringLiteral("alice"));
     if (keyringRuns) {
-        QCOMPARE(keyringEntry(googleKey(QStringLiteral("alice"))), QStringLiteral("pässwörd 1"));
-        QVERIFY(!settings.contains(QStringLiteral("Google/Password")));
+        QVERIFY(!settings.contains(QStringLiteral("Sources/1/Password")));
         QFile file(settings.fileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY2(!file.readAll().contains("Password"), "Settings.ini holds a password");
     } else {
-        QVERIFY(!storedPassword(QStringLiteral("Google")).isEmpty());
-        QCOMPARE(Settings::password(), QStringLiteral("pässwörd 1"));
+        QVERIFY(!storedPassword(QStringLiteral("Sources/1")).isEmpty());
+        QCOMPARE(Settings::sealedPassword(QStringLiteral("Sources/1/Password")),
+                 QStringLiteral("pässwörd 1"));
     }
 
     // The next start: the login waits for the keyring and uses its password.
@@ -312,10 +331,9 @@ void TestKeyring::rememberedPasswordIsKept()
     QTRY_COMPARE(loginPasswords(*server).size(), 2);
     QCOMPARE(loginPasswords(*server).at(1), QByteArray("pässwörd 1"));
 
-    // The connect dialog offers it again.
+    // Edit… offers it again.
     ModalAnswerer answerer(QStringLiteral("alice"), QStringLiteral("pässwörd 1"), true);
-    enqueueConnection(*server);
-    connectThroughButton(calendar);
+    connectThroughButton(calendar, true);
     QCOMPARE(answerer.shownPassword, QStringLiteral("pässwörd 1"));
 }
 
@@ -347,7 +365,7 @@ void TestKeyring::forgottenAccountLeavesNoEntry_data()
     QTest::addColumn<bool>("remembered");
 
     QTest::newRow("Remember me unticked") << QStringLiteral("carol") << false;
-    QTest::newRow("another account") << QStringLiteral("dave") << true;
+    QTest::newRow("another account in its place") << QStringLiteral("dave") << true;
 }
 
 void TestKeyring::forgottenAccountLeavesNoEntry()
@@ -361,19 +379,24 @@ void TestKeyring::forgottenAccountLeavesNoEntry()
         enqueueConnection(*server);
         ModalAnswerer answerer(QStringLiteral("carol"), QStringLiteral("first"), true);
         connectThroughButton(calendar);
+        QTRY_COMPARE(keyringEntry(googleKey(QStringLiteral("carol"))), QStringLiteral("first"));
     }
-    QCOMPARE(keyringEntry(googleKey(QStringLiteral("carol"))), QStringLiteral("first"));
 
+    // Edited: the account of before leaves nothing behind.
     Calendar calendar;
     enqueueConnection(*server);
     ModalAnswerer answerer(username, QStringLiteral("second"), remembered);
-    connectThroughButton(calendar);
+    connectThroughButton(calendar, true);
 
     // The deletion is not waited for.
     QTRY_COMPARE(keyringEntry(googleKey(QStringLiteral("carol"))), QString());
-    QCOMPARE(keyringEntry(googleKey(username)), remembered ? QStringLiteral("second") : QString());
-    QCOMPARE(Settings::isRemembered(), remembered);
-    QCOMPARE(storedPassword(QStringLiteral("Google")), QString());
+    QTRY_COMPARE(keyringEntry(googleKey(username)),
+                 remembered ? QStringLiteral("second") : QString());
+    const QList<CalendarEntry> entries = CalendarList().entries();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.constFirst().source.username, username);
+    QCOMPARE(entries.constFirst().source.remembered, remembered);
+    QCOMPARE(storedPassword(QStringLiteral("Sources/1")), QString());
 }
 
 void TestKeyring::accountsOfEveryKind_data()

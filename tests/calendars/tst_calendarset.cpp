@@ -6,6 +6,7 @@
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "settings/settings.h"
+#include "support/radicaleserver.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ private slots:
     void oneFailingCalendarKeepsTheOthers();
     void dayKeepsItsCap();
     void oneCalendarLooksAsBefore();
+    void calendarsOfAnAccountShowAndHideOnTheirOwn();
 
 private:
     // The set's answer for the page once `done` holds for it.
@@ -278,6 +280,82 @@ void TestCalendarSet::oneCalendarLooksAsBefore()
     QCOMPARE(set.description(), QStringLiteral("Calendar file only.ics"));
     QCOMPARE(set.lastError(), QString());
     QVERIFY(!list.isWritten());
+}
+
+// Each calendar of a CalDAV account is shown or hidden on its own; a hidden
+// one is not asked for when paging, and the server's calendar-color is used.
+void TestCalendarSet::calendarsOfAnAccountShowAndHideOnTheirOwn()
+{
+    QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
+    const QString user = QStringLiteral("alice");
+    const QString secret = QStringLiteral("alice-pass");
+    QVERIFY2(radicale.addUser(user, secret, &why) && radicale.start(&why), qPrintable(why));
+    QVERIFY(radicale.makeCalendar(user, secret, QStringLiteral("/alice/work/"),
+                                  QStringLiteral("Work")));
+    QVERIFY(radicale.makeCalendar(user, secret, QStringLiteral("/alice/team/"),
+                                  QStringLiteral("Team")));
+    QCOMPARE(
+        radicale.send("PROPPATCH", QStringLiteral("/alice/work/"), user, secret,
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                      "<D:propertyupdate xmlns:D=\"DAV:\" xmlns:A=\"http://apple.com/ns/ical/\">"
+                      "<D:set><D:prop><A:calendar-color>#2E7D32FF</A:calendar-color>"
+                      "</D:prop></D:set></D:propertyupdate>",
+                      "application/xml; charset=utf-8"),
+        207);
+    QVERIFY(radicale.put(user, secret, QStringLiteral("/alice/work/review.ics"),
+                         calendar("", {allDay("20260312", "Review")})));
+    QVERIFY(radicale.put(user, secret, QStringLiteral("/alice/team/lunch.ics"),
+                         calendar("", {allDay("20260312", "Lunch")})));
+    const QString notes = folder.filePath(QStringLiteral("notes.ics"));
+    QVERIFY(writeFile(notes, calendar("", {allDay("20260312", "Note")})));
+    useSettingsFile(QStringLiteral("[Sources]\nsize=2\n1\\Kind=caldav\n1\\Address=%1\n"
+                                   "1\\Username=alice\n1\\IsRemembered=true\n"
+                                   "2\\Kind=ical\n2\\Address=%2\n")
+                        .arg(radicale.url().toString(), notes)
+                        .toUtf8());
+    QVERIFY(Settings::setSealedPassword(QStringLiteral("Sources/1/Password"), secret));
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    const QDate day(2026, 3, 12);
+    EventList events =
+        waitForPage(set, [&day](const EventList &e) { return listed(e, day).size() == 3; });
+    QStringList shown = listed(events, day);
+    shown.sort();
+    const QString notesColor = list.entries().at(1).color.name();
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.at(0), QStringLiteral("Lunch Team ") +
+                              set.colorOf(list.entries().at(0).key, QStringLiteral("Team")).name());
+    QCOMPARE(shown.at(1), QStringLiteral("Note notes.ics ") + notesColor);
+    QCOMPARE(shown.at(2), QStringLiteral("Review Work #2e7d32"));
+    QCOMPARE(set.shownCount(), 3);
+
+    const QString account = list.entries().at(0).key;
+    QString team;
+    for (const CalendarSet::Calendar &each : set.state(account).calendars) {
+        if (each.name == QLatin1String("Team"))
+            team = each.address;
+    }
+    QVERIFY(!team.isEmpty());
+    list.setCalendarShown(account, team, false);
+    QCOMPARE(list.entry(account).hidden, QStringList{team});
+    events = waitForPage(set, [&day](const EventList &e) { return listed(e, day).size() == 2; });
+    QCOMPARE(listed(events, day).size(), 2);
+    QVERIFY(!set.state(account).calendars.isEmpty());
+
+    // Another month: the hidden calendar is not asked for.
+    radicale.markLog();
+    bool answered = false;
+    const QMetaObject::Connection watch =
+        connect(&set, &EventSource::eventsAvailable, this, [&answered] { answered = true; });
+    set.requestEvents(QDate(2026, 4, 27), QDate(2026, 6, 7));
+    QTRY_VERIFY(radicale.requestCount("REPORT", QStringLiteral("/alice/work/")) > 0);
+    QTest::qWait(300);
+    disconnect(watch);
+    QCOMPARE(radicale.requestCount("REPORT", QStringLiteral("/alice/team/")), 0);
 }
 
 QTEST_MAIN(TestCalendarSet)

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,6 +10,7 @@
 
 #include "calendar/calendar.h"
 #include "calendars/calendarset.h"
+#include "dialogs/calendarsdialog.h"
 #include "gadget/button.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
@@ -109,13 +111,19 @@ void TestSourceModuleLoader::connectButtonSaysModuleIsMissing()
     QVERIFY(!SourceModuleLoader::isLoaded());
 
     QString shown;
+    // The calendars dialog needs no module; adding a calendar does.
+    QTest::mouseClick(calendar.findChild<Button *>(QStringLiteral("connectButton")),
+                      Qt::LeftButton);
+    auto *calendars = calendar.findChild<CalendarsDialog *>();
+    QVERIFY(calendars);
+    QVERIFY(!SourceModuleLoader::isLoaded());
     QTimer::singleShot(0, this, [&shown] {
         if (auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             shown = message->text();
             message->accept();
         }
     });
-    QTest::mouseClick(calendar.findChild<Button *>(QStringLiteral("connectButton")),
+    QTest::mouseClick(calendars->findChild<QPushButton *>(QStringLiteral("addButton")),
                       Qt::LeftButton);
     QVERIFY2(shown.contains(QStringLiteral("cannot connect")), qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("is missing")), qPrintable(shown));

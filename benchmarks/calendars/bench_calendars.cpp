@@ -1,0 +1,279 @@
+// Ten calendar files of 2,000 events each against one file holding the same
+// 20,000 events, in the real window: from the start-up connection to the marks
+// of every calendar on the grid, a page never shown (two years on at once) and
+// the next month once the engine is idle. Each layout runs in a process of its
+// own, in turn, in a scratch folder; the figures are the medians over the runs.
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "calendar/calendar.h"
+#include "calendars/calendarset.h"
+#include "sources/eventsource.h"
+
+namespace {
+
+constexpr int runs = 5;
+constexpr int presses = 4;
+constexpr int events = 20000;
+
+QByteArray stamp(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+}
+
+// `count` events over seven years around today, in the shape of the paging
+// benchmark's calendar: a quarter all-day, half timed, a quarter repeating
+// (weekly, weekly until a year later, daily ten times, monthly, yearly).
+// With `parts` above 1 only every parts-th event from `part` on: the parts
+// together hold the same events as the whole.
+QByteArray generatedCalendar(int count, int part = 0, int parts = 1)
+{
+    QByteArray body = "BEGIN:VCALENDAR\r\nPRODID:-//Datewick benchmark//EN\r\nVERSION:2.0\r\n"
+                      "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:DAYLIGHT\r\n"
+                      "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nDTSTART:19700329T020000\r\n"
+                      "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
+                      "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+                      "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+                      "END:STANDARD\r\nEND:VTIMEZONE\r\n";
+    const QDate origin = QDate::currentDate().addYears(-4);
+    const int span = 7 * 365;
+    for (int n = part; n < count; n += parts) {
+        const QDate day = origin.addDays(qint64(n) * span / count);
+        body += "BEGIN:VEVENT\r\nUID:bench-" + QByteArray::number(n) + "@example.com\r\n";
+        body += "SUMMARY:Event number " + QByteArray::number(n) + "\r\n";
+        if (n % 4 == 1) {
+            body += "DTSTART;VALUE=DATE:" + stamp(day) + "\r\n";
+        } else if (n % 4 == 2) {
+            body += "DTSTART;TZID=Europe/Berlin:" + stamp(day) + "T100000\r\nDURATION:PT1H\r\n";
+        } else if (n % 4 == 3) {
+            body += "DTSTART:" + stamp(day) + "T223000Z\r\nDURATION:PT2H\r\n";
+        } else {
+            const int kind = (n / 4) % 5;
+            body += kind == 4 ? "DTSTART;VALUE=DATE:" + stamp(day) + "\r\n"
+                              : "DTSTART;TZID=Europe/Berlin:" + stamp(day) + "T090000\r\n";
+            const QByteArray rules[] = {
+                "FREQ=WEEKLY", "FREQ=WEEKLY;UNTIL=" + stamp(day.addYears(1)) + "T080000Z",
+                "FREQ=DAILY;COUNT=10", "FREQ=MONTHLY;BYDAY=2TU", "FREQ=YEARLY"};
+            body += "RRULE:" + rules[kind] + "\r\n";
+        }
+        body += "END:VEVENT\r\n";
+    }
+    return body + "END:VCALENDAR\r\n";
+}
+
+// The CPU time the engine's thread has used so far, in clock ticks.
+qint64 engineTicks()
+{
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs);
+    for (const QString &task : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "calendar engine")
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QList<QByteArray> fields = stat.readAll().split(')').value(1).split(' ');
+        // After the name: state is field 3, utime 14 and stime 15.
+        return fields.value(12).toLongLong() + fields.value(13).toLongLong();
+    }
+    return -1;
+}
+
+// Until the engine has used no CPU for a while: its idle work is done.
+void waitForIdleEngine()
+{
+    qint64 before = engineTicks();
+    for (int quiet = 0; quiet < 3;) {
+        QTest::qWait(100);
+        const qint64 now = engineTicks();
+        quiet = now == before ? quiet + 1 : 0;
+        before = now;
+    }
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// One process: the window with the calendars of Settings.ini. Prints one line
+// per measure: its name and the times in milliseconds.
+int measure(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Home"));
+    Calendar calendar;
+    calendar.show();
+    if (!QTest::qWaitForWindowExposed(&calendar))
+        return 1;
+    auto *set = calendar.findChild<CalendarSet *>();
+    if (!set)
+        return 1;
+    // Every calendar has answered the page asked last.
+    QList<EventSource *> sources;
+    std::map<EventSource *, bool> answered;
+    const auto reset = [&] {
+        for (auto &each : answered)
+            each.second = false;
+    };
+    const auto allAnswered = [&] {
+        if (sources.isEmpty())
+            return false;
+        for (const auto &each : answered) {
+            if (!each.second)
+                return false;
+        }
+        return true;
+    };
+    const auto watch = [&] {
+        for (EventSource *source : set->findChildren<EventSource *>(Qt::FindDirectChildrenOnly)) {
+            if (answered.count(source))
+                continue;
+            sources << source;
+            answered[source] = false;
+            QObject::connect(source, &EventSource::eventsAvailable, &calendar,
+                             [&answered, source] { answered[source] = true; });
+        }
+    };
+    // The set merges the page as the last calendar answers it, before the
+    // answer reaches here: once all have, the grid has every calendar's marks.
+    QElapsedTimer timer;
+    timer.start();
+    calendar.startSource();
+    watch();
+    while (!allAnswered()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        watch();
+        if (timer.elapsed() > 120000)
+            return 1;
+    }
+    calendar.repaint();
+    const double startUp = timer.nsecsElapsed() / 1e6;
+
+    const auto press = [&](Qt::KeyboardModifiers modifiers) {
+        reset();
+        QElapsedTimer pressed;
+        pressed.start();
+        QTest::keyClick(&calendar, Qt::Key_PageDown, modifiers);
+        while (!allAnswered())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            5);
+        calendar.repaint();
+        return pressed.nsecsElapsed() / 1e6;
+    };
+    std::vector<double> coldPages, nextPages;
+    for (int i = 0; i < presses; ++i) {
+        waitForIdleEngine();
+        QTest::keyClick(&calendar, Qt::Key_PageDown, Qt::ShiftModifier);
+        coldPages.push_back(press(Qt::ShiftModifier));
+        waitForIdleEngine();
+        nextPages.push_back(press(Qt::NoModifier));
+    }
+    const auto print = [](const char *name, const std::vector<double> &times) {
+        std::printf("%s", name);
+        for (const double time : times)
+            std::printf(" %.2f", time);
+        std::printf("\n");
+    };
+    print("startup", {startUp});
+    print("cold", coldPages);
+    print("next", nextPages);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Runs a child in a fresh folder with the calendar files `bodies`; its output.
+QByteArray runChild(const QString &folder, const QList<QByteArray> &bodies)
+{
+    QDir().mkpath(folder + QStringLiteral("/home"));
+    QByteArray list = "[Sources]\nsize=" + QByteArray::number(bodies.size()) + "\n";
+    for (int i = 0; i < bodies.size(); ++i) {
+        const QString path = folder + QStringLiteral("/calendar-%1.ics").arg(i + 1);
+        QFile calendarFile(path);
+        calendarFile.open(QIODevice::WriteOnly);
+        calendarFile.write(bodies.at(i));
+        calendarFile.close();
+        const QByteArray n = QByteArray::number(i + 1);
+        list += n + "\\Kind=ical\n" + n + "\\Address=" + path.toUtf8() + "\n";
+    }
+    QFile settingsFile(folder + QStringLiteral("/Settings.ini"));
+    settingsFile.open(QIODevice::WriteOnly);
+    settingsFile.write("[Calendar]\nPosition=@Point(10 10)\nSize=@Size(350 250)\n"
+                       "[Source]\nTimedEvents=true\n" +
+                       list);
+    settingsFile.close();
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DATEWICK_BENCH_CHILD"), QStringLiteral("calendars"));
+    environment.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(folder);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return QByteArray();
+    return child.readAllStandardOutput();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("DATEWICK_BENCH_CHILD"))
+        return measure(argc, argv);
+
+    QCoreApplication application(argc, argv);
+    QTemporaryDir scratch;
+    QList<QByteArray> ten;
+    for (int part = 0; part < 10; ++part)
+        ten << generatedCalendar(events, part, 10);
+    const QList<QByteArray> layouts[] = {{generatedCalendar(events)}, ten};
+    std::map<QString, std::vector<double>> times[2];
+    for (int run = 0; run < runs; ++run) {
+        // In turn, so a drift of the machine's speed touches both alike.
+        for (int l = 0; l < 2; ++l) {
+            const QByteArray output =
+                runChild(scratch.filePath(QStringLiteral("run-%1-%2").arg(run).arg(l)), layouts[l]);
+            if (output.isEmpty()) {
+                std::fprintf(stderr, "a measuring run failed\n");
+                return 1;
+            }
+            for (const QByteArray &line : output.split('\n')) {
+                const QList<QByteArray> fields = line.split(' ');
+                for (qsizetype f = 1; f < fields.size(); ++f)
+                    times[l][QString::fromLatin1(fields.first())].push_back(
+                        fields.at(f).toDouble());
+            }
+        }
+    }
+    std::printf("%-40s %14s %14s %7s\n", "median, ms", "1 × 20,000", "10 × 2,000", "ratio");
+    const struct
+    {
+        const char *key;
+        const char *name;
+    } rows[] = {{"startup", "start-up to every calendar's marks"},
+                {"cold", "a page never shown (two years on)"},
+                {"next", "the next month, engine idle"}};
+    for (const auto &row : rows) {
+        const double one = median(times[0][QString::fromLatin1(row.key)]);
+        const double many = median(times[1][QString::fromLatin1(row.key)]);
+        std::printf("%-40s %14.2f %14.2f %7.2f\n", row.name, one, many, one > 0 ? many / one : 0);
+    }
+    return 0;
+}
