@@ -233,6 +233,21 @@ CalendarEntry CalendarList::entry(const QString &key) const
     return found;
 }
 
+const CalendarEntry *CalendarList::find(const QString &key) const
+{
+    const int index = indexOf(key);
+    return index < 0 ? nullptr : &held.at(index).entry;
+}
+
+QList<const CalendarEntry *> CalendarList::heldEntries() const
+{
+    QList<const CalendarEntry *> list;
+    list.reserve(held.size());
+    for (const Held &item : held)
+        list << &item.entry;
+    return list;
+}
+
 bool CalendarList::hasChosenColor(const QString &key) const
 {
     const int index = indexOf(key);

@@ -41,6 +41,11 @@ public:
     QList<CalendarEntry> entries() const;
     // An entry with an empty key when `key` is unknown.
     CalendarEntry entry(const QString &key) const;
+    // The same as held, without the program's proxy and timed-events choice
+    // filled in and without a copy, for reading many times over (a merge of
+    // a page); null when unknown. Valid until the list changes.
+    const CalendarEntry *find(const QString &key) const;
+    QList<const CalendarEntry *> heldEntries() const;
     // Returns the new key; fills the colour; saves.
     QString add(CalendarEntry entry);
     // By entry.key; saves.

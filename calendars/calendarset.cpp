@@ -311,7 +311,10 @@ void CalendarSet::takeStatus(const QString &key)
 
 QString CalendarSet::fallbackName(const QString &key) const
 {
-    const CalendarEntry entry = list ? list->entry(key) : CalendarEntry();
+    const CalendarEntry *held = list ? list->find(key) : nullptr;
+    if (!held)
+        return QString();
+    const CalendarEntry &entry = *held;
     if (entry.source.kind == QLatin1String("google"))
         return entry.source.username;
     const QUrl url(entry.source.address);
@@ -327,7 +330,9 @@ QString CalendarSet::fallbackName(const QString &key) const
 
 QString CalendarSet::nameOf(const QString &key, const QString &calendarName) const
 {
-    const CalendarEntry entry = list ? list->entry(key) : CalendarEntry();
+    static const CalendarEntry none;
+    const CalendarEntry *held = list ? list->find(key) : nullptr;
+    const CalendarEntry &entry = held ? *held : none;
     const auto found = members.constFind(key);
     const QList<Calendar> calendars =
         found == members.cend() ? QList<Calendar>() : found->state.calendars;
@@ -358,7 +363,10 @@ QColor CalendarSet::colorOf(const QString &key, const QString &calendarName) con
 {
     if (!list)
         return QColor();
-    const CalendarEntry entry = list->entry(key);
+    const CalendarEntry *held = list->find(key);
+    if (!held)
+        return QColor();
+    const CalendarEntry &entry = *held;
     const bool chosen = list->hasChosenColor(key);
     const auto found = members.constFind(key);
     const QList<Calendar> calendars =
@@ -392,7 +400,8 @@ int CalendarSet::shownCount() const
     if (!list)
         return 0;
     int count = 0;
-    for (const CalendarEntry &entry : list->entries()) {
+    for (const CalendarEntry *held : list->heldEntries()) {
+        const CalendarEntry &entry = *held;
         if (!entry.shown)
             continue;
         const auto found = members.constFind(entry.key);
@@ -445,7 +454,8 @@ void CalendarSet::merge()
     QList<Part> parts;
     std::vector<std::pair<qsizetype, qsizetype>> order; // part, event
     bool any = false;
-    for (const CalendarEntry &entry : list->entries()) {
+    for (const CalendarEntry *held : list->heldEntries()) {
+        const CalendarEntry &entry = *held;
         const auto found = members.constFind(entry.key);
         if (!entry.shown || found == members.cend() || !found->source || !found->answered)
             continue;
