@@ -127,8 +127,13 @@ int measure(int argc, char *argv[])
     if (!source || !table || !leaving)
         return 1;
     QDate answeredFor;
+    // Every page of both calendars has marks: an empty answer is the page shown at once with
+    // what is known, before its marks come.
     QObject::connect(source, &EventSource::eventsAvailable, &calendar,
-                     [&] { answeredFor = table->dateOf(table->focusCell()); });
+                     [&](const EventList &events) {
+                         if (!events.isEmpty())
+                             answeredFor = table->dateOf(table->focusCell());
+                     });
     const auto shown = [&] { return table->dateOf(table->focusCell()); };
     if (!QTest::qWaitFor([&] { return answeredFor.isValid(); }, 60000))
         return 1;

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <unistd.h>
+
 #include "settings/passwordsealing.h"
 #include "support/radicaleserver.h"
 #include "support/testserver.h"
@@ -48,6 +50,7 @@ private slots:
     void calDavAccountFromTheDialog_data();
     void calDavAccountFromTheDialog();
     void busyCalendarLeavesTheWindowFree();
+    void engineInsideOneLongReadLetsTheProgramEnd();
 
 private:
     // Starts the program in a fresh folder of the scratch directory, with
@@ -1302,6 +1305,75 @@ void TestDesktopSession::busyCalendarLeavesTheWindowFree()
     QCOMPARE(program->exitCode(), 0);
     QCOMPARE(readSettings(folder).value(QStringLiteral("Source/Address")).toString(), path);
     QVERIFY(readSettings(folder).contains(QStringLiteral("Calendar/Position")));
+}
+
+namespace {
+
+// The CPU time the program's calendar engine thread has used, in clock ticks; -1 before
+// it is there.
+qint64 engineTicks(qint64 pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "calendar engine")
+            continue;
+        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QList<QByteArray> fields = stat.readAll().split(')').value(1).split(' ');
+        // After the name: utime and stime are fields 14 and 15.
+        return fields.value(12).toLongLong() + fields.value(13).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+void TestDesktopSession::engineInsideOneLongReadLetsTheProgramEnd()
+{
+    // One event with 600,000 exceptions (15 MB): libical reads it in one call that takes
+    // the engine well over a second here, against a tenth of that for everything before it.
+    // SIGTERM comes once the engine has used 0.2 s of CPU, so inside that call: the program
+    // cannot wait for it to come back, and ends at once all the same.
+    const QString folder = folderFor(QStringLiteral("long-read"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/long.ics");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray body = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
+                      "BEGIN:VEVENT\r\nUID:long@test\r\nDTSTART:20200101T090000Z\r\n"
+                      "RRULE:FREQ=DAILY\r\nSUMMARY:Daily\r\n";
+    body.reserve(600000 * 26 + 100);
+    for (int i = 0; i < 600000; ++i)
+        body +=
+            "EXDATE:" +
+            QDate(1900, 1, 1).addDays(i % 36000).toString(QStringLiteral("yyyyMMdd")).toLatin1() +
+            "T090000Z\r\n";
+    body += "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    QCOMPARE(file.write(body), body.size());
+    file.close();
+    QFile ini(folder + QStringLiteral("/Settings.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(RealProgram::defaultSettingsFile + "\n[Source]\nKind=ical\nAddress=" + path.toUtf8() +
+              "\nTimedEvents=true\n");
+    ini.close();
+
+    start(folder);
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 pid = program->processId();
+    const qint64 tick = sysconf(_SC_CLK_TCK);
+    QTRY_VERIFY_WITH_TIMEOUT(engineTicks(pid) >= tick / 5, patience);
+    QVERIFY(RealProgram::catchesSignal(pid, SIGTERM));
+    const qint64 before = engineTicks(pid);
+    QTest::qWait(100);
+    QVERIFY2(engineTicks(pid) > before, "the engine is not working");
+    program->terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(program->state(), QProcess::NotRunning, 3000);
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+    QCOMPARE(readSettings(folder).value(QStringLiteral("Source/Address")).toString(), path);
 }
 
 QTEST_GUILESS_MAIN(TestDesktopSession)
