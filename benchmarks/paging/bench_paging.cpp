@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchmarks/support/benchmarkcalendar.h"
 #include "calendar/calendar.h"
 #include "calendar/daystable.h"
 #include "engine/engineclient.h"
@@ -26,88 +27,14 @@
 
 namespace {
 
+using BenchmarkCalendar::engineTicks;
+using BenchmarkCalendar::median;
+using BenchmarkCalendar::stamp;
+using BenchmarkCalendar::waitForIdleEngine;
+
 constexpr int runs = 3;
 
 constexpr int presses = 6;
-
-QByteArray stamp(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyyMMdd")).toLatin1();
-}
-
-// `count` events over seven years around today, in the shape of the model
-// benchmark's calendar: a quarter all-day, half timed, a quarter repeating
-// (weekly, weekly until a year later, daily ten times, monthly, yearly).
-QByteArray generatedCalendar(int count)
-{
-    QByteArray body = "BEGIN:VCALENDAR\r\nPRODID:-//Datewick benchmark//EN\r\nVERSION:2.0\r\n"
-                      "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:DAYLIGHT\r\n"
-                      "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nDTSTART:19700329T020000\r\n"
-                      "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
-                      "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
-                      "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
-                      "END:STANDARD\r\nEND:VTIMEZONE\r\n";
-    const QDate origin = QDate::currentDate().addYears(-4);
-    const int span = 7 * 365;
-    for (int n = 0; n < count; ++n) {
-        const QDate day = origin.addDays(qint64(n) * span / count);
-        body += "BEGIN:VEVENT\r\nUID:bench-" + QByteArray::number(n) + "@example.com\r\n";
-        body += "SUMMARY:Event number " + QByteArray::number(n) + "\r\n";
-        if (n % 4 == 1) {
-            body += "DTSTART;VALUE=DATE:" + stamp(day) + "\r\n";
-        } else if (n % 4 == 2) {
-            body += "DTSTART;TZID=Europe/Berlin:" + stamp(day) + "T100000\r\nDURATION:PT1H\r\n";
-        } else if (n % 4 == 3) {
-            body += "DTSTART:" + stamp(day) + "T223000Z\r\nDURATION:PT2H\r\n";
-        } else {
-            const int kind = (n / 4) % 5;
-            body += kind == 4 ? "DTSTART;VALUE=DATE:" + stamp(day) + "\r\n"
-                              : "DTSTART;TZID=Europe/Berlin:" + stamp(day) + "T090000\r\n";
-            const QByteArray rules[] = {
-                "FREQ=WEEKLY", "FREQ=WEEKLY;UNTIL=" + stamp(day.addYears(1)) + "T080000Z",
-                "FREQ=DAILY;COUNT=10", "FREQ=MONTHLY;BYDAY=2TU", "FREQ=YEARLY"};
-            body += "RRULE:" + rules[kind] + "\r\n";
-        }
-        body += "END:VEVENT\r\n";
-    }
-    return body + "END:VCALENDAR\r\n";
-}
-
-// The CPU time the engine's thread has used so far, in clock ticks.
-qint64 engineTicks()
-{
-    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs);
-    for (const QString &task : tasks) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "calendar engine")
-            continue;
-        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
-        if (!stat.open(QIODevice::ReadOnly))
-            return -1;
-        const QList<QByteArray> fields = stat.readAll().split(')').value(1).split(' ');
-        // After the name: state is field 3, utime 14 and stime 15.
-        return fields.value(12).toLongLong() + fields.value(13).toLongLong();
-    }
-    return -1;
-}
-
-// Until the engine has used no CPU for a while: its idle work is done.
-void waitForIdleEngine()
-{
-    qint64 before = engineTicks();
-    for (int quiet = 0; quiet < 3;) {
-        QTest::qWait(100);
-        const qint64 now = engineTicks();
-        quiet = now == before ? quiet + 1 : 0;
-        before = now;
-    }
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // One process: the window with the calendar file named in Settings.ini.
 // Prints one line per measure: its name and the times in milliseconds.
@@ -250,7 +177,7 @@ QByteArray hostileCalendar(int kind)
                         "BYMONTHDAY=31\r\nSUMMARY:Never\r\nEND:VEVENT\r\n"
                   : "BEGIN:VEVENT\r\nUID:long@example.com\r\nDTSTART;VALUE=DATE:" + today +
                         "\r\nSUMMARY:" + QByteArray(8 * 1024 * 1024, 'x') + "\r\nEND:VEVENT\r\n";
-    QByteArray body = generatedCalendar(2000);
+    QByteArray body = BenchmarkCalendar::generated(2000);
     return body.insert(body.lastIndexOf("END:VCALENDAR"), hostile);
 }
 
@@ -306,7 +233,7 @@ int main(int argc, char *argv[])
         for (int s = 0; s < 2; ++s) {
             const QByteArray output =
                 runChild(scratch.filePath(QStringLiteral("run-%1-%2").arg(run).arg(s)),
-                         generatedCalendar(sizes[s]), false);
+                         BenchmarkCalendar::generated(sizes[s]), false);
             if (output.isEmpty()) {
                 std::fprintf(stderr, "a measuring run failed\n");
                 return 1;

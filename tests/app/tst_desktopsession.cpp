@@ -20,6 +20,7 @@
 #include "support/radicaleserver.h"
 #include "support/testserver.h"
 #include "tests/support/realprogram.h"
+#include "tests/support/screengrab.h"
 
 // The real program on a real X desktop, driven through the X server's test
 // extension as a user's mouse and keyboard drive it.
@@ -301,21 +302,7 @@ void TestDesktopSession::destroyWindow(quint32 id)
 
 QImage TestDesktopSession::grab(const QRect &area) const
 {
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(display)).data;
-    const QRect visible = area & QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
-        xcb_get_image_reply(display,
-                            xcb_get_image(display, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
-                                          qint16(visible.x()), qint16(visible.y()),
-                                          quint16(visible.width()), quint16(visible.height()), ~0u),
-                            nullptr),
-        &std::free);
-    if (!reply || reply->depth != 24)
-        return QImage();
-    const int bytesPerLine = xcb_get_image_data_length(reply.get()) / visible.height();
-    return QImage(xcb_get_image_data(reply.get()), visible.width(), visible.height(), bytesPerLine,
-                  QImage::Format_RGB32)
-        .copy();
+    return ScreenGrab::grab(display, area);
 }
 
 void TestDesktopSession::start(const QString &folder, const QStringList &command,
@@ -354,16 +341,19 @@ QStringList TestDesktopSession::trustingTestCa()
     if (!QFile::exists(certificates)) {
         if (!QDir().mkpath(certificates) ||
             !QFile::copy(serviceData("ca.pem"), certificates + QStringLiteral("/ca.pem")) ||
-            QProcess::execute(QStringLiteral("openssl"), {QStringLiteral("rehash"), certificates}) !=
-                0) {
+            QProcess::execute(QStringLiteral("openssl"),
+                              {QStringLiteral("rehash"), certificates}) != 0) {
             QTest::qFail("the test CA could not be set up", __FILE__, __LINE__);
             return {};
         }
     }
-    return {QStringLiteral("unshare"), QStringLiteral("-Urm"), QStringLiteral("sh"),
+    return {QStringLiteral("unshare"),
+            QStringLiteral("-Urm"),
+            QStringLiteral("sh"),
             QStringLiteral("-c"),
             QStringLiteral("mount --bind \"$1\" /etc/ssl/certs && exec \"$0\""),
-            QStringLiteral(DATEWICK_EXECUTABLE), certificates};
+            QStringLiteral(DATEWICK_EXECUTABLE),
+            certificates};
 }
 
 int TestDesktopSession::markedPixels() const
@@ -668,8 +658,8 @@ void TestDesktopSession::connectDialog()
     xdotool({QStringLiteral("key"), closingKey});
     // After OK the dialog stays while the login is made, and says so.
     if (closingKey == QLatin1String("Escape"))
-        QTRY_VERIFY_WITH_TIMEOUT(
-            findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(),
+                                 patience);
 
     if (closingKey == QLatin1String("Return")) {
         QTRY_VERIFY_WITH_TIMEOUT(!server.requests().isEmpty(), patience);
@@ -683,8 +673,8 @@ void TestDesktopSession::connectDialog()
         QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 3, patience);
         QVERIFY2(server.requests().at(2).target.contains("gsessionid=e2e&"),
                  server.requests().at(2).target.constData());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(),
+                                 patience);
     }
     if (loginStatus != 200) {
         const QString box = waitForWindow(titled(QStringLiteral("Datewick")));
@@ -698,8 +688,8 @@ void TestDesktopSession::connectDialog()
         QVERIFY2(!again.isEmpty(), "the dialog did not come back");
         QTRY_VERIFY_WITH_TIMEOUT(hasFocus(again), patience);
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        QTRY_VERIFY_WITH_TIMEOUT(
-            findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(), patience);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(),
+                                 patience);
         QCOMPARE(geometry(window), frame);
         QCOMPARE(server.requests().size(), 1);
     }
@@ -744,8 +734,8 @@ ScriptedReply markedCalendar()
     ScriptedReply reply;
     reply.headers = {{"Content-Type", "text/calendar"}, {"ETag", "\"e2e\""}};
     reply.body = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
-                 "BEGIN:VEVENT\r\nUID:trip@test\r\nDTSTART;VALUE=DATE:" + day +
-                 "\r\nDTEND;VALUE=DATE:" + end +
+                 "BEGIN:VEVENT\r\nUID:trip@test\r\nDTSTART;VALUE=DATE:" +
+                 day + "\r\nDTEND;VALUE=DATE:" + end +
                  "\r\nSUMMARY:Trip\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     return reply;
 }
@@ -765,14 +755,16 @@ void TestDesktopSession::calendarAddressFromSettings()
     const QStringList command = trustingTestCa();
     if (command.isEmpty())
         return;
-    auto server = std::make_unique<TestServer>(serviceData("server.pem"), serviceData("server.key"));
+    auto server =
+        std::make_unique<TestServer>(serviceData("server.pem"), serviceData("server.key"));
     QVERIFY(server->listen());
     server->enqueue(markedCalendar());
     const QString folder = folderFor(QStringLiteral("ical-settings"));
     // Written by hand, as a user without the dialog would.
-    writeSettings(folder, {{QStringLiteral("Source/Kind"), QStringLiteral("ical")},
-                           {QStringLiteral("Source/Address"),
-                            QStringLiteral("webcal://%1/secret/cal.ics").arg(server->authority())}});
+    writeSettings(folder,
+                  {{QStringLiteral("Source/Kind"), QStringLiteral("ical")},
+                   {QStringLiteral("Source/Address"),
+                    QStringLiteral("webcal://%1/secret/cal.ics").arg(server->authority())}});
     const QPoint away(1000, 750);
     moveMouse(away);
 

@@ -16,6 +16,7 @@
 #include "support/radicaleserver.h"
 #include "support/testserver.h"
 #include "tests/support/realprogram.h"
+#include "tests/support/screengrab.h"
 
 // Every kind of calendar at once in the real program on a real X desktop: two
 // CalDAV accounts, each on a Radicale of its own, a calendar file and the
@@ -172,21 +173,7 @@ void TestSeveralCalendars::cleanup()
 
 QImage TestSeveralCalendars::grab(const QRect &area) const
 {
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(display)).data;
-    const QRect visible = area & QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
-        xcb_get_image_reply(display,
-                            xcb_get_image(display, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
-                                          qint16(visible.x()), qint16(visible.y()),
-                                          quint16(visible.width()), quint16(visible.height()), ~0u),
-                            nullptr),
-        &std::free);
-    if (!reply || reply->depth != 24)
-        return QImage();
-    const int bytesPerLine = xcb_get_image_data_length(reply.get()) / visible.height();
-    return QImage(xcb_get_image_data(reply.get()), visible.width(), visible.height(), bytesPerLine,
-                  QImage::Format_RGB32)
-        .copy();
+    return ScreenGrab::grab(display, area);
 }
 
 QImage TestSeveralCalendars::grid() const

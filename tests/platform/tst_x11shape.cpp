@@ -9,6 +9,7 @@
 #include "calendar/calendar.h"
 #include "gadget/compositing.h"
 #include "settings/settings.h"
+#include "tests/support/screengrab.h"
 
 // The calendar window on a real X server without a compositing manager, and
 // with a stand-in one that owns the compositor selection as a real one does.
@@ -76,19 +77,7 @@ void TestX11Shape::init()
 
 QImage TestX11Shape::grab(const QRect &area) const
 {
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
-        xcb_get_image_reply(display,
-                            xcb_get_image(display, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
-                                          qint16(area.x()), qint16(area.y()), quint16(area.width()),
-                                          quint16(area.height()), ~0u),
-                            nullptr),
-        &std::free);
-    if (!reply || reply->depth != 24)
-        return QImage();
-    const int bytesPerLine = xcb_get_image_data_length(reply.get()) / area.height();
-    return QImage(xcb_get_image_data(reply.get()), area.width(), area.height(), bytesPerLine,
-                  QImage::Format_RGB32)
-        .copy();
+    return ScreenGrab::grab(display, area);
 }
 
 xcb_atom_t TestX11Shape::atom(const char *name) const

@@ -1,0 +1,99 @@
+#pragma once
+
+// What the model, paging and several-calendars benchmarks share: the calendar
+// they generate, and the engine thread's CPU time that tells when its idle
+// work is done.
+
+#include <QByteArray>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <algorithm>
+#include <vector>
+
+namespace BenchmarkCalendar {
+
+inline QByteArray stamp(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+}
+
+// `count` events over seven years around today: a quarter all-day, half
+// timed, a quarter repeating (weekly without end, weekly until a year later,
+// daily ten times, monthly, yearly), without the details a service writes.
+// With `parts` above 1 only every parts-th event from `part` on: the parts
+// together hold the same events as the whole.
+inline QByteArray generated(int count, int part = 0, int parts = 1)
+{
+    QByteArray body = "BEGIN:VCALENDAR\r\nPRODID:-//Datewick benchmark//EN\r\nVERSION:2.0\r\n"
+                      "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:DAYLIGHT\r\n"
+                      "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nDTSTART:19700329T020000\r\n"
+                      "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
+                      "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+                      "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+                      "END:STANDARD\r\nEND:VTIMEZONE\r\n";
+    const QDate origin = QDate::currentDate().addYears(-4);
+    const int span = 7 * 365;
+    for (int n = part; n < count; n += parts) {
+        const QDate day = origin.addDays(qint64(n) * span / count);
+        body += "BEGIN:VEVENT\r\nUID:bench-" + QByteArray::number(n) + "@example.com\r\n";
+        body += "SUMMARY:Event number " + QByteArray::number(n) + "\r\n";
+        if (n % 4 == 1) {
+            body += "DTSTART;VALUE=DATE:" + stamp(day) + "\r\n";
+        } else if (n % 4 == 2) {
+            body += "DTSTART;TZID=Europe/Berlin:" + stamp(day) + "T100000\r\nDURATION:PT1H\r\n";
+        } else if (n % 4 == 3) {
+            body += "DTSTART:" + stamp(day) + "T223000Z\r\nDURATION:PT2H\r\n";
+        } else {
+            const int kind = (n / 4) % 5;
+            body += kind == 4 ? "DTSTART;VALUE=DATE:" + stamp(day) + "\r\n"
+                              : "DTSTART;TZID=Europe/Berlin:" + stamp(day) + "T090000\r\n";
+            const QByteArray rules[] = {
+                "FREQ=WEEKLY", "FREQ=WEEKLY;UNTIL=" + stamp(day.addYears(1)) + "T080000Z",
+                "FREQ=DAILY;COUNT=10", "FREQ=MONTHLY;BYDAY=2TU", "FREQ=YEARLY"};
+            body += "RRULE:" + rules[kind] + "\r\n";
+        }
+        body += "END:VEVENT\r\n";
+    }
+    return body + "END:VCALENDAR\r\n";
+}
+
+// The CPU time the engine's thread has used so far, in clock ticks.
+inline qint64 engineTicks()
+{
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs);
+    for (const QString &task : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "calendar engine")
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QList<QByteArray> fields = stat.readAll().split(')').value(1).split(' ');
+        // After the name: state is field 3, utime 14 and stime 15.
+        return fields.value(12).toLongLong() + fields.value(13).toLongLong();
+    }
+    return -1;
+}
+
+// Until the engine has used no CPU for a while: its idle work is done.
+inline void waitForIdleEngine()
+{
+    qint64 before = engineTicks();
+    for (int quiet = 0; quiet < 3;) {
+        QTest::qWait(100);
+        const qint64 now = engineTicks();
+        quiet = now == before ? quiet + 1 : 0;
+        before = now;
+    }
+}
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+} // namespace BenchmarkCalendar
