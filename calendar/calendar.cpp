@@ -174,8 +174,9 @@ Calendar::Calendar()
         painter.end();
         connectButton->setImage(faded);
     });
-    // Short, for a screen reader; what is connected goes with it as the tooltip.
-    connectButton->setAccessibleName(tr("Connect a calendar"));
+    // Short, for a screen reader, and named after the dialog it opens; what
+    // is connected goes with it as the tooltip.
+    connectButton->setAccessibleName(tr("Calendars"));
     connection = new ConnectionWorkflow(this, [this] { return closing; });
     connect(connection, &ConnectionWorkflow::fetchingChanged, this, &Calendar::showFetching);
     connect(connectButton, &Button::clicked, this, &Calendar::showCalendars);

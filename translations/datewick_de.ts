@@ -218,6 +218,10 @@
         <source>Calen&amp;dars…</source>
         <translation>&amp;Kalender…</translation>
     </message>
+    <message>
+        <source>Calendars</source>
+        <translation>Kalender</translation>
+    </message>
 </context>
 <context>
     <name>CalendarAddress</name>

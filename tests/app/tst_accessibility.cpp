@@ -240,6 +240,7 @@ void TestAccessibility::namesAndRoles()
         expect("push button", QStringLiteral("Previous month")) &&
         expect("push button", QStringLiteral("Close")) &&
         expect("push button", QStringLiteral("About")) &&
+        expect("push button", QStringLiteral("Calendars")) &&
         expect("push button", monthCaption(today)) &&
         expect("push button", QStringLiteral("Year: %1, choose another").arg(today.year())) &&
         expect("push button", QStringLiteral("Today: %1, go to today").arg(longDate(today))) &&
