@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -140,19 +139,7 @@ QByteArray runChild(const QString &folder, const QList<QByteArray> &bodies)
                        list);
     settingsFile.close();
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DATEWICK_BENCH_CHILD"), QStringLiteral("calendars"));
-    environment.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setWorkingDirectory(folder);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    if (!child.waitForFinished(600000) || child.exitCode() != 0)
-        return QByteArray();
-    return child.readAllStandardOutput();
+    return BenchmarkCalendar::runChild(folder, QStringLiteral("calendars"));
 }
 
 } // namespace
@@ -178,12 +165,7 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "a measuring run failed\n");
                 return 1;
             }
-            for (const QByteArray &line : output.split('\n')) {
-                const QList<QByteArray> fields = line.split(' ');
-                for (qsizetype f = 1; f < fields.size(); ++f)
-                    times[l][QString::fromLatin1(fields.first())].push_back(
-                        fields.at(f).toDouble());
-            }
+            BenchmarkCalendar::addTimes(output, times[l]);
         }
     }
     std::printf("%-40s %14s %14s %7s\n", "median, ms", "1 × 20,000", "10 × 2,000", "ratio");

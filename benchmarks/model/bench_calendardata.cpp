@@ -10,6 +10,7 @@
 #include <libical/ical.h>
 #include <malloc.h>
 
+#include "benchmarks/support/benchmarkcalendar.h"
 #include "model/calendardata.h"
 
 namespace {
@@ -189,39 +190,6 @@ std::vector<Hostile> hostileBodies()
     };
 }
 
-// `count` events over seven years around today in the paging benchmark's shape: a quarter
-// all-day, half timed, a quarter repeating (weekly without end, weekly until a year later,
-// daily ten times, monthly, yearly), without the details a service writes.
-QByteArray sizedCalendar(int count)
-{
-    QByteArray body = "BEGIN:VCALENDAR\r\nPRODID:-//Datewick benchmark//EN\r\nVERSION:2.0\r\n";
-    body += vtimezone;
-    const QDate origin = QDate::currentDate().addYears(-4);
-    const int span = 7 * 365;
-    for (int n = 0; n < count; ++n) {
-        const QDate day = origin.addDays(qint64(n) * span / count);
-        body += "BEGIN:VEVENT\r\nUID:bench-" + QByteArray::number(n) + "@example.com\r\n";
-        body += "SUMMARY:Event number " + QByteArray::number(n) + "\r\n";
-        if (n % 4 == 1) {
-            body += "DTSTART;VALUE=DATE:" + stamp(day) + "\r\n";
-        } else if (n % 4 == 2) {
-            body += "DTSTART;TZID=Europe/Berlin:" + stamp(day) + "T100000\r\nDURATION:PT1H\r\n";
-        } else if (n % 4 == 3) {
-            body += "DTSTART:" + stamp(day) + "T223000Z\r\nDURATION:PT2H\r\n";
-        } else {
-            const int kind = (n / 4) % 5;
-            body += kind == 4 ? "DTSTART;VALUE=DATE:" + stamp(day) + "\r\n"
-                              : "DTSTART;TZID=Europe/Berlin:" + stamp(day) + "T090000\r\n";
-            const QByteArray rules[] = {
-                "FREQ=WEEKLY", "FREQ=WEEKLY;UNTIL=" + stamp(day.addYears(1)) + "T080000Z",
-                "FREQ=DAILY;COUNT=10", "FREQ=MONTHLY;BYDAY=2TU", "FREQ=YEARLY"};
-            body += "RRULE:" + rules[kind] + "\r\n";
-        }
-        body += "END:VEVENT\r\n";
-    }
-    return body + "END:VCALENDAR\r\n";
-}
-
 // The memory allocated and in use, in MiB (large blocks are mapped apart): what the model
 // holds, whatever pages the allocator keeps.
 double heapMiB()
@@ -313,7 +281,7 @@ void measureColdPages()
     double coldMedian[2] = {0, 0};
     const int sizes[] = {200, 20000};
     for (int s = 0; s < 2; ++s) {
-        const QByteArray sized = sizedCalendar(sizes[s]);
+        const QByteArray sized = BenchmarkCalendar::generated(sizes[s], 0, 1, vtimezone);
         std::vector<double> cold;
         double readMs = 0, before = 0, afterRead = 0, afterPages = 0;
         for (int round = 0; round < 3; ++round) {
@@ -357,7 +325,7 @@ void measurePrepared()
     double times[2][4] = {}, memory[2][4] = {}, within[2] = {}, beyond[2] = {};
     const int reaches[] = {12, 24, 36};
     for (int s = 0; s < 2; ++s) {
-        const QByteArray sized = sizedCalendar(sizes[s]);
+        const QByteArray sized = BenchmarkCalendar::generated(sizes[s], 0, 1, vtimezone);
         const double before = heapMiB();
         CalendarData calendar;
         calendar.add(sized, &error);

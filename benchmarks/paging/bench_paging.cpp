@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -197,21 +196,9 @@ QByteArray runChild(const QString &folder, const QByteArray &body, bool hostile)
                        path.toUtf8() + "\nTimedEvents=true\n");
     settingsFile.close();
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DATEWICK_BENCH_CHILD"),
-                       hostile ? QStringLiteral("hostile") : QStringLiteral("paging"));
-    environment.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setWorkingDirectory(folder);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {});
     // A child left with a busy engine ends at once all the same: that is measured too.
-    if (!child.waitForFinished(600000) || child.exitCode() != 0)
-        return QByteArray();
-    return child.readAllStandardOutput();
+    return BenchmarkCalendar::runChild(folder, hostile ? QStringLiteral("hostile")
+                                                       : QStringLiteral("paging"));
 }
 
 } // namespace
@@ -238,13 +225,7 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "a measuring run failed\n");
                 return 1;
             }
-            const QList<QByteArray> lines = output.split('\n');
-            for (const QByteArray &line : lines) {
-                const QList<QByteArray> fields = line.split(' ');
-                for (qsizetype f = 1; f < fields.size(); ++f)
-                    times[s][QString::fromLatin1(fields.first())].push_back(
-                        fields.at(f).toDouble());
-            }
+            BenchmarkCalendar::addTimes(output, times[s]);
         }
     }
     if (paging)

@@ -1,13 +1,16 @@
 #pragma once
 
 // What the model, paging and several-calendars benchmarks share: the calendar
-// they generate, and the engine thread's CPU time that tells when its idle
-// work is done.
+// they generate, the engine thread's CPU time that tells when its idle work
+// is done, and the measuring child processes of the window benchmarks.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 
 #include <algorithm>
@@ -24,16 +27,20 @@ inline QByteArray stamp(const QDate &day)
 // timed, a quarter repeating (weekly without end, weekly until a year later,
 // daily ten times, monthly, yearly), without the details a service writes.
 // With `parts` above 1 only every parts-th event from `part` on: the parts
-// together hold the same events as the whole.
-inline QByteArray generated(int count, int part = 0, int parts = 1)
+// together hold the same events as the whole. The timed events are in
+// Europe/Berlin, which `zone` defines.
+inline QByteArray
+generated(int count, int part = 0, int parts = 1,
+          const QByteArray &zone =
+              "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:DAYLIGHT\r\n"
+              "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nDTSTART:19700329T020000\r\n"
+              "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
+              "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+              "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+              "END:STANDARD\r\nEND:VTIMEZONE\r\n")
 {
-    QByteArray body = "BEGIN:VCALENDAR\r\nPRODID:-//Datewick benchmark//EN\r\nVERSION:2.0\r\n"
-                      "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:DAYLIGHT\r\n"
-                      "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nDTSTART:19700329T020000\r\n"
-                      "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
-                      "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
-                      "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
-                      "END:STANDARD\r\nEND:VTIMEZONE\r\n";
+    QByteArray body =
+        "BEGIN:VCALENDAR\r\nPRODID:-//Datewick benchmark//EN\r\nVERSION:2.0\r\n" + zone;
     const QDate origin = QDate::currentDate().addYears(-4);
     const int span = 7 * 365;
     for (int n = part; n < count; n += parts) {
@@ -94,6 +101,36 @@ inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Runs this benchmark again as a child in `folder`, whose Settings.ini it
+// reads, with DATEWICK_BENCH_CHILD set to `role` and the offscreen platform
+// unless another is set; its output, or empty when it failed.
+inline QByteArray runChild(const QString &folder, const QString &role)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DATEWICK_BENCH_CHILD"), role);
+    environment.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(folder);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return QByteArray();
+    return child.readAllStandardOutput();
+}
+
+// Adds a child's lines, each a measure's name and its times, to `times`.
+template <typename Times> void addTimes(const QByteArray &output, Times &times)
+{
+    for (const QByteArray &line : output.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        for (qsizetype f = 1; f < fields.size(); ++f)
+            times[QString::fromLatin1(fields.first())].push_back(fields.at(f).toDouble());
+    }
 }
 
 } // namespace BenchmarkCalendar

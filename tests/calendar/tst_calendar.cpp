@@ -18,8 +18,6 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-#include <cmath>
-
 #include "calendar/calendar.h"
 #include "calendar/clock.h"
 #include "calendar/daystable.h"
@@ -27,33 +25,13 @@
 #include "calendar/token.h"
 #include "dialogs/calendarsdialog.h"
 #include "gadget/button.h"
-#include "preferences/preferencesdialog.h"
 #include "model/event.h"
+#include "preferences/preferencesdialog.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
+#include "tests/support/contrast.h"
 
 using Geometries = QMap<QString, QRect>;
-
-namespace {
-
-// WCAG's relative luminance and contrast ratio.
-double luminance(const QColor &color)
-{
-    const auto linear = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
-           0.0722 * linear(color.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
-
-} // namespace
 
 // Opens the window's fields to the test; everything else is driven from outside.
 class CalendarProbe : public Calendar
@@ -132,8 +110,7 @@ private slots:
     void geometryRestoredAndStoredAtTheFinalClose();
 
 private:
-    template<typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *found = calendar->findChild<T *>(QString::fromLatin1(name));
         if (!found)
@@ -144,10 +121,7 @@ private:
     {
         return calendar->daysTable->findChild<QSequentialAnimationGroup *>();
     }
-    void waitForSlide() const
-    {
-        QTRY_COMPARE(transition()->state(), QAbstractAnimation::Stopped);
-    }
+    void waitForSlide() const { QTRY_COMPARE(transition()->state(), QAbstractAnimation::Stopped); }
     void pickFromMenu(const char *button, QMenu *menu, const QString &text) const;
     // A click on the grid, as a user starts typing to the calendar.
     void focusByClick() const;
@@ -173,7 +147,8 @@ void TestCalendar::initTestCase()
 {
     // Every run must see the locale it names: an uninstalled locale would fall back
     // to C and the names below would prove nothing.
-    const QString expected = qEnvironmentVariable("DATEWICK_EXPECTED_LOCALE", QStringLiteral("en_US"));
+    const QString expected =
+        qEnvironmentVariable("DATEWICK_EXPECTED_LOCALE", QStringLiteral("en_US"));
     QCOMPARE(QLocale::system().name(), expected);
 }
 
@@ -216,13 +191,13 @@ void TestCalendar::layout_data()
     // the clock line spaced by 6; the side buttons stacked at the right edge.
     QTest::newRow("350 x 250") << QSize(350, 250)
                                << Geometries{{"prevMonthButton", QRect(13, 13, 25, 25)},
-                                                       {"monthButton", QRect(40, 13, 177, 25)},
-                                                       {"yearButton", QRect(219, 13, 70, 25)},
-                                                       {"nextMonthButton", QRect(291, 13, 25, 25)},
-                                                       {"daysTable", QRect(13, 44, 303, 162)},
-                                                       {"currentButton", QRect(13, 212, 303, 25)},
-                                                       {"connectButton", QRect(325, 30, 20, 20)},
-                                                       {"aboutButton", QRect(325, 52, 20, 20)}};
+                                             {"monthButton", QRect(40, 13, 177, 25)},
+                                             {"yearButton", QRect(219, 13, 70, 25)},
+                                             {"nextMonthButton", QRect(291, 13, 25, 25)},
+                                             {"daysTable", QRect(13, 44, 303, 162)},
+                                             {"currentButton", QRect(13, 212, 303, 25)},
+                                             {"connectButton", QRect(325, 30, 20, 20)},
+                                             {"aboutButton", QRect(325, 52, 20, 20)}};
     // The text grows with the window, and the buttons and the frame's
     // margins with it (1.2 times here).
     QTest::newRow("420 x 300") << QSize(420, 300)
@@ -263,23 +238,25 @@ void TestCalendar::navigation_data()
     const QStringList next{QStringLiteral("next")};
     QTest::newRow("31 March, next") << QDate(2011, 3, 31) << next << QDate(2011, 4, 30);
     QTest::newRow("31 March, next, previous")
-        << QDate(2011, 3, 31) << QStringList{QStringLiteral("next"), QStringLiteral("prev")} << QDate(2011, 3, 30);
-    QTest::newRow("1 January, previous") << QDate(2011, 1, 1) << QStringList{QStringLiteral("prev")}
-                                         << QDate(2010, 12, 1);
-    QTest::newRow("31 January, February") << QDate(2011, 1, 31) << QStringList{QStringLiteral("month 2")}
-                                          << QDate(2011, 2, 28);
+        << QDate(2011, 3, 31) << QStringList{QStringLiteral("next"), QStringLiteral("prev")}
+        << QDate(2011, 3, 30);
+    QTest::newRow("1 January, previous")
+        << QDate(2011, 1, 1) << QStringList{QStringLiteral("prev")} << QDate(2010, 12, 1);
+    QTest::newRow("31 January, February")
+        << QDate(2011, 1, 31) << QStringList{QStringLiteral("month 2")} << QDate(2011, 2, 28);
     QTest::newRow("31 January, February of a leap year")
         << QDate(2012, 1, 31) << QStringList{QStringLiteral("month 2")} << QDate(2012, 2, 29);
     QTest::newRow("31 January, February, next")
-        << QDate(2011, 1, 31) << QStringList{QStringLiteral("month 2"), QStringLiteral("next")} << QDate(2011, 3, 28);
-    QTest::newRow("same month again") << QDate(2011, 5, 17) << QStringList{QStringLiteral("month 5")}
-                                      << QDate(2011, 5, 17);
-    QTest::newRow("29 February, year not leap") << QDate(2012, 2, 29) << QStringList{QStringLiteral("year 2013")}
-                                                << QDate(2013, 2, 28);
-    QTest::newRow("29 February, leap year") << QDate(2012, 2, 29) << QStringList{QStringLiteral("year 2032")}
-                                            << QDate(2032, 2, 29);
-    QTest::newRow("31 December, ten years back") << QDate(2011, 12, 31) << QStringList{QStringLiteral("year 2001")}
-                                                 << QDate(2001, 12, 31);
+        << QDate(2011, 1, 31) << QStringList{QStringLiteral("month 2"), QStringLiteral("next")}
+        << QDate(2011, 3, 28);
+    QTest::newRow("same month again")
+        << QDate(2011, 5, 17) << QStringList{QStringLiteral("month 5")} << QDate(2011, 5, 17);
+    QTest::newRow("29 February, year not leap")
+        << QDate(2012, 2, 29) << QStringList{QStringLiteral("year 2013")} << QDate(2013, 2, 28);
+    QTest::newRow("29 February, leap year")
+        << QDate(2012, 2, 29) << QStringList{QStringLiteral("year 2032")} << QDate(2032, 2, 29);
+    QTest::newRow("31 December, ten years back")
+        << QDate(2011, 12, 31) << QStringList{QStringLiteral("year 2001")} << QDate(2001, 12, 31);
 }
 
 void TestCalendar::navigation()
@@ -298,7 +275,8 @@ void TestCalendar::navigation()
         } else if (step == QLatin1String("prev")) {
             QTest::mouseClick(child<Button>("prevMonthButton"), Qt::LeftButton);
         } else if (words.first() == QLatin1String("month")) {
-            pickFromMenu("monthButton", calendar->monthsMenu, QLocale::system().monthName(words.last().toInt()));
+            pickFromMenu("monthButton", calendar->monthsMenu,
+                         QLocale::system().monthName(words.last().toInt()));
         } else {
             pickFromMenu("yearButton", calendar->yearsMenu, words.last());
         }
@@ -312,7 +290,9 @@ void TestCalendar::navigation()
     // The grid asks for the six weeks starting with the Monday on or before the 1st.
     const QDate first(expected.year(), expected.month(), 1);
     QCOMPARE(requests.last().at(0).toDate(), first.addDays(1 - first.dayOfWeek()));
-    QVERIFY(child<Button>("monthButton")->text().contains(QLocale::system().monthName(expected.month())));
+    QVERIFY(child<Button>("monthButton")
+                ->text()
+                .contains(QLocale::system().monthName(expected.month())));
     QVERIFY(child<Button>("yearButton")->text().contains(QString::number(expected.year())));
 }
 
@@ -368,11 +348,12 @@ void TestCalendar::yearsMenuEntries_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("2011") << QDate(2011, 6, 15) << false
-                          << QStringList{"1991", "2001", "2008", "2009", "2010", "2011", "2012", "2013", "2014",
-                                         "2021", "2031"};
+                          << QStringList{"1991", "2001", "2008", "2009", "2010", "2011",
+                                         "2012", "2013", "2014", "2021", "2031"};
     QTest::newRow("paged from December into 2012")
         << QDate(2011, 12, 10) << true
-        << QStringList{"1992", "2002", "2009", "2010", "2011", "2012", "2013", "2014", "2015", "2022", "2032"};
+        << QStringList{"1992", "2002", "2009", "2010", "2011", "2012",
+                       "2013", "2014", "2015", "2022", "2032"};
 }
 
 void TestCalendar::yearsMenuEntries()
@@ -712,7 +693,7 @@ void TestCalendar::sideButtonsStandOut()
         // own gradient inside its border when hovered.
         const QColor behind = shot.pixelColor(hovered ? area.left() + 1 : area.left() - 2, y);
         for (int x = area.left() + 2; x < area.right() - 1; ++x) {
-            if (contrast(shot.pixelColor(x, y), behind) >= 3.0)
+            if (Contrast::ratio(shot.pixelColor(x, y), behind) >= 3.0)
                 ++standingOut;
         }
     }
@@ -983,7 +964,8 @@ void TestCalendar::clockLine()
     // QDate::toString uses English names whatever the locale: an independent spelling.
     const QString date = today.toString(QStringLiteral("dddd, MMMM d, yyyy"));
     const QRegularExpression shape(
-        QStringLiteral("^<font size=\"4\" color=\"black\" face=\"Verdana\">%1 ([1-9]|1[0-2]):[0-5][0-9] (AM|PM)"
+        QStringLiteral("^<font size=\"4\" color=\"black\" face=\"Verdana\">%1 "
+                       "([1-9]|1[0-2]):[0-5][0-9] (AM|PM)"
                        "</font></color>$")
             .arg(QRegularExpression::escape(date)));
     QVERIFY2(shape.match(clock->text()).hasMatch(), qPrintable(clock->text()));
@@ -995,8 +977,10 @@ void TestCalendar::namesFollowTheLocale_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("december");
     QTest::addColumn<QString>("march");
-    QTest::newRow("en_US") << QStringLiteral("en_US") << QStringLiteral("December") << QStringLiteral("March");
-    QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral("Dezember") << QStringLiteral("März");
+    QTest::newRow("en_US") << QStringLiteral("en_US") << QStringLiteral("December")
+                           << QStringLiteral("March");
+    QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral("Dezember")
+                           << QStringLiteral("März");
 }
 
 void TestCalendar::namesFollowTheLocale()
@@ -1008,7 +992,8 @@ void TestCalendar::namesFollowTheLocale()
         QSKIP("runs in its own locale");
 
     calendar->showMonth(QDate(2010, 12, 24));
-    const QString caption = QStringLiteral("<font size=\"5\" color=\"black\" face=\"Verdana\">%1</font></color>");
+    const QString caption =
+        QStringLiteral("<font size=\"5\" color=\"black\" face=\"Verdana\">%1</font></color>");
     QCOMPARE(child<Button>("monthButton")->text(), caption.arg(december));
     QCOMPARE(child<Button>("yearButton")->text(), caption.arg(QStringLiteral("2010")));
     QCOMPARE(calendar->monthsMenu->actions().at(11)->text(), december);
@@ -1068,7 +1053,8 @@ void TestCalendar::aboutBox()
     QVERIFY(QMetaObject::invokeMethod(calendar, "showAbout"));
 
     QCOMPARE(title, QStringLiteral("About Datewick"));
-    QVERIFY2(text.startsWith(QStringLiteral("<b>Datewick</b> version 1.0.7<p>Developed using ")), qPrintable(text));
+    QVERIFY2(text.startsWith(QStringLiteral("<b>Datewick</b> version 1.0.7<p>Developed using ")),
+             qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("<a href=\"https://www.qt.io/\">Qt %1 framework</a>.</p>")
                                .arg(QString::fromLatin1(qVersion()))),
              qPrintable(text));
@@ -1123,12 +1109,12 @@ void TestCalendar::todayMovesAtMidnight_data()
     const QDateTime newYearsEve(QDate(2026, 12, 31), QTime(23, 59, 55));
     const QDateTime newYear(QDate(2027, 1, 1), QTime(0, 0, 5));
     QTest::newRow("into a new year") << newYearsEve << newYear << QDate() << QDate(2027, 1, 1);
-    QTest::newRow("into a new month") << QDateTime(QDate(2027, 1, 31), QTime(23, 59, 58))
-                                      << QDateTime(QDate(2027, 2, 1), QTime(0, 0, 8)) << QDate()
-                                      << QDate(2027, 2, 1);
-    QTest::newRow("within the month") << QDateTime(QDate(2027, 3, 14), QTime(23, 59))
-                                      << QDateTime(QDate(2027, 3, 15), QTime(0, 0)) << QDate()
-                                      << QDate(2027, 3, 15);
+    QTest::newRow("into a new month")
+        << QDateTime(QDate(2027, 1, 31), QTime(23, 59, 58))
+        << QDateTime(QDate(2027, 2, 1), QTime(0, 0, 8)) << QDate() << QDate(2027, 2, 1);
+    QTest::newRow("within the month")
+        << QDateTime(QDate(2027, 3, 14), QTime(23, 59))
+        << QDateTime(QDate(2027, 3, 15), QTime(0, 0)) << QDate() << QDate(2027, 3, 15);
     // Someone looking elsewhere stays there.
     QTest::newRow("looking at another month")
         << newYearsEve << newYear << QDate(2026, 6, 10) << QDate(2026, 6, 10);
@@ -1155,8 +1141,12 @@ void TestCalendar::todayMovesAtMidnight()
     QCOMPARE(calendar->displayedDate, expected);
 
     const QLocale locale = QLocale::system();
-    QVERIFY(child<Button>("monthButton")->text().contains(u'>' + locale.monthName(expected.month()) + u'<'));
-    QVERIFY(child<Button>("yearButton")->text().contains(u'>' + QString::number(expected.year()) + u'<'));
+    QVERIFY(child<Button>("monthButton")
+                ->text()
+                .contains(u'>' + locale.monthName(expected.month()) + u'<'));
+    QVERIFY(child<Button>("yearButton")
+                ->text()
+                .contains(u'>' + QString::number(expected.year()) + u'<'));
     // The new day is the one bold black cell; the old one, if shown, is plain.
     const QDate first(expected.year(), expected.month(), 1);
     const QDate firstDay = first.addDays(1 - first.dayOfWeek());

@@ -1,12 +1,11 @@
 #include <QFile>
 #include <QTest>
 
-#include <cmath>
-
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
 #include "settings/settings.h"
 #include "sources/passwordkeeper.h"
+#include "tests/support/contrast.h"
 
 namespace {
 
@@ -46,22 +45,6 @@ QStringList described(const CalendarList &list)
         lines << fields.join(QLatin1Char(' '));
     }
     return lines;
-}
-
-double luminance(const QColor &color)
-{
-    const auto linear = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
-           0.0722 * linear(color.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
 } // namespace
@@ -286,7 +269,7 @@ void TestCalendarList::colorsFromThePalette()
     const QColor yellow(255, 255, 180);
     const QColor maroon(128, 0, 0);
     for (int i = 0; i < palette.size(); ++i) {
-        QVERIFY2(contrast(palette.at(i), yellow) >= 3.0, qPrintable(palette.at(i).name()));
+        QVERIFY2(Contrast::ratio(palette.at(i), yellow) >= 3.0, qPrintable(palette.at(i).name()));
         QVERIFY2(qAbs(palette.at(i).hslHue() - maroon.hslHue()) > 10 ||
                      palette.at(i).hslSaturation() < 100,
                  qPrintable(palette.at(i).name()));
