@@ -66,11 +66,7 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
 
     EventList sorted = events;
     // All-day events first, then by the time of day; ties keep the source's order.
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Event &a, const Event &b) {
-        if (a.time().isValid() != b.time().isValid())
-            return !a.time().isValid();
-        return a.time().isValid() && a.time() < b.time();
-    });
+    std::stable_sort(sorted.begin(), sorted.end(), Event::startsBefore);
 
     delete rows;
     rows = new QWidget(this);

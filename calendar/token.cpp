@@ -152,11 +152,8 @@ QString Token::eventsToolTip() const
     sorted.reserve(size_t(dayCount));
     for (qsizetype i = dayFirst; i < dayFirst + dayCount; ++i)
         sorted.push_back(&pageEvents.at(i));
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Event *a, const Event *b) {
-        if (a->time().isValid() != b->time().isValid())
-            return !a->time().isValid();
-        return a->time().isValid() && a->time() < b->time();
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Event *a, const Event *b) { return Event::startsBefore(*a, *b); });
     QStringList titles;
     int more = 0; // events of the day the model left out of its list
     tip = QString(tipHeading).arg(tr("Events:").toHtmlEscaped());

@@ -25,15 +25,6 @@ constexpr int alarmsWaitMilliseconds = 2000;
 // each merge relays the grid's marks and tooltips.
 constexpr int mergeMilliseconds = 16;
 
-bool earlier(const Event &a, const Event &b)
-{
-    if (a.date() != b.date())
-        return a.date() < b.date();
-    if (a.time().isValid() != b.time().isValid())
-        return !a.time().isValid();
-    return a.time() < b.time();
-}
-
 QString accountOf(const CalendarEntry &entry)
 {
     return PasswordKeeper::accountKey(entry.source) + QLatin1Char(' ') + entry.source.address;
@@ -474,8 +465,9 @@ void CalendarSet::merge()
     const auto eventAt = [&parts](const std::pair<qsizetype, qsizetype> &place) -> const Event & {
         return parts.at(place.first).events->at(place.second);
     };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const auto &a, const auto &b) { return earlier(eventAt(a), eventAt(b)); });
+    std::stable_sort(order.begin(), order.end(), [&](const auto &a, const auto &b) {
+        return Event::startsBefore(eventAt(a), eventAt(b));
+    });
 
     // The name and colour of each calendar (of an account: of each of its calendars).
     QHash<QString, std::pair<QString, QColor>> looks;

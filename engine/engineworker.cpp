@@ -10,15 +10,6 @@
 
 namespace {
 
-bool earlier(const Event &a, const Event &b)
-{
-    if (a.date() != b.date())
-        return a.date() < b.date();
-    if (a.time().isValid() != b.time().isValid())
-        return !a.time().isValid();
-    return a.time() < b.time();
-}
-
 // How far around the page shown the models are made ready, in months: first the
 // nearer stretch, then the further one. Memory grows with the further one (about
 // 8 MiB for 5,000 weekly and monthly series over its seven years).
@@ -232,7 +223,7 @@ bool EngineWorker::answer(quint64 clientId, Client &client, const Ask &ask)
             return false;
     }
     if (parts > 1)
-        std::stable_sort(events.begin(), events.end(), earlier);
+        std::stable_sort(events.begin(), events.end(), Event::startsBefore);
     emit pageDone(clientId, ask.number, client.generation, ask.sets, ask.page.first, ask.page.last,
                   ask.timed, events, notesOf(client));
     return true;

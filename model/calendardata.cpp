@@ -482,6 +482,22 @@ void CalendarData::Private::readProperties(const QByteArray &properties)
         refreshHint = interval > 0 ? interval : std::max<qint64>(ttl, 0);
 }
 
+QString CalendarData::plainText(const QString &escaped)
+{
+    // Commas, semicolons and backslashes come escaped.
+    QString text;
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        QChar c = escaped.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < escaped.size()) {
+            c = escaped.at(++i);
+            if (c == QLatin1Char('n') || c == QLatin1Char('N'))
+                c = QLatin1Char(' ');
+        }
+        text += c;
+    }
+    return text.simplified();
+}
+
 // The name the calendar gives itself, as calendar programs publish it.
 QString CalendarData::Private::titleOf(const QByteArray &properties)
 {
@@ -498,18 +514,7 @@ QString CalendarData::Private::titleOf(const QByteArray &properties)
         const char *value = icalproperty_get_x(p);
         if (!name || !value || qstricmp(name, "X-WR-CALNAME") != 0)
             continue;
-        // A text value: its commas, semicolons and backslashes come escaped.
-        const QString raw = QString::fromUtf8(value);
-        for (qsizetype i = 0; i < raw.size(); ++i) {
-            QChar c = raw.at(i);
-            if (c == QLatin1Char('\\') && i + 1 < raw.size()) {
-                c = raw.at(++i);
-                if (c == QLatin1Char('n') || c == QLatin1Char('N'))
-                    c = QLatin1Char(' ');
-            }
-            title += c;
-        }
-        title = title.simplified();
+        title = plainText(QString::fromUtf8(value));
         break;
     }
     icalcomponent_free(calendar);

@@ -52,6 +52,10 @@ public:
     // Relative triggers of all-day events count from local midnight.
     AlarmList alarms(const QDateTime &from, const QDateTime &to, int defaultLeadMinutes = 0) const;
 
+    // An iCalendar TEXT value in plain words: its escapes undone, a line break
+    // read as a space, white space simplified.
+    static QString plainText(const QString &escaped);
+
     // The refresh hint of the last body added (REFRESH-INTERVAL or
     // X-PUBLISHED-TTL), in seconds; 0 when it gave none.
     qint64 refreshHintSeconds() const;

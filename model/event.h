@@ -41,6 +41,9 @@ public:
         m_spanFirst = first;
         m_spanLast = last;
     }
+    // Start order: by day, a day's all-day events before its timed ones, then
+    // by the time of day.
+    static bool startsBefore(const Event &a, const Event &b);
     // On the last event listed for a day whose list was cut short: how many
     // more events that day holds. 0 everywhere else.
     int moreCount() const { return m_moreCount; }

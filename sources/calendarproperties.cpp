@@ -2,26 +2,13 @@
 
 #include <QRegularExpression>
 
+#include "model/calendardata.h"
+
 namespace {
 
 // The header of a calendar is a few lines; a body without a component soon
 // is not worth scanning further.
 constexpr qsizetype headerLimit = 64 * 1024;
-
-QString unescaped(const QString &raw)
-{
-    QString text;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        QChar c = raw.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < raw.size()) {
-            c = raw.at(++i);
-            if (c == QLatin1Char('n') || c == QLatin1Char('N'))
-                c = QLatin1Char(' ');
-        }
-        text += c;
-    }
-    return text.simplified();
-}
 
 } // namespace
 
@@ -77,9 +64,9 @@ EventSource::Calendar CalendarProperties::read(const QByteArray &body)
         if (!inCalendar)
             continue;
         if (property == "X-WR-CALNAME" && wrName.isEmpty())
-            wrName = unescaped(value);
+            wrName = CalendarData::plainText(value);
         else if (property == "NAME" && name.isEmpty())
-            name = unescaped(value);
+            name = CalendarData::plainText(value);
         else if (property == "X-APPLE-CALENDAR-COLOR" && !appleColor.isValid())
             appleColor = CalendarProperties::color(value);
         else if (property == "COLOR" && !color.isValid())
