@@ -165,12 +165,20 @@ void CalendarSet::make(const QString &key)
                 emit notStarted(key, problem);
                 return;
             }
-            // A calendar address still shows its cached copy; its server says
-            // whether it takes the request without the password.
-            if (!problem.isEmpty())
-                qWarning("Datewick: %s", qPrintable(problem));
+            // Without its password an account shows its cached copy and makes
+            // no login, which could only fail; a calendar address is fetched
+            // without one, in case its server does not ask.
             SourceConfig config = current.source;
             config.password = password;
+            if (password.isEmpty() && !config.username.isEmpty())
+                config.passwordProblem =
+                    problem.isEmpty()
+                        ? tr("The password is not remembered, so Datewick makes no login: "
+                             "enter it with Edit… in the calendars dialog, and tick Remember me "
+                             "to keep it.")
+                        : tr("%1 Datewick makes no login without it: enter the password again "
+                             "with Edit… in the calendars dialog.")
+                              .arg(problem);
             config.timedEvents = config.kind != QLatin1String("google") && timedEvents;
             EventSource *source = module->createSource(config, this);
             wire(key, source);
@@ -317,6 +325,14 @@ QString CalendarSet::fallbackName(const QString &key) const
         url.isLocalFile() || url.scheme().isEmpty() ? entry.source.address : url.path();
     const QString name = QFileInfo(path).fileName();
     return name.isEmpty() ? url.host() : name;
+}
+
+QString CalendarSet::accountName(const QString &key) const
+{
+    const CalendarEntry *held = list ? list->find(key) : nullptr;
+    if (held && isCalDav(*held) && held->name.isEmpty() && !held->source.username.isEmpty())
+        return tr("%1 at %2").arg(held->source.username, QUrl(held->source.address).host());
+    return nameOf(key);
 }
 
 QString CalendarSet::nameOf(const QString &key, const QString &calendarName) const
@@ -618,7 +634,7 @@ QString CalendarSet::summary() const
         if (known.updated.isValid() && (!updated.isValid() || known.updated > updated))
             updated = known.updated;
         if (!known.error.isEmpty())
-            errors << tr("%1: %2").arg(nameOf(entry.key), known.error);
+            errors << tr("%1: %2").arg(accountName(entry.key), known.error);
     }
     const int shown = shownCount();
     // Without a translation the text is the source's: both forms are written out.
@@ -654,9 +670,10 @@ void CalendarSet::updateStatus(bool memberChanged)
         if (known.updated.isValid() && (!updated.isValid() || known.updated > updated))
             updated = known.updated;
         if (!known.error.isEmpty())
-            errors << (several ? tr("%1: %2").arg(nameOf(entry.key), known.error) : known.error);
+            errors << (several ? tr("%1: %2").arg(accountName(entry.key), known.error)
+                               : known.error);
         for (const QString &note : known.notes)
-            notes << (several ? tr("%1: %2").arg(nameOf(entry.key), note) : note);
+            notes << (several ? tr("%1: %2").arg(accountName(entry.key), note) : note);
     }
     const QString error = errors.join(QStringLiteral("; "));
     const bool changed = (updated.isValid() && updated != lastUpdated()) || error != lastError() ||

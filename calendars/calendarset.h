@@ -125,6 +125,10 @@ private:
     // member's own status changed.
     void updateStatus(bool memberChanged = false);
     QString fallbackName(const QString &key) const;
+    // What the account's own words (its errors, its notes) are said under:
+    // a CalDAV account's name, as the calendars dialog shows it, never the
+    // name of one of its calendars.
+    QString accountName(const QString &key) const;
 
     QPointer<CalendarList> list;
     QHash<QString, Member> members;

@@ -148,6 +148,11 @@ void CalDavSource::setProxy(const QNetworkProxy &proxy)
     client->setProxy(proxy);
 }
 
+void CalDavSource::setPasswordProblem(const QString &why)
+{
+    passwordProblem = why;
+}
+
 QList<EventSource::Calendar> CalDavSource::knownCalendars() const
 {
     QList<EventSource::Calendar> known;
@@ -195,6 +200,17 @@ void CalDavSource::start()
         return;
     }
     loadCache();
+    if (client->lacksPassword()) {
+        phase = Phase::Failed;
+        setError(passwordProblem.isEmpty()
+                     ? tr("Datewick has no password for %1, so it makes no login: enter the "
+                          "password with Edit… in the calendars dialog.")
+                           .arg(username)
+                     : passwordProblem);
+        deliver();
+        emit discoveryFinished(false);
+        return;
+    }
     restartRefreshTimer();
     discover();
     deliver();
@@ -241,7 +257,7 @@ void CalDavSource::refresh()
         break;
     case Phase::Failed: {
         QString why;
-        if (DavClient::isAllowed(address, &why))
+        if (DavClient::isAllowed(address, &why) && !client->lacksPassword())
             discover();
         break;
     }
