@@ -539,10 +539,23 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
     Stamp recurrenceId;
     bool hasRecurrenceId = false;
 
+    // Of a property an event holds once at most, a second one (a DTSTART written for DTEND)
+    // is passed over: the first counts, as with libical's own getters.
+    std::vector<icalproperty_kind> seen;
+    const auto first = [&seen](icalproperty_kind kind) {
+        if (std::find(seen.begin(), seen.end(), kind) != seen.end())
+            return false;
+        seen.push_back(kind);
+        return true;
+    };
     // One pass over the properties: each lookup by kind would walk the list again.
     for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY)) {
-        switch (icalproperty_isa(p)) {
+        const icalproperty_kind kind = icalproperty_isa(p);
+        if (kind != ICAL_RRULE_PROPERTY && kind != ICAL_RDATE_PROPERTY &&
+            kind != ICAL_EXDATE_PROPERTY && kind != ICAL_X_PROPERTY && !first(kind))
+            continue;
+        switch (kind) {
         case ICAL_SUMMARY_PROPERTY:
             if (const char *summary = icalproperty_get_summary(p)) {
                 // Older producers write their code page; Latin-1 keeps such titles readable.
