@@ -322,6 +322,17 @@
         </translation>
     </message>
     <message>
+        <source>A time written with a digit missing was read as UTC</source>
+        <translation>Eine Uhrzeit, der eine Ziffer fehlt, wurde als UTC gelesen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events have times written with a digit missing; they were read as UTC</source>
+        <translation>
+            <numerusform>%n Termin hat eine Uhrzeit, der eine Ziffer fehlt; sie wurde als UTC gelesen</numerusform>
+            <numerusform>%n Termine haben Uhrzeiten, denen eine Ziffer fehlt; sie wurden als UTC gelesen</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Repeating events in the %1 calendar cannot be followed here; only their first date is shown.</source>
         <translation>Wiederkehrende Termine im Kalender %1 können hier nicht verfolgt werden; nur ihr erstes Datum wird gezeigt.</translation>
     </message>
