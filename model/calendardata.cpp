@@ -271,7 +271,7 @@ struct CalendarData::Private
     mutable SetAside neverOccurs;
     mutable SetAside tooCostly;
     SetAside longLines;
-    SetAside shortTimes; // UTC times short of a digit, read as UTC
+    SetAside shortTimes;         // UTC times short of a digit, read as UTC
     QStringList calendarSystems; // RSCALE values libical cannot follow
     bool stopping() const { return stop && stop->load(std::memory_order_relaxed); }
     mutable QElapsedTimer pageTimer; // the stepping of the page being worked out
@@ -366,8 +366,7 @@ qint64 durationSeconds(const icaldurationtype &duration)
 // given their last digit here, so that they are read as UTC; true when one was.
 bool padShortUtcTimes(QByteArray &properties)
 {
-    static const QByteArrayView names[] = {"DTSTART", "DTEND", "RECURRENCE-ID", "EXDATE",
-                                           "RDATE"};
+    static const QByteArrayView names[] = {"DTSTART", "DTEND", "RECURRENCE-ID", "EXDATE", "RDATE"};
     const auto isDigits = [](QByteArrayView text) {
         return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     };

@@ -215,9 +215,9 @@ void TestCalendarData::marks_data()
     // such a moved occurrence counts towards COUNT.
     QTest::newRow("SKIP=FORWARD into the next month")
         << "skip.ics" << QDate(2012, 1, 1) << QDate(2016, 3, 31) << false
-        << QStringList{"2012-02-29|Leap day", "2012-02-29|Leap day, counted",
-                       "2012-07-31|Month end", "2012-10-01|Month end",
-                       "2012-12-01|Month end", "2013-03-01|Leap day",
+        << QStringList{"2012-02-29|Leap day",          "2012-02-29|Leap day, counted",
+                       "2012-07-31|Month end",         "2012-10-01|Month end",
+                       "2012-12-01|Month end",         "2013-03-01|Leap day",
                        "2013-03-01|Leap day, counted", "2014-03-01|Leap day",
                        "2014-03-01|Leap day, counted", "2015-03-01|Leap day",
                        "2015-03-01|Leap day, counted", "2016-02-29|Leap day"};
@@ -811,9 +811,8 @@ void TestCalendarData::readsRealWorldQuirks_data()
     QTest::addColumn<QString>("note"); // what the one note says, empty for none
 
     // A caching proxy's comment after END:VCALENDAR.
-    QTest::newRow("trailer after the end")
-        << "trailer.ics" << marchFirst << marchLast << QStringList{"2024-03-14|Pi day"}
-        << QString();
+    QTest::newRow("trailer after the end") << "trailer.ics" << marchFirst << marchLast
+                                           << QStringList{"2024-03-14|Pi day"} << QString();
     // The zone's own definition starts in 2018: before that the system's Europe/Berlin holds.
     QTest::newRow("VTIMEZONE starting after the event")
         << "late-zone.ics" << QDate(2016, 12, 1) << QDate(2016, 12, 5)
@@ -835,12 +834,9 @@ void TestCalendarData::readsRealWorldQuirks_data()
     // system's Europe/Berlin holds, with its winter time.
     QTest::newRow("VTIMEZONE past its last onset")
         << "ended-zone.ics" << QDate(2019, 12, 1) << QDate(2023, 12, 31)
-        << inZone({"2019-12-04|13:00|Review", "2023-07-04|12:00|Review",
-                   "2023-12-04|13:00|Review"},
-                  {"2019-12-04|05:00|Review", "2023-07-04|05:00|Review",
-                   "2023-12-04|05:00|Review"},
-                  {"2019-12-05|02:00|Review", "2023-07-05|00:00|Review",
-                   "2023-12-05|02:00|Review"})
+        << inZone({"2019-12-04|13:00|Review", "2023-07-04|12:00|Review", "2023-12-04|13:00|Review"},
+                  {"2019-12-04|05:00|Review", "2023-07-04|05:00|Review", "2023-12-04|05:00|Review"},
+                  {"2019-12-05|02:00|Review", "2023-07-05|00:00|Review", "2023-12-05|02:00|Review"})
         << QString();
     // A UTC time short of a digit is read as UTC, not as floating time, and said so.
     QTest::newRow("UTC time with five digits")
