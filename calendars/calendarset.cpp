@@ -230,18 +230,20 @@ void CalendarSet::wire(const QString &key, EventSource *source)
         merge();
     });
     connect(source, &EventSource::statusChanged, this, [this, key] { takeStatus(key); });
-    connect(source, &EventSource::alarmsAvailable, this, [this, key](const AlarmList &alarms) {
-        const auto found = members.find(key);
-        if (found == members.end())
-            return;
-        found->alarms = alarms;
-        found->alarmsAnswered = true;
-        for (const Member &other : std::as_const(members)) {
-            if (other.source && !other.alarmsAnswered)
-                return;
-        }
-        mergeAlarms();
-    });
+    connect(source, &EventSource::alarmsAvailable, this,
+            [this, key](const AlarmList &alarms, bool whole) {
+                const auto found = members.find(key);
+                if (found == members.end())
+                    return;
+                found->alarms = alarms;
+                found->alarmsAnswered = true;
+                found->alarmsWhole = whole;
+                for (const Member &other : std::as_const(members)) {
+                    if (other.source && !other.alarmsAnswered)
+                        return;
+                }
+                mergeAlarms();
+            });
     if (!entry.hidden.isEmpty())
         source->setHiddenCalendars(entry.hidden);
     if (wantedFirst.isValid())
@@ -575,10 +577,20 @@ void CalendarSet::mergeAlarms()
     if (!list)
         return;
     AlarmList merged;
+    bool whole = true;
     for (const CalendarEntry &entry : list->entries()) {
-        const auto found = members.constFind(entry.key);
-        if (!entry.shown || found == members.cend() || !found->source)
+        if (!entry.shown)
             continue;
+        const auto found = members.constFind(entry.key);
+        if (found == members.cend() || !found->source) {
+            // Still waiting for its password, or not made yet; one that
+            // cannot be started has failed.
+            if (found == members.cend() || found->starting)
+                whole = false;
+            continue;
+        }
+        if (!found->alarmsAnswered || !found->alarmsWhole)
+            whole = false;
         for (const Alarm &alarm : found->alarms) {
             Alarm named(alarm);
             named.calendarName = nameOf(entry.key, alarm.calendarName);
@@ -587,7 +599,7 @@ void CalendarSet::mergeAlarms()
     }
     std::stable_sort(merged.begin(), merged.end(),
                      [](const Alarm &a, const Alarm &b) { return a.when < b.when; });
-    emit alarmsAvailable(merged);
+    emit alarmsAvailable(merged, whole);
 }
 
 CalendarSet::State CalendarSet::state(const QString &key) const

@@ -137,6 +137,8 @@ private:
     DavClient *client;
     EngineClient *engine;
     quint64 alarmsAsked = 0;
+    // Whether the alarms asked for hold every shown calendar's.
+    bool alarmsWhole = false;
     quint64 nextSet = 1;
     QList<quint64> handedOver;
     CalDavCache cache;

@@ -64,7 +64,7 @@ SubscriptionSource::SubscriptionSource(const QString &address, const QString &us
             if (alarm.calendarName.isEmpty())
                 alarm.calendarName = fallback;
         }
-        emit alarmsAvailable(alarms);
+        emit alarmsAvailable(alarms, true);
     });
     refreshTimer->setSingleShot(true);
     connect(refreshTimer, &QTimer::timeout, this, &SubscriptionSource::refresh);
@@ -479,9 +479,10 @@ void SubscriptionSource::requestAlarms(const QDateTime &from, const QDateTime &t
         alarmsAsked = engine->alarms({0}, from, to, defaultLeadMinutes);
         return;
     }
-    // Not read yet: nothing to remind of until it is (then it says statusChanged).
+    // Not read yet: nothing to remind of until it is (then it says
+    // statusChanged), unless it failed.
     alarmsAsked = 0;
-    emit alarmsAvailable(AlarmList());
+    emit alarmsAvailable(AlarmList(), !lastError().isEmpty());
 }
 
 void SubscriptionSource::setTimedEvents(bool included)

@@ -1232,6 +1232,13 @@
             <numerusform>%n Erinnerungen verpasst, während Datewick nicht lief</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n reminders at once</source>
+        <translation>
+            <numerusform>%n Erinnerung auf einmal</numerusform>
+            <numerusform>%n Erinnerungen auf einmal</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SafeFile</name>
