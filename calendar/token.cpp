@@ -103,8 +103,8 @@ void Token::setEvents(const EventList &page, qsizetype first, qsizetype count)
     pageEvents = count > 0 ? page : EventList();
     dayFirst = first;
     dayCount = count;
-    if (count > 0)
-        updateText(true);
+    // A day whose last event went takes the plain look at once.
+    updateText(count > 0);
     textsChanged();
 }
 

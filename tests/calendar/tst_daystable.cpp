@@ -195,6 +195,8 @@ private slots:
     void firstDayOfWeek();
     void calendarMarks_data();
     void calendarMarks();
+    void dayWithoutEventsLooksUnmarked_data();
+    void dayWithoutEventsLooksUnmarked();
     void marksArePainted_data();
     void marksArePainted();
     void unchangedCellsAreNotRepainted();
@@ -800,6 +802,49 @@ void TestDaysTable::calendarMarks()
     QCOMPARE(describeMarks(table, shownStart(spy)), expected);
     table.displayDate(QDate(2010, 5, 1));
     QCOMPARE(describeMarks(table, shownStart(spy)), QStringList{});
+}
+
+void TestDaysTable::dayWithoutEventsLooksUnmarked_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+
+    // The 21st is a Friday of May 2010.
+    QTest::newRow("its last event removed") << QStringList{"21 -"} << QStringList{};
+    QTest::newRow("the other day stays") << QStringList{"21 -", "12 -"} << QStringList{"12 -"};
+    QTest::newRow("its calendar hidden")
+        << QStringList{"21 A", "21 B", "12 B"} << QStringList{"12 B"};
+    QTest::newRow("every calendar removed") << QStringList{"20-22 A", "21 B"} << QStringList{};
+}
+
+// A cell whose events drop to none looks as an unmarked day at once: no
+// maroon, no bars, no tooltip and no popup.
+void TestDaysTable::dayWithoutEventsLooksUnmarked()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+
+    DaysTable table(nullptr);
+    QSignalSpy spy(&table, &DaysTable::requestEvents);
+    table.displayDate(QDate(2010, 5, 1));
+    table.displayEvents(calendarEvents(before));
+    const QDate start = shownStart(spy);
+    const int index = int(start.daysTo(QDate(2010, 5, 21)));
+    Token *cell = dayCell(table, index);
+    QCOMPARE(cell->text(), look(QStringLiteral("21"), "maroon", true));
+
+    table.displayEvents(calendarEvents(after));
+    QCOMPARE(cell->text(), plainLook(QDate(2010, 5, 21), 5));
+    QCOMPARE(cell->eventsToolTip(), QString());
+    QVERIFY(cell->marks().isEmpty());
+    QVERIFY(!cell->hasMoreMarks());
+    table.showDayEvents(index);
+    const auto *popup = table.findChild<DayPopup *>();
+    QVERIFY(!popup || !popup->isVisible());
+    // The days still holding events keep their look.
+    if (!after.isEmpty())
+        QCOMPARE(dayCell(table, int(start.daysTo(QDate(2010, 5, 12))))->text(),
+                 look(QStringLiteral("12"), "maroon", true));
 }
 
 void TestDaysTable::marksArePainted_data()
