@@ -332,13 +332,6 @@ void TestCalendarSet::calendarsOfAnAccountShowAndHideOnTheirOwn()
     QStringList shown = listed(events, day);
     shown.sort();
     const QString notesColor = list.entries().at(1).color.name();
-    QCOMPARE(shown.size(), 3);
-    QCOMPARE(shown.at(0), QStringLiteral("Lunch Team ") +
-                              set.colorOf(list.entries().at(0).key, QStringLiteral("Team")).name());
-    QCOMPARE(shown.at(1), QStringLiteral("Note notes.ics ") + notesColor);
-    QCOMPARE(shown.at(2), QStringLiteral("Review Work #2e7d32"));
-    QCOMPARE(set.shownCount(), 3);
-
     const QString account = list.entries().at(0).key;
     QString team;
     for (const CalendarSet::Calendar &each : set.state(account).calendars) {
@@ -346,6 +339,12 @@ void TestCalendarSet::calendarsOfAnAccountShowAndHideOnTheirOwn()
             team = each.address;
     }
     QVERIFY(!team.isEmpty());
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.at(0), QStringLiteral("Lunch Team ") + set.colorOf(account, team).name());
+    QCOMPARE(shown.at(1), QStringLiteral("Note notes.ics ") + notesColor);
+    QCOMPARE(shown.at(2), QStringLiteral("Review Work #2e7d32"));
+    QCOMPARE(set.shownCount(), 3);
+
     list.setCalendarShown(account, team, false);
     QCOMPARE(list.entry(account).hidden, QStringList{team});
     events = waitForPage(set, [&day](const EventList &e) { return listed(e, day).size() == 2; });
