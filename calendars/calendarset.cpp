@@ -45,7 +45,7 @@ CalendarSet::CalendarSet(CalendarList *calendarList, QObject *parent)
     connect(&alarmsWait, &QTimer::timeout, this, &CalendarSet::mergeAlarms);
     mergeLater.setSingleShot(true);
     mergeLater.setInterval(mergeMilliseconds);
-    connect(&mergeLater, &QTimer::timeout, this, &CalendarSet::merge);
+    connect(&mergeLater, &QTimer::timeout, this, &CalendarSet::mergePage);
     syncLater.setSingleShot(true);
     syncLater.setInterval(0);
     connect(&syncLater, &QTimer::timeout, this, &CalendarSet::sync);
@@ -227,8 +227,18 @@ void CalendarSet::wire(const QString &key, EventSource *source)
                 return;
             }
         }
-        merge();
+        mergePage();
     });
+    connect(source, &EventSource::upcomingAvailable, this,
+            [this, key](const EventList &events) {
+                const auto found = members.find(key);
+                if (found == members.end())
+                    return;
+                found->upcoming = events;
+                found->upcomingAnswered = true;
+                if (!holding)
+                    mergeUpcoming();
+            });
     connect(source, &EventSource::statusChanged, this, [this, key] { takeStatus(key); });
     connect(source, &EventSource::alarmsAvailable, this,
             [this, key](const AlarmList &alarms, bool whole) {
@@ -248,6 +258,10 @@ void CalendarSet::wire(const QString &key, EventSource *source)
         source->setHiddenCalendars(entry.hidden);
     if (wantedFirst.isValid())
         source->requestEvents(wantedFirst, wantedLast);
+    member.upcomingAnswered = false;
+    member.upcoming.clear();
+    if (upcomingFirst.isValid())
+        source->requestUpcoming(upcomingFirst, upcomingLast);
     if (alarmsWanted) {
         member.alarmsAnswered = false;
         source->requestAlarms(alarmsFrom, alarmsTo, alarmsLead);
@@ -265,6 +279,8 @@ void CalendarSet::drop(const QString &key)
     found->state.fetching = false;
     found->events.clear();
     found->answered = false;
+    found->upcoming.clear();
+    found->upcomingAnswered = false;
     found->alarms.clear();
     found->alarmsAnswered = false;
     delete found->source.data();
@@ -455,14 +471,55 @@ void CalendarSet::requestEvents(const QDate &first, const QDate &last)
     for (EventSource *source : std::as_const(sources))
         source->requestEvents(first, last);
     holding = false;
-    merge();
+    mergePage();
+}
+
+void CalendarSet::requestUpcoming(const QDate &first, const QDate &last)
+{
+    if (!first.isValid() || !last.isValid() || last < first)
+        return;
+    upcomingFirst = first;
+    upcomingLast = last;
+    QList<EventSource *> sources;
+    for (Member &member : members) {
+        if (member.source)
+            sources << member.source;
+    }
+    holding = true;
+    for (EventSource *source : std::as_const(sources))
+        source->requestUpcoming(first, last);
+    holding = false;
+    mergeUpcoming();
 }
 
 void CalendarSet::merge()
 {
+    mergePage();
+    mergeUpcoming();
+}
+
+void CalendarSet::mergePage()
+{
     if (!wantedFirst.isValid() || !list || holding)
         return;
     mergeLater.stop();
+    if (const std::optional<EventList> events =
+            merged(&Member::events, &Member::answered, wantedFirst, wantedLast))
+        emit eventsAvailable(*events);
+}
+
+void CalendarSet::mergeUpcoming()
+{
+    if (!upcomingFirst.isValid() || !list || holding)
+        return;
+    if (const std::optional<EventList> events =
+            merged(&Member::upcoming, &Member::upcomingAnswered, upcomingFirst, upcomingLast))
+        emit upcomingAvailable(*events);
+}
+
+std::optional<EventList> CalendarSet::merged(EventList Member::*eventsOf, bool Member::*answeredOf,
+                                             const QDate &first, const QDate &last) const
+{
     const int shown = shownCount();
     // The events are put in order by their places and copied once, stamped in
     // place: a page of a big calendar holds thousands, each a QObject.
@@ -480,20 +537,21 @@ void CalendarSet::merge()
     for (const CalendarEntry *held : list->heldEntries()) {
         const CalendarEntry &entry = *held;
         const auto found = members.constFind(entry.key);
-        if (!entry.shown || found == members.cend() || !found->source || !found->answered)
+        if (!entry.shown || found == members.cend() || !found->source || !(*found.*answeredOf))
             continue;
         any = true;
         const qsizetype part = parts.size();
-        parts.append({&found->events, entry.key, isCalDav(entry)});
-        for (qsizetype i = 0; i < found->events.size(); ++i) {
-            const QDate day = found->events.at(i).date();
+        const EventList &events = *found.*eventsOf;
+        parts.append({&events, entry.key, isCalDav(entry)});
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            const QDate day = events.at(i).date();
             // An answer for the page before still marks the days both share.
-            if (day >= wantedFirst && day <= wantedLast)
+            if (day >= first && day <= last)
                 order.emplace_back(part, i);
         }
     }
     if (!any && members.isEmpty())
-        return;
+        return std::nullopt;
     const auto eventAt = [&parts](const std::pair<qsizetype, qsizetype> &place) -> const Event & {
         return parts.at(place.first).events->at(place.second);
     };
@@ -539,7 +597,7 @@ void CalendarSet::merge()
             capped.last().setMoreCount(total - int(kept));
         i = end;
     }
-    emit eventsAvailable(capped);
+    return capped;
 }
 
 void CalendarSet::refresh()

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <optional>
+
 #include "sources/eventsource.h"
 
 class CalendarList;
@@ -88,6 +90,7 @@ public slots:
     // remembered password in the keyring as a login waits for the network).
     void start() override;
     void requestEvents(const QDate &first, const QDate &last) override;
+    void requestUpcoming(const QDate &first, const QDate &last) override;
     void refresh() override;
     // One calendar; empty: all.
     void refresh(const QString &key);
@@ -109,6 +112,8 @@ private:
         bool answered = false;
         // It has answered the range asked for last.
         bool fresh = false;
+        EventList upcoming;
+        bool upcomingAnswered = false;
         AlarmList alarms;
         bool alarmsAnswered = false;
         // Its answer holds all its calendars' alarms.
@@ -125,7 +130,14 @@ private:
     void wire(const QString &key, EventSource *source);
     void drop(const QString &key);
     void takeStatus(const QString &key);
+    // The page's and the upcoming days' events anew.
     void merge();
+    void mergePage();
+    void mergeUpcoming();
+    // The events `eventsOf` of the members that have answered, from `first`
+    // to `last`, in start order, stamped and capped; none while no member is.
+    std::optional<EventList> merged(EventList Member::*eventsOf, bool Member::*answeredOf,
+                                    const QDate &first, const QDate &last) const;
     void mergeAlarms();
     // Tells statusChanged() when the sum of it changed, or always after a
     // member's own status changed.
@@ -147,6 +159,8 @@ private:
     bool holding = false;
     QDate wantedFirst;
     QDate wantedLast;
+    QDate upcomingFirst;
+    QDate upcomingLast;
     bool timedEvents = false;
     bool alarmsWanted = false;
     QDateTime alarmsFrom;

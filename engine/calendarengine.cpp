@@ -113,6 +113,14 @@ void CalendarEngine::ask(quint64 client, quint64 number, const QList<quint64> &s
     });
 }
 
+void CalendarEngine::askBeside(quint64 client, quint64 number, const QList<quint64> &sets,
+                               const QDate &first, const QDate &last, bool timed)
+{
+    post([w = worker, client, number, sets, first, last, timed] {
+        w->askBeside(client, number, sets, {first, last}, timed);
+    });
+}
+
 void CalendarEngine::askAhead(quint64 client, const QList<quint64> &sets,
                               const EngineWorker::Page &around,
                               const QList<EngineWorker::Page> &pages, bool timed)

@@ -42,6 +42,8 @@ public:
     void forget(quint64 client, quint64 set);
     void ask(quint64 client, quint64 number, const QList<quint64> &sets, const QDate &first,
              const QDate &last, bool timed);
+    void askBeside(quint64 client, quint64 number, const QList<quint64> &sets, const QDate &first,
+                   const QDate &last, bool timed);
     void askAhead(quint64 client, const QList<quint64> &sets, const EngineWorker::Page &around,
                   const QList<EngineWorker::Page> &pages, bool timed);
     void askAlarms(quint64 client, quint64 number, const QList<quint64> &sets,

@@ -64,6 +64,19 @@ bool EngineClient::page(const QList<quint64> &sets, const QDate &first, const QD
     return false;
 }
 
+bool EngineClient::upcoming(const QList<quint64> &sets, const QDate &first, const QDate &last,
+                            bool timed, EventList *events)
+{
+    if (const EventList *found = find({sets, first, last, timed})) {
+        *events = *found;
+        upcomingAsked = 0;
+        return true;
+    }
+    upcomingAsked = nextNumber++;
+    engine->askBeside(id, upcomingAsked, sets, first, last, timed);
+    return false;
+}
+
 bool EngineClient::isKnown(const QList<quint64> &sets, const QDate &first, const QDate &last,
                            bool timed) const
 {
@@ -93,6 +106,11 @@ void EngineClient::takePage(quint64 number, quint64 pageGeneration, const QList<
     if (current)
         keep(key, events);
     takeNotes(notes);
+    if (upcomingAsked != 0 && number == upcomingAsked) {
+        upcomingAsked = 0;
+        emit upcomingReady(events);
+        return;
+    }
     // A page worked out ahead may be the one asked since.
     if (!waiting || (number != asked && !(current && key == waitingKey)))
         return;

@@ -48,6 +48,11 @@ public:
     // as soon as it is answered.
     bool page(const QList<quint64> &sets, const QDate &first, const QDate &last, bool timed,
               bool ahead, EventList *events);
+    // The events of the days `first` to `last` besides the page, the coming
+    // days an agenda lists: as page(), but without cancelling the page asked
+    // or being cancelled by it; upcomingReady() follows when not known.
+    bool upcoming(const QList<quint64> &sets, const QDate &first, const QDate &last, bool timed,
+                  EventList *events);
     // Asks for the reminders of the sets `sets` due from `from` to `to` (see
     // CalendarData::alarms()); alarmsReady() answers with the number returned.
     quint64 alarms(const QList<quint64> &sets, const QDateTime &from, const QDateTime &to,
@@ -68,6 +73,7 @@ signals:
     void loaded(quint64 number, bool ok, const QString &error, qint64 refreshHint);
     // The marks of the page asked last.
     void pageReady(const EventList &events);
+    void upcomingReady(const EventList &events);
     void alarmsReady(quint64 number, const AlarmList &alarms);
     void notesChanged();
 
@@ -108,6 +114,7 @@ private:
     bool waiting = false;
     Key waitingKey;
     bool waitingAhead = false;
+    quint64 upcomingAsked = 0;
     QDate lastFirst;
     int direction = 1;
     QStringList currentNotes;

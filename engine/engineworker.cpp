@@ -109,6 +109,19 @@ void EngineWorker::ask(quint64 clientId, quint64 number, const QList<quint64> &s
     schedule();
 }
 
+void EngineWorker::askBeside(quint64 clientId, quint64 number, const QList<quint64> &sets,
+                             const Page &page, bool timed)
+{
+    Client &client = clients[clientId];
+    // The same range asked again is answered once, for the latest number.
+    client.beside.removeIf([&](const Ask &ask) {
+        return ask.sets == sets && ask.page.first == page.first && ask.page.last == page.last &&
+               ask.timed == timed;
+    });
+    client.beside.append({number, sets, page, timed});
+    schedule();
+}
+
 void EngineWorker::askAhead(quint64 clientId, const QList<quint64> &sets, const Page &around,
                             const QList<Page> &pages, bool timed)
 {
@@ -147,6 +160,15 @@ void EngineWorker::work()
             // Put back when interrupted, unless a later ask takes its place.
             if (!answer(id, client, client.latest))
                 client.hasAsk = true;
+            schedule();
+            return;
+        }
+    }
+    for (auto &[id, client] : clients) {
+        if (!client.beside.isEmpty()) {
+            const Ask next = client.beside.takeFirst();
+            if (!answer(id, client, next))
+                client.beside.prepend(next);
             schedule();
             return;
         }

@@ -62,6 +62,11 @@ public:
     // Replaces the pages this client wants worked out ahead: `pages`, sent
     // back, and the months further around `around`, only made ready in the
     // models (what they keep further away is let go once that is done).
+    // Asks for a range besides the pages (the agenda's days): answered as a
+    // page is, after the latest page asked and before those worked out ahead;
+    // neither cancels it.
+    void askBeside(quint64 client, quint64 number, const QList<quint64> &sets, const Page &page,
+                   bool timed);
     void askAhead(quint64 client, const QList<quint64> &sets, const Page &around,
                   const QList<Page> &pages, bool timed);
 
@@ -91,6 +96,7 @@ private:
         bool hasAsk = false;
         Ask latest;
         QList<Ask> ahead;
+        QList<Ask> beside;
         // Stretches of months around the page shown, nearest first, made
         // ready in the models; nothing is sent. `keep` is what the models
         // hold on to once they are.

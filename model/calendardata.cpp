@@ -1,6 +1,7 @@
 #include "model/calendardata.h"
 
 #include "model/componentsplitter.h"
+#include "model/eventdetails.h"
 #include "model/recurrencecheck.h"
 #include "model/zonetable.h"
 
@@ -217,6 +218,7 @@ struct VEvent
     std::vector<Stamp> rdates;
     std::vector<Instant> exdates;
     std::vector<AlarmRule> alarms;
+    std::shared_ptr<const EventDetails> details;
 
     // Single events: the local days marked and the local start, worked out once.
     QDate firstDay;
@@ -485,7 +487,12 @@ void CalendarData::Private::readCalendar(const ComponentSplitter::Calendar &cale
         "EXDATE",
         "RECURRENCE-ID",
         "X-MICROSOFT-CDO-ALLDAYEVENT",
-        "X-MICROSOFT-MSNCALENDAR-ALLDAYEVENT"};
+        "X-MICROSOFT-MSNCALENDAR-ALLDAYEVENT",
+        "LOCATION",
+        "DESCRIPTION",
+        "URL",
+        "CONFERENCE",
+        "X-GOOGLE-CONFERENCE"};
     for (const ComponentSplitter::Component &part : calendar.components) {
         if (stopping())
             break;
@@ -680,6 +687,16 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
         shortTimes.add(event.title);
     if (!hasStart)
         return;
+    std::shared_ptr<EventDetails> details = EventDetails::read(component);
+    const auto reminder = std::find_if(event.alarms.cbegin(), event.alarms.cend(),
+                                       [](const AlarmRule &rule) { return !rule.absolute; });
+    if (reminder != event.alarms.cend() && !reminder->fromEnd) {
+        if (!details)
+            details = std::make_shared<EventDetails>();
+        details->hasReminder = true;
+        details->reminderSeconds = -reminder->offset;
+    }
+    event.details = std::move(details);
 
     const auto atMidnight = [](const icaltimetype &t) {
         return t.is_date || (t.hour == 0 && t.minute == 0 && t.second == 0);
@@ -1731,6 +1748,8 @@ EventList CalendarData::events(const QDate &first, const QDate &last, bool timed
         event.setTime(mark.time);
         event.setSpan(mark.spanFirst, mark.spanLast);
         event.setCalendarName(d->calendarNames.value(mark.event->calendar));
+        event.setDurationSeconds(mark.event->durationSecs);
+        event.setDetails(mark.event->details);
     }
     return list;
 }

@@ -2,10 +2,15 @@
 
 #include <QColor>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QTime>
+
+#include <memory>
+
+struct EventDetails;
 
 // One calendar event on one day: the day, its title, and for a timed event its
 // local start time (invalid for an all-day event). An event covering several
@@ -51,6 +56,19 @@ public:
     // more events that day holds. 0 everywhere else.
     int moreCount() const { return m_moreCount; }
     void setMoreCount(int count) { m_moreCount = count; }
+    // The local start and end of a timed occurrence (invalid for an all-day
+    // one, whose days are its span); the end lies durationSeconds() after the start.
+    QDateTime start() const;
+    QDateTime end() const;
+    qint64 durationSeconds() const { return m_duration; }
+    void setDurationSeconds(qint64 seconds) { m_duration = seconds; }
+    // Whether it is under way at `now`: a timed one between its start and
+    // end, an all-day one on its days.
+    bool isHappeningAt(const QDateTime &now) const;
+    // What the calendar says of it beyond title and times; null where it
+    // says nothing more. Shared by the occurrences of a series.
+    const EventDetails *details() const { return m_details.get(); }
+    void setDetails(std::shared_ptr<const EventDetails> details) { m_details = std::move(details); }
 
 private:
     QDate m_date;
@@ -62,6 +80,8 @@ private:
     QDate m_spanFirst;
     QDate m_spanLast;
     int m_moreCount = 0;
+    qint64 m_duration = 0;
+    std::shared_ptr<const EventDetails> m_details;
 };
 
 using EventList = QList<Event>;

@@ -81,6 +81,7 @@ CalDavSource::CalDavSource(const QUrl &addressGiven, const QString &user, const 
     saveTimer.setInterval(0);
     connect(&saveTimer, &QTimer::timeout, this, &CalDavSource::save);
     connect(engine, &EngineClient::pageReady, this, &EventSource::eventsAvailable);
+    connect(engine, &EngineClient::upcomingReady, this, &EventSource::upcomingAvailable);
     connect(engine, &EngineClient::notesChanged, this, &CalDavSource::updateNotes);
     connect(engine, &EngineClient::alarmsReady, this,
             [this](quint64 number, const AlarmList &alarms) {
@@ -230,6 +231,62 @@ void CalDavSource::requestEvents(const QDate &first, const QDate &last)
         deliver();
     // Reminders waiting for the first page, or for days it does not hold.
     answerAlarms();
+}
+
+void CalDavSource::requestUpcoming(const QDate &first, const QDate &last)
+{
+    if (!first.isValid() || !last.isValid() || last < first)
+        return;
+    upcomingFirst = first;
+    upcomingLast = last;
+    // Whoever asks gets an answer.
+    upcomingDelivered.clear();
+    answerUpcoming();
+}
+
+// From the calendars' answers that hold the agenda's days, whichever page is
+// shown, fetching those days for a calendar that has none current.
+void CalDavSource::answerUpcoming()
+{
+    if (!upcomingFirst.isValid())
+        return;
+    QByteArray signature = upcomingFirst.toString(Qt::ISODate).toLatin1() +
+                           upcomingLast.toString(Qt::ISODate).toLatin1() + (timedEvents ? 'T' : 'A');
+    QList<std::pair<Calendar *, Answer *>> parts;
+    int asking = int(std::count_if(calendars.cbegin(), calendars.cend(),
+                                   [](const Calendar &calendar) { return calendar.busy; }));
+    bool waiting = false;
+    for (int i = 0; i < calendars.size(); ++i) {
+        Calendar &calendar = calendars[i];
+        if (isHidden(calendar))
+            continue;
+        Answer *answer = covering(calendar, upcomingFirst, upcomingLast);
+        // Until the calendars are listed anew the kept copy is all there is.
+        const bool usable = answer && (phase != Phase::Ready || isCurrent(calendar, *answer) ||
+                                       calendar.upcomingFailedGeneration == generation);
+        if (!usable && phase == Phase::Ready && calendar.upcomingFailedGeneration != generation) {
+            waiting = true;
+            // The page's query, under way, may hold those days.
+            if (!calendar.busy && asking < queriesAtOnce) {
+                ++asking;
+                sendQuery(i, upcomingFirst, upcomingLast, Purpose::Upcoming);
+            }
+            continue;
+        }
+        if (answer) {
+            parts.append({&calendar, answer});
+            signature += ' ' + QByteArray::number(answer->serial);
+        }
+    }
+    if (waiting || signature == upcomingDelivered)
+        return;
+    upcomingDelivered = signature;
+    QList<quint64> sets;
+    for (const auto &[calendar, answer] : parts)
+        sets.append(handOver(*calendar, *answer));
+    EventList events;
+    if (sets.isEmpty() || engine->upcoming(sets, upcomingFirst, upcomingLast, timedEvents, &events))
+        emit upcomingAvailable(events);
 }
 
 void CalDavSource::setTimedEvents(bool included)
@@ -524,7 +581,7 @@ void CalDavSource::fetchWanted()
     deliver();
 }
 
-void CalDavSource::sendQuery(int index, const QDate &first, const QDate &last, bool forAlarms)
+void CalDavSource::sendQuery(int index, const QDate &first, const QDate &last, Purpose purpose)
 {
     Calendar &calendar = calendars[index];
     calendar.busy = true;
@@ -532,13 +589,13 @@ void CalDavSource::sendQuery(int index, const QDate &first, const QDate &last, b
     const QString ctag = calendar.ctag;
     const quint64 asked = generation;
     client->send("REPORT", url, 1, calendarQuery(first, last),
-                 [this, url, first, last, ctag, asked, forAlarms](const DavClient::Answer &answer) {
-                     queryAnswered(url, first, last, ctag, asked, forAlarms, answer);
+                 [this, url, first, last, ctag, asked, purpose](const DavClient::Answer &answer) {
+                     queryAnswered(url, first, last, ctag, asked, purpose, answer);
                  });
 }
 
 void CalDavSource::queryAnswered(const QUrl &calendarUrl, const QDate &first, const QDate &last,
-                                 const QString &ctag, quint64 asked, bool forAlarms,
+                                 const QString &ctag, quint64 asked, Purpose purpose,
                                  const DavClient::Answer &answer)
 {
     Calendar *calendar = nullptr;
@@ -559,8 +616,10 @@ void CalDavSource::queryAnswered(const QUrl &calendarUrl, const QDate &first, co
     if (why.isEmpty())
         multiStatus.read(answer.body, &why);
     if (!why.isEmpty()) {
-        if (forAlarms) {
+        if (purpose == Purpose::Alarms) {
             calendar->alarmsFailedGeneration = generation;
+        } else if (purpose == Purpose::Upcoming) {
+            calendar->upcomingFailedGeneration = generation;
         } else {
             calendar->failedGeneration = generation;
             calendar->failedFirst = first;
@@ -569,6 +628,7 @@ void CalDavSource::queryAnswered(const QUrl &calendarUrl, const QDate &first, co
         setError(why);
         fetchWanted();
         answerAlarms();
+        answerUpcoming();
         return;
     }
 
@@ -595,6 +655,7 @@ void CalDavSource::queryAnswered(const QUrl &calendarUrl, const QDate &first, co
     scheduleSave();
     fetchWanted();
     answerAlarms();
+    answerUpcoming();
 }
 
 CalDavSource::Answer *CalDavSource::covering(Calendar &calendar)
@@ -623,6 +684,7 @@ bool CalDavSource::isCurrent(const Calendar &calendar, const Answer &answer) con
 
 void CalDavSource::deliver()
 {
+    answerUpcoming();
     if (!wantedFirst.isValid())
         return;
     QByteArray signature =
@@ -713,7 +775,7 @@ void CalDavSource::answerAlarms()
                 continue;
             if (!calendar.busy && asking < queriesAtOnce) {
                 ++asking;
-                sendQuery(i, alarmsFirst, alarmsLast, true);
+                sendQuery(i, alarmsFirst, alarmsLast, Purpose::Alarms);
             }
             continue;
         }

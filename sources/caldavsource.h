@@ -58,6 +58,7 @@ public:
 public slots:
     void start() override;
     void requestEvents(const QDate &first, const QDate &last) override;
+    void requestUpcoming(const QDate &first, const QDate &last) override;
     void refresh() override;
     void setTimedEvents(bool included) override;
     void requestAlarms(const QDateTime &from, const QDateTime &to, int defaultLeadMinutes) override;
@@ -100,6 +101,15 @@ private:
         QDate failedLast;
         // The refresh in which the query for the reminders' days failed.
         quint64 alarmsFailedGeneration = 0;
+        // The refresh in which the query for the agenda's days failed.
+        quint64 upcomingFailedGeneration = 0;
+    };
+    // What a query is sent for: whose failure it is.
+    enum class Purpose
+    {
+        Page,
+        Alarms,
+        Upcoming
     };
 
     void discover();
@@ -111,9 +121,10 @@ private:
     bool ownUrl(const QUrl &base, const QString &href, QUrl *url);
 
     void fetchWanted();
-    void sendQuery(int index, const QDate &first, const QDate &last, bool forAlarms = false);
+    void sendQuery(int index, const QDate &first, const QDate &last,
+                   Purpose purpose = Purpose::Page);
     void queryAnswered(const QUrl &calendarUrl, const QDate &first, const QDate &last,
-                       const QString &ctag, quint64 generation, bool forAlarms,
+                       const QString &ctag, quint64 generation, Purpose purpose,
                        const DavClient::Answer &answer);
     bool isHidden(const Calendar &calendar) const;
     Answer *covering(Calendar &calendar);
@@ -121,6 +132,8 @@ private:
     // Asks the engine for the reminders once every calendar has a current
     // answer for their days, fetching those days where it has none.
     void answerAlarms();
+    // Answers the agenda's days in the same way, once they are all current.
+    void answerUpcoming();
     quint64 handOver(const Calendar &calendar, Answer &answer);
     bool isCurrent(const Calendar &calendar, const Answer &answer) const;
     void deliver();
@@ -154,6 +167,10 @@ private:
     QSet<QString> hidden;
     QDate wantedFirst;
     QDate wantedLast;
+    QDate upcomingFirst;
+    QDate upcomingLast;
+    // The answers the agenda's days were last given from.
+    QByteArray upcomingDelivered;
     // The reminders asked for last, and the days they need.
     QDateTime alarmsFrom;
     QDateTime alarmsTo;

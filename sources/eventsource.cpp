@@ -60,3 +60,10 @@ void EventSource::setNotes(const QStringList &notes)
     setAside = notes;
     emit statusChanged();
 }
+
+void EventSource::requestUpcoming(const QDate &first, const QDate &last)
+{
+    Q_UNUSED(first);
+    Q_UNUSED(last);
+    emit upcomingAvailable(EventList());
+}

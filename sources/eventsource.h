@@ -78,6 +78,12 @@ public slots:
     // last range asked for is answered again. Sources that never have such
     // events leave it.
     virtual void setTimedEvents(bool included) { Q_UNUSED(included); }
+    // Asks for the events of the days `first` to `last` beside the page: the
+    // coming days the agenda lists. upcomingAvailable() answers, at once when
+    // they are known, and again whenever they may have changed (the calendar
+    // read anew, timed events turned on or off). A source that cannot tell
+    // (the classic account) answers at once with none.
+    virtual void requestUpcoming(const QDate &first, const QDate &last);
     // Asks for the reminders due from `from` to `to` (with `defaultLeadMinutes`
     // above 0 also that long before timed events without alarms of their own);
     // alarmsAvailable() answers. Sources without alarms answer at once with none.
@@ -86,6 +92,8 @@ public slots:
 signals:
     // The events of the last range asked for, one Event per marked day.
     void eventsAvailable(EventList events);
+    // The events of the last upcoming range asked for, as eventsAvailable().
+    void upcomingAvailable(EventList events);
     // lastUpdated(), lastError(), notes() or description() changed.
     void statusChanged();
     // The reminders of the last requestAlarms(). `whole` once every calendar

@@ -55,6 +55,7 @@ SubscriptionSource::SubscriptionSource(const QString &address, const QString &us
         emit eventsAvailable(events);
         fetchAfterCopy();
     });
+    connect(engine, &EngineClient::upcomingReady, this, &EventSource::upcomingAvailable);
     connect(engine, &EngineClient::notesChanged, this, [this] { setNotes(engine->notes()); });
     connect(engine, &EngineClient::alarmsReady, this, [this](quint64 number, AlarmList alarms) {
         if (number != alarmsAsked)
@@ -446,6 +447,7 @@ void SubscriptionSource::bodyRead(quint64 number, bool ok, const QString &error,
             if (!failure.isEmpty())
                 setError(failure);
         }
+        answerUpcoming();
         // The copy's marks come first; the fetch follows once they are shown.
         if (!answer())
             fetchAfterCopy();
@@ -468,6 +470,7 @@ void SubscriptionSource::bodyRead(quint64 number, bool ok, const QString &error,
     }
     setUpdated(reading.when);
     answer();
+    answerUpcoming();
     if (reading.origin == Origin::Fetch)
         refreshTimer->start(refreshInterval());
 }
@@ -489,6 +492,24 @@ void SubscriptionSource::setTimedEvents(bool included)
 {
     timedEvents = included;
     answer();
+    answerUpcoming();
+}
+
+void SubscriptionSource::requestUpcoming(const QDate &first, const QDate &last)
+{
+    upcomingFirst = first;
+    upcomingLast = last;
+    answerUpcoming();
+}
+
+void SubscriptionSource::answerUpcoming()
+{
+    if (!upcomingFirst.isValid())
+        return;
+    // Not read yet: none, until it is.
+    EventList events;
+    if (!loaded || engine->upcoming({0}, upcomingFirst, upcomingLast, timedEvents, &events))
+        emit upcomingAvailable(events);
 }
 
 bool SubscriptionSource::answer()

@@ -51,6 +51,7 @@ public:
 public slots:
     void start() override;
     void requestEvents(const QDate &first, const QDate &last) override;
+    void requestUpcoming(const QDate &first, const QDate &last) override;
     void refresh() override;
     void setTimedEvents(bool included) override;
     void requestAlarms(const QDateTime &from, const QDateTime &to, int defaultLeadMinutes) override;
@@ -93,6 +94,7 @@ private:
     bool copyPending() const;
     // True when the page is asked of the engine and pageReady() brings it.
     bool answer();
+    void answerUpcoming();
     void fail(const QString &why);
 
     CalendarAddress address;
@@ -125,6 +127,8 @@ private:
     bool fileTouched = false;
     QDate first;
     QDate last;
+    QDate upcomingFirst;
+    QDate upcomingLast;
     // What the body read last says of itself.
     Calendar own;
 };
