@@ -25,9 +25,12 @@
 #include <algorithm>
 
 #include "calendar/accessiblecell.h"
+#include "calendar/agenda.h"
+#include "calendar/agendapopup.h"
 #include "calendar/clock.h"
 #include "calendar/daystable.h"
 #include "calendar/eventpresenter.h"
+#include "calendar/eventview.h"
 #include "calendar/settingswarning.h"
 #include "calendar/textfit.h"
 #include "dialogs/calendarsdialog.h"
@@ -157,12 +160,12 @@ Calendar::Calendar()
     connectButton = new Button(this);
     connectButton->setObjectName(QStringLiteral("connectButton"));
     connectImage = ImageLoader::pixmap(QStringLiteral(":/Google.png"));
-    connectButton->setImage(connectImage);
+    connectButton->setImage(connectPicture());
     fetchingBlink.setInterval(450);
     connect(&fetchingBlink, &QTimer::timeout, this, [this] {
         blinkFaded = !blinkFaded;
         if (!blinkFaded) {
-            connectButton->setImage(connectImage);
+            connectButton->setImage(connectPicture());
             return;
         }
         QPixmap faded(connectImage.size());
@@ -170,7 +173,7 @@ Calendar::Calendar()
         faded.fill(Qt::transparent);
         QPainter painter(&faded);
         painter.setOpacity(0.3);
-        painter.drawPixmap(0, 0, connectImage);
+        painter.drawPixmap(0, 0, connectPicture());
         painter.end();
         connectButton->setImage(faded);
     });
@@ -184,6 +187,14 @@ Calendar::Calendar()
     // (nothing connected yet); the sources follow at startSource().
     events = new EventPresenter(this, daysTable, connectButton);
     events->updateTip();
+    connect(events, &EventPresenter::upcomingChanged, this, &Calendar::showClock);
+    connect(events, &EventPresenter::failingChanged, this, [this] {
+        if (!blinkFaded)
+            connectButton->setImage(connectPicture());
+    });
+    // Today's cell opens what comes next; an event picked opens whole.
+    daysTable->setTodayHandler([this](const QRect &cell) { showAgendaAt(cell); });
+    connect(daysTable, &DaysTable::eventChosen, this, &Calendar::showEventAt);
     // What the workflow connects goes into the list, its source to the set.
     connection->setCalendars(events->list());
     connect(
@@ -341,7 +352,7 @@ void Calendar::showFetching(bool fetching)
     } else {
         fetchingBlink.stop();
         blinkFaded = false;
-        connectButton->setImage(connectImage);
+        connectButton->setImage(connectPicture());
     }
     updateConnectTip();
 }
@@ -433,6 +444,8 @@ void Calendar::keyPressEvent(QKeyEvent *event)
         goToYearOffset(-1);
     else if (key == Qt::Key_Home && plain)
         goToToday();
+    else if (key == Qt::Key_A && plain)
+        showAgenda();
     else if (key == Qt::Key_Right && plain)
         moveFocus(forward);
     else if (key == Qt::Key_Left && plain)
@@ -494,6 +507,8 @@ void Calendar::contextMenuEvent(QContextMenuEvent *event)
         QAction *refresh =
             contextMenu->addAction(tr("&Refresh events"), this, &Calendar::refreshEvents);
         refresh->setObjectName(QStringLiteral("refreshAction"));
+        contextMenu->addAction(tr("Coming &up"), this, &Calendar::showAgenda)
+            ->setObjectName(QStringLiteral("agendaAction"));
         QAction *stop =
             contextMenu->addAction(tr("&Stop connecting"), connection, &ConnectionWorkflow::cancel);
         stop->setObjectName(QStringLiteral("stopConnectingAction"));
@@ -586,7 +601,7 @@ void Calendar::applyFontScale(double scale)
         // Kept for the blink while a calendar is fetched.
         connectImage = ImageLoader::picture(QStringLiteral(":/Google.png"), picture);
         if (!blinkFaded)
-            connectButton->setImage(connectImage);
+            connectButton->setImage(connectPicture());
         aboutButton->setImage(ImageLoader::picture(QStringLiteral(":/About.png"), picture));
     }
     for (Button *arrow : {prevMonthButton, nextMonthButton}) {
@@ -623,6 +638,7 @@ void Calendar::updateCurrent()
     // month the grid must still move its today look. Someone looking at the
     // old day's month goes along with today, into the next month or year.
     if (currentDate != previousDate) {
+        events->setToday(currentDate);
         if (previousDate.isValid() && displayedDate.year() == previousDate.year() &&
             displayedDate.month() == previousDate.month())
             displayedDate = currentDate;
@@ -644,6 +660,60 @@ void Calendar::showClock()
     const int room = currentButton->contentsRect().width() - 4;
     currentButton->setText(texts.at(TextFit::firstFitting(texts, currentButton->font(), room)));
     currentButton->setAccessibleName(tr("Today: %1, go to today").arg(date));
+    // The next event today, in the locale's words; escaped, as a tooltip reads markup.
+    const QString next = Agenda::nextToday(events->upcoming(), Clock::now(), locale);
+    const QString tip = next.isEmpty() ? QString()
+                                       : QStringLiteral("<p style=\"white-space:pre\">%1</p>")
+                                             .arg(next.toHtmlEscaped());
+    if (currentButton->toolTip() != tip)
+        currentButton->setToolTip(tip);
+}
+
+QPixmap Calendar::connectPicture() const
+{
+    if (!events || !events->isFailing())
+        return connectImage;
+    // A small red disc with a white rim at the picture's lower corner, in
+    // the pictures' own size and scale, while a shown calendar fails.
+    QPixmap marked = connectImage.copy();
+    marked.setDevicePixelRatio(connectImage.devicePixelRatio());
+    const QSizeF size = marked.deviceIndependentSize();
+    QPainter painter(&marked);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = qMax<qreal>(5, size.width() * 0.42);
+    const QRectF disc(size.width() - side, size.height() - side, side, side);
+    painter.setPen(QPen(Qt::white, qMax<qreal>(1, side / 6)));
+    painter.setBrush(QColor(0xd0, 0x21, 0x21));
+    painter.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.end();
+    return marked;
+}
+
+void Calendar::showAgenda()
+{
+    showAgendaAt(frameGeometry());
+}
+
+void Calendar::showAgendaAt(const QRect &anchor)
+{
+    if (!agendaPopup) {
+        agendaPopup = new AgendaPopup(this);
+        agendaPopup->setObjectName(QStringLiteral("agendaPopup"));
+        connect(agendaPopup, &AgendaPopup::hidden, this, &Calendar::aboutToHideMenu);
+        connect(agendaPopup, &AgendaPopup::eventChosen, this, [this](const Event &event) {
+            showEventAt(event, agendaPopup->frameGeometry());
+        });
+    }
+    agendaPopup->showAgenda(Agenda::group(events->upcoming(), Clock::now()), anchor);
+}
+
+void Calendar::showEventAt(const Event &event, const QRect &anchor)
+{
+    if (!eventView) {
+        eventView = new EventView(this);
+        connect(eventView, &QDialog::finished, this, &Calendar::aboutToHideMenu);
+    }
+    eventView->display(event, anchor);
 }
 
 void Calendar::updateDisplay()

@@ -7,7 +7,10 @@
 
 #include "gadget/gadget.h"
 
+class AgendaPopup;
 class Button;
+class Event;
+class EventView;
 class CalendarsDialog;
 class ConnectionWorkflow;
 class DaysTable;
@@ -63,6 +66,10 @@ protected slots:
     void refreshEvents();
     void applyGridPreferences();
     void applyReminderPreferences();
+    // What comes next, beside the window (or beside `anchor`, today's cell).
+    void showAgenda();
+    void showAgendaAt(const QRect &anchor);
+    void showEventAt(const Event &event, const QRect &anchor);
 
 protected:
     DaysTable *daysTable = nullptr;
@@ -102,6 +109,10 @@ private:
     void scheduleTick();
     void updateConnectTip();
     void showFetching(bool fetching);
+    // The connect button's picture, marked while a shown calendar fails.
+    QPixmap connectPicture() const;
+    AgendaPopup *agendaPopup = nullptr;
+    EventView *eventView = nullptr;
 
     // The connect dialog and what it connects; a child of the window.
     ConnectionWorkflow *connection = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
@@ -69,6 +71,8 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     std::stable_sort(sorted.begin(), sorted.end(), Event::startsBefore);
 
     delete rows;
+    titles.clear();
+    listed = sorted;
     rows = new QWidget(this);
     auto *grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
@@ -101,7 +105,9 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
                                  ? locale.toString(event.time(), QLocale::ShortFormat)
                                  : tr("All day");
         grid->addWidget(plainLabel(when, "time", rows), i, 1, Qt::AlignTop);
-        grid->addWidget(plainLabel(event.title(), "title", rows), i, 2, Qt::AlignTop);
+        QLabel *title = plainLabel(event.title(), "title", rows);
+        titles.append(title);
+        grid->addWidget(title, i, 2, Qt::AlignTop);
         if (!event.calendarName().isEmpty()) {
             QLabel *calendar = plainLabel(event.calendarName(), "calendar", rows);
             calendar->setPalette(dim);
@@ -114,6 +120,13 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
         grid->addWidget(rest, int(sorted.size()), 2, 1, 2, Qt::AlignTop);
     }
     grid->setColumnStretch(2, 1);
+    for (int i = 0; i < grid->count(); ++i) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        if (QWidget *widget = grid->itemAt(i)->widget(); widget && row < sorted.size())
+            widget->setProperty("eventIndex", row);
+    }
+    picked = -1;
     rows->setLayout(grid);
     layout->addWidget(rows);
 
@@ -137,4 +150,60 @@ void DayPopup::hideEvent(QHideEvent *event)
 {
     QFrame::hideEvent(event);
     emit hidden();
+}
+
+void DayPopup::pick(int index)
+{
+    if (index < 0 || index >= titles.size())
+        return;
+    if (picked >= 0 && picked < titles.size())
+        titles.at(picked)->setAutoFillBackground(false);
+    picked = index;
+    QLabel *title = titles.at(index);
+    QPalette colours = title->palette();
+    colours.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight));
+    colours.setColor(QPalette::WindowText,
+                     palette().color(QPalette::Active, QPalette::HighlightedText));
+    title->setPalette(colours);
+    title->setAutoFillBackground(true);
+}
+
+void DayPopup::choose(int index)
+{
+    if (index < 0 || index >= listed.size())
+        return;
+    const Event event = listed.at(index);
+    hide();
+    emit eventChosen(event);
+}
+
+void DayPopup::mouseReleaseEvent(QMouseEvent *event)
+{
+    for (QWidget *widget = childAt(event->position().toPoint()); widget && widget != this;
+         widget = widget->parentWidget()) {
+        const QVariant index = widget->property("eventIndex");
+        if (index.isValid()) {
+            choose(index.toInt());
+            return;
+        }
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void DayPopup::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Down:
+        pick(picked < 0 ? 0 : picked + 1);
+        break;
+    case Qt::Key_Up:
+        pick(picked < 0 ? int(titles.size()) - 1 : picked - 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        choose(picked < 0 ? 0 : picked);
+        break;
+    default:
+        QFrame::keyPressEvent(event);
+    }
 }

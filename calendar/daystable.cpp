@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "calendar/accessiblecell.h"
+#include "calendar/clock.h"
 #include "calendar/daypopup.h"
 #include "calendar/focusring.h"
 #include "calendar/textfit.h"
@@ -109,6 +110,8 @@ void DaysTable::buildGrid()
     leaving = new QLabel(this);
     leaving->setObjectName(QStringLiteral("leavingGrid"));
     leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A picture of the days shown before, only while they slide away.
+    leaving->setAccessibleName(tr("The page shown before"));
     leaving->hide();
 }
 
@@ -443,11 +446,21 @@ void DaysTable::markRow(int row, const QList<DayRange> &days)
     }
 }
 
+void DaysTable::setTodayHandler(std::function<void(const QRect &)> handler)
+{
+    todayHandler = std::move(handler);
+}
+
 void DaysTable::showDayEvents(int index)
 {
     if (index < 0 || index >= dayTokens.size() || !firstShownDay.isValid())
         return;
     const QDate date = firstShownDay.addDays(index);
+    if (todayHandler && date == Clock::today()) {
+        const Token *cell = dayTokens.at(index);
+        todayHandler(QRect(cell->mapToGlobal(QPoint(0, 0)), cell->size()));
+        return;
+    }
     EventList events;
     for (const Event &event : std::as_const(shownEvents)) {
         if (event.date() == date)
@@ -460,6 +473,9 @@ void DaysTable::showDayEvents(int index)
         popup = new DayPopup(this);
         popup->setObjectName(QStringLiteral("dayPopup"));
         connect(popup, &DayPopup::hidden, this, &DaysTable::dayEventsHidden);
+        connect(popup, &DayPopup::eventChosen, this, [this](const Event &event) {
+            emit eventChosen(event, popup->frameGeometry());
+        });
     }
     const Token *cell = dayTokens.at(index);
     popup->showEvents(date, events, QRect(cell->mapToGlobal(QPoint(0, 0)), cell->size()));

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 #include "model/event.h"
 
 class FocusRing;
@@ -44,6 +46,9 @@ public:
     // Opens the popup with the events of day cell `index` (0 to 41, row by
     // row); a day without events opens nothing.
     void showDayEvents(int index);
+    // Where a click or Enter on today's cell goes instead of the day popup
+    // (the agenda): handed the cell, in global coordinates. None: the popup.
+    void setTodayHandler(std::function<void(const QRect &cell)> handler);
 
 public slots:
     void displayDate(QDate date);
@@ -53,6 +58,8 @@ signals:
     void requestEvents(const QDate &newStartDate, const QDate &newEndDate);
     // The day popup closed.
     void dayEventsHidden();
+    // An event of the day popup was clicked, or picked with Enter.
+    void eventChosen(const Event &event, const QRect &popup);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -94,6 +101,7 @@ private:
     // A picture of the grid as it was, sliding out while the new month comes in.
     QLabel *leaving = nullptr;
     DayPopup *popup = nullptr;
+    std::function<void(const QRect &)> todayHandler;
 
     Qt::DayOfWeek firstDayOfWeek = Qt::Monday;
     QDate shownDate;

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "calendar/agenda.h"
 #include "calendar/daystable.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
@@ -24,6 +25,10 @@ EventPresenter::EventPresenter(QWidget *parentWindow, DaysTable *daysTable, Butt
     connect(grid, &DaysTable::requestEvents, merged, &CalendarSet::requestEvents);
     connect(merged, &EventSource::eventsAvailable, grid, &DaysTable::displayEvents);
     connect(merged, &EventSource::statusChanged, this, &EventPresenter::updateTip);
+    connect(merged, &EventSource::upcomingAvailable, this, [this](const EventList &events) {
+        coming = events;
+        emit upcomingChanged();
+    });
     connect(merged, &CalendarSet::stateChanged, this, [this] {
         if (hasSources())
             ensureReminders();
@@ -132,10 +137,25 @@ void EventPresenter::setPendingTarget(const QString &target)
     updateTip();
 }
 
+void EventPresenter::setToday(const QDate &today)
+{
+    merged->requestUpcoming(today, today.addDays(Agenda::days - 1));
+}
+
+bool EventPresenter::isFailing() const
+{
+    // The sum of the shown calendars' failures.
+    return merged && !merged->lastError().isEmpty();
+}
+
 void EventPresenter::updateTip()
 {
     if (!merged)
         return;
+    if (const bool now = isFailing(); now != failing) {
+        failing = now;
+        emit failingChanged(now);
+    }
     const auto show = [this](const QStringList &lines) {
         connectButton->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
                                       .arg(lines.join(QLatin1String("<br>"))));

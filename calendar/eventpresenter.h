@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "model/event.h"
+
 class Button;
 class CalendarList;
 class CalendarSet;
@@ -50,6 +52,17 @@ public:
     void setPendingTarget(const QString &target);
     void updateTip();
 
+    // The events of the agenda's days, from `today` on, kept as the calendars
+    // answer them: shown on the spot.
+    void setToday(const QDate &today);
+    const EventList &upcoming() const { return coming; }
+    // Whether a shown calendar has failed: the connect button says so.
+    bool isFailing() const;
+
+signals:
+    void upcomingChanged();
+    void failingChanged(bool failing);
+
 private:
     void ensureReminders();
     void reportNotStarted(const QString &problem, bool connectAgain);
@@ -62,4 +75,6 @@ private:
     Reminders *reminding = nullptr;
     QString pendingTarget;
     bool started = false;
+    EventList coming;
+    bool failing = false;
 };

@@ -140,7 +140,9 @@ QString Token::eventsToolTip() const
     if (!date.isValid())
         return tip;
     const QLocale locale = QLocale::system();
-    const QString day = locale.toString(date, QLocale::LongFormat);
+    QString day = locale.toString(date, QLocale::LongFormat);
+    if (date == Clock::today())
+        day = tr("Today, %1").arg(day);
     if (dayCount == 0) {
         name = day;
         return tip;

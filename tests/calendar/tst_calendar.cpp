@@ -437,11 +437,12 @@ void TestCalendar::contextMenu_data()
 {
     QTest::addColumn<int>("entry");
     QTest::newRow("Refresh events") << 0;
-    QTest::newRow("Connect") << 1;
-    QTest::newRow("Calendars") << 2;
-    QTest::newRow("Preferences") << 3;
-    QTest::newRow("About") << 4;
-    QTest::newRow("Close Datewick") << 5;
+    QTest::newRow("Coming up") << 1;
+    QTest::newRow("Connect") << 2;
+    QTest::newRow("Calendars") << 3;
+    QTest::newRow("Preferences") << 4;
+    QTest::newRow("About") << 5;
+    QTest::newRow("Close Datewick") << 6;
 }
 
 // A right-click anywhere on the window, a day cell included, opens the menu
@@ -497,11 +498,12 @@ void TestCalendar::contextMenu()
     QCOMPARE(entries.value(0)->isEnabled(), source != nullptr);
     // The English names; a translation has its own.
     if (QLocale::system().name() == QLatin1String("en_US")) {
-        QCOMPARE(names, (QStringList{QStringLiteral("Refresh events"), QStringLiteral("Connect…"),
+        QCOMPARE(names, (QStringList{QStringLiteral("Refresh events"), QStringLiteral("Coming up"),
+                                     QStringLiteral("Connect…"),
                                      QStringLiteral("Calendars…"), QStringLiteral("Preferences…"),
                                      QStringLiteral("About"), QStringLiteral("Close Datewick")}));
     }
-    QCOMPARE(entries.size(), 6);
+    QCOMPARE(entries.size(), 7);
     menu->hide();
 
     QString modal;
@@ -517,22 +519,29 @@ void TestCalendar::contextMenu()
     case 0:
         QTRY_COMPARE(answers, answered + 1);
         break;
-    case 1:
+    case 1: {
+        auto *agenda = calendar->findChild<QWidget *>(QStringLiteral("agendaPopup"));
+        QVERIFY(agenda);
+        QVERIFY(agenda->isVisible());
+        agenda->close();
+        break;
+    }
+    case 2:
         QCOMPARE(modal, QStringLiteral("ConnectDialog"));
         break;
-    case 2: {
+    case 3: {
         auto *dialog = calendar->findChild<CalendarsDialog *>();
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         break;
     }
-    case 3: {
+    case 4: {
         auto *dialog = calendar->findChild<PreferencesDialog *>();
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         break;
     }
-    case 4:
+    case 5:
         QCOMPARE(modal, QStringLiteral("QMessageBox"));
         break;
     default:
