@@ -3,12 +3,12 @@
 #include <QDateTime>
 #include <QString>
 
-// What the event form edits, as plain values. A timed event runs from `start`
-// to `end` and is written in the zone of `start` (the local zone unless it
-// carries a named one); an all-day event covers the dates of `start` to `end`,
-// both included. `Repeat::Other` and `Reminder::Other` stand for a rule or
-// alarms the form cannot show (every second week, an e-mail alarm): a draft
-// that keeps them leaves them as they are written.
+// What the event form edits: a new event, or the fields of an existing one
+// that the user may change. Times are local; for an all-day event only the
+// dates count, and `end` is its last day (not the day after). An event read
+// from a calendar may hold a rule or alarms the form cannot show (every
+// second week, an e-mail alarm): Repeat::Other and OtherReminder stand for
+// them, and a draft that keeps them leaves them as they are written.
 struct EventDraft
 {
     enum class Repeat
@@ -18,32 +18,30 @@ struct EventDraft
         Weekly,  // on the start's weekday
         Monthly, // on the start's day of the month
         Yearly,
-        Other
+        Other,
     };
-    enum class Reminder
-    {
-        None,
-        AtStart,
-        FiveMinutes,
-        FifteenMinutes,
-        ThirtyMinutes,
-        OneHour,
-        OneDay,
-        Other
-    };
+    // Minutes before the start; NoReminder for none, 0 at the start,
+    // OtherReminder for alarms the form cannot show.
+    static constexpr int NoReminder = -1;
+    static constexpr int OtherReminder = -2;
 
     QString title;
+    // The calendar of the list it is written to.
+    QString calendarKey;
     bool allDay = false;
     QDateTime start;
     QDateTime end;
     QString location;
     QString notes;
     Repeat repeat = Repeat::Never;
-    Reminder reminder = Reminder::None;
+    int reminderMinutes = NoReminder;
 
-    // How long before the start a reminder comes, in seconds; -1 for None and Other.
-    static int reminderLead(Reminder reminder);
-
-    bool operator==(const EventDraft &other) const;
+    bool operator==(const EventDraft &other) const
+    {
+        return title == other.title && calendarKey == other.calendarKey && allDay == other.allDay &&
+               start == other.start && end == other.end && location == other.location &&
+               notes == other.notes && repeat == other.repeat &&
+               reminderMinutes == other.reminderMinutes;
+    }
     bool operator!=(const EventDraft &other) const { return !(*this == other); }
 };

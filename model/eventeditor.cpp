@@ -313,15 +313,16 @@ QByteArray triggerText(int lead)
     return "-PT" + QByteArray::number(lead / 60) + 'M';
 }
 
-EventDraft::Reminder reminderOfLead(qint64 lead)
+// A reminder the form shows: a whole number of minutes at or before the start.
+int minutesOfLead(qint64 lead)
 {
-    using R = EventDraft::Reminder;
-    for (const R r :
-         {R::AtStart, R::FiveMinutes, R::FifteenMinutes, R::ThirtyMinutes, R::OneHour, R::OneDay}) {
-        if (EventDraft::reminderLead(r) == lead)
-            return r;
-    }
-    return R::Other;
+    return lead >= 0 && lead % 60 == 0 && lead <= 4 * 7 * 86400 ? int(lead / 60)
+                                                                : EventDraft::OtherReminder;
+}
+
+bool isReminderKept(int minutes)
+{
+    return minutes < EventDraft::NoReminder;
 }
 
 // The zone a timed draft is written in: the local one unless it names another.
@@ -461,11 +462,11 @@ QByteArray ruleText(EventDraft::Repeat repeat)
     return QByteArray();
 }
 
-QByteArray alarmText(EventDraft::Reminder reminder, const QString &title, const QByteArray &eol)
+QByteArray alarmText(int minutes, const QString &title, const QByteArray &eol)
 {
     return "BEGIN:VALARM" + eol + "ACTION:DISPLAY" + eol +
            ContentLines::format("DESCRIPTION", ContentLines::escapeText(title), eol) +
-           "TRIGGER:" + triggerText(EventDraft::reminderLead(reminder)) + eol + "END:VALARM" + eol;
+           "TRIGGER:" + triggerText(minutes * 60) + eol + "END:VALARM" + eol;
 }
 
 // ---- One event's lines.
@@ -575,7 +576,7 @@ EventDraft::Repeat repeatOf(const EventLines &event, const QDateTime &start)
 // The first alarm: what the form shows of it, and whether its trigger may be set.
 struct FirstAlarm
 {
-    EventDraft::Reminder reminder = EventDraft::Reminder::None;
+    int minutes = EventDraft::NoReminder;
     int trigger = -1; // its TRIGGER line, where that may be rewritten
 };
 
@@ -584,7 +585,7 @@ FirstAlarm firstAlarm(const EventLines &event)
     FirstAlarm first;
     if (event.alarms.empty())
         return first;
-    first.reminder = EventDraft::Reminder::Other;
+    first.minutes = EventDraft::OtherReminder;
     QByteArray action;
     int trigger = -1;
     for (int i = event.alarms.front().first + 1; i < event.alarms.front().second; ++i) {
@@ -607,7 +608,7 @@ FirstAlarm firstAlarm(const EventLines &event)
     if (!seconds)
         return first;
     first.trigger = trigger;
-    first.reminder = reminderOfLead(-*seconds);
+    first.minutes = minutesOfLead(-*seconds);
     return first;
 }
 
@@ -640,7 +641,7 @@ EventDraft readDraft(const EventLines &event, ZoneTable &zones)
         draft.end = end.isValid() && end >= draft.start ? end.toLocalTime() : draft.start;
     }
     draft.repeat = repeatOf(event, draft.start);
-    draft.reminder = firstAlarm(event).reminder;
+    draft.reminderMinutes = firstAlarm(event).minutes;
     return draft;
 }
 
@@ -773,7 +774,9 @@ Edited edit(const EventLines &event, const EventDraft &wanted, ZoneTable &zones,
             rewrite.addProperty(times.start + times.end);
     }
 
-    if (wanted.repeat != EventDraft::Repeat::Other && wanted.repeat != old.repeat) {
+    const bool repeatKept =
+        wanted.repeat < EventDraft::Repeat::Never || wanted.repeat >= EventDraft::Repeat::Other;
+    if (!repeatKept && wanted.repeat != old.repeat) {
         for (const int i : event.rules)
             rewrite.drop(i);
         const QByteArray rule = ruleText(wanted.repeat);
@@ -785,18 +788,17 @@ Edited edit(const EventLines &event, const EventDraft &wanted, ZoneTable &zones,
         }
     }
 
-    if (wanted.reminder != EventDraft::Reminder::Other && wanted.reminder != old.reminder) {
-        if (wanted.reminder == EventDraft::Reminder::None) {
+    if (!isReminderKept(wanted.reminderMinutes) && wanted.reminderMinutes != old.reminderMinutes) {
+        if (wanted.reminderMinutes == EventDraft::NoReminder) {
             for (const auto &[first, last] : event.alarms) {
                 for (int i = first; i <= last; ++i)
                     rewrite.drop(i);
             }
         } else if (const FirstAlarm first = firstAlarm(event); first.trigger >= 0) {
             rewrite.replace(first.trigger,
-                            "TRIGGER:" + triggerText(EventDraft::reminderLead(wanted.reminder)) +
-                                eol);
+                            "TRIGGER:" + triggerText(wanted.reminderMinutes * 60) + eol);
         } else {
-            rewrite.addAlarm(alarmText(wanted.reminder, wanted.title, eol));
+            rewrite.addAlarm(alarmText(wanted.reminderMinutes, wanted.title, eol));
         }
     }
     if (extra)
@@ -940,8 +942,8 @@ EventEditor::Result EventEditor::apply(const QByteArray &text, const EventChange
             event += ContentLines::format("LOCATION", ContentLines::escapeText(d.location), eol);
         if (!d.notes.isEmpty())
             event += ContentLines::format("DESCRIPTION", ContentLines::escapeText(d.notes), eol);
-        if (d.reminder != EventDraft::Reminder::None && d.reminder != EventDraft::Reminder::Other)
-            event += alarmText(d.reminder, d.title, eol);
+        if (d.reminderMinutes >= 0)
+            event += alarmText(d.reminderMinutes, d.title, eol);
         event += "END:VEVENT" + eol;
 
         const QTimeZone zone = zoneOf(d);

@@ -15,7 +15,6 @@
 namespace {
 
 using Repeat = EventDraft::Repeat;
-using Reminder = EventDraft::Reminder;
 using Kind = EventChange::Kind;
 
 const QDateTime stamp(QDate(2024, 2, 1), QTime(8, 30), Qt::UTC);
@@ -102,14 +101,14 @@ qsizetype longestLine(QByteArrayView text)
 }
 
 EventDraft draft(const QString &title, const QDateTime &start, const QDateTime &end,
-                 Repeat repeat = Repeat::Never, Reminder reminder = Reminder::None)
+                 Repeat repeat = Repeat::Never, int reminder = EventDraft::NoReminder)
 {
     EventDraft d;
     d.title = title;
     d.start = start;
     d.end = end;
     d.repeat = repeat;
-    d.reminder = reminder;
+    d.reminderMinutes = reminder;
     return d;
 }
 
@@ -173,8 +172,8 @@ void TestEventEditor::createsEventsThatReadBack_data()
     QTest::addColumn<QStringList>("expected");
 
     const QByteArray file = fixture(QStringLiteral("household.ics"));
-    EventDraft dentistDraft = draft(QStringLiteral("Dentist"), local(3, 14, 15), local(3, 14, 16),
-                                    Repeat::Never, Reminder::FifteenMinutes);
+    EventDraft dentistDraft =
+        draft(QStringLiteral("Dentist"), local(3, 14, 15), local(3, 14, 16), Repeat::Never, 15);
     dentistDraft.location = QStringLiteral("Surgery, High Street; first floor");
     dentistDraft.notes = QStringLiteral("Bring the card\\form.\nSecond line");
     QTest::newRow("timed, a new resource")
@@ -188,7 +187,7 @@ void TestEventEditor::createsEventsThatReadBack_data()
     QTest::newRow("weekly across the change to summer time")
         << file
         << draft(QStringLiteral("Choir"), local(3, 21, 19, 30), local(3, 21, 21), Repeat::Weekly,
-                 Reminder::OneHour)
+                 60)
         << QDate(2024, 3, 1) << QDate(2024, 4, 7)
         << QStringList{QStringLiteral("2024-03-21|19:30|Choir"),
                        QStringLiteral("2024-03-28|19:30|Choir"),
@@ -196,8 +195,7 @@ void TestEventEditor::createsEventsThatReadBack_data()
     // The 31st: months without one are left out, as the rule says.
     QTest::newRow("monthly on the 31st")
         << file
-        << draft(QStringLiteral("Rent"), local(1, 31, 9), local(1, 31, 9, 15), Repeat::Monthly,
-                 Reminder::AtStart)
+        << draft(QStringLiteral("Rent"), local(1, 31, 9), local(1, 31, 9, 15), Repeat::Monthly, 0)
         << QDate(2024, 1, 1) << QDate(2024, 4, 30)
         << QStringList{QStringLiteral("2024-01-31|09:00|Rent"),
                        QStringLiteral("2024-03-31|09:00|Rent")};
@@ -211,7 +209,7 @@ void TestEventEditor::createsEventsThatReadBack_data()
         << draft(QStringLiteral("Stand-up"),
                  QDateTime(QDate(2024, 3, 14), QTime(9, 0), QTimeZone("America/New_York")),
                  QDateTime(QDate(2024, 3, 14), QTime(9, 15), QTimeZone("America/New_York")),
-                 Repeat::Daily, Reminder::FiveMinutes)
+                 Repeat::Daily, 5)
         << QDate(2024, 3, 15) << QDate(2024, 3, 16)
         << QStringList{QStringLiteral("2024-03-15|14:00|Stand-up"),
                        QStringLiteral("2024-03-16|14:00|Stand-up")};
@@ -221,7 +219,7 @@ void TestEventEditor::createsEventsThatReadBack_data()
     long_ += QStringLiteral("Ende");
     QTest::newRow("a long title with umlauts, into a file written with LF")
         << QByteArray(file).replace("\r\n", "\n")
-        << draft(long_, local(3, 14, 8), local(3, 14, 9), Repeat::Never, Reminder::OneDay)
+        << draft(long_, local(3, 14, 8), local(3, 14, 9), Repeat::Never, 24 * 60)
         << QDate(2024, 3, 14) << QDate(2024, 3, 14)
         << QStringList{QStringLiteral("2024-03-14|08:00|") + long_};
 }
@@ -358,6 +356,8 @@ void TestEventEditor::changeRewritesOnlyWhatChanged_data()
                        QStringLiteral("DTEND;TZID=Europe/Berlin:20240315T160000")};
     QTest::newRow("all day") << std::function<void(EventDraft &)>([](EventDraft &d) {
         d.allDay = true;
+        d.start = QDateTime(d.start.date(), QTime(0, 0));
+        d.end = QDateTime(d.end.date(), QTime(0, 0));
     }) << with({QStringLiteral("DTSTART"), QStringLiteral("DTEND")})
                              << QStringList{QStringLiteral("DTSTART;VALUE=DATE:20240314"),
                                             QStringLiteral("DTEND;VALUE=DATE:20240315")};
@@ -367,17 +367,20 @@ void TestEventEditor::changeRewritesOnlyWhatChanged_data()
                             << QStringList{QStringLiteral("RRULE:FREQ=WEEKLY")};
     // The first alarm's trigger is set; the e-mail alarm after it stays.
     QTest::newRow("reminder") << std::function<void(EventDraft &)>([](EventDraft &d) {
-        d.reminder = Reminder::FifteenMinutes;
+        d.reminderMinutes = 15;
     }) << with({QStringLiteral("TRIGGER")})
                               << QStringList{QStringLiteral("TRIGGER:-PT15M"),
                                              QStringLiteral("TRIGGER:-P1D"),
                                              QStringLiteral("X-WR-ALARMUID:alarm-1@example.org")};
-    QTest::newRow("no reminder")
-        << std::function<void(EventDraft &)>([](EventDraft &d) { d.reminder = Reminder::None; })
-        << with({QStringLiteral("ACTION"), QStringLiteral("ATTENDEE"), QStringLiteral("BEGIN"),
-                 QStringLiteral("DESCRIPTION"), QStringLiteral("END"), QStringLiteral("SUMMARY"),
-                 QStringLiteral("TRIGGER"), QStringLiteral("UID"), QStringLiteral("X-WR-ALARMUID")})
-        << QStringList{QStringLiteral("SUMMARY;LANGUAGE=en-GB:Dentist")};
+    QTest::newRow("no reminder") << std::function<void(EventDraft &)>([](EventDraft &d) {
+        d.reminderMinutes = EventDraft::NoReminder;
+    })
+                                 << with({QStringLiteral("ACTION"), QStringLiteral("ATTENDEE"),
+                                          QStringLiteral("BEGIN"), QStringLiteral("DESCRIPTION"),
+                                          QStringLiteral("END"), QStringLiteral("SUMMARY"),
+                                          QStringLiteral("TRIGGER"), QStringLiteral("UID"),
+                                          QStringLiteral("X-WR-ALARMUID")})
+                                 << QStringList{QStringLiteral("SUMMARY;LANGUAGE=en-GB:Dentist")};
 }
 
 void TestEventEditor::changeRewritesOnlyWhatChanged()
@@ -391,7 +394,7 @@ void TestEventEditor::changeRewritesOnlyWhatChanged()
     QVERIFY(d);
     QCOMPARE(d->title, QStringLiteral("Dentist"));
     QCOMPARE(d->location, QStringLiteral("Surgery, High Street"));
-    QCOMPARE(d->reminder, Reminder::ThirtyMinutes);
+    QCOMPARE(d->reminderMinutes, 30);
     QCOMPARE(d->start, QDateTime(QDate(2024, 3, 14), QTime(14, 0), Qt::UTC));
     edit(*d);
 
@@ -422,7 +425,7 @@ void TestEventEditor::keepsWhatTheFormCannotShow()
     QVERIFY(d);
     QCOMPARE(d->repeat, Repeat::Other);
     d->title = QStringLiteral("Bins out");
-    d->reminder = Reminder::OneDay;
+    d->reminderMinutes = 24 * 60;
     const EventEditor::Result result =
         EventEditor::apply(file, change(Kind::Change, bins, *d), stamp);
     QCOMPARE(result.status, EventEditor::Status::Done);
@@ -430,7 +433,7 @@ void TestEventEditor::keepsWhatTheFormCannotShow()
              (QStringList{QStringLiteral("2024-01-05|Bins out"),
                           QStringLiteral("2024-01-19|Bins out")}));
     QVERIFY(result.text.contains("RRULE:FREQ=WEEKLY;INTERVAL=2\r\n"));
-    QCOMPARE(EventEditor::draftOf(result.text, bins)->reminder, Reminder::OneDay);
+    QCOMPARE(EventEditor::draftOf(result.text, bins)->reminderMinutes, 24 * 60);
 
     // An e-mail alarm first: a display alarm goes before it, the e-mail one stays.
     QByteArray mailFirst = file;
@@ -438,11 +441,11 @@ void TestEventEditor::keepsWhatTheFormCannotShow()
     mailFirst.remove(displayAlarm,
                      mailFirst.indexOf("BEGIN:VALARM", displayAlarm + 1) - displayAlarm);
     d = EventEditor::draftOf(mailFirst, dentist);
-    QCOMPARE(d->reminder, Reminder::Other);
-    d->reminder = Reminder::FiveMinutes;
+    QCOMPARE(d->reminderMinutes, EventDraft::OtherReminder);
+    d->reminderMinutes = 5;
     const QByteArray written =
         EventEditor::apply(mailFirst, change(Kind::Change, dentist, *d), stamp).text;
-    QCOMPARE(EventEditor::draftOf(written, dentist)->reminder, Reminder::FiveMinutes);
+    QCOMPARE(EventEditor::draftOf(written, dentist)->reminderMinutes, 5);
     QVERIFY(written.contains("ACTION:EMAIL\r\n"));
     QVERIFY(written.indexOf("TRIGGER:-PT5M") < written.indexOf("ACTION:EMAIL"));
 }
