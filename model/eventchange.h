@@ -31,4 +31,8 @@ struct EventChange
     QDateTime occurrence;
     // What the event is to be, for Create, Change and ChangeOccurrence.
     EventDraft draft;
+    // What the form opened with. Where it is set (a valid start), only what
+    // the user changed is written: a field the draft leaves as it was keeps
+    // what the calendar says now, which may be someone else's newer change.
+    EventDraft before;
 };

@@ -738,12 +738,39 @@ struct Edited
     QByteArray tzid; // a zone the new times name, empty for none
 };
 
-// The event's text with `wanted` written over what it says now; `extra` adds lines.
-Edited edit(const EventLines &event, const EventDraft &wanted, ZoneTable &zones,
-            const QDateTime &now, const QByteArray &eol,
+// What to write: the fields of `wanted` the user changed from `before`, and
+// what the event says now for the others. Without `before`, all of `wanted`.
+EventDraft merged(const EventDraft &wanted, const EventDraft &before, const EventDraft &now)
+{
+    if (!before.start.isValid())
+        return wanted;
+    EventDraft out = wanted;
+    if (wanted.title == before.title)
+        out.title = now.title;
+    if (wanted.location == before.location)
+        out.location = now.location;
+    if (wanted.notes == before.notes)
+        out.notes = now.notes;
+    if (sameTimes(wanted, before)) {
+        out.allDay = now.allDay;
+        out.start = now.start;
+        out.end = now.end;
+    }
+    if (wanted.repeat == before.repeat)
+        out.repeat = now.repeat;
+    if (wanted.reminderMinutes == before.reminderMinutes)
+        out.reminderMinutes = now.reminderMinutes;
+    return out;
+}
+
+// The event's text with `asked` written over what it says now (only what
+// changed from `before`, where that is set); `extra` adds lines.
+Edited edit(const EventLines &event, const EventDraft &asked, const EventDraft &before,
+            ZoneTable &zones, const QDateTime &now, const QByteArray &eol,
             const std::function<void(Rewrite &)> &extra = nullptr)
 {
     const EventDraft old = readDraft(event, zones);
+    const EventDraft wanted = merged(asked, before, old);
     Rewrite rewrite(event);
     Edited edited;
     if (wanted.title != old.title)
@@ -1005,7 +1032,7 @@ EventEditor::Result EventEditor::apply(const QByteArray &text, const EventChange
     case EventChange::Kind::Change: {
         const Located *target = master ? master : anchor;
         const EventLines lines(body.textOf(*target));
-        replaceWith(target, edit(lines, change.draft, zones, now, eol));
+        replaceWith(target, edit(lines, change.draft, change.before, zones, now, eol));
         // A series that no longer repeats has no occurrences to override.
         if (master && change.draft.repeat == EventDraft::Repeat::Never) {
             for (const Located *event : found) {
@@ -1019,8 +1046,8 @@ EventEditor::Result EventEditor::apply(const QByteArray &text, const EventChange
         EventDraft wanted = change.draft;
         wanted.repeat = EventDraft::Repeat::Never;
         if (occurrence) {
-            replaceWith(occurrence,
-                        edit(EventLines(body.textOf(*occurrence)), wanted, zones, now, eol));
+            replaceWith(occurrence, edit(EventLines(body.textOf(*occurrence)), wanted,
+                                         change.before, zones, now, eol));
             break;
         }
         // A new override: the series' lines without its rules, at the occurrence's times.
@@ -1062,7 +1089,7 @@ EventEditor::Result EventEditor::apply(const QByteArray &text, const EventChange
             if (!line.raw.endsWith('\n'))
                 base += eol;
         }
-        const Edited edited = edit(EventLines(base), wanted, zones, now, eol);
+        const Edited edited = edit(EventLines(base), wanted, change.before, zones, now, eol);
         QByteArray with = edited.text;
         if (needsZone(master->calendar, edited.tzid))
             with.prepend(zoneText(edited.tzid, zoneOf(change.draft)));
@@ -1093,7 +1120,7 @@ EventEditor::Result EventEditor::apply(const QByteArray &text, const EventChange
         const int after = !series.exdates.empty() ? series.exdates.back()
                           : !series.rules.empty() ? series.rules.back()
                                                   : series.dtstart;
-        const Edited edited = edit(series, unchanged, zones, now, eol,
+        const Edited edited = edit(series, unchanged, EventDraft(), zones, now, eol,
                                    [&](Rewrite &rewrite) { rewrite.insertAfter(after, exdate); });
         splices.push_back({master->begin, master->end, edited.text});
         break;
