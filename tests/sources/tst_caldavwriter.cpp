@@ -1,9 +1,11 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "model/eventeditor.h"
+#include "sources/caldavsource.h"
 #include "sources/caldavwriter.h"
 #include "sources/davclient.h"
 #include "support/radicaleserver.h"
@@ -81,6 +83,8 @@ private slots:
     void writes_data();
     void writes();
     void answerWithoutETagIsReadBack();
+    void sourceKnowsWhatItMayWrite_data();
+    void sourceKnowsWhatItMayWrite();
 
 private:
     CalDavWriter::Result run(CalDavWriter &writer,
@@ -318,6 +322,56 @@ void TestCalDavWriter::answerWithoutETagIsReadBack()
     QVERIFY(requests[0].body.contains("UID:a b/c"));
     QCOMPARE(requests[1].method, QByteArray("GET"));
     QCOMPARE(requests[1].target, requests[0].target);
+}
+
+void TestCalDavWriter::sourceKnowsWhatItMayWrite_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::newRow("radicale") << QStringLiteral("radicale");
+    QTest::newRow("xandikos") << QStringLiteral("xandikos");
+}
+
+// The account's calendars say whether they may be written, and every event
+// fetched keeps the address and ETag a change is sent against.
+void TestCalDavWriter::sourceKnowsWhatItMayWrite()
+{
+    QFETCH(QString, server);
+    Account account;
+    if (server == QLatin1String("radicale")) {
+        if (!radicaleProblem.isEmpty())
+            QSKIP(qPrintable(radicaleProblem));
+        account = {radicale.url(QStringLiteral("/alice/events/")), alice, aliceSecret};
+    } else {
+        if (!xandikosProblem.isEmpty())
+            QSKIP(qPrintable(xandikosProblem));
+        account = {xandikos.url(QStringLiteral("/user/calendars/calendar/")), QString(), QString()};
+    }
+    DavClient client(account.calendar, account.user, account.password);
+    CalDavWriter writer(&client);
+    EventChange create;
+    create.draft = dentist();
+    create.draft.start = QDateTime(QDate(2024, 5, 2), QTime(9, 0));
+    create.draft.end = create.draft.start.addSecs(1800);
+    const CalDavWriter::Result created = run(writer, [&](CalDavWriter::Callback done) {
+        writer.write(account.calendar, {}, create, done);
+    });
+    QCOMPARE(created.outcome, Outcome::Done);
+
+    CalDavSource source(account.calendar, account.user, account.password, true);
+    QSignalSpy discovered(&source, &CalDavSource::discoveryFinished);
+    source.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!discovered.isEmpty(), 30000);
+    QCOMPARE(discovered.first().first().toBool(), true);
+    QCOMPARE(source.knownCalendars().size(), 1);
+    const QString calendar = source.knownCalendars().first().address;
+    QVERIFY(source.isWritable(calendar));
+    QVERIFY(!source.isWritable(QStringLiteral("https://elsewhere.example/cal/")));
+    source.requestEvents(QDate(2024, 4, 29), QDate(2024, 6, 9));
+    QTRY_VERIFY_WITH_TIMEOUT(!source.resource(calendar, created.uid).etag.isEmpty(), 30000);
+    const CalDavWriter::Resource known = source.resource(calendar, created.uid);
+    QCOMPARE(known.url, created.resource.url);
+    QCOMPARE(known.etag, request(account, "GET", known.url).etag);
+    QCOMPARE(EventEditor::draftOf(known.body, created.uid)->title, QStringLiteral("Dentist"));
 }
 
 QTEST_GUILESS_MAIN(TestCalDavWriter)
