@@ -13,7 +13,6 @@
 #include "sources/eventsource.h"
 
 class EngineClient;
-class QFileSystemWatcher;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -98,7 +97,6 @@ private:
     CalendarCache cache;
     QNetworkAccessManager *manager = nullptr;
     QNetworkReply *reply = nullptr;
-    QFileSystemWatcher *watcher = nullptr;
     QTimer *refreshTimer;
     QTimer *reloadTimer = nullptr;
     EngineClient *engine;
@@ -116,7 +114,7 @@ private:
     QByteArray lastModified;
     QDateTime fileStamp;
     qint64 fileSize = -1;
-    // The watch on the file itself fired: read it whatever its stamp says.
+    // The watch on the file fired: read it whatever its stamp says.
     bool fileTouched = false;
     QDate first;
     QDate last;
