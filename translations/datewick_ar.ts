@@ -1043,6 +1043,10 @@
         <source>The folder %1 for the settings cannot be made.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the folder %1 is not yours alone (it belongs to another user, others may write in it, or it is a link to such a folder), so Datewick does not use the files in it</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SettingsWarning</name>
