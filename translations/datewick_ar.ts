@@ -1240,7 +1240,7 @@
     </message>
     <message>
         <source>the folder %1 is not yours alone (it belongs to another user, others may write in it, or it is a link to such a folder), so Datewick does not use the files in it</source>
-        <translation type="unfinished"></translation>
+        <translation>المجلد %1 ليس لك وحدك (يملكه مستخدم آخر، أو يستطيع غيرك الكتابة فيه، أو هو رابط إلى مجلد كهذا)، لذلك لا يستخدم Datewick الملفات التي فيه</translation>
     </message>
 </context>
 <context>
