@@ -10,8 +10,8 @@
 #include "app/settingsfolder.h"
 #include "app/terminationhandler.h"
 #include "app/translations.h"
-#include "calendar/calendar.h"
-#include "calendar/settingswarning.h"
+#include "window/calendar.h"
+#include "dialogs/settingswarning.h"
 
 extern const bool readsProcessCommandLine = true;
 

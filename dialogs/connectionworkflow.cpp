@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "calendar/settingswarning.h"
+#include "dialogs/settingswarning.h"
 #include "calendars/calendarlist.h"
 #include "dialogs/connectdialog.h"
 #include "settings/settings.h"

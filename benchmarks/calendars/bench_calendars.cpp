@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "benchmarks/support/benchmarkcalendar.h"
-#include "calendar/calendar.h"
+#include "window/calendar.h"
 #include "calendars/calendarset.h"
 #include "sources/eventsource.h"
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "benchmarks/support/benchmarkcalendar.h"
-#include "calendar/calendar.h"
-#include "calendar/daystable.h"
+#include "window/calendar.h"
+#include "window/daystable.h"
 #include "engine/engineclient.h"
 #include "sources/eventsource.h"
 

@@ -18,7 +18,7 @@
 
 #include <functional>
 
-#include "calendar/calendar.h"
+#include "window/calendar.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"

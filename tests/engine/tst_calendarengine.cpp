@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "calendar/daystable.h"
-#include "calendar/token.h"
+#include "window/daystable.h"
+#include "window/token.h"
 #include "engine/calendarengine.h"
 #include "engine/engineclient.h"
 #include "sources/subscriptionsource.h"

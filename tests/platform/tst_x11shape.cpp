@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "calendar/calendar.h"
+#include "window/calendar.h"
 #include "gadget/compositing.h"
 #include "settings/settings.h"
 #include "tests/support/screengrab.h"

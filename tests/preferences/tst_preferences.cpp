@@ -13,9 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "calendar/calendar.h"
-#include "calendar/daystable.h"
-#include "calendar/token.h"
+#include "window/calendar.h"
+#include "window/daystable.h"
+#include "window/token.h"
 #include "preferences/autostartentry.h"
 #include "preferences/preferences.h"
 #include "preferences/preferencesdialog.h"

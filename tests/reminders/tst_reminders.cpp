@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "calendar/clock.h"
+#include "model/clock.h"
 #include "model/calendardata.h"
 #include "reminders/reminderpopup.h"
 #include "reminders/reminders.h"

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <memory>
 
-#include "calendar/clock.h"
+#include "model/clock.h"
 #include "model/calendardata.h"
 #include "reminders/clockwatcher.h"
 #include "reminders/reminders.h"

@@ -1,4 +1,4 @@
-#include "calendar/token.h"
+#include "window/token.h"
 
 #include <QAccessible>
 #include <QLinearGradient>
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "calendar/clock.h"
+#include "model/clock.h"
 
 namespace {
 

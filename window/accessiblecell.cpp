@@ -1,9 +1,9 @@
-#include "calendar/accessiblecell.h"
+#include "window/accessiblecell.h"
 
 #include <QTextDocumentFragment>
 #include <QWidget>
 
-#include "calendar/token.h"
+#include "window/token.h"
 
 namespace {
 

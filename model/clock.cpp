@@ -1,4 +1,4 @@
-#include "calendar/clock.h"
+#include "model/clock.h"
 
 QDateTime Clock::fixed;
 

@@ -18,11 +18,11 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-#include "calendar/calendar.h"
-#include "calendar/clock.h"
-#include "calendar/daystable.h"
-#include "calendar/focusring.h"
-#include "calendar/token.h"
+#include "window/calendar.h"
+#include "model/clock.h"
+#include "window/daystable.h"
+#include "window/focusring.h"
+#include "window/token.h"
 #include "dialogs/calendarsdialog.h"
 #include "gadget/button.h"
 #include "model/event.h"

@@ -17,9 +17,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "calendar/calendar.h"
-#include "calendar/daystable.h"
-#include "calendar/token.h"
+#include "window/calendar.h"
+#include "window/daystable.h"
+#include "window/token.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"

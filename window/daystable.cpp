@@ -1,4 +1,4 @@
-#include "calendar/daystable.h"
+#include "window/daystable.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -17,11 +17,11 @@
 #include <array>
 #include <vector>
 
-#include "calendar/accessiblecell.h"
-#include "calendar/daypopup.h"
-#include "calendar/focusring.h"
-#include "calendar/textfit.h"
-#include "calendar/token.h"
+#include "window/accessiblecell.h"
+#include "window/daypopup.h"
+#include "window/focusring.h"
+#include "window/textfit.h"
+#include "window/token.h"
 
 namespace {
 

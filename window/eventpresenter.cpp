@@ -1,11 +1,11 @@
-#include "calendar/eventpresenter.h"
+#include "window/eventpresenter.h"
 
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
-#include "calendar/daystable.h"
+#include "window/daystable.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "gadget/button.h"

@@ -1,4 +1,4 @@
-#include "calendar/calendar.h"
+#include "window/calendar.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -24,12 +24,12 @@
 
 #include <algorithm>
 
-#include "calendar/accessiblecell.h"
-#include "calendar/clock.h"
-#include "calendar/daystable.h"
-#include "calendar/eventpresenter.h"
-#include "calendar/settingswarning.h"
-#include "calendar/textfit.h"
+#include "window/accessiblecell.h"
+#include "model/clock.h"
+#include "window/daystable.h"
+#include "window/eventpresenter.h"
+#include "dialogs/settingswarning.h"
+#include "window/textfit.h"
 #include "dialogs/calendarsdialog.h"
 #include "dialogs/connectionworkflow.h"
 #include "gadget/accessiblebutton.h"

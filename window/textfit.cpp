@@ -1,4 +1,4 @@
-#include "calendar/textfit.h"
+#include "window/textfit.h"
 
 #include "gadget/richtextcache.h"
 

@@ -23,10 +23,6 @@ public:
     // rectangle in global coordinates, inside the screen's work area.
     void showEvents(const QDate &date, const EventList &events, const QRect &cell);
 
-    // Gives `popup` this popup's look: a plain box on pale yellow, black text
-    // in the window's own face. Other popups beside the window share it.
-    static void applyLook(QFrame *popup);
-
 signals:
     void hidden();
 

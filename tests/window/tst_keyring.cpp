@@ -20,7 +20,7 @@
 #include <sys/prctl.h>
 #include <sys/types.h>
 
-#include "calendar/calendar.h"
+#include "window/calendar.h"
 #include "calendars/calendarlist.h"
 #include "dialogs/calendarsdialog.h"
 #include "dialogs/connectdialog.h"

@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QTextDocument>
 
-#include "calendar/clock.h"
-#include "calendar/textfit.h"
-#include "calendar/token.h"
+#include "model/clock.h"
+#include "window/textfit.h"
+#include "window/token.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "calendar/daypopup.h"
+#include "window/daypopup.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "gadget/popuplook.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ QLabel *plainLabel(const QString &text, const char *name, QWidget *parent)
 DayPopup::DayPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    applyLook(this);
+    PopupLook::apply(this);
 
     heading = plainLabel(QString(), "heading", this);
     QFont bold = heading->font();
@@ -41,23 +43,6 @@ DayPopup::DayPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
 }
 
 DayPopup::~DayPopup() = default;
-
-void DayPopup::applyLook(QFrame *popup)
-{
-    popup->setFrameStyle(QFrame::Box | QFrame::Plain);
-    popup->setAutoFillBackground(true);
-    QPalette colours = popup->palette();
-    colours.setColor(QPalette::Window, QColor::fromRgb(255, 255, 225));
-    colours.setColor(QPalette::WindowText, Qt::black);
-    popup->setPalette(colours);
-
-    // The face of the window's own texts: left to the language's default, a
-    // Japanese desktop would set the Latin titles and times in its CJK font's
-    // fixed-width letters; the language's own characters still come from it.
-    QFont face = popup->font();
-    face.setFamilies({QStringLiteral("Verdana")});
-    popup->setFont(face);
-}
 
 void DayPopup::showEvents(const QDate &date, const EventList &events, const QRect &cell)
 {

@@ -2,7 +2,7 @@
 #include <QSequentialAnimationGroup>
 #include <QTest>
 
-#include "calendar/daystable.h"
+#include "window/daystable.h"
 
 // Costs of the month grid: showing a month, painting one slide frame by frame,
 // and marking the 42 cells from a large answer.

@@ -1,4 +1,4 @@
-#include "calendar/settingswarning.h"
+#include "dialogs/settingswarning.h"
 
 #include <QMessageBox>
 #include <QTextStream>

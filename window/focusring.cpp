@@ -1,4 +1,4 @@
-#include "calendar/focusring.h"
+#include "window/focusring.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -18,11 +18,11 @@
 #include <QTranslator>
 
 #include "app/translations.h"
-#include "calendar/calendar.h"
-#include "calendar/clock.h"
-#include "calendar/daystable.h"
-#include "calendar/textfit.h"
-#include "calendar/token.h"
+#include "window/calendar.h"
+#include "model/clock.h"
+#include "window/daystable.h"
+#include "window/textfit.h"
+#include "window/token.h"
 #include "gadget/button.h"
 #include "preferences/preferencesdialog.h"
 #include "dialogs/connectdialog.h"

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <QTextDocument>
 
-#include "calendar/daypopup.h"
-#include "calendar/daystable.h"
-#include "calendar/textfit.h"
-#include "calendar/token.h"
+#include "window/daypopup.h"
+#include "window/daystable.h"
+#include "window/textfit.h"
+#include "window/token.h"
 
 using Marks = QList<QPair<QDate, QString>>;
 using Expected = QMap<QDate, QStringList>;
