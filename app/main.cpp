@@ -4,10 +4,10 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "app/commandline.h"
+#include "settings/commandline.h"
 #include "app/displayplatform.h"
 #include "app/instancelock.h"
-#include "app/settingsfolder.h"
+#include "settings/settingsfolder.h"
 #include "app/terminationhandler.h"
 #include "app/translations.h"
 #include "window/calendar.h"

@@ -3,9 +3,9 @@
 // destroyed in the reverse order at process exit.
 #include <QtGlobal>
 
-#include "app/commandline.h"
+#include "settings/commandline.h"
 #include "app/instancelock.h"
-#include "app/settingsfolder.h"
+#include "settings/settingsfolder.h"
 #include "gadget/desktoppinning.h"
 #include "settings/passwordkey.h"
 #include "settings/settings.h"

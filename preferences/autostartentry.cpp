@@ -7,8 +7,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "app/commandline.h"
-#include "app/settingsfolder.h"
+#include "settings/commandline.h"
+#include "settings/settingsfolder.h"
 #include "settings/settings.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QUrl>
 
-#include "service/serviceconfig.h"
+#include "settings/serviceconfig.h"
 
 QUrl ServiceRequest::url(const QString &path)
 {

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QUrl>
 
-#include "service/serviceconfig.h"
+#include "settings/serviceconfig.h"
 #include "settings/settings.h"
 #include "sources/keyring.h"
 

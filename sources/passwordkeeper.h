@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "sources/sourceconfig.h"
+#include "settings/sourceconfig.h"
 
 class Keyring;
 

@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QNetworkProxy>
 
-#include "service/serviceconfig.h"
+#include "settings/serviceconfig.h"
 #include "sources/caldavsource.h"
 #include "sources/googlesource.h"
-#include "sources/sourceconfig.h"
+#include "settings/sourceconfig.h"
 #include "sources/subscriptionsource.h"
 #include "sources/unavailablesource.h"
 

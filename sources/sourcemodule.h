@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/sourceconfig.h"
+#include "settings/sourceconfig.h"
 
 class EventSource;
 class Keyring;

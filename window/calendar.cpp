@@ -40,7 +40,7 @@
 #include "settings/settings.h"
 #include "sources/eventsource.h"
 #include "sources/passwordkeeper.h"
-#include "sources/sourceconfig.h"
+#include "settings/sourceconfig.h"
 #include "sources/sourcemodule.h"
 #include "sources/sourcemoduleloader.h"
 

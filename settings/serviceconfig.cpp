@@ -1,4 +1,4 @@
-#include "service/serviceconfig.h"
+#include "settings/serviceconfig.h"
 
 #include <QtGlobal>
 

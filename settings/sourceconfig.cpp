@@ -1,4 +1,4 @@
-#include "sources/sourceconfig.h"
+#include "settings/sourceconfig.h"
 
 #include "settings/settings.h"
 

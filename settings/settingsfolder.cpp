@@ -1,9 +1,9 @@
-#include "app/settingsfolder.h"
+#include "settings/settingsfolder.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
-#include "app/commandline.h"
+#include "settings/commandline.h"
 #include "settings/safefile.h"
 
 SettingsFolder::SettingsFolder(const CommandLine &commandLine)
