@@ -11,10 +11,10 @@
 #include "dialogs/connectdialog.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
-#include "sources/passwordkeeper.h"
+#include "keyring/passwordkeeper.h"
 #include "settings/sourceconfig.h"
-#include "sources/sourcemodule.h"
-#include "sources/sourcemoduleloader.h"
+#include "module/sourcemodule.h"
+#include "module/sourcemoduleloader.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "sources/accountcredentials.h"
+#include "keyring/accountcredentials.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;

@@ -12,7 +12,7 @@
 #include "service/servicerequest.h"
 #include "service/transferlimits.h"
 #include "settings/safefile.h"
-#include "sources/accountcredentials.h"
+#include "keyring/accountcredentials.h"
 #include "sources/calendarproperties.h"
 #include "sources/networkfailure.h"
 

@@ -39,10 +39,10 @@
 #include "preferences/preferencesdialog.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
-#include "sources/passwordkeeper.h"
+#include "keyring/passwordkeeper.h"
 #include "settings/sourceconfig.h"
-#include "sources/sourcemodule.h"
-#include "sources/sourcemoduleloader.h"
+#include "module/sourcemodule.h"
+#include "module/sourcemoduleloader.h"
 
 namespace {
 

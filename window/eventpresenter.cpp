@@ -13,8 +13,8 @@
 #include "reminders/notifier.h"
 #include "reminders/reminders.h"
 #include "sources/eventsource.h"
-#include "sources/sourcemodule.h"
-#include "sources/sourcemoduleloader.h"
+#include "module/sourcemodule.h"
+#include "module/sourcemoduleloader.h"
 
 EventPresenter::EventPresenter(QWidget *parentWindow, DaysTable *daysTable, Button *button)
     : QObject(parentWindow), window(parentWindow), grid(daysTable), connectButton(button)

@@ -4,7 +4,7 @@
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
 #include "settings/settings.h"
-#include "sources/passwordkeeper.h"
+#include "keyring/passwordkeeper.h"
 #include "tests/support/contrast.h"
 
 namespace {

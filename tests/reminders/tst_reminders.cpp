@@ -14,7 +14,7 @@
 #include "reminders/reminderpopup.h"
 #include "reminders/reminders.h"
 #include "reminders/reminderscheduler.h"
-#include "sources/desktopnotifier.h"
+#include "reminders/desktopnotifier.h"
 #include "sources/eventsource.h"
 
 // Reminders shown by a real dunst on the suite's own session bus, and the

@@ -14,8 +14,8 @@
 #include "gadget/button.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
-#include "sources/sourcemodule.h"
-#include "sources/sourcemoduleloader.h"
+#include "module/sourcemodule.h"
+#include "module/sourcemoduleloader.h"
 #include "tests/support/realprogram.h"
 
 // The cases run in order: the module, once loaded, stays loaded.

@@ -26,8 +26,8 @@
 #include "dialogs/connectdialog.h"
 #include "gadget/button.h"
 #include "settings/settings.h"
-#include "sources/passwordkeeper.h"
-#include "sources/secretservicekeyring.h"
+#include "keyring/passwordkeeper.h"
+#include "keyring/secretservicekeyring.h"
 #include "support/testserver.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "sources/sourcemoduleloader.h"
+#include "module/sourcemoduleloader.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 
-#include "sources/sourcemodule.h"
+#include "module/sourcemodule.h"
 
 namespace {
 

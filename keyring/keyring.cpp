@@ -1,4 +1,4 @@
-#include "sources/keyring.h"
+#include "keyring/keyring.h"
 
 Keyring::Keyring(QObject *parent) : QObject(parent) {}
 

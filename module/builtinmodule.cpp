@@ -1,8 +1,8 @@
 // Linked into programs that carry the sources themselves (the tests): the
 // loader then hands these out and loads nothing.
 
-#include "sources/networkmodule.h"
-#include "sources/sourcemoduleloader.h"
+#include "module/networkmodule.h"
+#include "module/sourcemoduleloader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sources/accountcredentials.h"
+#include "keyring/accountcredentials.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
-#include "sources/passwordkeeper.h"
+#include "keyring/passwordkeeper.h"
 
 #include <QPointer>
 #include <QUrl>
 
 #include "settings/serviceconfig.h"
 #include "settings/settings.h"
-#include "sources/keyring.h"
+#include "keyring/keyring.h"
 
 namespace {
 

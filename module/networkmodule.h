@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/sourcemodule.h"
+#include "module/sourcemodule.h"
 
 // The sources module's side of SourceModule: the classic account, calendar
 // addresses and the rest behind the source interface.

@@ -1,4 +1,4 @@
-#include "sources/secretservicekeyring.h"
+#include "keyring/secretservicekeyring.h"
 
 #include <QPointer>
 #include <QTimer>

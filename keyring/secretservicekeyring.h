@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "sources/keyring.h"
+#include "keyring/keyring.h"
 
 namespace QKeychain {
 class Job;

@@ -1,9 +1,9 @@
-#include "sources/networkmodule.h"
+#include "module/networkmodule.h"
 
 #include <QSslSocket>
 
-#include "sources/desktopnotifier.h"
-#include "sources/secretservicekeyring.h"
+#include "reminders/desktopnotifier.h"
+#include "keyring/secretservicekeyring.h"
 #include "sources/sourcefactory.h"
 
 bool NetworkModule::supportsTls() const

@@ -1,6 +1,6 @@
 // The entry point of the loadable module datewick-sources.
 
-#include "sources/networkmodule.h"
+#include "module/networkmodule.h"
 
 extern "C" Q_DECL_EXPORT SourceModule *datewickSourceModule()
 {

@@ -1,4 +1,4 @@
-#include "sources/desktopnotifier.h"
+#include "reminders/desktopnotifier.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
