@@ -9,7 +9,7 @@
 #include "window/token.h"
 #include "engine/calendarengine.h"
 #include "engine/engineclient.h"
-#include "sources/subscriptionsource.h"
+#include "sources/address/subscriptionsource.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include <sys/stat.h>
 
-#include "service/transferlimits.h"
-#include "sources/caldavcache.h"
-#include "sources/caldavsource.h"
+#include "sources/network/transferlimits.h"
+#include "sources/caldav/caldavcache.h"
+#include "sources/caldav/caldavsource.h"
 #include "support/radicaleserver.h"
 #include "support/testserver.h"
 #include "tests/support/watchdog.h"

@@ -19,9 +19,9 @@
 
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
-#include "sources/caldavsource.h"
-#include "sources/calendaraddress.h"
-#include "sources/subscriptionsource.h"
+#include "sources/caldav/caldavsource.h"
+#include "sources/address/calendaraddress.h"
+#include "sources/address/subscriptionsource.h"
 #include "support/testserver.h"
 #include "tests/support/watchdog.h"
 

@@ -1,11 +1,11 @@
-#include "sources/caldavcache.h"
+#include "sources/caldav/caldavcache.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "service/transferlimits.h"
+#include "sources/network/transferlimits.h"
 #include "settings/safefile.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "service/calendarservice.h"
+#include "sources/classic/calendarservice.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -8,10 +8,10 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "service/authservice.h"
-#include "service/feedparser.h"
-#include "service/servicerequest.h"
-#include "service/transferlimits.h"
+#include "sources/classic/authservice.h"
+#include "sources/classic/feedparser.h"
+#include "sources/network/servicerequest.h"
+#include "sources/network/transferlimits.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sources/calendaraddress.h"
+#include "sources/address/calendaraddress.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "sources/davclient.h"
+#include "sources/caldav/davclient.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -6,9 +6,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include "service/servicerequest.h"
-#include "service/transferlimits.h"
-#include "sources/networkfailure.h"
+#include "sources/network/servicerequest.h"
+#include "sources/network/transferlimits.h"
+#include "sources/network/networkfailure.h"
 
 namespace {
 

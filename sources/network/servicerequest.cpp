@@ -1,4 +1,4 @@
-#include "service/servicerequest.h"
+#include "sources/network/servicerequest.h"
 
 #include <QEventLoop>
 #include <QNetworkReply>

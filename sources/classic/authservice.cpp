@@ -1,4 +1,4 @@
-#include "service/authservice.h"
+#include "sources/classic/authservice.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -7,8 +7,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-#include "service/servicerequest.h"
-#include "service/transferlimits.h"
+#include "sources/network/servicerequest.h"
+#include "sources/network/transferlimits.h"
 
 namespace {
 

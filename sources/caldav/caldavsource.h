@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "sources/caldavcache.h"
-#include "sources/davclient.h"
+#include "sources/caldav/caldavcache.h"
+#include "sources/caldav/davclient.h"
 #include "sources/eventsource.h"
 
 class EngineClient;

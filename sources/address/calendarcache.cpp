@@ -1,4 +1,4 @@
-#include "sources/calendarcache.h"
+#include "sources/address/calendarcache.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
-#include "service/transferlimits.h"
+#include "sources/network/transferlimits.h"
 #include "settings/safefile.h"
 
 CalendarCache::CalendarCache(const QString &address, const QString &username)

@@ -1,4 +1,4 @@
-#include "sources/caldavsource.h"
+#include "sources/caldav/caldavsource.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -10,7 +10,7 @@
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
 #include "sources/calendarproperties.h"
-#include "sources/davmultistatus.h"
+#include "sources/caldav/davmultistatus.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sources/davmultistatus.h"
+#include "sources/caldav/davmultistatus.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>

@@ -1,4 +1,4 @@
-#include "sources/subscriptionsource.h"
+#include "sources/address/subscriptionsource.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -9,12 +9,12 @@
 
 #include "engine/engineclient.h"
 #include "preferences/preferences.h"
-#include "service/servicerequest.h"
-#include "service/transferlimits.h"
+#include "sources/network/servicerequest.h"
+#include "sources/network/transferlimits.h"
 #include "settings/safefile.h"
 #include "keyring/accountcredentials.h"
 #include "sources/calendarproperties.h"
-#include "sources/networkfailure.h"
+#include "sources/network/networkfailure.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sources/networkfailure.h"
+#include "sources/network/networkfailure.h"
 
 #include <QNetworkReply>
 #include <QUrl>

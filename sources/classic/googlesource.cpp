@@ -1,9 +1,9 @@
-#include "sources/googlesource.h"
+#include "sources/classic/googlesource.h"
 
 #include <QPointer>
 #include <QTimer>
 
-#include "service/calendarservice.h"
+#include "sources/classic/calendarservice.h"
 
 GoogleSource::GoogleSource(const QString &email, const QString &password, bool loginAtStart,
                            const QNetworkProxy &proxy, QObject *parent)

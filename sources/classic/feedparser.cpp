@@ -1,4 +1,4 @@
-#include "service/feedparser.h"
+#include "sources/classic/feedparser.h"
 
 #include <QList>
 #include <QXmlStreamReader>

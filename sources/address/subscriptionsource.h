@@ -8,8 +8,8 @@
 #include <QString>
 #include <QUrl>
 
-#include "sources/calendaraddress.h"
-#include "sources/calendarcache.h"
+#include "sources/address/calendaraddress.h"
+#include "sources/address/calendarcache.h"
 #include "sources/eventsource.h"
 
 class EngineClient;

@@ -1,4 +1,4 @@
-#include "service/transferlimits.h"
+#include "sources/network/transferlimits.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>
