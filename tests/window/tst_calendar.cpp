@@ -944,9 +944,14 @@ void TestCalendar::clockLine()
     // on the minute, and never more than ten seconds on.
     QVERIFY(calendar->timer.isActive());
     QVERIFY(calendar->timer.interval() <= 10001);
-    const int due =
+    // Measured from the nearest mark, before or after it: the timer's
+    // remaining time and the clock are read a moment apart, so a tick due
+    // just past a mark can read a few milliseconds short of it.
+    int due =
         (QTime::currentTime().msecsSinceStartOfDay() + calendar->timer.remainingTime()) % 10000;
-    QVERIFY2(due <= 50, qPrintable(QString::number(due)));
+    if (due > 5000)
+        due -= 10000;
+    QVERIFY2(qAbs(due) <= 50, qPrintable(QString::number(due)));
 
     // The locale's own long date and short time: in English the 12-hour clock,
     // elsewhere (German, Spanish) the 24-hour one.

@@ -167,6 +167,17 @@ void runSlide(DaysTable &table, const QString &name)
         table.slideDown();
 }
 
+// The slides' three steps (out, the wait beside it, in) last 400 ms each; the
+// suite runs them at a quarter of that, so it waits out less of them.
+constexpr int shortStep = 100;
+
+void shortenSlides(QSequentialAnimationGroup *transition)
+{
+    const auto steps = transition->findChildren<QPropertyAnimation *>();
+    for (QPropertyAnimation *step : steps)
+        step->setDuration(shortStep);
+}
+
 int along(const QPoint &offset, const QPoint &direction)
 {
     return offset.x() * direction.x() + offset.y() * direction.y();
@@ -382,6 +393,7 @@ void TestDaysTable::slides()
         QCOMPARE(step->duration(), 400);
         QCOMPARE(step->easingCurve().type(), easing[i]);
     }
+    shortenSlides(transition);
 
     MoveRecorder leaving;
     picture->installEventFilter(&leaving);
@@ -403,10 +415,10 @@ void TestDaysTable::slides()
     QVERIFY(after.toImage() != oldMonth);
     // The new month stays out of view while the old one leaves, though the
     // layout has run since its texts changed.
-    QTRY_VERIFY(transition->currentTime() > 100);
-    if (transition->currentTime() < 400)
+    QTRY_VERIFY(transition->currentTime() > shortStep / 4);
+    if (transition->currentTime() < shortStep)
         QVERIFY(!table.rect().intersects(grid->geometry()));
-    // Asked for again as soon as the first slide is under way, well inside its 800 ms.
+    // Asked for again as soon as the first slide is under way, well inside its length.
     QTRY_VERIFY(transition->currentTime() > 0);
     runSlide(table, other);
     QTRY_COMPARE_WITH_TIMEOUT(transition->state(), QAbstractAnimation::Stopped, 3000);
@@ -636,9 +648,9 @@ void TestDaysTable::resizeDuringSlide_data()
     QTest::addColumn<int>("after");
     QTest::addColumn<QSize>("size");
 
-    // Milliseconds into the slide: on the way out, or on the way back in.
+    // Milliseconds into the (shortened) slide: on the way out, or on the way back in.
     QTest::newRow("larger, leaving") << 1 << QSize(420, 230);
-    QTest::newRow("larger, coming back") << 401 << QSize(420, 230);
+    QTest::newRow("larger, coming back") << shortStep + 1 << QSize(420, 230);
     // Still above the grid's minimum, where the day names keep their gaps.
     QTest::newRow("smaller, leaving") << 1 << QSize(260, 140);
 }
@@ -657,6 +669,7 @@ void TestDaysTable::resizeDuringSlide()
     QWidget *grid = gridWidgetOf(table);
     auto *transition = table.findChild<QSequentialAnimationGroup *>();
     QVERIFY(transition);
+    shortenSlides(transition);
 
     table.slideLeft();
     QTRY_VERIFY(transition->currentTime() >= after);
