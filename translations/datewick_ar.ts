@@ -337,6 +337,21 @@
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>A time written with a digit missing was read as UTC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events have times written with a digit missing; they were read as UTC</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CalendarService</name>
@@ -766,6 +781,186 @@
     <message>
         <source>Connecting was interrupted.</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EventForm</name>
+    <message>
+        <source>&amp;All day</source>
+        <translation>&amp;طوال اليوم</translation>
+    </message>
+    <message>
+        <source>A&amp;pplies to:</source>
+        <translation>&amp;ينطبق على:</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>موعد</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>العنوان</translation>
+    </message>
+    <message>
+        <source>Dentist</source>
+        <translation>طبيب الأسنان</translation>
+    </message>
+    <message>
+        <source>%1 (read only)</source>
+        <translation>%1 (للقراءة فقط)</translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation>التقويم</translation>
+    </message>
+    <message>
+        <source>All day</source>
+        <translation>طوال اليوم</translation>
+    </message>
+    <message>
+        <source>Start date</source>
+        <translation>تاريخ البدء</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>وقت البدء</translation>
+    </message>
+    <message>
+        <source>End date</source>
+        <translation>تاريخ الانتهاء</translation>
+    </message>
+    <message>
+        <source>End time</source>
+        <translation>وقت الانتهاء</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>المكان</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message>
+        <source>Repeats</source>
+        <translation>التكرار</translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <translation>التذكير</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>بلا</translation>
+    </message>
+    <message>
+        <source>At the start</source>
+        <translation>عند البدء</translation>
+    </message>
+    <message>
+        <source>5 minutes before</source>
+        <translation>قبل ٥ دقائق</translation>
+    </message>
+    <message>
+        <source>15 minutes before</source>
+        <translation>قبل ١٥ دقيقة</translation>
+    </message>
+    <message>
+        <source>30 minutes before</source>
+        <translation>قبل ٣٠ دقيقة</translation>
+    </message>
+    <message>
+        <source>1 hour before</source>
+        <translation>قبل ساعة</translation>
+    </message>
+    <message>
+        <source>1 day before</source>
+        <translation>قبل يوم</translation>
+    </message>
+    <message>
+        <source>Applies to</source>
+        <translation>ينطبق على</translation>
+    </message>
+    <message>
+        <source>This occurrence</source>
+        <translation>هذا الموعد فقط</translation>
+    </message>
+    <message>
+        <source>All occurrences</source>
+        <translation>كل مواعيد السلسلة</translation>
+    </message>
+    <message>
+        <source>Problem</source>
+        <translation>مشكلة</translation>
+    </message>
+    <message>
+        <source>&amp;Title:</source>
+        <translation>&amp;العنوان:</translation>
+    </message>
+    <message>
+        <source>&amp;Calendar:</source>
+        <translation>&amp;التقويم:</translation>
+    </message>
+    <message>
+        <source>&amp;Starts:</source>
+        <translation>&amp;يبدأ:</translation>
+    </message>
+    <message>
+        <source>&amp;Ends:</source>
+        <translation>&amp;ينتهي:</translation>
+    </message>
+    <message>
+        <source>&amp;Location:</source>
+        <translation>&amp;المكان:</translation>
+    </message>
+    <message>
+        <source>&amp;Notes:</source>
+        <translation>&amp;ملاحظات:</translation>
+    </message>
+    <message>
+        <source>&amp;Repeats:</source>
+        <translation>&amp;التكرار:</translation>
+    </message>
+    <message>
+        <source>Re&amp;minder:</source>
+        <translation>&amp;التذكير:</translation>
+    </message>
+    <message>
+        <source>Give the event a title.</source>
+        <translation>أعطِ الموعد عنوانًا.</translation>
+    </message>
+    <message>
+        <source>No calendar here can be written to.</source>
+        <translation>لا يمكن الكتابة في أي تقويم هنا.</translation>
+    </message>
+    <message>
+        <source>The event must end after it starts.</source>
+        <translation>يجب أن ينتهي الموعد بعد بدئه.</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>أبدًا</translation>
+    </message>
+    <message>
+        <source>Every day</source>
+        <translation>كل يوم</translation>
+    </message>
+    <message>
+        <source>Every week on %1</source>
+        <translation>كل أسبوع يوم %1</translation>
+    </message>
+    <message>
+        <source>Every month on day %1</source>
+        <translation>كل شهر في اليوم %1</translation>
+    </message>
+    <message>
+        <source>Every year on %1</source>
+        <translation>كل سنة في %1</translation>
+    </message>
+    <message>
+        <source>MMMM d</source>
+        <comment>day of a yearly event</comment>
+        <translation>d MMMM</translation>
     </message>
 </context>
 <context>

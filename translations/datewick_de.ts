@@ -322,6 +322,17 @@
         </translation>
     </message>
     <message>
+        <source>A time written with a digit missing was read as UTC</source>
+        <translation>Eine Uhrzeit, der eine Ziffer fehlt, wurde als UTC gelesen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events have times written with a digit missing; they were read as UTC</source>
+        <translation>
+            <numerusform>%n Termin hat eine Uhrzeit, der eine Ziffer fehlt; sie wurde als UTC gelesen</numerusform>
+            <numerusform>%n Termine haben Uhrzeiten, denen eine Ziffer fehlt; sie wurden als UTC gelesen</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Repeating events in the %1 calendar cannot be followed here; only their first date is shown.</source>
         <translation>Wiederkehrende Termine im Kalender %1 können hier nicht verfolgt werden; nur ihr erstes Datum wird gezeigt.</translation>
     </message>
@@ -762,6 +773,186 @@
     <message>
         <source>Connecting was interrupted.</source>
         <translation>Das Verbinden wurde unterbrochen.</translation>
+    </message>
+</context>
+<context>
+    <name>EventForm</name>
+    <message>
+        <source>&amp;All day</source>
+        <translation>&amp;Ganztägig</translation>
+    </message>
+    <message>
+        <source>A&amp;pplies to:</source>
+        <translation>&amp;Gilt für:</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Termin</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Dentist</source>
+        <translation>Zahnarzt</translation>
+    </message>
+    <message>
+        <source>%1 (read only)</source>
+        <translation>%1 (schreibgeschützt)</translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation>Kalender</translation>
+    </message>
+    <message>
+        <source>All day</source>
+        <translation>Ganztägig</translation>
+    </message>
+    <message>
+        <source>Start date</source>
+        <translation>Beginn (Datum)</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Beginn (Uhrzeit)</translation>
+    </message>
+    <message>
+        <source>End date</source>
+        <translation>Ende (Datum)</translation>
+    </message>
+    <message>
+        <source>End time</source>
+        <translation>Ende (Uhrzeit)</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>Repeats</source>
+        <translation>Wiederholung</translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <translation>Erinnerung</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>At the start</source>
+        <translation>Zu Beginn</translation>
+    </message>
+    <message>
+        <source>5 minutes before</source>
+        <translation>5 Minuten vorher</translation>
+    </message>
+    <message>
+        <source>15 minutes before</source>
+        <translation>15 Minuten vorher</translation>
+    </message>
+    <message>
+        <source>30 minutes before</source>
+        <translation>30 Minuten vorher</translation>
+    </message>
+    <message>
+        <source>1 hour before</source>
+        <translation>1 Stunde vorher</translation>
+    </message>
+    <message>
+        <source>1 day before</source>
+        <translation>1 Tag vorher</translation>
+    </message>
+    <message>
+        <source>Applies to</source>
+        <translation>Gilt für</translation>
+    </message>
+    <message>
+        <source>This occurrence</source>
+        <translation>Nur dieser Termin</translation>
+    </message>
+    <message>
+        <source>All occurrences</source>
+        <translation>Alle Termine der Serie</translation>
+    </message>
+    <message>
+        <source>Problem</source>
+        <translation>Problem</translation>
+    </message>
+    <message>
+        <source>&amp;Title:</source>
+        <translation>&amp;Titel:</translation>
+    </message>
+    <message>
+        <source>&amp;Calendar:</source>
+        <translation>&amp;Kalender:</translation>
+    </message>
+    <message>
+        <source>&amp;Starts:</source>
+        <translation>&amp;Beginn:</translation>
+    </message>
+    <message>
+        <source>&amp;Ends:</source>
+        <translation>&amp;Ende:</translation>
+    </message>
+    <message>
+        <source>&amp;Location:</source>
+        <translation>&amp;Ort:</translation>
+    </message>
+    <message>
+        <source>&amp;Notes:</source>
+        <translation>&amp;Notizen:</translation>
+    </message>
+    <message>
+        <source>&amp;Repeats:</source>
+        <translation>&amp;Wiederholung:</translation>
+    </message>
+    <message>
+        <source>Re&amp;minder:</source>
+        <translation>E&amp;rinnerung:</translation>
+    </message>
+    <message>
+        <source>Give the event a title.</source>
+        <translation>Geben Sie dem Termin einen Titel.</translation>
+    </message>
+    <message>
+        <source>No calendar here can be written to.</source>
+        <translation>Keiner der Kalender kann beschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The event must end after it starts.</source>
+        <translation>Der Termin muss nach seinem Beginn enden.</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>Nie</translation>
+    </message>
+    <message>
+        <source>Every day</source>
+        <translation>Jeden Tag</translation>
+    </message>
+    <message>
+        <source>Every week on %1</source>
+        <translation>Jede Woche am %1</translation>
+    </message>
+    <message>
+        <source>Every month on day %1</source>
+        <translation>Jeden Monat am %1.</translation>
+    </message>
+    <message>
+        <source>Every year on %1</source>
+        <translation>Jedes Jahr am %1</translation>
+    </message>
+    <message>
+        <source>MMMM d</source>
+        <comment>day of a yearly event</comment>
+        <translation>d. MMMM</translation>
     </message>
 </context>
 <context>
