@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QDate>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QTime>
 
@@ -13,13 +12,10 @@
 // of the span. `calendarName` names the calendar it comes from; where several
 // calendars are shown, `calendarKey` tells which of the list it is and `color`
 // is that calendar's colour (invalid while only one calendar is shown).
-class Event : public QObject
+// A value: cheap to copy, and a default one is of no day at all.
+class Event
 {
 public:
-    Event();
-    Event(const Event &other);
-    Event &operator=(const Event &other);
-
     QDate date() const { return m_date; }
     void setDate(const QDate &date) { m_date = date; }
     QString title() const { return m_title; }
@@ -51,7 +47,7 @@ public:
 
 private:
     QDate m_date;
-    QString m_title;
+    QString m_title = QLatin1String("");
     QTime m_time;
     QString m_calendarName;
     QString m_calendarKey;
