@@ -6,20 +6,11 @@
 #include "settings/settings.h"
 #include "keyring/passwordkeeper.h"
 #include "tests/support/contrast.h"
+#include "tests/support/settingsfile.h"
 
 namespace {
 
 // Settings.ini as the given bytes, read afresh.
-void useSettingsFile(const QByteArray &contents)
-{
-    settings.sync();
-    QFile file(settings.fileName());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
-    file.close();
-    settings.sync();
-}
-
 QByteArray fileContents()
 {
     settings.sync();

@@ -7,6 +7,7 @@
 #include "calendars/calendarset.h"
 #include "settings/settings.h"
 #include "support/radicaleserver.h"
+#include "tests/support/settingsfile.h"
 
 namespace {
 
@@ -40,16 +41,6 @@ bool writeFile(const QString &path, const QByteArray &contents)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(contents) == contents.size();
-}
-
-void useSettingsFile(const QByteArray &contents)
-{
-    settings.sync();
-    QFile file(settings.fileName());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
-    file.close();
-    settings.sync();
 }
 
 // "date title [calendar name] [colour]" for each event of the day `day`.

@@ -21,6 +21,7 @@
 #include "preferences/preferencesdialog.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
+#include "tests/support/settingsfile.h"
 #include "tests/support/realprogram.h"
 
 namespace {
@@ -40,16 +41,6 @@ public:
 };
 
 // Settings.ini as the given bytes, read afresh.
-void useSettingsFile(const QByteArray &contents)
-{
-    settings.sync();
-    QFile file(settings.fileName());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
-    file.close();
-    settings.sync();
-}
-
 QString entryPath()
 {
     return qEnvironmentVariable("XDG_CONFIG_HOME") +
