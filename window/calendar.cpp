@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
-#include <QtMath>
 
 #include <algorithm>
 
@@ -28,6 +27,7 @@
 #include "model/clock.h"
 #include "window/daystable.h"
 #include "window/eventpresenter.h"
+#include "window/fontscale.h"
 #include "dialogs/settingswarning.h"
 #include "window/textfit.h"
 #include "dialogs/calendarsdialog.h"
@@ -533,20 +533,13 @@ void Calendar::scaleFonts()
     // step at a time.
     if (ratio != 1.0)
         ensureMinimumSize();
-    const double wanted = qBound(smallestFontScale, ratio, largestFontScale);
-    // In twentieths, so that a resize by a pixel does not relayout every
-    // label; down from the wanted size to the first whose text still fits.
     const double before = fontScale;
-    const int smallest = qCeil(smallestFontScale * 20 - 1e-9);
-    int step = qFloor(wanted * 20 + 1e-9);
-    for (; step > smallest; --step) {
-        applyFontScale(step / 20.0);
-        const QSize needed = layout()->totalMinimumSize();
-        if (needed.width() <= width() && needed.height() <= height())
-            break;
-    }
-    if (step <= smallest)
-        applyFontScale(smallestFontScale);
+    applyFontScale(FontScale::largestFitting(
+        ratio, smallestFontScale, largestFontScale, [this](double scale) {
+            applyFontScale(scale);
+            const QSize needed = layout()->totalMinimumSize();
+            return needed.width() <= width() && needed.height() <= height();
+        }));
     // The layout placed the children for the old size before this ran.
     if (fontScale != before)
         layout()->activate();
