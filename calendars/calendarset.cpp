@@ -165,12 +165,20 @@ void CalendarSet::make(const QString &key)
                 emit notStarted(key, problem);
                 return;
             }
-            // A calendar address still shows its cached copy; its server says
-            // whether it takes the request without the password.
-            if (!problem.isEmpty())
-                qWarning("Datewick: %s", qPrintable(problem));
+            // Without its password an account shows its cached copy and makes
+            // no login, which could only fail; a calendar address is fetched
+            // without one, in case its server does not ask.
             SourceConfig config = current.source;
             config.password = password;
+            if (password.isEmpty() && !config.username.isEmpty())
+                config.passwordProblem =
+                    problem.isEmpty()
+                        ? tr("The password is not remembered, so Datewick makes no login: "
+                             "enter it with Edit… in the calendars dialog, and tick Remember me "
+                             "to keep it.")
+                        : tr("%1 Datewick makes no login without it: enter the password again "
+                             "with Edit… in the calendars dialog.")
+                              .arg(problem);
             config.timedEvents = config.kind != QLatin1String("google") && timedEvents;
             EventSource *source = module->createSource(config, this);
             wire(key, source);
@@ -222,18 +230,20 @@ void CalendarSet::wire(const QString &key, EventSource *source)
         merge();
     });
     connect(source, &EventSource::statusChanged, this, [this, key] { takeStatus(key); });
-    connect(source, &EventSource::alarmsAvailable, this, [this, key](const AlarmList &alarms) {
-        const auto found = members.find(key);
-        if (found == members.end())
-            return;
-        found->alarms = alarms;
-        found->alarmsAnswered = true;
-        for (const Member &other : std::as_const(members)) {
-            if (other.source && !other.alarmsAnswered)
-                return;
-        }
-        mergeAlarms();
-    });
+    connect(source, &EventSource::alarmsAvailable, this,
+            [this, key](const AlarmList &alarms, bool whole) {
+                const auto found = members.find(key);
+                if (found == members.end())
+                    return;
+                found->alarms = alarms;
+                found->alarmsAnswered = true;
+                found->alarmsWhole = whole;
+                for (const Member &other : std::as_const(members)) {
+                    if (other.source && !other.alarmsAnswered)
+                        return;
+                }
+                mergeAlarms();
+            });
     if (!entry.hidden.isEmpty())
         source->setHiddenCalendars(entry.hidden);
     if (wantedFirst.isValid())
@@ -317,6 +327,14 @@ QString CalendarSet::fallbackName(const QString &key) const
         url.isLocalFile() || url.scheme().isEmpty() ? entry.source.address : url.path();
     const QString name = QFileInfo(path).fileName();
     return name.isEmpty() ? url.host() : name;
+}
+
+QString CalendarSet::accountName(const QString &key) const
+{
+    const CalendarEntry *held = list ? list->find(key) : nullptr;
+    if (held && isCalDav(*held) && held->name.isEmpty() && !held->source.username.isEmpty())
+        return tr("%1 at %2").arg(held->source.username, QUrl(held->source.address).host());
+    return nameOf(key);
 }
 
 QString CalendarSet::nameOf(const QString &key, const QString &calendarName) const
@@ -559,10 +577,20 @@ void CalendarSet::mergeAlarms()
     if (!list)
         return;
     AlarmList merged;
+    bool whole = true;
     for (const CalendarEntry &entry : list->entries()) {
-        const auto found = members.constFind(entry.key);
-        if (!entry.shown || found == members.cend() || !found->source)
+        if (!entry.shown)
             continue;
+        const auto found = members.constFind(entry.key);
+        if (found == members.cend() || !found->source) {
+            // Still waiting for its password, or not made yet; one that
+            // cannot be started has failed.
+            if (found == members.cend() || found->starting)
+                whole = false;
+            continue;
+        }
+        if (!found->alarmsAnswered || !found->alarmsWhole)
+            whole = false;
         for (const Alarm &alarm : found->alarms) {
             Alarm named(alarm);
             named.calendarName = nameOf(entry.key, alarm.calendarName);
@@ -571,7 +599,7 @@ void CalendarSet::mergeAlarms()
     }
     std::stable_sort(merged.begin(), merged.end(),
                      [](const Alarm &a, const Alarm &b) { return a.when < b.when; });
-    emit alarmsAvailable(merged);
+    emit alarmsAvailable(merged, whole);
 }
 
 CalendarSet::State CalendarSet::state(const QString &key) const
@@ -618,7 +646,7 @@ QString CalendarSet::summary() const
         if (known.updated.isValid() && (!updated.isValid() || known.updated > updated))
             updated = known.updated;
         if (!known.error.isEmpty())
-            errors << tr("%1: %2").arg(nameOf(entry.key), known.error);
+            errors << tr("%1: %2").arg(accountName(entry.key), known.error);
     }
     const int shown = shownCount();
     // Without a translation the text is the source's: both forms are written out.
@@ -654,9 +682,10 @@ void CalendarSet::updateStatus(bool memberChanged)
         if (known.updated.isValid() && (!updated.isValid() || known.updated > updated))
             updated = known.updated;
         if (!known.error.isEmpty())
-            errors << (several ? tr("%1: %2").arg(nameOf(entry.key), known.error) : known.error);
+            errors << (several ? tr("%1: %2").arg(accountName(entry.key), known.error)
+                               : known.error);
         for (const QString &note : known.notes)
-            notes << (several ? tr("%1: %2").arg(nameOf(entry.key), note) : note);
+            notes << (several ? tr("%1: %2").arg(accountName(entry.key), note) : note);
     }
     const QString error = errors.join(QStringLiteral("; "));
     const bool changed = (updated.isValid() && updated != lastUpdated()) || error != lastError() ||

@@ -23,7 +23,8 @@ class SourceModule;
 // its calendar's key, name and colour (no colour while one calendar is
 // shown), at most 50 a day. A hidden entry has no source at all, and a
 // hidden calendar of a CalDAV account is never asked for: neither marks nor
-// costs anything when paging. Alarms come from the shown calendars only.
+// costs anything when paging. Alarms come from the shown calendars only, and
+// are whole once each of them has been read (or has failed) at least once.
 class CalendarSet : public EventSource
 {
     Q_OBJECT
@@ -107,6 +108,8 @@ private:
         bool fresh = false;
         AlarmList alarms;
         bool alarmsAnswered = false;
+        // Its answer holds all its calendars' alarms.
+        bool alarmsWhole = false;
         // Waiting for its password.
         bool starting = false;
         // What the source was made for: another account needs another one.
@@ -125,6 +128,10 @@ private:
     // member's own status changed.
     void updateStatus(bool memberChanged = false);
     QString fallbackName(const QString &key) const;
+    // What the account's own words (its errors, its notes) are said under:
+    // a CalDAV account's name, as the calendars dialog shows it, never the
+    // name of one of its calendars.
+    QString accountName(const QString &key) const;
 
     QPointer<CalendarList> list;
     QHash<QString, Member> members;

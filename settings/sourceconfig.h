@@ -16,6 +16,9 @@ struct SourceConfig
     // google: log in at start (a remembered account).
     bool remembered = false;
     bool timedEvents = false;
+    // caldav, ical: why the account's password could not be had (a keyring
+    // that cannot be read, Remember me unticked); no login is made then.
+    QString passwordProblem;
     // QNetworkProxy::ProxyType values, as the settings keep them: 1 SOCKS 5,
     // 2 none, 3 HTTP.
     int proxyType = 2;
