@@ -4,14 +4,14 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "settings/commandline.h"
 #include "app/displayplatform.h"
 #include "app/instancelock.h"
-#include "settings/settingsfolder.h"
 #include "app/terminationhandler.h"
 #include "app/translations.h"
-#include "window/calendar.h"
 #include "dialogs/settingswarning.h"
+#include "settings/commandline.h"
+#include "settings/settingsfolder.h"
+#include "window/calendar.h"
 
 extern const bool readsProcessCommandLine = true;
 

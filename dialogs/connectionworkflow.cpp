@@ -6,15 +6,15 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "dialogs/settingswarning.h"
 #include "calendars/calendarlist.h"
 #include "dialogs/connectdialog.h"
-#include "settings/settings.h"
-#include "sources/eventsource.h"
+#include "dialogs/settingswarning.h"
 #include "keyring/passwordkeeper.h"
-#include "settings/sourceconfig.h"
 #include "module/sourcemodule.h"
 #include "module/sourcemoduleloader.h"
+#include "settings/settings.h"
+#include "settings/sourceconfig.h"
+#include "sources/eventsource.h"
 
 namespace {
 

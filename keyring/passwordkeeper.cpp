@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <QUrl>
 
+#include "keyring/keyring.h"
 #include "settings/serviceconfig.h"
 #include "settings/settings.h"
-#include "keyring/keyring.h"
 
 namespace {
 

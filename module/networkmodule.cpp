@@ -2,8 +2,8 @@
 
 #include <QSslSocket>
 
-#include "reminders/desktopnotifier.h"
 #include "keyring/secretservicekeyring.h"
+#include "reminders/desktopnotifier.h"
 #include "sources/sourcefactory.h"
 
 bool NetworkModule::supportsTls() const

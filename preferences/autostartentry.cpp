@@ -8,8 +8,8 @@
 #include <QStandardPaths>
 
 #include "settings/commandline.h"
-#include "settings/settingsfolder.h"
 #include "settings/settings.h"
+#include "settings/settingsfolder.h"
 
 namespace {
 

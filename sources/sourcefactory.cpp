@@ -4,10 +4,10 @@
 #include <QNetworkProxy>
 
 #include "settings/serviceconfig.h"
-#include "sources/caldav/caldavsource.h"
-#include "sources/classic/googlesource.h"
 #include "settings/sourceconfig.h"
 #include "sources/address/subscriptionsource.h"
+#include "sources/caldav/caldavsource.h"
+#include "sources/classic/googlesource.h"
 #include "sources/unavailablesource.h"
 
 EventSource *SourceFactory::create(const SourceConfig &config, QObject *parent)

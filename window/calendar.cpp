@@ -23,26 +23,26 @@
 
 #include <algorithm>
 
-#include "window/accessiblecell.h"
-#include "model/clock.h"
-#include "window/daystable.h"
-#include "window/eventpresenter.h"
-#include "window/fontscale.h"
-#include "dialogs/settingswarning.h"
-#include "window/textfit.h"
 #include "dialogs/calendarsdialog.h"
 #include "dialogs/connectionworkflow.h"
+#include "dialogs/settingswarning.h"
 #include "gadget/accessiblebutton.h"
 #include "gadget/button.h"
 #include "gadget/imageloader.h"
+#include "keyring/passwordkeeper.h"
+#include "model/clock.h"
+#include "module/sourcemodule.h"
+#include "module/sourcemoduleloader.h"
 #include "preferences/preferences.h"
 #include "preferences/preferencesdialog.h"
 #include "settings/settings.h"
-#include "sources/eventsource.h"
-#include "keyring/passwordkeeper.h"
 #include "settings/sourceconfig.h"
-#include "module/sourcemodule.h"
-#include "module/sourcemoduleloader.h"
+#include "sources/eventsource.h"
+#include "window/accessiblecell.h"
+#include "window/daystable.h"
+#include "window/eventpresenter.h"
+#include "window/fontscale.h"
+#include "window/textfit.h"
 
 namespace {
 

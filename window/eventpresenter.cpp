@@ -5,16 +5,16 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "window/daystable.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "gadget/button.h"
+#include "module/sourcemodule.h"
+#include "module/sourcemoduleloader.h"
 #include "preferences/preferences.h"
 #include "reminders/notifier.h"
 #include "reminders/reminders.h"
 #include "sources/eventsource.h"
-#include "module/sourcemodule.h"
-#include "module/sourcemoduleloader.h"
+#include "window/daystable.h"
 
 EventPresenter::EventPresenter(QWidget *parentWindow, DaysTable *daysTable, Button *button)
     : QObject(parentWindow), window(parentWindow), grid(daysTable), connectButton(button)

@@ -7,8 +7,8 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
-#include "sources/network/transferlimits.h"
 #include "settings/safefile.h"
+#include "sources/network/transferlimits.h"
 
 CalendarCache::CalendarCache(const QString &address, const QString &username)
     : folder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +

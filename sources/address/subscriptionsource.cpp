@@ -8,13 +8,13 @@
 #include <QTimer>
 
 #include "engine/engineclient.h"
-#include "preferences/preferences.h"
-#include "sources/network/servicerequest.h"
-#include "sources/network/transferlimits.h"
-#include "settings/safefile.h"
 #include "keyring/accountcredentials.h"
+#include "preferences/preferences.h"
+#include "settings/safefile.h"
 #include "sources/calendarproperties.h"
 #include "sources/network/networkfailure.h"
+#include "sources/network/servicerequest.h"
+#include "sources/network/transferlimits.h"
 
 namespace {
 

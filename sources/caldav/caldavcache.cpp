@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "sources/network/transferlimits.h"
 #include "settings/safefile.h"
+#include "sources/network/transferlimits.h"
 
 namespace {
 

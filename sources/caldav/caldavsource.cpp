@@ -9,8 +9,8 @@
 #include "engine/engineclient.h"
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
-#include "sources/calendarproperties.h"
 #include "sources/caldav/davmultistatus.h"
+#include "sources/calendarproperties.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include "sources/network/networkfailure.h"
 #include "sources/network/servicerequest.h"
 #include "sources/network/transferlimits.h"
-#include "sources/network/networkfailure.h"
 
 namespace {
 

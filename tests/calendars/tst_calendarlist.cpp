@@ -3,8 +3,8 @@
 
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
-#include "settings/settings.h"
 #include "keyring/passwordkeeper.h"
+#include "settings/settings.h"
 #include "tests/support/contrast.h"
 #include "tests/support/settingsfile.h"
 

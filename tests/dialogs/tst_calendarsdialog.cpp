@@ -18,7 +18,6 @@
 
 #include <functional>
 
-#include "window/calendar.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
@@ -27,6 +26,7 @@
 #include "gadget/button.h"
 #include "settings/settings.h"
 #include "support/radicaleserver.h"
+#include "window/calendar.h"
 
 namespace {
 

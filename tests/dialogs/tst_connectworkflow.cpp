@@ -17,9 +17,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "window/calendar.h"
-#include "window/daystable.h"
-#include "window/token.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
@@ -30,6 +27,9 @@
 #include "settings/settings.h"
 #include "sources/eventsource.h"
 #include "support/testserver.h"
+#include "window/calendar.h"
+#include "window/daystable.h"
+#include "window/token.h"
 
 namespace {
 

@@ -20,17 +20,17 @@
 #include <sys/prctl.h>
 #include <sys/types.h>
 
-#include "window/calendar.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
 #include "dialogs/connectdialog.h"
 #include "gadget/button.h"
-#include "settings/settings.h"
 #include "keyring/passwordkeeper.h"
 #include "keyring/secretservicekeyring.h"
+#include "settings/settings.h"
 #include "support/radicaleserver.h"
 #include "support/testserver.h"
+#include "window/calendar.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include "window/calendar.h"
-#include "window/daystable.h"
-#include "window/token.h"
 #include "preferences/autostartentry.h"
 #include "preferences/preferences.h"
 #include "preferences/preferencesdialog.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
-#include "tests/support/settingsfile.h"
 #include "tests/support/realprogram.h"
+#include "tests/support/settingsfile.h"
+#include "window/calendar.h"
+#include "window/daystable.h"
+#include "window/token.h"
 
 namespace {
 

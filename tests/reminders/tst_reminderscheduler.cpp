@@ -12,8 +12,8 @@
 
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
-#include "model/clock.h"
 #include "model/calendardata.h"
+#include "model/clock.h"
 #include "reminders/clockwatcher.h"
 #include "reminders/reminders.h"
 #include "reminders/reminderscheduler.h"

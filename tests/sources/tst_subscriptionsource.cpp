@@ -17,9 +17,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "keyring/accountcredentials.h"
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
-#include "keyring/accountcredentials.h"
 #include "sources/address/calendaraddress.h"
 #include "sources/address/subscriptionsource.h"
 #include "sources/caldav/caldavsource.h"

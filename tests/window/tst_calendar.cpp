@@ -18,18 +18,18 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-#include "window/calendar.h"
-#include "model/clock.h"
-#include "window/daystable.h"
-#include "window/focusring.h"
-#include "window/token.h"
 #include "dialogs/calendarsdialog.h"
 #include "gadget/button.h"
+#include "model/clock.h"
 #include "model/event.h"
 #include "preferences/preferencesdialog.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
 #include "tests/support/contrast.h"
+#include "window/calendar.h"
+#include "window/daystable.h"
+#include "window/focusring.h"
+#include "window/token.h"
 
 using Geometries = QMap<QString, QRect>;
 

@@ -20,8 +20,7 @@ void TestFontScale::largestFitting_data()
     QTest::addColumn<QList<double>>("tried");
 
     QTest::newRow("fits as wanted") << 1.0 << 2.0 << 1.0 << QList<double>{1.0};
-    QTest::newRow("down to a twentieth") << 1.27 << 1.15 << 1.15
-                                         << QList<double>{1.25, 1.2, 1.15};
+    QTest::newRow("down to a twentieth") << 1.27 << 1.15 << 1.15 << QList<double>{1.25, 1.2, 1.15};
     QTest::newRow("held to the largest") << 50.0 << 100.0 << 40.0 << QList<double>{40.0};
     QTest::newRow("held to the smallest") << 0.5 << 2.0 << 0.8 << QList<double>{};
     // The smallest is never tried: it is what is left.

@@ -18,16 +18,16 @@
 #include <QTranslator>
 
 #include "app/translations.h"
-#include "window/calendar.h"
+#include "dialogs/connectdialog.h"
+#include "gadget/button.h"
 #include "model/clock.h"
+#include "model/event.h"
+#include "preferences/preferencesdialog.h"
+#include "settings/settings.h"
+#include "window/calendar.h"
 #include "window/daystable.h"
 #include "window/textfit.h"
 #include "window/token.h"
-#include "gadget/button.h"
-#include "preferences/preferencesdialog.h"
-#include "dialogs/connectdialog.h"
-#include "model/event.h"
-#include "settings/settings.h"
 
 // Opens the window's fields to the test and pins its clock.
 class CalendarProbe : public Calendar
