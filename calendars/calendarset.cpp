@@ -337,7 +337,13 @@ QString CalendarSet::accountName(const QString &key) const
     return nameOf(key);
 }
 
-QString CalendarSet::nameOf(const QString &key, const QString &calendarName) const
+QString CalendarSet::nameOf(const QString &key, const QString &calendarAddress) const
+{
+    return shownName(key, calendarAddress, QString());
+}
+
+QString CalendarSet::shownName(const QString &key, const QString &calendarAddress,
+                               const QString &ownName) const
 {
     static const CalendarEntry none;
     const CalendarEntry *held = list ? list->find(key) : nullptr;
@@ -345,6 +351,11 @@ QString CalendarSet::nameOf(const QString &key, const QString &calendarName) con
     const auto found = members.constFind(key);
     const QList<Calendar> calendars =
         found == members.cend() ? QList<Calendar>() : found->state.calendars;
+    QString calendarName = ownName;
+    for (const Calendar &calendar : calendars) {
+        if (!calendarAddress.isEmpty() && calendar.address == calendarAddress)
+            calendarName = calendar.name;
+    }
     if (isCalDav(entry)) {
         // An account of several calendars names each by its own name.
         const qsizetype shown = std::count_if(calendars.cbegin(), calendars.cend(),
@@ -368,7 +379,7 @@ QString CalendarSet::nameOf(const QString &key, const QString &calendarName) con
     return calendarName.isEmpty() ? fallbackName(key) : calendarName;
 }
 
-QColor CalendarSet::colorOf(const QString &key, const QString &calendarName) const
+QColor CalendarSet::colorOf(const QString &key, const QString &calendarAddress) const
 {
     if (!list)
         return QColor();
@@ -382,21 +393,21 @@ QColor CalendarSet::colorOf(const QString &key, const QString &calendarName) con
         found == members.cend() ? QList<Calendar>() : found->state.calendars;
     if (!isCalDav(entry)) {
         if (!chosen && !calendars.isEmpty() && calendars.first().color.isValid())
-            return calendars.first().color;
+            return CalendarPalette::readable(calendars.first().color);
         return entry.color;
     }
-    // The account's calendars: each its own colour, else the entry's for the
-    // first and the palette's next ones for the others.
+    // The account's calendars, by address: each its own colour, else the
+    // entry's for the first and the palette's next ones for the others.
     int index = 0;
     for (int i = 0; i < calendars.size(); ++i) {
-        if (calendars.at(i).name == calendarName) {
+        if (calendars.at(i).address == calendarAddress) {
             index = i;
             break;
         }
     }
     if (index < calendars.size() && calendars.at(index).color.isValid() &&
         !(chosen && calendars.size() == 1))
-        return calendars.at(index).color;
+        return CalendarPalette::readable(calendars.at(index).color);
     if (index == 0)
         return entry.color;
     const QList<QColor> palette = CalendarPalette::colors();
@@ -459,6 +470,9 @@ void CalendarSet::merge()
     {
         const EventList *events;
         QString key;
+        // Its events come from the calendars of a CalDAV account, each
+        // carrying its calendar's address as its key.
+        bool account;
     };
     QList<Part> parts;
     std::vector<std::pair<qsizetype, qsizetype>> order; // part, event
@@ -470,7 +484,7 @@ void CalendarSet::merge()
             continue;
         any = true;
         const qsizetype part = parts.size();
-        parts.append({&found->events, entry.key});
+        parts.append({&found->events, entry.key, isCalDav(entry)});
         for (qsizetype i = 0; i < found->events.size(); ++i) {
             const QDate day = found->events.at(i).date();
             // An answer for the page before still marks the days both share.
@@ -487,14 +501,15 @@ void CalendarSet::merge()
         return Event::startsBefore(eventAt(a), eventAt(b));
     });
 
-    // The name and colour of each calendar (of an account: of each of its calendars).
+    // The name and colour of each calendar (of an account: of each of its
+    // calendars, by address).
     QHash<QString, std::pair<QString, QColor>> looks;
-    const auto lookOf = [&](const QString &key, const QString &calendarName) {
-        const QString id = key + QLatin1Char('\n') + calendarName;
+    const auto lookOf = [&](const QString &key, const QString &address, const QString &ownName) {
+        const QString id = key + QLatin1Char('\n') + address + QLatin1Char('\n') + ownName;
         auto found = looks.find(id);
         if (found == looks.end())
-            found = looks.insert(
-                id, {nameOf(key, calendarName), shown > 1 ? colorOf(key, calendarName) : QColor()});
+            found = looks.insert(id, {shownName(key, address, ownName),
+                                      shown > 1 ? colorOf(key, address) : QColor()});
         return *found;
     };
     // At most dayCap a day; the last one kept tells how many more the day holds.
@@ -511,9 +526,11 @@ void CalendarSet::merge()
         const size_t kept = std::min<size_t>(end - i, dayCap);
         for (size_t k = i; k < i + kept; ++k) {
             Event &event = capped.emplaceBack(eventAt(order[k]));
-            const QString &key = parts.at(order[k].first).key;
-            const auto [name, color] = lookOf(key, event.calendarName());
-            event.setCalendarKey(key);
+            const Part &part = parts.at(order[k].first);
+            const QString address = part.account ? event.calendarKey() : QString();
+            const auto [name, color] = lookOf(part.key, address, event.calendarName());
+            event.setCalendarKey(address.isEmpty() ? part.key
+                                                   : part.key + QLatin1Char('\n') + address);
             event.setCalendarName(name);
             event.setColor(color);
             event.setMoreCount(0);
@@ -593,7 +610,7 @@ void CalendarSet::mergeAlarms()
             whole = false;
         for (const Alarm &alarm : found->alarms) {
             Alarm named(alarm);
-            named.calendarName = nameOf(entry.key, alarm.calendarName);
+            named.calendarName = shownName(entry.key, QString(), alarm.calendarName);
             merged.append(named);
         }
     }

@@ -26,4 +26,11 @@ struct SourceConfig
     quint16 proxyPort = 0;
 
     static SourceConfig fromSettings();
+    // The address of a calendar (caldav, ical) spelt one way, so that two
+    // ways of writing it compare equal: the scheme in lower case (webcal and
+    // webcals as https, a CalDAV server without one as https), the host in
+    // lower case, without the scheme's default port, user name, fragment or
+    // trailing slash; a file's path (or file:// address) absolute, with its
+    // links resolved.
+    static QString comparableAddress(const QString &kind, const QString &address);
 };

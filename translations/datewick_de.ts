@@ -493,6 +493,10 @@
 <context>
     <name>ConnectDialog</name>
     <message>
+        <source>There is no such file: this reads as a web address, and https:// is put in front of it. Press OK to fetch the calendar from there.</source>
+        <translation>Diese Datei gibt es nicht: Das liest sich wie eine Webadresse, davor steht jetzt https://. Mit OK wird der Kalender von dort geholt.</translation>
+    </message>
+    <message>
         <source>Username:</source>
         <translation>Benutzername:</translation>
     </message>

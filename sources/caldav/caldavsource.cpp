@@ -658,7 +658,8 @@ quint64 CalDavSource::handOver(const Calendar &calendar, Answer &answer)
 {
     if (!answer.set) {
         answer.set = nextSet++;
-        engine->load(answer.set, answer.bodies, calendar.name);
+        // Told apart by address: two calendars of an account may share a name.
+        engine->load(answer.set, answer.bodies, calendar.name, QString(), calendar.url.toString());
         handedOver.append(answer.set);
     }
     return answer.set;
