@@ -4,14 +4,14 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "app/commandline.h"
 #include "app/displayplatform.h"
 #include "app/instancelock.h"
-#include "app/settingsfolder.h"
 #include "app/terminationhandler.h"
 #include "app/translations.h"
-#include "calendar/calendar.h"
-#include "calendar/settingswarning.h"
+#include "dialogs/settingswarning.h"
+#include "settings/commandline.h"
+#include "settings/settingsfolder.h"
+#include "window/calendar.h"
 
 extern const bool readsProcessCommandLine = true;
 

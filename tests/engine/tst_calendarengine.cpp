@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "calendar/daystable.h"
-#include "calendar/token.h"
 #include "engine/calendarengine.h"
 #include "engine/engineclient.h"
-#include "sources/subscriptionsource.h"
+#include "sources/address/subscriptionsource.h"
+#include "window/daystable.h"
+#include "window/token.h"
 
 namespace {
 
