@@ -5,6 +5,7 @@
 #include <QTime>
 #include <QTimer>
 
+#include "calendar/minutetimer.h"
 #include "gadget/gadget.h"
 
 class Button;
@@ -78,7 +79,8 @@ protected:
     QMenu *contextMenu = nullptr;
     PreferencesDialog *preferencesDialog = nullptr;
     CalendarsDialog *calendarsDialog = nullptr;
-    QTimer timer;
+    // The clock line's: once a minute, on the minute, and at a set clock.
+    MinuteTimer minute;
     QDate currentDate;
     QTime currentTime;
     QDate displayedDate;
@@ -98,8 +100,6 @@ private:
     // The window's minimum: its widest texts at the smallest text size.
     QSize smallestSize();
     void ensureMinimumSize();
-    // Runs the clock to the next ten-second mark, so the minute turns on time.
-    void scheduleTick();
     void updateConnectTip();
     void showFetching(bool fetching);
 
