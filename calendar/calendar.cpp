@@ -313,6 +313,28 @@ void Calendar::startSource()
     daysTable->displayDate(displayedDate);
 }
 
+void Calendar::startSourceAfterFirstFrame()
+{
+    sourceWaitsForFrame = true;
+    QTimer::singleShot(1000, this, &Calendar::startWaitingSource);
+}
+
+void Calendar::startWaitingSource()
+{
+    if (!sourceWaitsForFrame)
+        return;
+    sourceWaitsForFrame = false;
+    startSource();
+}
+
+void Calendar::paintEvent(QPaintEvent *event)
+{
+    Gadget::paintEvent(event);
+    // Queued: it runs once the frame painted now has gone out to the screen.
+    if (sourceWaitsForFrame)
+        QTimer::singleShot(0, this, &Calendar::startWaitingSource);
+}
+
 Calendar::~Calendar()
 {
     // The dialog goes before the calendars it shows, the sources before

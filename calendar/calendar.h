@@ -35,10 +35,15 @@ public:
     // calendar address's cached copy and fetch. It returns at once; what
     // waits runs from the event loop.
     void startSource();
+    // The same once the window's first frame is painted (or, should none
+    // come because the window is not on screen, a second on): the calendars'
+    // start never holds up the window.
+    void startSourceAfterFirstFrame();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -102,6 +107,7 @@ private:
     void ensureMinimumSize();
     void updateConnectTip();
     void showFetching(bool fetching);
+    void startWaitingSource();
 
     // The connect dialog and what it connects; a child of the window.
     ConnectionWorkflow *connection = nullptr;
@@ -116,6 +122,7 @@ private:
     // The side of the button pictures now shown.
     int pictureSize = 20;
     bool minimumKnown = false;
+    bool sourceWaitsForFrame = false;
     // The size last asked for, by the settings or a drag of the corner.
     QSize intendedSize;
 };

@@ -18,11 +18,14 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <functional>
+
 #include "calendar/calendar.h"
 #include "calendar/clock.h"
 #include "calendar/daystable.h"
 #include "calendar/focusring.h"
 #include "calendar/token.h"
+#include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
 #include "gadget/button.h"
 #include "model/event.h"
@@ -97,6 +100,8 @@ private slots:
     void clockLine();
     void clockLineTurnsOnTheMinute_data();
     void clockLineTurnsOnTheMinute();
+    void calendarsStartAfterTheFirstFrame_data();
+    void calendarsStartAfterTheFirstFrame();
     void namesFollowTheLocale_data();
     void namesFollowTheLocale();
     void dateChangeRedrawsTheGrid_data();
@@ -1024,6 +1029,65 @@ void TestCalendar::clockLineTurnsOnTheMinute()
     QCOMPARE(
         calendar->minute.due(),
         QDateTime(after.date(), QTime(after.time().hour(), after.time().minute())).addSecs(60));
+}
+
+void TestCalendar::calendarsStartAfterTheFirstFrame_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true;
+    // A window that never paints (not on screen) starts them all the same.
+    QTest::newRow("never painted") << false;
+}
+
+void TestCalendar::calendarsStartAfterTheFirstFrame()
+{
+    QFETCH(bool, shown);
+
+    const QString path = QDir::current().filePath(QStringLiteral("first-frame.ics"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
+               "BEGIN:VEVENT\r\nUID:a@test\r\nDTSTART;VALUE=DATE:20250612\r\n"
+               "SUMMARY:Meeting\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    file.close();
+    Settings::setSourceKind(QStringLiteral("ical"));
+    Settings::setSourceAddress(path);
+    delete calendar;
+    calendar = new CalendarProbe;
+    const auto started = [this] {
+        const auto *set = calendar->findChild<CalendarSet *>();
+        return set && !set->findChildren<EventSource *>().isEmpty();
+    };
+    bool painted = false;
+    bool startedAtFirstPaint = false;
+    struct PaintSpy : QObject
+    {
+        std::function<void()> seen;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                seen();
+            return false;
+        }
+    } spy;
+    spy.seen = [&] {
+        if (!painted)
+            startedAtFirstPaint = started();
+        painted = true;
+    };
+    calendar->installEventFilter(&spy);
+    calendar->startSourceAfterFirstFrame();
+    QCoreApplication::processEvents();
+    QVERIFY(!started());
+    if (shown) {
+        calendar->show();
+        QVERIFY(QTest::qWaitForWindowExposed(calendar));
+        QTRY_VERIFY(painted);
+        QVERIFY(!startedAtFirstPaint);
+    }
+    QTRY_VERIFY(started());
+    calendar->removeEventFilter(&spy);
+    QCOMPARE(painted, shown);
 }
 
 void TestCalendar::namesFollowTheLocale_data()
