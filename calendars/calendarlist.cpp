@@ -131,6 +131,9 @@ void CalendarList::read()
                           "#rrggbb; it gets one of its own.")
                            .arg(i + 1)
                            .arg(color);
+        const QString given = valueOf(group, "PaletteColor").toString().trimmed();
+        if (hexColor.match(given).hasMatch())
+            item.given = QColor(given);
         if (settings.contains(group + QStringLiteral("/Password")))
             entry.source.password = Settings::sealedPassword(group + QStringLiteral("/Password"));
         entry.key = newKey();
@@ -167,20 +170,23 @@ QString CalendarList::newKey()
     return QString::number(nextKey++);
 }
 
+// A palette colour is given once, to an entry without one, and kept: giving
+// one calendar a colour, or adding and removing others, changes no other's.
 void CalendarList::fillColors()
 {
     QList<QColor> used;
     for (const Held &item : std::as_const(held)) {
         if (item.chosen.isValid())
             used << item.chosen;
+        else if (item.given.isValid())
+            used << item.given;
     }
     for (Held &item : held) {
-        if (item.chosen.isValid()) {
-            item.entry.color = item.chosen;
-            continue;
+        if (!item.chosen.isValid() && !item.given.isValid()) {
+            item.given = CalendarPalette::next(used);
+            used << item.given;
         }
-        item.entry.color = CalendarPalette::next(used);
-        used << item.entry.color;
+        item.entry.color = item.chosen.isValid() ? item.chosen : item.given;
     }
 }
 
@@ -437,6 +443,9 @@ void CalendarList::save()
         if (held.at(i).chosen.isValid())
             settings.setValue(group + QStringLiteral("Color"),
                               held.at(i).chosen.name(QColor::HexRgb));
+        else if (held.at(i).given.isValid())
+            settings.setValue(group + QStringLiteral("PaletteColor"),
+                              held.at(i).given.name(QColor::HexRgb));
         settings.setValue(group + QStringLiteral("Shown"), entry.shown);
         if (!entry.hidden.isEmpty())
             settings.setValue(group + QStringLiteral("Hidden"), entry.hidden);

@@ -78,6 +78,9 @@ private:
         CalendarEntry entry;
         // As the file or the user gave it; invalid when filled from the palette.
         QColor chosen;
+        // The palette's colour it was given, kept (PaletteColor) so that it
+        // keeps the colour it showed whatever the others are given later.
+        QColor given;
     };
 
     void read();

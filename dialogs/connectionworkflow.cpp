@@ -152,7 +152,8 @@ QString ConnectionWorkflow::sameCalendar(const SourceConfig &config, const QStri
         if (entry.key == key || entry.source.kind != config.kind)
             continue;
         if (google ? entry.source.username.compare(config.username, Qt::CaseInsensitive) == 0
-                   : entry.source.address == config.address &&
+                   : SourceConfig::comparableAddress(entry.source.kind, entry.source.address) ==
+                             SourceConfig::comparableAddress(config.kind, config.address) &&
                          entry.source.username == config.username)
             return entry.key;
     }

@@ -85,7 +85,7 @@ CalDavSource::CalDavSource(const QUrl &addressGiven, const QString &user, const 
     connect(engine, &EngineClient::alarmsReady, this,
             [this](quint64 number, const AlarmList &alarms) {
                 if (number == alarmsAsked)
-                    emit alarmsAvailable(alarms);
+                    emit alarmsAvailable(alarms, alarmsWhole);
             });
 }
 
@@ -148,6 +148,11 @@ void CalDavSource::setProxy(const QNetworkProxy &proxy)
     client->setProxy(proxy);
 }
 
+void CalDavSource::setPasswordProblem(const QString &why)
+{
+    passwordProblem = why;
+}
+
 QList<EventSource::Calendar> CalDavSource::knownCalendars() const
 {
     QList<EventSource::Calendar> known;
@@ -195,6 +200,17 @@ void CalDavSource::start()
         return;
     }
     loadCache();
+    if (client->lacksPassword()) {
+        phase = Phase::Failed;
+        setError(passwordProblem.isEmpty()
+                     ? tr("Datewick has no password for %1, so it makes no login: enter the "
+                          "password with Edit… in the calendars dialog.")
+                           .arg(username)
+                     : passwordProblem);
+        deliver();
+        emit discoveryFinished(false);
+        return;
+    }
     restartRefreshTimer();
     discover();
     deliver();
@@ -241,7 +257,7 @@ void CalDavSource::refresh()
         break;
     case Phase::Failed: {
         QString why;
-        if (DavClient::isAllowed(address, &why))
+        if (DavClient::isAllowed(address, &why) && !client->lacksPassword())
             discover();
         break;
     }
@@ -642,7 +658,8 @@ quint64 CalDavSource::handOver(const Calendar &calendar, Answer &answer)
 {
     if (!answer.set) {
         answer.set = nextSet++;
-        engine->load(answer.set, answer.bodies, calendar.name);
+        // Told apart by address: two calendars of an account may share a name.
+        engine->load(answer.set, answer.bodies, calendar.name, QString(), calendar.url.toString());
         handedOver.append(answer.set);
     }
     return answer.set;
@@ -669,6 +686,8 @@ void CalDavSource::answerAlarms()
         return;
     QList<quint64> sets;
     bool waiting = false;
+    // Before the calendars are listed, one without a kept copy is unread.
+    bool lacking = calendars.isEmpty();
     // Before the window has asked for its first page, that page may serve too.
     const bool pageCovers =
         !wantedFirst.isValid() || (wantedFirst <= alarmsFirst && wantedLast >= alarmsLast);
@@ -700,15 +719,18 @@ void CalDavSource::answerAlarms()
         }
         if (answer)
             sets.append(handOver(calendar, *answer));
+        else
+            lacking = true;
     }
     if (waiting)
         return;
     forgetUnused();
     alarmsFirst = QDate(); // answered; asked again by the next request
+    alarmsWhole = phase == Phase::Ready || phase == Phase::Failed || !lacking;
     if (sets.isEmpty()) {
         // Nothing known yet: said so, so that nobody waits for it.
         alarmsAsked = 0;
-        emit alarmsAvailable(AlarmList());
+        emit alarmsAvailable(AlarmList(), alarmsWhole);
         return;
     }
     alarmsAsked = engine->alarms(sets, alarmsFrom, alarmsTo, alarmsLead);

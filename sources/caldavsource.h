@@ -40,6 +40,10 @@ public:
     QString description() const override;
 
     void setProxy(const QNetworkProxy &proxy);
+    // Why the account has no password (the keyring's words); said in place
+    // of a login, which an account with a user name and no password never
+    // tries: it shows its kept copy only.
+    void setPasswordProblem(const QString &why);
     // Display names of the calendars shown, in the server's order.
     QStringList calendarNames() const;
     // The account's calendars by address, with their display names and
@@ -133,6 +137,8 @@ private:
     DavClient *client;
     EngineClient *engine;
     quint64 alarmsAsked = 0;
+    // Whether the alarms asked for hold every shown calendar's.
+    bool alarmsWhole = false;
     quint64 nextSet = 1;
     QList<quint64> handedOver;
     CalDavCache cache;
@@ -161,6 +167,7 @@ private:
     QTimer refreshTimer;
     QTimer saveTimer;
     QString addressError;
+    QString passwordProblem;
     // Calendars of events the server listed, shown or not.
     int listedCalendars = 0;
 };

@@ -29,7 +29,7 @@ DavClient::DavClient(const QUrl &accountUrl, const QString &username, const QStr
     : QObject(parent), manager(new QNetworkAccessManager(this)),
       // Credentials written into the address itself are never sent as part of it.
       account(accountUrl.adjusted(QUrl::RemoveUserInfo)), credentials(account, username, password),
-      preemptive(!username.isEmpty())
+      preemptive(credentials.canSignIn())
 {
     credentials.answerChallenges(manager);
 }
@@ -108,6 +108,7 @@ void DavClient::sendTo(const QByteArray &method, const QUrl &url, int depth, con
     ++sent;
     QNetworkReply *reply = manager->sendCustomRequest(request, method, body);
     reply->setProperty(basicSentProperty, basic);
+    AccountCredentials::bound(reply);
     TransferLimits::apply(reply, TransferLimits::calendarReplyCap);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, method, depth, body, done, redirects] {
@@ -131,6 +132,13 @@ void DavClient::finished(QNetworkReply *reply, const QByteArray &method, int dep
         AccountCredentials::wereOffered(reply))
         preemptive = false;
 
+    // Asked again and again: given up, as a refusal.
+    if (AccountCredentials::wasGivenUp(reply)) {
+        answer.status = 401;
+        answer.error = credentials.refusal(reply, basicSent);
+        done(answer);
+        return;
+    }
     if (TransferLimits::exceeded(reply) || answer.status == 0) {
         answer.status = 0;
         // A limit broken is no failure to connect; the others are worded as

@@ -55,6 +55,9 @@ public:
     void send(const QByteArray &method, const QUrl &url, int depth, const QByteArray &body,
               Callback done);
 
+    // A user name with no password that can be sent: nothing is signed in.
+    bool lacksPassword() const { return credentials.hasUser() && !credentials.canSignIn(); }
+
     // Requests sent so far, redirects included.
     int requestCount() const { return sent; }
 

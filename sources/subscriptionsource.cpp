@@ -64,7 +64,7 @@ SubscriptionSource::SubscriptionSource(const QString &address, const QString &us
             if (alarm.calendarName.isEmpty())
                 alarm.calendarName = fallback;
         }
-        emit alarmsAvailable(alarms);
+        emit alarmsAvailable(alarms, true);
     });
     refreshTimer->setSingleShot(true);
     connect(refreshTimer, &QTimer::timeout, this, &SubscriptionSource::refresh);
@@ -233,6 +233,7 @@ void SubscriptionSource::send(const QUrl &target)
             request.setRawHeader(QByteArrayLiteral("If-Modified-Since"), lastModified);
     }
     reply = manager->get(request);
+    AccountCredentials::bound(reply);
     TransferLimits::apply(reply, TransferLimits::calendarReplyCap);
     connect(reply, &QNetworkReply::finished, this, &SubscriptionSource::fetchFinished);
 }
@@ -300,8 +301,12 @@ QString SubscriptionSource::fetchError(const QNetworkReply *finished, int status
     if (TransferLimits::exceeded(finished))
         return TransferLimits::errorString(finished);
     const QString host = finished->url().host();
-    if (status == 401 || finished->error() == QNetworkReply::AuthenticationRequiredError)
+    if (status == 401 || finished->error() == QNetworkReply::AuthenticationRequiredError ||
+        AccountCredentials::wasGivenUp(finished)) {
+        if (!passwordProblem.isEmpty() && !username.isEmpty() && password.isEmpty())
+            return passwordProblem;
         return AccountCredentials(address.url(), username, password).refusal(finished, false);
+    }
     if (status == 404 || status == 410)
         return tr("There is no calendar at this address on %1 (it answered %2).")
             .arg(host)
@@ -474,9 +479,10 @@ void SubscriptionSource::requestAlarms(const QDateTime &from, const QDateTime &t
         alarmsAsked = engine->alarms({0}, from, to, defaultLeadMinutes);
         return;
     }
-    // Not read yet: nothing to remind of until it is (then it says statusChanged).
+    // Not read yet: nothing to remind of until it is (then it says
+    // statusChanged), unless it failed.
     alarmsAsked = 0;
-    emit alarmsAvailable(AlarmList());
+    emit alarmsAvailable(AlarmList(), !lastError().isEmpty());
 }
 
 void SubscriptionSource::setTimedEvents(bool included)

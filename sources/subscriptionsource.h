@@ -41,6 +41,10 @@ public:
     int refreshInterval() const;
     // The calendar's own name and colour, once a body of it has been read.
     QList<Calendar> knownCalendars() const override;
+    // Why the account's password could not be had: said, in place of Qt's
+    // words, when the server asks for it. The calendar is fetched all the
+    // same, without signing in.
+    void setPasswordProblem(const QString &why) { passwordProblem = why; }
     // Where the last good copy of a fetched calendar is kept.
     QString cachePath() const { return cache.bodyPath(); }
 
@@ -94,6 +98,7 @@ private:
     CalendarAddress address;
     QString username;
     QString password;
+    QString passwordProblem;
     bool timedEvents;
     CalendarCache cache;
     QNetworkAccessManager *manager = nullptr;

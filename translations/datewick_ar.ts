@@ -489,6 +489,10 @@
 <context>
     <name>ConnectDialog</name>
     <message>
+        <source>There is no such file: this reads as a web address, and https:// is put in front of it. Press OK to fetch the calendar from there.</source>
+        <translation>لا يوجد ملف بهذا الاسم: يبدو هذا عنوان ويب، فوُضع https:// قبله. اضغط «موافق» لجلب التقويم من هناك.</translation>
+    </message>
+    <message>
         <source>Google (classic sign-in)</source>
         <translation>Google (تسجيل الدخول التقليدي)</translation>
     </message>

@@ -4,6 +4,22 @@
 <context>
     <name>AccountCredentials</name>
     <message>
+        <source>%1 asks for the password. %2 Enter the right one with Edit… in the calendars dialog.</source>
+        <translation>%1 verlangt das Passwort. %2 Geben Sie das richtige mit „Bearbeiten…“ im Kalenderdialog ein.</translation>
+    </message>
+    <message>
+        <source>%1 asks for the password of %2, and Datewick has none: enter it with Edit… in the calendars dialog.</source>
+        <translation>%1 verlangt das Passwort von %2, und Datewick hat keines: Geben Sie es mit „Bearbeiten…“ im Kalenderdialog ein.</translation>
+    </message>
+    <message>
+        <source>%1 turned down each answer to its sign-in as out of date (a stale nonce) and asked again: Datewick stopped after %2 tries. Try again later; if it keeps happening, the server&apos;s clock or its sign-in settings are wrong.</source>
+        <translation>%1 hat jede Antwort auf seine Anmeldung als veraltet abgelehnt (eine abgelaufene Nonce) und erneut gefragt: Datewick hat nach %2 Versuchen aufgehört. Versuchen Sie es später noch einmal; wenn es wieder geschieht, stimmen die Uhr oder die Anmeldeeinstellungen des Servers nicht.</translation>
+    </message>
+    <message>
+        <source>%1 asks for a sign-in Datewick cannot give: Digest with %2 (Datewick answers Basic, and Digest with MD5). Ask the server&apos;s administrator to allow one of those, over https.</source>
+        <translation>%1 verlangt eine Anmeldung, die Datewick nicht geben kann: Digest mit %2 (Datewick beantwortet Basic und Digest mit MD5). Bitten Sie die Verwaltung des Servers, eine davon zuzulassen, über https.</translation>
+    </message>
+    <message>
         <source>%1 asks for a user name and password, but it is not %2, the address entered: Datewick gives the password only to %2.</source>
         <translation>%1 verlangt einen Benutzernamen und ein Passwort, ist aber nicht %2, die eingegebene Adresse: Datewick gibt das Passwort nur an %2.</translation>
     </message>
@@ -56,6 +72,10 @@
 </context>
 <context>
     <name>CalDavSource</name>
+    <message>
+        <source>Datewick has no password for %1, so it makes no login: enter the password with Edit… in the calendars dialog.</source>
+        <translation>Datewick hat kein Passwort für %1 und meldet sich daher nicht an: Geben Sie das Passwort mit „Bearbeiten…“ im Kalenderdialog ein.</translation>
+    </message>
     <message>
         <source>CalDAV at %1</source>
         <translation>CalDAV auf %1</translation>
@@ -472,6 +492,10 @@
 </context>
 <context>
     <name>ConnectDialog</name>
+    <message>
+        <source>There is no such file: this reads as a web address, and https:// is put in front of it. Press OK to fetch the calendar from there.</source>
+        <translation>Diese Datei gibt es nicht: Das liest sich wie eine Webadresse, davor steht jetzt https://. Mit OK wird der Kalender von dort geholt.</translation>
+    </message>
     <message>
         <source>Username:</source>
         <translation>Benutzername:</translation>
@@ -972,6 +996,14 @@
 <context>
     <name>PasswordKeeper</name>
     <message>
+        <source>The password is longer than %1 characters, more than any server takes, so Datewick does not send it.</source>
+        <translation>Das Passwort ist länger als %1 Zeichen, mehr als ein Server annimmt, daher sendet Datewick es nicht.</translation>
+    </message>
+    <message>
+        <source>The password in the desktop&apos;s keyring cannot be used: %1</source>
+        <translation>Das Passwort im Schlüsselbund der Arbeitsumgebung ist nicht nutzbar: %1</translation>
+    </message>
+    <message>
         <source>No password is stored, neither in Settings.ini nor in the desktop&apos;s keyring.</source>
         <translation>Es ist kein Passwort gespeichert, weder in Settings.ini noch im Schlüsselbund der Arbeitsumgebung.</translation>
     </message>
@@ -1202,6 +1234,13 @@
         <translation>
             <numerusform>%n Erinnerung verpasst, während Datewick nicht lief</numerusform>
             <numerusform>%n Erinnerungen verpasst, während Datewick nicht lief</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reminders at once</source>
+        <translation>
+            <numerusform>%n Erinnerung auf einmal</numerusform>
+            <numerusform>%n Erinnerungen auf einmal</numerusform>
         </translation>
     </message>
 </context>

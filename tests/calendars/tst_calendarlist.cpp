@@ -60,6 +60,7 @@ private slots:
     void passwordsStaySealedAndMoveWithTheirEntries_data();
     void passwordsStaySealedAndMoveWithTheirEntries();
     void colorsFromThePalette();
+    void paletteColorsStayOnceGiven();
 };
 
 void TestCalendarList::readsSettings_data()
@@ -292,6 +293,39 @@ void TestCalendarList::colorsFromThePalette()
     QCOMPARE(entries.at(0).color, palette.at(1));
     QCOMPARE(entries.at(1).color, palette.at(0));
     QCOMPARE(entries.at(2).color, palette.at(2));
+}
+
+// A calendar keeps the palette colour it showed: giving another its colour,
+// removing one before it or starting again changes it not.
+void TestCalendarList::paletteColorsStayOnceGiven()
+{
+    const QList<QColor> palette = CalendarPalette::colors();
+    useSettingsFile("[Sources]\nsize=3\n1\\Kind=ical\n1\\Address=/a.ics\n"
+                    "2\\Kind=ical\n2\\Address=/b.ics\n3\\Kind=ical\n3\\Address=/c.ics\n");
+    const auto colours = [](const CalendarList &list) {
+        QStringList names;
+        for (const CalendarEntry &entry : list.entries())
+            names << entry.color.name();
+        return names;
+    };
+    CalendarList list;
+    const QStringList before = colours(list);
+    QCOMPARE(before, (QStringList{palette.at(0).name(), palette.at(1).name(), palette.at(2).name()}));
+
+    CalendarEntry first = list.entries().at(0);
+    first.color = palette.at(1);
+    list.update(first);
+    QCOMPARE(colours(list), (QStringList{palette.at(1).name(), before.at(1), before.at(2)}));
+    list.remove(list.entries().at(0).key);
+    QCOMPARE(colours(list), before.mid(1));
+    QCOMPARE(colours(CalendarList()), before.mid(1));
+
+    // A new one takes a colour nobody shows.
+    CalendarEntry added;
+    added.source.kind = QStringLiteral("ical");
+    added.source.address = QStringLiteral("/d.ics");
+    list.add(added);
+    QCOMPARE(list.entries().at(2).color, palette.at(0));
 }
 
 QTEST_GUILESS_MAIN(TestCalendarList)

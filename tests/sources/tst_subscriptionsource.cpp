@@ -19,6 +19,7 @@
 
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
+#include "sources/accountcredentials.h"
 #include "sources/caldavsource.h"
 #include "sources/calendaraddress.h"
 #include "sources/subscriptionsource.h"
@@ -158,6 +159,8 @@ private slots:
     void conditionalRefresh();
     void challenges_data();
     void challenges();
+    void digestWithoutEntry_data();
+    void digestWithoutEntry();
     void passwordStaysAtTheOrigin_data();
     void passwordStaysAtTheOrigin();
     void untrustedServerIsRefused();
@@ -397,6 +400,32 @@ void TestSubscriptionSource::challenges()
     QVERIFY2(subscription->lastError().contains(error), qPrintable(subscription->lastError()));
     QVERIFY(!subscription->lastError().contains(QLatin1String("guess")));
     QCOMPARE(titles(*subscription).size(), error.isEmpty() ? 1 : 0);
+}
+
+void TestSubscriptionSource::digestWithoutEntry_data()
+{
+    QTest::addColumn<TestServer::Scheme>("scheme");
+    QTest::addColumn<QString>("words");
+
+    QTest::newRow("every answer a stale nonce")
+        << TestServer::Scheme::DigestStale << QStringLiteral("each answer");
+    QTest::newRow("SHA-256 only") << TestServer::Scheme::DigestSha256 << QStringLiteral("SHA-256");
+}
+
+// As for a CalDAV account: a few requests, then why, in words.
+void TestSubscriptionSource::digestWithoutEntry()
+{
+    QFETCH(TestServer::Scheme, scheme);
+    QFETCH(QString, words);
+
+    server->requireCredentials(scheme, "joe", "pw");
+    auto subscription =
+        source(QStringLiteral("/private.ics"), QStringLiteral("joe"), QStringLiteral("pw"));
+    QVERIFY(!subscription->connectNow());
+    QVERIFY2(subscription->lastError().contains(words), qPrintable(subscription->lastError()));
+    QTest::qWait(500);
+    QVERIFY2(server->requests().size() <= AccountCredentials::sendsPerRequest + 1,
+             qPrintable(QString::number(server->requests().size())));
 }
 
 void TestSubscriptionSource::passwordStaysAtTheOrigin_data()
