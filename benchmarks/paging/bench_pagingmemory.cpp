@@ -4,7 +4,9 @@
 // until its marks came, and 120 back, then rests. The resident memory and
 // what the C library counts in use are read once the start has settled and
 // again after the pages, each time once the engine thread has used no CPU
-// for four seconds (its work in quiet moments done). Each calendar kind runs
+// for four seconds (its work in quiet moments done). Also the engine's CPU
+// time in the first two seconds after the calendars started, and until the
+// start settled. Each calendar kind runs
 // in a process of its own, in turn, three times; the figures are medians.
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -71,6 +74,9 @@ int measure(int argc, char *argv[])
     calendar.show();
     if (!QTest::qWaitForWindowExposed(&calendar))
         return 1;
+    // The engine's CPU time over the first two seconds of the calendars.
+    qint64 earlyTicks = -1;
+    QTimer::singleShot(2000, &calendar, [&] { earlyTicks = engineTicks(); });
     calendar.startSource();
     auto *set = calendar.findChild<CalendarSet *>();
     auto *table = calendar.findChild<DaysTable *>();
@@ -85,6 +91,7 @@ int measure(int argc, char *argv[])
     if (!QTest::qWaitFor([&] { return answeredFor.isValid(); }, 60000))
         return 1;
     waitForQuietEngine(4000);
+    const qint64 startTicks = engineTicks();
     const double startRss = residentMiB();
     const double startHeap = inUseMiB();
 
@@ -102,6 +109,9 @@ int measure(int argc, char *argv[])
     for (int month = 0; month < months; ++month)
         page(Qt::Key_PageUp);
     waitForQuietEngine(4000);
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    std::printf("early-cpu %.0f\nstart-cpu %.0f\n", double(earlyTicks) * tick,
+                double(startTicks) * tick);
     std::printf("start-rss %.2f\nafter-rss %.2f\nstart-heap %.2f\nafter-heap %.2f\nfar-heap %.2f\n",
                 startRss, residentMiB(), startHeap, inUseMiB(), farHeap);
     std::fflush(stdout);
@@ -162,6 +172,12 @@ int main(int argc, char *argv[])
             }
             BenchmarkCalendar::addTimes(output, values[k]);
         }
+    }
+    std::printf("medians of %d runs, engine CPU ms: in the first 2 s, until the start settled\n",
+                runs);
+    for (int k = 0; k < kindCount; ++k) {
+        const auto get = [&](const char *key) { return median(values[k].value(key)); };
+        std::printf("%-32s %6.0f %6.0f\n", kinds[k].name, get("early-cpu"), get("start-cpu"));
     }
     std::printf("medians of %d runs, MiB: resident at start, after %d months on and back (ratio);"
                 " in use at start, %d months on, back\n",
