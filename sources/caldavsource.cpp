@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/engineclient.h"
+#include "model/eventeditor.h"
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
 #include "sources/calendarproperties.h"
@@ -72,9 +73,9 @@ bool sameCollection(const QUrl &a, const QUrl &b)
 CalDavSource::CalDavSource(const QUrl &addressGiven, const QString &user, const QString &password,
                            bool timed, QObject *parent)
     : EventSource(parent), client(new DavClient(addressGiven, user, password, this)),
-      engine(new EngineClient(this)), cache(addressGiven, user),
-      address(addressGiven.adjusted(QUrl::RemoveUserInfo)), username(user), timedEvents(timed),
-      refreshTimer(this), saveTimer(this)
+      eventWriter(new CalDavWriter(client, this)), engine(new EngineClient(this)),
+      cache(addressGiven, user), address(addressGiven.adjusted(QUrl::RemoveUserInfo)),
+      username(user), timedEvents(timed), refreshTimer(this), saveTimer(this)
 {
     connect(&refreshTimer, &QTimer::timeout, this, &CalDavSource::refresh);
     saveTimer.setSingleShot(true);
@@ -178,6 +179,38 @@ void CalDavSource::setHiddenCalendars(const QStringList &addresses)
 bool CalDavSource::isHidden(const Calendar &calendar) const
 {
     return !hidden.isEmpty() && hidden.contains(calendar.url.toString());
+}
+
+bool CalDavSource::isWritable(const QString &calendarAddress) const
+{
+    for (const Calendar &calendar : calendars) {
+        if (calendar.url.toString() == calendarAddress)
+            return calendar.writable;
+    }
+    return false;
+}
+
+CalDavWriter::Resource CalDavSource::resource(const QString &calendarAddress,
+                                              const QString &uid) const
+{
+    for (const Calendar &calendar : calendars) {
+        if (calendar.url.toString() == calendarAddress)
+            return calendar.resources.value(uid);
+    }
+    return CalDavWriter::Resource();
+}
+
+void CalDavSource::noteWritten(const QString &calendarAddress, const QString &uid,
+                               const CalDavWriter::Resource &resource)
+{
+    for (Calendar &calendar : calendars) {
+        if (calendar.url.toString() != calendarAddress)
+            continue;
+        if (resource.body.isEmpty())
+            calendar.resources.remove(uid);
+        else
+            calendar.resources.insert(uid, resource);
+    }
 }
 
 QStringList CalDavSource::calendarNames() const
@@ -371,7 +404,7 @@ void CalDavSource::listCalendars(const QUrl &collection, int depth)
     listing = true;
     client->send("PROPFIND", collection, depth,
                  propfind("<D:resourcetype/><D:displayname/><C:supported-calendar-component-set/>"
-                          "<CS:getctag/><A:calendar-color/>"),
+                          "<D:current-user-privilege-set/><CS:getctag/><A:calendar-color/>"),
                  [this](const DavClient::Answer &answer) { calendarsListed(answer); });
 }
 
@@ -429,8 +462,20 @@ void CalDavSource::calendarsListed(const DavClient::Answer &answer)
                             .text.trimmed();
         calendar.color = CalendarProperties::color(
             response.property(appleIcal, QStringLiteral("calendar-color")).text);
+        if (response.has(DavMultiStatus::dav, QStringLiteral("current-user-privilege-set"))) {
+            const QStringList granted =
+                response.property(DavMultiStatus::dav, QStringLiteral("current-user-privilege-set"))
+                    .privileges;
+            calendar.writable = std::any_of(granted.begin(), granted.end(), [](const QString &p) {
+                return p == DavMultiStatus::key(DavMultiStatus::dav, QStringLiteral("write")) ||
+                       p == DavMultiStatus::key(DavMultiStatus::dav,
+                                                QStringLiteral("write-content")) ||
+                       p == DavMultiStatus::key(DavMultiStatus::dav, QStringLiteral("all"));
+            });
+        }
         for (const Calendar &known : std::as_const(calendars)) {
             if (sameCollection(known.url, calendar.url)) {
+                calendar.resources = known.resources;
                 calendar.answers = known.answers;
                 calendar.busy = known.busy;
             }
@@ -581,8 +626,20 @@ void CalDavSource::queryAnswered(const QUrl &calendarUrl, const QDate &first, co
     for (const DavMultiStatus::Response &response : multiStatus.responses()) {
         const DavMultiStatus::Property data =
             response.property(DavMultiStatus::calDav, QStringLiteral("calendar-data"));
-        if (!data.text.isEmpty())
-            fresh.bodies.append(data.text.toUtf8());
+        if (data.text.isEmpty())
+            continue;
+        fresh.bodies.append(data.text.toUtf8());
+        CalDavWriter::Resource resource;
+        // Written to only within the account's origin, like everything else.
+        resource.url = answer.url.resolved(QUrl(response.href));
+        if (!client->isAccountOrigin(resource.url))
+            continue;
+        resource.etag = response.property(DavMultiStatus::dav, QStringLiteral("getetag"))
+                            .text.trimmed()
+                            .toUtf8();
+        resource.body = fresh.bodies.last();
+        for (const QString &uid : EventEditor::uids(resource.body))
+            calendar->resources.insert(uid, resource);
     }
     QList<Answer> &answers = calendar->answers;
     answers.erase(
