@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "gadget/gadget.h"
+#include "window/minutetimer.h"
 
 class Button;
 class CalendarsDialog;
@@ -34,10 +35,15 @@ public:
     // calendar address's cached copy and fetch. It returns at once; what
     // waits runs from the event loop.
     void startSource();
+    // The same once the window's first frame is painted (or, should none
+    // come because the window is not on screen, a second on): the calendars'
+    // start never holds up the window.
+    void startSourceAfterFirstFrame();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -78,7 +84,8 @@ protected:
     QMenu *contextMenu = nullptr;
     PreferencesDialog *preferencesDialog = nullptr;
     CalendarsDialog *calendarsDialog = nullptr;
-    QTimer timer;
+    // The clock line's: once a minute, on the minute, and at a set clock.
+    MinuteTimer minute;
     QDate currentDate;
     QTime currentTime;
     QDate displayedDate;
@@ -98,10 +105,9 @@ private:
     // The window's minimum: its widest texts at the smallest text size.
     QSize smallestSize();
     void ensureMinimumSize();
-    // Runs the clock to the next ten-second mark, so the minute turns on time.
-    void scheduleTick();
     void updateConnectTip();
     void showFetching(bool fetching);
+    void startWaitingSource();
 
     // The connect dialog and what it connects; a child of the window.
     ConnectionWorkflow *connection = nullptr;
@@ -116,6 +122,7 @@ private:
     // The side of the button pictures now shown.
     int pictureSize = 20;
     bool minimumKnown = false;
+    bool sourceWaitsForFrame = false;
     // The size last asked for, by the settings or a drag of the corner.
     QSize intendedSize;
 };
