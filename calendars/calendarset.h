@@ -123,6 +123,8 @@ private:
         // What the source was made for: another account needs another one.
         QString account;
         QStringList hidden;
+        // Whether the source includes timed events.
+        bool timedEvents = false;
     };
 
     void sync();
@@ -161,7 +163,6 @@ private:
     QDate wantedLast;
     QDate upcomingFirst;
     QDate upcomingLast;
-    bool timedEvents = false;
     bool alarmsWanted = false;
     QDateTime alarmsFrom;
     QDateTime alarmsTo;

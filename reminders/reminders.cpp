@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QWidget>
 
-#include "calendar/clock.h"
+#include "model/clock.h"
 #include "reminders/notifier.h"
 #include "reminders/reminderpopup.h"
 #include "reminders/reminderscheduler.h"

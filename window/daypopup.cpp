@@ -1,0 +1,194 @@
+#include "window/daypopup.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "gadget/popuplook.h"
+
+namespace {
+
+QLabel *plainLabel(const QString &text, const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    // Titles come from the calendar as written: never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+} // namespace
+
+DayPopup::DayPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    PopupLook::apply(this);
+
+    heading = plainLabel(QString(), "heading", this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+
+    layout = new QVBoxLayout;
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(4);
+    layout->addWidget(heading);
+    setLayout(layout);
+}
+
+DayPopup::~DayPopup() = default;
+
+void DayPopup::showEvents(const QDate &date, const EventList &events, const QRect &cell)
+{
+    const QLocale locale = QLocale::system();
+    heading->setText(locale.toString(date, QLocale::LongFormat));
+
+    EventList sorted = events;
+    // All-day events first, then by the time of day; ties keep the source's order.
+    std::stable_sort(sorted.begin(), sorted.end(), Event::startsBefore);
+
+    delete rows;
+    titles.clear();
+    listed = sorted;
+    rows = new QWidget(this);
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(2);
+    const QPalette dim = [this] {
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, Qt::darkGray);
+        return p;
+    }();
+    int more = 0; // events of the day the list was cut short of
+    // Where several calendars are shown, each event carries its calendar's colour.
+    const int swatchSize = qMax(6, fontMetrics().ascent() * 2 / 3);
+    for (int i = 0; i < sorted.size(); ++i) {
+        const Event &event = sorted.at(i);
+        more += event.moreCount();
+        if (event.color().isValid()) {
+            auto *swatch = new QFrame(rows);
+            swatch->setObjectName(QStringLiteral("swatch"));
+            swatch->setFixedSize(swatchSize, swatchSize);
+            swatch->setFrameStyle(QFrame::Box | QFrame::Plain);
+            swatch->setAutoFillBackground(true);
+            QPalette colours = swatch->palette();
+            colours.setColor(QPalette::Window, event.color());
+            colours.setColor(QPalette::WindowText, event.color().darker(160));
+            swatch->setPalette(colours);
+            grid->addWidget(swatch, i, 0, Qt::AlignCenter);
+        }
+        const QString when = event.time().isValid()
+                                 ? locale.toString(event.time(), QLocale::ShortFormat)
+                                 : tr("All day");
+        grid->addWidget(plainLabel(when, "time", rows), i, 1, Qt::AlignTop);
+        QLabel *title = plainLabel(event.title(), "title", rows);
+        titles.append(title);
+        grid->addWidget(title, i, 2, Qt::AlignTop);
+        if (!event.calendarName().isEmpty()) {
+            QLabel *calendar = plainLabel(event.calendarName(), "calendar", rows);
+            calendar->setPalette(dim);
+            grid->addWidget(calendar, i, 3, Qt::AlignTop);
+        }
+    }
+    if (more > 0) {
+        QLabel *rest = plainLabel(tr("and %n more", nullptr, more), "more", rows);
+        rest->setPalette(dim);
+        grid->addWidget(rest, int(sorted.size()), 2, 1, 2, Qt::AlignTop);
+    }
+    grid->setColumnStretch(2, 1);
+    for (int i = 0; i < grid->count(); ++i) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        if (QWidget *widget = grid->itemAt(i)->widget(); widget && row < sorted.size())
+            widget->setProperty("eventIndex", row);
+    }
+    picked = -1;
+    rows->setLayout(grid);
+    layout->addWidget(rows);
+
+    adjustSize();
+    // Right of the cell, or left of it where the right runs off the work area;
+    // always wholly inside it.
+    const QScreen *screen = QGuiApplication::screenAt(cell.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(cell.topLeft(), size());
+    QPoint at(cell.right() + 3, cell.top());
+    if (at.x() + width() > area.right() + 1)
+        at.setX(cell.left() - 2 - width());
+    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - width())));
+    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - height())));
+    move(at);
+    show();
+}
+
+void DayPopup::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    emit hidden();
+}
+
+void DayPopup::pick(int index)
+{
+    if (index < 0 || index >= titles.size())
+        return;
+    if (picked >= 0 && picked < titles.size())
+        titles.at(picked)->setAutoFillBackground(false);
+    picked = index;
+    QLabel *title = titles.at(index);
+    QPalette colours = title->palette();
+    colours.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight));
+    colours.setColor(QPalette::WindowText,
+                     palette().color(QPalette::Active, QPalette::HighlightedText));
+    title->setPalette(colours);
+    title->setAutoFillBackground(true);
+}
+
+void DayPopup::choose(int index)
+{
+    if (index < 0 || index >= listed.size())
+        return;
+    const Event event = listed.at(index);
+    hide();
+    emit eventChosen(event);
+}
+
+void DayPopup::mouseReleaseEvent(QMouseEvent *event)
+{
+    for (QWidget *widget = childAt(event->position().toPoint()); widget && widget != this;
+         widget = widget->parentWidget()) {
+        const QVariant index = widget->property("eventIndex");
+        if (index.isValid()) {
+            choose(index.toInt());
+            return;
+        }
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void DayPopup::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Down:
+        pick(picked < 0 ? 0 : picked + 1);
+        break;
+    case Qt::Key_Up:
+        pick(picked < 0 ? int(titles.size()) - 1 : picked - 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        choose(picked < 0 ? 0 : picked);
+        break;
+    default:
+        QFrame::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+#include <QFrame>
+
+#include "model/event.h"
+
+class QLabel;
+class QVBoxLayout;
+
+// The events of one day in a small popup beside its cell: the time of a
+// timed event (all-day ones first), the title and the calendar it is from.
+// A click on an event, or Enter on the one picked with the arrow keys, opens
+// it; a click elsewhere or Escape closes the popup.
+class DayPopup : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit DayPopup(QWidget *parent);
+    ~DayPopup() override;
+
+    // Lists `events` (those of `date`) and shows the popup beside `cell`, a
+    // rectangle in global coordinates, inside the screen's work area.
+    void showEvents(const QDate &date, const EventList &events, const QRect &cell);
+
+signals:
+    void hidden();
+    void eventChosen(const Event &event);
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QLabel *heading;
+    QWidget *rows = nullptr;
+    QVBoxLayout *layout;
+    EventList listed;
+    QList<QLabel *> titles;
+    int picked = 0;
+    void pick(int index);
+    void choose(int index);
+};
