@@ -134,7 +134,14 @@ void AgendaPopup::showAgenda(const QList<Agenda::Day> &days, const QRect &anchor
         tree->setFixedHeight(qMax(tall, 1));
 
         const int scrollBar = rows + 2 > tall ? tree->verticalScrollBar()->sizeHint().width() : 0;
-        tree->setFixedWidth(qMin(width + scrollBar + 4, area.width() - margins.left() - margins.right()));
+        const int room = area.width() - margins.left() - margins.right();
+        // Too wide for the screen: the titles give way, shortened at their end.
+        if (width + scrollBar + 4 > room) {
+            const int others = width - tree->columnWidth(TitleColumn);
+            tree->setColumnWidth(TitleColumn, qMax(room - scrollBar - 4 - others, 40));
+            width = others + tree->columnWidth(TitleColumn);
+        }
+        tree->setFixedWidth(qMin(width + scrollBar + 4, room));
     }
     adjustSize();
     // Right of the anchor, or left of it where the right runs off the work area.

@@ -192,7 +192,11 @@ Calendar::Calendar()
             connectButton->setImage(connectPicture());
     });
     // Today's cell opens what comes next; an event picked opens whole.
-    daysTable->setTodayHandler([this](const QRect &cell) { showAgendaAt(cell); });
+    // Like any day's popup, it opens only where there is something to list.
+    daysTable->setTodayHandler([this](const QRect &cell) {
+        if (!Agenda::group(events->upcoming(), Clock::now()).isEmpty())
+            showAgendaAt(cell);
+    });
     connect(daysTable, &DaysTable::eventChosen, this, &Calendar::showEventAt);
     // What the workflow connects goes into the list, its source to the set.
     connection->setCalendars(events->list());

@@ -41,10 +41,15 @@ QString linked(const QString &text)
         while (!link.isEmpty() && QStringLiteral(".,;:!?)]").contains(link.back()))
             link.chop(1);
         html += text.mid(at, match.capturedStart() - at).toHtmlEscaped();
-        if (isWebLink(QUrl(link)))
+        if (isWebLink(QUrl(link))) {
+            // A long address may break after its slashes and separators.
+            QString shown = link;
+            static const QRegularExpression breaks(QStringLiteral("([/?&=])"));
+            shown.replace(breaks, QStringLiteral("\\1") + QChar(0x200B));
             html += QStringLiteral("<a href=\"%1\">%2</a>")
                         .arg(QString::fromUtf8(QUrl(link).toEncoded()).toHtmlEscaped(),
-                             link.toHtmlEscaped());
+                             shown.toHtmlEscaped());
+        }
         else
             html += link.toHtmlEscaped();
         at = match.capturedStart() + link.size();
@@ -259,14 +264,14 @@ void EventView::display(const Event &event, const QRect &anchor)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(anchor.topLeft(), QSize(800, 600));
-    const int wide = qMin(fontMetrics().averageCharWidth() * 48, area.width() - 20);
+    const int wide = qMin(fontMetrics().averageCharWidth() * 64, area.width() - 40);
     fields->setFixedWidth(wide);
     title->setFixedWidth(wide);
-    fields->adjustSize();
+    const int tall = fields->hasHeightForWidth() ? fields->heightForWidth(wide)
+                                                 : fields->sizeHint().height();
     const int room = area.height() - title->heightForWidth(wide) - 40;
-    scroll->setFixedSize(wide + scroll->verticalScrollBar()->sizeHint().width() *
-                                    (fields->sizeHint().height() > room ? 1 : 0),
-                         qMax(20, qMin(fields->sizeHint().height(), room)));
+    scroll->setFixedSize(wide + (tall > room ? scroll->verticalScrollBar()->sizeHint().width() : 0),
+                         qMax(20, qMin(tall, room)));
     adjustSize();
     const bool mirrored = layoutDirection() == Qt::RightToLeft;
     QPoint at(mirrored ? anchor.left() - 2 - width() : anchor.right() + 3, anchor.top());

@@ -833,8 +833,12 @@ void TestCalendar::keys()
                 .contains(QLocale::system().monthName(expected.month())));
     // The focus stays on the grid, on the day shown.
     QCOMPARE(QApplication::focusWidget(), calendar->daysTable->focusCell());
+    // Today's cell says so first.
+    const QString day = QLocale::system().toString(expected, QLocale::LongFormat);
     QCOMPARE(qobject_cast<Token *>(calendar->daysTable->focusCell())->spokenName(),
-             QLocale::system().toString(expected, QLocale::LongFormat));
+             expected == Clock::today()
+                 ? QCoreApplication::translate("Token", "Today, %1").arg(day)
+                 : day);
     // Drawn around that day, now that the keyboard is in use.
     const auto *ring = calendar->daysTable->findChild<FocusRing *>();
     QVERIFY(ring && ring->isVisible());
