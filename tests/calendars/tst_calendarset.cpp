@@ -76,6 +76,7 @@ class TestCalendarSet : public QObject
 private slots:
     void init();
     void mergesTheShownCalendars();
+    void upcomingDaysBesideThePage();
     void hiddenCalendarsMarkNothing();
     void oneFailingCalendarKeepsTheOthers();
     void dayKeepsItsCap();
@@ -167,6 +168,48 @@ void TestCalendarSet::mergesTheShownCalendars()
     QCOMPARE(got.size(), 1);
     QCOMPARE(got.first().title, QStringLiteral("Standup"));
     QCOMPARE(got.first().calendarName, QStringLiteral("Work"));
+}
+
+// The agenda's days are answered beside the page, whichever page is shown,
+// merged and stamped as the page is; a page asked meanwhile cancels neither.
+void TestCalendarSet::upcomingDaysBesideThePage()
+{
+    const QString work = folder.filePath(QStringLiteral("upcoming-work.ics"));
+    const QString family = folder.filePath(QStringLiteral("upcoming-family.ics"));
+    QVERIFY(writeFile(work, calendar("X-WR-CALNAME:Work\r\n",
+                                     {timed("20260310T090000", "Standup"),
+                                      allDay("20260323", "Beyond"), allDay("20260309", "Before")})));
+    QVERIFY(writeFile(family, calendar("X-WR-CALNAME:Family\r\n",
+                                       {allDay("20260310", "Holiday"),
+                                        allDay("20260316", "Birthday")})));
+    useSettingsFile(QStringLiteral("[Sources]\nsize=2\n1\\Kind=ical\n1\\Address=%1\n"
+                                   "1\\TimedEvents=true\n2\\Kind=ical\n2\\Address=%2\n")
+                        .arg(work, family)
+                        .toUtf8());
+    CalendarList list;
+    CalendarSet set(&list);
+    EventList coming;
+    connect(&set, &EventSource::upcomingAvailable, this,
+            [&coming](const EventList &events) { coming = events; });
+    // Asked before the calendars are read: answered once they are.
+    set.requestUpcoming(QDate(2026, 3, 10), QDate(2026, 3, 22));
+    set.start();
+    // A page a year away, asked at once, takes nothing from the agenda.
+    set.requestEvents(QDate(2027, 2, 22), QDate(2027, 4, 4));
+    QTRY_COMPARE_WITH_TIMEOUT(coming.size(), 3, 10000);
+    QStringList shown;
+    for (const Event &event : std::as_const(coming))
+        shown << event.date().toString(Qt::ISODate) + QLatin1Char(' ') + event.title() +
+                     QLatin1Char(' ') + event.calendarName();
+    QCOMPARE(shown, (QStringList{"2026-03-10 Holiday Family", "2026-03-10 Standup Work",
+                                 "2026-03-16 Birthday Family"}));
+    QVERIFY(coming.at(0).color().isValid());
+
+    // The calendar's file changes: the agenda is answered anew by itself.
+    QVERIFY(writeFile(family, calendar("X-WR-CALNAME:Family\r\n", {allDay("20260311", "Moved")})));
+    set.refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(coming.size() == 2 && coming.at(1).title() == QLatin1String("Moved"),
+                             10000);
 }
 
 // A hidden entry has no source: nothing marks, nothing is fetched or read

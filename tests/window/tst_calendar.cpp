@@ -47,6 +47,7 @@ public:
     using Calendar::minute;
     using Calendar::monthsMenu;
     using Calendar::yearsMenu;
+    using Calendar::refreshEvents;
 
     void showMonth(const QDate &date)
     {
@@ -88,6 +89,7 @@ private slots:
     void sideButtonsStandOut();
     void todayFromTheClockLine();
     void clickGivesTheFocus();
+    void failingCalendarIsMarked();
     void keys_data();
     void keys();
     void enterShowsTheDay();
@@ -735,6 +737,53 @@ void TestCalendar::focusByClick() const
     QTRY_VERIFY(calendar->isActiveWindow());
     QVERIFY(calendar->daysTable->focusCell());
     QCOMPARE(QApplication::focusWidget(), calendar->daysTable->focusCell());
+}
+
+// One of two calendars fails: the connect button carries a red mark, in the
+// grid's sight, and its tooltip the words; once it reads again, the mark goes.
+void TestCalendar::failingCalendarIsMarked()
+{
+    const QString good = QDir::current().filePath(QStringLiteral("good.ics"));
+    const QString gone = QDir::current().filePath(QStringLiteral("gone.ics"));
+    const QByteArray body = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
+                            "BEGIN:VEVENT\r\nUID:g@test\r\nDTSTART;VALUE=DATE:20250612\r\n"
+                            "SUMMARY:Meeting\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const auto write = [&body](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(body) > 0;
+    };
+    QVERIFY(write(good));
+    QFile::remove(gone);
+    settings.beginWriteArray(QStringLiteral("Sources"), 2);
+    for (int i = 0; i < 2; ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(QStringLiteral("Kind"), QStringLiteral("ical"));
+        settings.setValue(QStringLiteral("Address"), i == 0 ? good : gone);
+    }
+    settings.endArray();
+    const auto cleanUp = qScopeGuard([] { settings.remove(QStringLiteral("Sources")); });
+    // Red as the mark's, whatever the scale.
+    const auto marked = [](QWidget *button) {
+        const QImage picture = button->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 80 && c.blue() < 80;
+            }
+        }
+        return red;
+    };
+    restart();
+    auto *button = child<Button>("connectButton");
+    QCOMPARE(marked(button), 0);
+    calendar->startSource();
+    QTRY_VERIFY(button->toolTip().contains(QStringLiteral("gone.ics")));
+    QTRY_VERIFY(marked(button) >= 4);
+
+    QVERIFY(write(gone));
+    calendar->refreshEvents();
+    QTRY_COMPARE(marked(button), 0);
 }
 
 void TestCalendar::clickGivesTheFocus()
