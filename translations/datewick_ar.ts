@@ -222,6 +222,10 @@
         <source>Calen&amp;dars…</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Coming &amp;up</source>
+        <translation>ال&amp;قادم</translation>
+    </message>
 </context>
 <context>
     <name>CalendarAddress</name>
@@ -778,6 +782,10 @@
     <message>
         <source>Week %1</source>
         <translation>الأسبوع %1</translation>
+    </message>
+    <message>
+        <source>The page shown before</source>
+        <translation>الصفحة المعروضة سابقًا</translation>
     </message>
 </context>
 <context>
@@ -1403,6 +1411,10 @@
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>Today, %1</source>
+        <translation>اليوم، %1</translation>
+    </message>
 </context>
 <context>
     <name>TransferLimits</name>
@@ -1428,6 +1440,352 @@
     <message>
         <source>No calendar connected</source>
         <translation>لا يوجد تقويم مرتبط</translation>
+    </message>
+</context>
+<context>
+    <name>Agenda</name>
+    <message>
+        <source>Today</source>
+        <translation>اليوم</translation>
+    </message>
+    <message>
+        <source>Tomorrow</source>
+        <translation>غدًا</translation>
+    </message>
+    <message>
+        <source>All day</source>
+        <translation>طوال اليوم</translation>
+    </message>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>from %1</source>
+        <translation>من %1</translation>
+    </message>
+    <message>
+        <source>until %1</source>
+        <translation>حتى %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Next: %1 at %2, in %n minutes</source>
+        <translation>
+            <numerusform>التالي: %1 في %2، بعد %Ln دقيقة</numerusform>
+            <numerusform>التالي: %1 في %2، بعد دقيقة واحدة</numerusform>
+            <numerusform>التالي: %1 في %2، بعد دقيقتين</numerusform>
+            <numerusform>التالي: %1 في %2، بعد %Ln دقائق</numerusform>
+            <numerusform>التالي: %1 في %2، بعد %Ln دقيقة</numerusform>
+            <numerusform>التالي: %1 في %2، بعد %Ln دقيقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Next: %1 at %2, in about %n hours</source>
+        <translation>
+            <numerusform>التالي: %1 في %2، بعد نحو %Ln ساعة</numerusform>
+            <numerusform>التالي: %1 في %2، بعد نحو ساعة</numerusform>
+            <numerusform>التالي: %1 في %2، بعد نحو ساعتين</numerusform>
+            <numerusform>التالي: %1 في %2، بعد نحو %Ln ساعات</numerusform>
+            <numerusform>التالي: %1 في %2، بعد نحو %Ln ساعة</numerusform>
+            <numerusform>التالي: %1 في %2، بعد نحو %Ln ساعة</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>AgendaPopup</name>
+    <message>
+        <source>Coming up</source>
+        <translation>القادم</translation>
+    </message>
+    <message numerus="yes">
+        <source>Coming up in the next %n days</source>
+        <translation>
+            <numerusform>القادم في %Ln يوم</numerusform>
+            <numerusform>القادم في اليوم التالي</numerusform>
+            <numerusform>القادم في اليومين التاليين</numerusform>
+            <numerusform>القادم في الأيام الـ%Ln التالية</numerusform>
+            <numerusform>القادم في الـ%Ln يومًا التالية</numerusform>
+            <numerusform>القادم في الـ%Ln يوم التالية</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Nothing in the next %n days</source>
+        <translation>
+            <numerusform>لا شيء في %Ln يوم</numerusform>
+            <numerusform>لا شيء في اليوم التالي</numerusform>
+            <numerusform>لا شيء في اليومين التاليين</numerusform>
+            <numerusform>لا شيء في الأيام الـ%Ln التالية</numerusform>
+            <numerusform>لا شيء في الـ%Ln يومًا التالية</numerusform>
+            <numerusform>لا شيء في الـ%Ln يوم التالية</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 (now)</source>
+        <translation>%1 (الآن)</translation>
+    </message>
+    <message>
+        <source>%1, %2, %3</source>
+        <translation>%1، %2، %3</translation>
+    </message>
+</context>
+<context>
+    <name>EventDetails</name>
+    <message>
+        <source>every day</source>
+        <translation>كل يوم</translation>
+    </message>
+    <message numerus="yes">
+        <source>every %n days</source>
+        <translation>
+            <numerusform>كل %Ln يوم</numerusform>
+            <numerusform>كل يوم</numerusform>
+            <numerusform>كل يومين</numerusform>
+            <numerusform>كل %Ln أيام</numerusform>
+            <numerusform>كل %Ln يومًا</numerusform>
+            <numerusform>كل %Ln يوم</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>every week on %1</source>
+        <translation>كل أسبوع يوم %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>every %n weeks on %1</source>
+        <translation>
+            <numerusform>كل %Ln أسبوع يوم %1</numerusform>
+            <numerusform>كل أسبوع يوم %1</numerusform>
+            <numerusform>كل أسبوعين يوم %1</numerusform>
+            <numerusform>كل %Ln أسابيع يوم %1</numerusform>
+            <numerusform>كل %Ln أسبوعًا يوم %1</numerusform>
+            <numerusform>كل %Ln أسبوع يوم %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>every week</source>
+        <translation>كل أسبوع</translation>
+    </message>
+    <message numerus="yes">
+        <source>every %n weeks</source>
+        <translation>
+            <numerusform>كل %Ln أسبوع</numerusform>
+            <numerusform>كل أسبوع</numerusform>
+            <numerusform>كل أسبوعين</numerusform>
+            <numerusform>كل %Ln أسابيع</numerusform>
+            <numerusform>كل %Ln أسبوعًا</numerusform>
+            <numerusform>كل %Ln أسبوع</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>every month on the first %1</source>
+        <translation>كل شهر في أول %1</translation>
+    </message>
+    <message>
+        <source>every month on the second %1</source>
+        <translation>كل شهر في ثاني %1</translation>
+    </message>
+    <message>
+        <source>every month on the third %1</source>
+        <translation>كل شهر في ثالث %1</translation>
+    </message>
+    <message>
+        <source>every month on the fourth %1</source>
+        <translation>كل شهر في رابع %1</translation>
+    </message>
+    <message>
+        <source>every month on the last %1</source>
+        <translation>كل شهر في آخر %1</translation>
+    </message>
+    <message>
+        <source>every month on its last day</source>
+        <translation>كل شهر في آخر يوم منه</translation>
+    </message>
+    <message>
+        <source>every month on day %1</source>
+        <translation>كل شهر في اليوم %1</translation>
+    </message>
+    <message>
+        <source>every month</source>
+        <translation>كل شهر</translation>
+    </message>
+    <message numerus="yes">
+        <source>every %n months</source>
+        <translation>
+            <numerusform>كل %Ln شهر</numerusform>
+            <numerusform>كل شهر</numerusform>
+            <numerusform>كل شهرين</numerusform>
+            <numerusform>كل %Ln أشهر</numerusform>
+            <numerusform>كل %Ln شهرًا</numerusform>
+            <numerusform>كل %Ln شهر</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>every year</source>
+        <translation>كل سنة</translation>
+    </message>
+    <message numerus="yes">
+        <source>every %n years</source>
+        <translation>
+            <numerusform>كل %Ln سنة</numerusform>
+            <numerusform>كل سنة</numerusform>
+            <numerusform>كل سنتين</numerusform>
+            <numerusform>كل %Ln سنوات</numerusform>
+            <numerusform>كل %Ln سنة</numerusform>
+            <numerusform>كل %Ln سنة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>every %n hours</source>
+        <translation>
+            <numerusform>كل %Ln ساعة</numerusform>
+            <numerusform>كل ساعة</numerusform>
+            <numerusform>كل ساعتين</numerusform>
+            <numerusform>كل %Ln ساعات</numerusform>
+            <numerusform>كل %Ln ساعة</numerusform>
+            <numerusform>كل %Ln ساعة</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>several times an hour</source>
+        <translation>عدة مرات في الساعة</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %n times</source>
+        <translation>
+            <numerusform>%1، %Ln مرة</numerusform>
+            <numerusform>%1، مرة واحدة</numerusform>
+            <numerusform>%1، مرتين</numerusform>
+            <numerusform>%1، %Ln مرات</numerusform>
+            <numerusform>%1، %Ln مرة</numerusform>
+            <numerusform>%1، %Ln مرة</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, until %2</source>
+        <translation>%1، حتى %2</translation>
+    </message>
+    <message>
+        <source>on several rules</source>
+        <translation>وفق عدة قواعد</translation>
+    </message>
+    <message>
+        <source>on several dates</source>
+        <translation>في عدة تواريخ</translation>
+    </message>
+</context>
+<context>
+    <name>EventView</name>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1، %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 – %3</source>
+        <translation>%1، %2 – %3</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 بتوقيت %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 – %3 in %4</source>
+        <translation>%1، %2 – %3 بتوقيت %4</translation>
+    </message>
+    <message>
+        <source>%1 – %2 in %3</source>
+        <translation>%1 – %2 بتوقيت %3</translation>
+    </message>
+    <message>
+        <source>At the start</source>
+        <translation>عند البدء</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n days</source>
+        <translation>
+            <numerusform>%Ln يوم</numerusform>
+            <numerusform>يوم واحد</numerusform>
+            <numerusform>يومان</numerusform>
+            <numerusform>%Ln أيام</numerusform>
+            <numerusform>%Ln يومًا</numerusform>
+            <numerusform>%Ln يوم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hours</source>
+        <translation>
+            <numerusform>%Ln ساعة</numerusform>
+            <numerusform>ساعة واحدة</numerusform>
+            <numerusform>ساعتان</numerusform>
+            <numerusform>%Ln ساعات</numerusform>
+            <numerusform>%Ln ساعة</numerusform>
+            <numerusform>%Ln ساعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes</source>
+        <translation>
+            <numerusform>%Ln دقيقة</numerusform>
+            <numerusform>دقيقة واحدة</numerusform>
+            <numerusform>دقيقتان</numerusform>
+            <numerusform>%Ln دقائق</numerusform>
+            <numerusform>%Ln دقيقة</numerusform>
+            <numerusform>%Ln دقيقة</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 before</source>
+        <translation>قبل %1</translation>
+    </message>
+    <message>
+        <source>%1 after the start</source>
+        <translation>بعد البدء بـ%1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Event: %1</source>
+        <translation>حدث: %1</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>متى</translation>
+    </message>
+    <message>
+        <source>There</source>
+        <translation>هناك</translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation>التقويم</translation>
+    </message>
+    <message>
+        <source>Where</source>
+        <translation>أين</translation>
+    </message>
+    <message>
+        <source>Meeting</source>
+        <translation>الاجتماع</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>الرابط</translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <translation>التذكير</translation>
+    </message>
+    <message>
+        <source>Repeats</source>
+        <translation>التكرار</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
     </message>
 </context>
 </TS>

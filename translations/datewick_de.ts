@@ -242,6 +242,10 @@
         <source>Calendars</source>
         <translation>Kalender</translation>
     </message>
+    <message>
+        <source>Coming &amp;up</source>
+        <translation>&amp;Demnächst</translation>
+    </message>
 </context>
 <context>
     <name>CalendarAddress</name>
@@ -779,6 +783,10 @@
     <message>
         <source>Week %1</source>
         <translation>Woche %1</translation>
+    </message>
+    <message>
+        <source>The page shown before</source>
+        <translation>Die zuvor gezeigte Seite</translation>
     </message>
 </context>
 <context>
@@ -1516,6 +1524,10 @@
             <numerusform>und %n weitere</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Today, %1</source>
+        <translation>Heute, %1</translation>
+    </message>
 </context>
 <context>
     <name>TransferLimits</name>
@@ -1576,6 +1588,296 @@
     <message>
         <source>%1 could not be reached (%2).</source>
         <translation>%1 war nicht erreichbar (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>Agenda</name>
+    <message>
+        <source>Today</source>
+        <translation>Heute</translation>
+    </message>
+    <message>
+        <source>Tomorrow</source>
+        <translation>Morgen</translation>
+    </message>
+    <message>
+        <source>All day</source>
+        <translation>Ganztägig</translation>
+    </message>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>from %1</source>
+        <translation>ab %1</translation>
+    </message>
+    <message>
+        <source>until %1</source>
+        <translation>bis %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Next: %1 at %2, in %n minutes</source>
+        <translation>
+            <numerusform>Als Nächstes: %1 um %2, in %n Minute</numerusform>
+            <numerusform>Als Nächstes: %1 um %2, in %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Next: %1 at %2, in about %n hours</source>
+        <translation>
+            <numerusform>Als Nächstes: %1 um %2, in etwa %n Stunde</numerusform>
+            <numerusform>Als Nächstes: %1 um %2, in etwa %n Stunden</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>AgendaPopup</name>
+    <message>
+        <source>Coming up</source>
+        <translation>Demnächst</translation>
+    </message>
+    <message numerus="yes">
+        <source>Coming up in the next %n days</source>
+        <translation>
+            <numerusform>Demnächst, am nächsten %n Tag</numerusform>
+            <numerusform>Demnächst, in den nächsten %n Tagen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Nothing in the next %n days</source>
+        <translation>
+            <numerusform>Nichts am nächsten %n Tag</numerusform>
+            <numerusform>Nichts in den nächsten %n Tagen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 (now)</source>
+        <translation>%1 (jetzt)</translation>
+    </message>
+    <message>
+        <source>%1, %2, %3</source>
+        <translation>%1, %2, %3</translation>
+    </message>
+</context>
+<context>
+    <name>EventDetails</name>
+    <message>
+        <source>every day</source>
+        <translation>jeden Tag</translation>
+    </message>
+    <message numerus="yes">
+        <source>every %n days</source>
+        <translation>
+            <numerusform>alle %n Tage</numerusform>
+            <numerusform>alle %n Tage</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>every week on %1</source>
+        <translation>jede Woche am %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>every %n weeks on %1</source>
+        <translation>
+            <numerusform>alle %n Wochen am %1</numerusform>
+            <numerusform>alle %n Wochen am %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>every week</source>
+        <translation>jede Woche</translation>
+    </message>
+    <message numerus="yes">
+        <source>every %n weeks</source>
+        <translation>
+            <numerusform>alle %n Wochen</numerusform>
+            <numerusform>alle %n Wochen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>every month on the first %1</source>
+        <translation>jeden Monat am ersten %1</translation>
+    </message>
+    <message>
+        <source>every month on the second %1</source>
+        <translation>jeden Monat am zweiten %1</translation>
+    </message>
+    <message>
+        <source>every month on the third %1</source>
+        <translation>jeden Monat am dritten %1</translation>
+    </message>
+    <message>
+        <source>every month on the fourth %1</source>
+        <translation>jeden Monat am vierten %1</translation>
+    </message>
+    <message>
+        <source>every month on the last %1</source>
+        <translation>jeden Monat am letzten %1</translation>
+    </message>
+    <message>
+        <source>every month on its last day</source>
+        <translation>jeden Monat am letzten Tag</translation>
+    </message>
+    <message>
+        <source>every month on day %1</source>
+        <translation>jeden Monat am %1.</translation>
+    </message>
+    <message>
+        <source>every month</source>
+        <translation>jeden Monat</translation>
+    </message>
+    <message numerus="yes">
+        <source>every %n months</source>
+        <translation>
+            <numerusform>alle %n Monate</numerusform>
+            <numerusform>alle %n Monate</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>every year</source>
+        <translation>jedes Jahr</translation>
+    </message>
+    <message numerus="yes">
+        <source>every %n years</source>
+        <translation>
+            <numerusform>alle %n Jahre</numerusform>
+            <numerusform>alle %n Jahre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>every %n hours</source>
+        <translation>
+            <numerusform>jede Stunde</numerusform>
+            <numerusform>alle %n Stunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>several times an hour</source>
+        <translation>mehrmals in der Stunde</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %n times</source>
+        <translation>
+            <numerusform>%1, %n-mal</numerusform>
+            <numerusform>%1, %n-mal</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, until %2</source>
+        <translation>%1, bis %2</translation>
+    </message>
+    <message>
+        <source>on several rules</source>
+        <translation>nach mehreren Regeln</translation>
+    </message>
+    <message>
+        <source>on several dates</source>
+        <translation>an mehreren Tagen</translation>
+    </message>
+</context>
+<context>
+    <name>EventView</name>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 – %3</source>
+        <translation>%1, %2 – %3</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 in %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 – %3 in %4</source>
+        <translation>%1, %2 – %3 in %4</translation>
+    </message>
+    <message>
+        <source>%1 – %2 in %3</source>
+        <translation>%1 – %2 in %3</translation>
+    </message>
+    <message>
+        <source>At the start</source>
+        <translation>Zu Beginn</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n days</source>
+        <translation>
+            <numerusform>%n Tag</numerusform>
+            <numerusform>%n Tage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hours</source>
+        <translation>
+            <numerusform>%n Stunde</numerusform>
+            <numerusform>%n Stunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes</source>
+        <translation>
+            <numerusform>%n Minute</numerusform>
+            <numerusform>%n Minuten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 before</source>
+        <translation>%1 vorher</translation>
+    </message>
+    <message>
+        <source>%1 after the start</source>
+        <translation>%1 nach Beginn</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Event: %1</source>
+        <translation>Termin: %1</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>Wann</translation>
+    </message>
+    <message>
+        <source>There</source>
+        <translation>Dort</translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation>Kalender</translation>
+    </message>
+    <message>
+        <source>Where</source>
+        <translation>Wo</translation>
+    </message>
+    <message>
+        <source>Meeting</source>
+        <translation>Besprechung</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <translation>Erinnerung</translation>
+    </message>
+    <message>
+        <source>Repeats</source>
+        <translation>Wiederholung</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
     </message>
 </context>
 </TS>
