@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
@@ -235,8 +236,14 @@ void TestAgenda::popupOpensAnEvent()
     // Titles as written: the tree shows text, never markup.
     QCOMPARE(shown, (QStringList{"Today|", "All day|Sprint <b>2</b>", "Tomorrow|",
                                  "9:00 AM – 9:15 AM|Standup"}));
+    // A screen reader meets a named tree of days and events, each event said whole.
     QCOMPARE(popup.accessibleName(), QStringLiteral("Coming up"));
-    QVERIFY(!tree->accessibleName().isEmpty());
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(tree);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::Tree);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Coming up in the next 14 days"));
+    QCOMPARE(tree->topLevelItem(3)->data(0, Qt::AccessibleTextRole).toString(),
+             QStringLiteral("Tomorrow, 9:00 AM – 9:15 AM, Standup"));
     // The first event has the focus; a step down passes over tomorrow's heading.
     QCOMPARE(tree->currentItem(), tree->topLevelItem(1));
     QTest::keyClick(tree, Qt::Key_Down);
@@ -320,6 +327,9 @@ void TestAgenda::viewOfAnInvitation()
     QVERIFY(view.field(QStringLiteral("repeats")).isEmpty());
     QVERIFY(view.field(QStringLiteral("description")).contains(QStringLiteral("- hiring")));
     QCOMPARE(view.accessibleName(), QStringLiteral("Event: Planning <b>Q2</b>"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&view)->role(), QAccessible::Dialog);
+    QCOMPARE(view.findChild<QLabel *>(QStringLiteral("location"))->accessibleName(),
+             QStringLiteral("Where: Room 4, Main Street 1"));
     // The title is shown as written.
     QCOMPARE(view.findChild<QLabel *>(QStringLiteral("title"))->textFormat(), Qt::PlainText);
     // Within the work area, at any length of notes.
