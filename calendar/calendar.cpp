@@ -349,7 +349,7 @@ void Calendar::showFetching(bool fetching)
 void Calendar::closeEvent(QCloseEvent *event)
 {
     if (closing) {
-        Settings::setCalendarPosition(pos());
+        Settings::setCalendarPosition(placeOnScreen());
         Settings::setCalendarSize(intendedSize.isValid() ? intendedSize : size());
         QCoreApplication::quit();
     }

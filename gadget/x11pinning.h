@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
 
+#include <optional>
 #include <vector>
 
 class QScreen;
@@ -18,8 +21,10 @@ class QWidget;
 // which every one of them leaves in view, and afterwards as an ordinary
 // window again. A gadget the window manager hides on its own (a minimise) is
 // brought back. Its opacity is also put on the window manager's frame, where
-// compositors of reparenting window managers read it. Everything here does
-// nothing unless the application runs on the xcb platform.
+// compositors of reparenting window managers read it: once per fade, never
+// for each of its steps. KWin's mark of a window it mapped without focusing
+// it ("demands attention") is taken off again. Everything here does nothing
+// unless the application runs on the xcb platform.
 class X11Pinning : public QAbstractNativeEventFilter
 {
 public:
@@ -39,6 +44,19 @@ public:
     // struts of the panels on it (i3, or no window manager).
     static QRect workArea(const QScreen *screen);
 
+    // Where the window is on the screen as the X server has it, which is not
+    // always where Qt asked for it: some window managers (those of Wayland
+    // compositors in XWayland) leave a client's moves undone without a word.
+    // Nothing when it cannot be read.
+    static std::optional<QPoint> serverPosition(QWidget *gadget);
+    // The name the window manager gives itself (_NET_WM_NAME of its
+    // _NET_SUPPORTING_WM_CHECK window); empty without one.
+    static QByteArray windowManagerName();
+
+    // Puts `opacity` on the window manager's frames, once, as a fade towards
+    // it starts; the window's own property follows the fade's steps.
+    void setFrameOpacity(double opacity);
+
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
@@ -53,7 +71,12 @@ private:
     void finishRemanage();
     // The window manager's frames around the window, up to the root.
     void findFrames();
+    // Writes the window's own opacity (once the window manager reparented
+    // it) or the fade's end on the frames.
     void copyOpacityToFrames();
+    void writeFrameOpacity();
+    // Asks the window manager to drop a "demands attention" it set itself.
+    void dropAttention();
 
     QPointer<QWidget> gadget;
     unsigned window;
@@ -61,6 +84,8 @@ private:
     void (*desktopShown)();
     std::vector<unsigned> frames;
     std::vector<unsigned> madeTypes;
+    // What the frames were given last, as _NET_WM_WINDOW_OPACITY has it.
+    std::optional<quint32> frameOpacity;
     QTimer settle;
     QTimer withdrawal;
     bool seenMapped = false;
