@@ -5,9 +5,13 @@
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "gadget/showntext.h"
 
 namespace {
 
@@ -37,6 +41,14 @@ DayPopup::DayPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(4);
     layout->addWidget(heading);
+    scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("rows"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    // The popup's pale yellow behind the rows.
+    scroll->viewport()->setAutoFillBackground(false);
+    layout->addWidget(scroll);
     setLayout(layout);
 }
 
@@ -68,8 +80,8 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     // All-day events first, then by the time of day; ties keep the source's order.
     std::stable_sort(sorted.begin(), sorted.end(), Event::startsBefore);
 
-    delete rows;
-    rows = new QWidget(this);
+    auto *rows = new QWidget;
+    rows->setAutoFillBackground(false);
     auto *grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(10);
@@ -80,6 +92,8 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
         return p;
     }();
     int more = 0; // events of the day the list was cut short of
+    // Long titles and names wrap, within these widths.
+    const int letter = fontMetrics().averageCharWidth();
     // Where several calendars are shown, each event carries its calendar's colour.
     const int swatchSize = qMax(6, fontMetrics().ascent() * 2 / 3);
     for (int i = 0; i < sorted.size(); ++i) {
@@ -101,9 +115,16 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
                                  ? locale.toString(event.time(), QLocale::ShortFormat)
                                  : tr("All day");
         grid->addWidget(plainLabel(when, "time", rows), i, 1, Qt::AlignTop);
-        grid->addWidget(plainLabel(event.title(), "title", rows), i, 2, Qt::AlignTop);
+        QLabel *title =
+            plainLabel(ShownText::plain(event.title(), ShownText::TitleLength), "title", rows);
+        // A long title takes more lines, not the screen's width.
+        title->setWordWrap(true);
+        title->setMaximumWidth(60 * letter);
+        grid->addWidget(title, i, 2, Qt::AlignTop);
         if (!event.calendarName().isEmpty()) {
-            QLabel *calendar = plainLabel(event.calendarName(), "calendar", rows);
+            QLabel *calendar = plainLabel(ShownText::plain(event.calendarName()), "calendar", rows);
+            calendar->setWordWrap(true);
+            calendar->setMaximumWidth(30 * letter);
             calendar->setPalette(dim);
             grid->addWidget(calendar, i, 3, Qt::AlignTop);
         }
@@ -115,15 +136,33 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     }
     grid->setColumnStretch(2, 1);
     rows->setLayout(grid);
-    layout->addWidget(rows);
+    // Deletes the rows of before.
+    scroll->setWidget(rows);
 
-    adjustSize();
-    // Right of the cell, or left of it where the right runs off the work area;
-    // always wholly inside it.
     const QScreen *screen = QGuiApplication::screenAt(cell.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(cell.topLeft(), size());
+    // The rows at their own size where the work area holds them; else as
+    // high as it allows, scrolling.
+    const QMargins margins = layout->contentsMargins();
+    const int frame = 2 * frameWidth();
+    const QSize around(margins.left() + margins.right() + frame,
+                       margins.top() + margins.bottom() + frame + heading->sizeHint().height() +
+                           layout->spacing());
+    const int room = qMax(0, area.height() - around.height());
+    int wide = qMin(rows->sizeHint().width(), area.width() - around.width());
+    int high = rows->hasHeightForWidth() ? rows->heightForWidth(wide) : rows->sizeHint().height();
+    if (high > room) {
+        high = room;
+        wide = qMin(wide + scroll->verticalScrollBar()->sizeHint().width(),
+                    area.width() - around.width());
+    }
+    scroll->setFixedSize(qMax(wide, heading->sizeHint().width()), high);
+    scroll->verticalScrollBar()->setValue(0);
+    adjustSize();
+    // Right of the cell, or left of it where the right runs off the work area;
+    // always wholly inside it.
     QPoint at(cell.right() + 3, cell.top());
     if (at.x() + width() > area.right() + 1)
         at.setX(cell.left() - 2 - width());

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "calendars/calendarpalette.h"
+#include "gadget/showntext.h"
 #include "settings/settings.h"
 
 namespace {
@@ -111,7 +112,7 @@ void CalendarList::read()
         if (entry.source.kind.isEmpty())
             why = tr("it names no kind (Kind=ical, caldav or google)");
         else if (!isKnownKind(entry.source.kind))
-            why = tr("its kind \"%1\" is not known").arg(entry.source.kind);
+            why = tr("its kind \"%1\" is not known").arg(ShownText::plain(entry.source.kind));
         else if (entry.source.kind != QLatin1String("google") && entry.source.address.isEmpty())
             why = tr("it names no address");
         else if (entry.source.kind == QLatin1String("google") && entry.source.username.isEmpty())
@@ -130,7 +131,7 @@ void CalendarList::read()
             skipped << tr("Calendar %1 in [Sources] of Settings.ini: the colour \"%2\" is not "
                           "#rrggbb; it gets one of its own.")
                            .arg(i + 1)
-                           .arg(color);
+                           .arg(ShownText::plain(color));
         if (settings.contains(group + QStringLiteral("/Password")))
             entry.source.password = Settings::sealedPassword(group + QStringLiteral("/Password"));
         entry.key = newKey();

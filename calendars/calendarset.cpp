@@ -603,8 +603,13 @@ QString CalendarSet::description() const
 
 QString CalendarSet::summary() const
 {
+    return summaryLines().join(QStringLiteral("; "));
+}
+
+QStringList CalendarSet::summaryLines() const
+{
     if (!list)
-        return QString();
+        return QStringList();
     const QList<CalendarEntry> entries = list->entries();
     QDateTime updated;
     QStringList errors;
@@ -634,7 +639,7 @@ QString CalendarSet::summary() const
     } else if (shown > 0) {
         line = tr("%1, not updated yet").arg(line);
     }
-    return (QStringList{line} + errors).join(QStringLiteral("; "));
+    return QStringList{line} + errors;
 }
 
 void CalendarSet::updateStatus(bool memberChanged)

@@ -67,6 +67,8 @@ public:
     // The connect button's tooltip in one line, for instance "3 calendars,
     // updated 14:02; Club: could not reach …".
     QString summary() const;
+    // The same, line by line: the sum of the calendars, then each one's error.
+    QStringList summaryLines() const;
     // The colour and name the events of the entry `key` carry (a CalDAV
     // calendar's own where `calendarName` names one of the account's).
     QColor colorOf(const QString &key, const QString &calendarName = QString()) const;

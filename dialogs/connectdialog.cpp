@@ -169,6 +169,8 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     statusLabel = new QLabel;
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
     statusLabel->setWordWrap(true);
+    // It names the server or file fetched from.
+    statusLabel->setTextFormat(Qt::PlainText);
     statusRow->addWidget(statusIcon, 0, Qt::AlignTop);
     statusRow->addWidget(statusLabel, 1);
     statusIcon->hide();
