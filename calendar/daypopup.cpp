@@ -92,8 +92,14 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
         return p;
     }();
     int more = 0; // events of the day the list was cut short of
-    // Long titles and names wrap, within these widths.
+    // A long title or name wraps, within so many letters' width.
     const int letter = fontMetrics().averageCharWidth();
+    const auto wrapLong = [letter](QLabel *label, int letters) {
+        if (label->text().size() > letters) {
+            label->setWordWrap(true);
+            label->setMaximumWidth(letters * letter);
+        }
+    };
     // Where several calendars are shown, each event carries its calendar's colour.
     const int swatchSize = qMax(6, fontMetrics().ascent() * 2 / 3);
     for (int i = 0; i < sorted.size(); ++i) {
@@ -117,14 +123,11 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
         grid->addWidget(plainLabel(when, "time", rows), i, 1, Qt::AlignTop);
         QLabel *title =
             plainLabel(ShownText::plain(event.title(), ShownText::TitleLength), "title", rows);
-        // A long title takes more lines, not the screen's width.
-        title->setWordWrap(true);
-        title->setMaximumWidth(60 * letter);
+        wrapLong(title, 60);
         grid->addWidget(title, i, 2, Qt::AlignTop);
         if (!event.calendarName().isEmpty()) {
             QLabel *calendar = plainLabel(ShownText::plain(event.calendarName()), "calendar", rows);
-            calendar->setWordWrap(true);
-            calendar->setMaximumWidth(30 * letter);
+            wrapLong(calendar, 30);
             calendar->setPalette(dim);
             grid->addWidget(calendar, i, 3, Qt::AlignTop);
         }
@@ -153,7 +156,9 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     const int room = qMax(0, area.height() - around.height());
     int wide = qMin(rows->sizeHint().width(), area.width() - around.width());
     int high = rows->hasHeightForWidth() ? rows->heightForWidth(wide) : rows->sizeHint().height();
-    if (high > room) {
+    const bool scrolls = high > room;
+    scroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (scrolls) {
         high = room;
         wide = qMin(wide + scroll->verticalScrollBar()->sizeHint().width(),
                     area.width() - around.width());
@@ -168,7 +173,8 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
         at.setX(cell.left() - 2 - width());
     at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - width())));
     at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - height())));
-    move(at);
+    // The popup itself there: a popup has no frame of the window manager's.
+    setGeometry(QRect(at, size()));
     show();
 }
 
