@@ -379,5 +379,12 @@ void CalendarsDialog::keyPressEvent(QKeyEvent *event)
         removeCalendar();
         return;
     }
+    // Enter on a row has opened Edit… for it already; the list passes the
+    // key on, and the dialog would press its default button as well.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        focusWidget() == tree) {
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }

@@ -176,6 +176,8 @@ private slots:
     void failureStoresNothing_data();
     void failureStoresNothing();
     void sameCalendarIsNotAddedTwice();
+    void enterOnARowEditsIt_data();
+    void enterOnARowEditsIt();
     void picture();
 };
 
@@ -457,6 +459,44 @@ void TestCalendarsDialog::sameCalendarIsNotAddedTwice()
              qPrintable(answerer.messages.constFirst()));
     QCOMPARE(treeOf(dialog)->topLevelItemCount(), 1);
     QCOMPARE(stored(QStringLiteral("Sources/size")).toInt(), 1);
+}
+
+void TestCalendarsDialog::enterOnARowEditsIt_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+// Enter on a row opens Edit… for it, and only that: the calendars dialog stays.
+void TestCalendarsDialog::enterOnARowEditsIt()
+{
+    QFETCH(int, key);
+    const QString path =
+        writeFile(QStringLiteral("enter.ics"), calendarNamed("Enter", QDate::currentDate(), "A"));
+    Room room;
+    CalendarsDialog *dialog = room.dialog;
+    Answerer answerer;
+    answerer.then(typeFile(path));
+    QTest::mouseClick(buttonOf(dialog, "addButton"), Qt::LeftButton);
+    QTreeWidget *tree = treeOf(dialog);
+    QCOMPARE(tree->topLevelItemCount(), 1);
+
+    QString edited;
+    answerer.then([&edited](QWidget *modal) {
+        auto *edit = qobject_cast<ConnectDialog *>(modal);
+        if (!edit)
+            return false;
+        edited = edit->address();
+        edit->reject();
+        return true;
+    });
+    tree->setFocus();
+    tree->setCurrentItem(tree->topLevelItem(0));
+    QTest::keyClick(tree, Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(edited, path);
+    QVERIFY(dialog->isVisible());
 }
 
 // The dialog with two calendars, one that failed and one hidden, as a picture
