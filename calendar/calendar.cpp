@@ -30,6 +30,7 @@
 #include "calendar/eventpresenter.h"
 #include "calendar/settingswarning.h"
 #include "calendar/textfit.h"
+#include "calendars/calendarlist.h"
 #include "dialogs/calendarsdialog.h"
 #include "dialogs/connectionworkflow.h"
 #include "gadget/accessiblebutton.h"
@@ -742,6 +743,9 @@ void Calendar::showCalendars()
     calendarsDialog->show();
     calendarsDialog->raise();
     calendarsDialog->activateWindow();
+    // Nothing to list yet: the first thing to do is to add a calendar.
+    if (events->list()->entries().isEmpty())
+        QTimer::singleShot(0, calendarsDialog, &CalendarsDialog::addCalendar);
 }
 
 void Calendar::showAbout()

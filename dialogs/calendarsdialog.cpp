@@ -329,8 +329,13 @@ void CalendarsDialog::updateButtons()
     editButton->setEnabled(!key.isEmpty());
     removeButton->setEnabled(!key.isEmpty());
     const QTreeWidgetItem *item = itemOf(key);
-    details->setText(item ? item->data(StateColumn, Qt::UserRole).toString() : QString());
-    details->setVisible(item != nullptr);
+    const bool empty = tree->topLevelItemCount() == 0;
+    if (empty)
+        details->setText(tr("No calendar yet: Add… connects a calendar address, a calendar file "
+                            "or an account."));
+    else
+        details->setText(item ? item->data(StateColumn, Qt::UserRole).toString() : QString());
+    details->setVisible(item != nullptr || empty);
 }
 
 void CalendarsDialog::addCalendar()

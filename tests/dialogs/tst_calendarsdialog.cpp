@@ -201,12 +201,20 @@ void TestCalendarsDialog::opensFromTheButtonAndTheMenu()
 {
     Calendar calendar;
     calendar.show();
+    Answerer answerer;
     QTest::mouseClick(calendar.findChild<Button *>(QStringLiteral("connectButton")),
                       Qt::LeftButton);
     auto *dialog = calendar.findChild<CalendarsDialog *>();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QCOMPARE(treeOf(dialog)->topLevelItemCount(), 0);
+    // With no calendar yet the connect dialog opens at once, over the list,
+    // and the empty list says how to add one.
+    QTRY_COMPARE(answerer.shownAgain.size(), 1);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    const auto *hint = dialog->findChild<QLabel *>(QStringLiteral("detailsLabel"));
+    QVERIFY(hint->isVisible());
+    QVERIFY2(hint->text().contains(QStringLiteral("Add…")), qPrintable(hint->text()));
     // Nothing chosen, nothing to edit or remove.
     QVERIFY(buttonOf(dialog, "addButton")->isEnabled());
     QVERIFY(!buttonOf(dialog, "editButton")->isEnabled());
@@ -493,8 +501,7 @@ void TestCalendarsDialog::enterOnARowEditsIt()
     });
     tree->setFocus();
     tree->setCurrentItem(tree->topLevelItem(0));
-    QTest::keyClick(tree, Qt::Key(key),
-                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTest::keyClick(tree, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(edited, path);
     QVERIFY(dialog->isVisible());
 }
