@@ -17,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -740,12 +742,61 @@ void Calendar::showCalendars()
         calendarsDialog = new CalendarsDialog(events->list(), events->set(), connection, this);
         calendarsDialog->setObjectName(QStringLiteral("calendarsDialog"));
     }
+    if (!calendarsDialog->isVisible())
+        placeBeside(calendarsDialog);
     calendarsDialog->show();
     calendarsDialog->raise();
     calendarsDialog->activateWindow();
     // Nothing to list yet: the first thing to do is to add a calendar.
     if (events->list()->entries().isEmpty())
         QTimer::singleShot(0, calendarsDialog, &CalendarsDialog::addCalendar);
+}
+
+void Calendar::placeBeside(QWidget *dialog) const
+{
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return;
+    const QRect area = shownOn->availableGeometry();
+    const QRect window = frameGeometry();
+    dialog->ensurePolished();
+    if (!dialog->testAttribute(Qt::WA_Resized))
+        dialog->adjustSize();
+    // The window manager's frame, once the dialog has been shown; before,
+    // room for a title bar and thin borders.
+    const QRect framed = dialog->frameGeometry();
+    const int border = 4;
+    const QSize frame =
+        framed.size() != dialog->size()
+            ? framed.size()
+            : dialog->size() +
+                  QSize(2 * border, border + dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight,
+                                                                          nullptr, dialog));
+    const int gap = 8;
+    // Right of the window, left of it, below, above: the first that the
+    // work area holds without covering the window; else the one that covers
+    // the least of it.
+    const QList<QPoint> sides{{window.right() + 1 + gap, window.top()},
+                              {window.left() - gap - frame.width(), window.top()},
+                              {window.left(), window.bottom() + 1 + gap},
+                              {window.left(), window.top() - gap - frame.height()}};
+    QPoint at;
+    qint64 least = -1;
+    for (QPoint side : sides) {
+        side.setX(
+            qBound(area.left(), side.x(), qMax(area.left(), area.right() + 1 - frame.width())));
+        side.setY(
+            qBound(area.top(), side.y(), qMax(area.top(), area.bottom() + 1 - frame.height())));
+        const QRect covered = QRect(side, frame).intersected(window);
+        const qint64 overlap = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (least < 0 || overlap < least) {
+            least = overlap;
+            at = side;
+        }
+        if (overlap == 0)
+            break;
+    }
+    dialog->move(at);
 }
 
 void Calendar::showAbout()
@@ -775,6 +826,8 @@ void Calendar::showPreferences()
     } else {
         preferencesDialog->load();
     }
+    if (!preferencesDialog->isVisible())
+        placeBeside(preferencesDialog);
     preferencesDialog->show();
     preferencesDialog->raise();
     preferencesDialog->activateWindow();

@@ -94,6 +94,9 @@ private:
     void moveFocus(int days);
     // Sets the text size for the window's size, as large as fits.
     void scaleFonts();
+    // Moves `dialog`, about to be shown, beside the window where the work
+    // area has room, so that its changes show on the window as they are made.
+    void placeBeside(QWidget *dialog) const;
     void applyFontScale(double scale);
     // The window's minimum: its widest texts at the smallest text size.
     QSize smallestSize();

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSequentialAnimationGroup>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,6 +43,8 @@ public:
     using Calendar::daysTable;
     using Calendar::displayedDate;
     using Calendar::monthsMenu;
+    using Calendar::showCalendars;
+    using Calendar::showPreferences;
     using Calendar::timer;
     using Calendar::yearsMenu;
 
@@ -107,6 +110,8 @@ private slots:
     void storedGeometryOffTheScreen_data();
     void storedGeometryOffTheScreen();
     void aboutBox();
+    void dialogsOpenBesideTheWindow_data();
+    void dialogsOpenBesideTheWindow();
     void geometryRestoredAndStoredAtTheFinalClose();
 
 private:
@@ -1255,6 +1260,52 @@ void TestCalendar::storedGeometryOffTheScreen()
     QCOMPARE(calendar->geometry(), expected);
     // What is stored changes only at the final close.
     QCOMPARE(Settings::calendarPosition(), position);
+}
+
+void TestCalendar::dialogsOpenBesideTheWindow_data()
+{
+    QTest::addColumn<QString>("dialog");
+    // The dialogs are wider than the room on either side of the window.
+    QTest::addColumn<bool>("atTheRight");
+    for (const char *dialog : {"preferencesDialog", "calendarsDialog"}) {
+        QTest::addRow("%s, window at the left", dialog) << QString::fromLatin1(dialog) << false;
+        QTest::addRow("%s, window at the right", dialog) << QString::fromLatin1(dialog) << true;
+    }
+}
+
+// Preferences and Calendars open beside the window they change, inside the
+// work area, on the side that has room.
+void TestCalendar::dialogsOpenBesideTheWindow()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, atTheRight);
+    const QRect area = calendar->screen()->availableGeometry();
+    calendar->move(atTheRight ? area.right() + 1 - calendar->frameGeometry().width() - 10
+                              : area.left() + 10,
+                   area.top() + 100);
+    // With no calendar yet, the connect dialog comes over the list: it is closed.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            modal->reject();
+    });
+    closer.start(20);
+    if (dialog == QLatin1String("preferencesDialog"))
+        calendar->showPreferences();
+    else
+        calendar->showCalendars();
+    auto *shown = calendar->findChild<QDialog *>(dialog);
+    QVERIFY(shown && shown->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    const QRect placed = shown->frameGeometry();
+    const QRect window = calendar->frameGeometry();
+    QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1, %2 %3 × %4")
+                                                   .arg(placed.x())
+                                                   .arg(placed.y())
+                                                   .arg(placed.width())
+                                                   .arg(placed.height())));
+    QVERIFY(!placed.intersects(window));
+    shown->close();
 }
 
 QTEST_MAIN(TestCalendar)
