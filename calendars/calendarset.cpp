@@ -626,12 +626,13 @@ QStringList CalendarSet::summaryLines() const
             errors << tr("%1: %2").arg(nameOf(entry.key), known.error);
     }
     const int shown = shownCount();
+    // In the locale's digits, as the rest of the line.
+    const QLocale locale = QLocale::system();
     // Without a translation the text is the source's: both forms are written out.
-    QString line = shown == 1 ? tr("1 calendar") : tr("%1 calendars").arg(shown);
+    QString line = shown == 1 ? tr("1 calendar") : tr("%1 calendars").arg(locale.toString(shown));
     if (hidden > 0)
-        line = tr("%1 (%2 hidden)").arg(line).arg(hidden);
+        line = tr("%1 (%2 hidden)").arg(line, locale.toString(hidden));
     if (updated.isValid()) {
-        const QLocale locale = QLocale::system();
         const QString when = updated.date() == QDate::currentDate()
                                  ? locale.toString(updated.time(), QLocale::ShortFormat)
                                  : locale.toString(updated, QLocale::ShortFormat);
