@@ -104,8 +104,8 @@ void Token::setEvents(const EventList &page, qsizetype first, qsizetype count)
     pageEvents = count > 0 ? page : EventList();
     dayFirst = first;
     dayCount = count;
-    if (count > 0)
-        updateText(true);
+    // A day whose last event went takes the plain look at once.
+    updateText(count > 0);
     textsChanged();
 }
 
@@ -283,7 +283,9 @@ void Token::paintEvent(QPaintEvent *event)
 
 // The marks take the room between the number and the cell's bottom edge,
 // measured from the number's own font, so they grow with the window; lanes
-// and their thickness fall on whole device pixels.
+// and their thickness fall on whole device pixels. A lane is never thinner
+// than two pixels, and stacked ones keep a pixel between them: where
+// the room holds fewer lanes than the row has, the others go into the "+".
 void Token::paintMarks(QPainter &painter) const
 {
     QFont numberFont = font();
@@ -301,14 +303,19 @@ void Token::paintMarks(QPainter &painter) const
     const qreal ratio = devicePixelRatioF();
     const auto device = [ratio](qreal logical) { return logical * ratio; };
 
-    const int top = qCeil(device(baseline + 1.2 * unit));
-    const int bottom = qFloor(device(height() - 0.3 * unit));
-    const int pitch = qMax(1, (bottom - top) / markLanes);
-    // One lane is a short bar; stacked ones keep a gap between them where there
-    // is room for it, and touch where there is not.
-    const int space = qMax(1, qRound(device(0.6 * unit)));
-    const int gap = pitch - space >= 2 ? space : 0;
-    const int thickness = qMax(1, qMin(qMax(2, qRound(device(3 * unit))), pitch - gap));
+    // Digits have no descenders: the room starts just below the baseline.
+    const int top = qCeil(device(baseline) + qMax(qreal(1), device(0.6 * unit)));
+    const int bottom = qFloor(device(height() - 0.2 * unit));
+    const int room = qMax(2, bottom - top);
+    const int thinnest = qMax(2, qRound(device(2)));
+    const int space = qMax(qMax(1, qRound(device(1))), qRound(device(0.6 * unit)));
+    // As many lanes as the room holds readably, at least one.
+    const int fitting = qMax(1, (room + space) / (thinnest + space));
+    const int lanes = qMin(markLanes, fitting);
+    const int pitch = lanes > 1 ? (room + space) / lanes : room;
+    const int gap = lanes > 1 ? space : 0;
+    const int thickness =
+        qMin(qMax(thinnest, qRound(device(3 * unit))), qMax(thinnest, pitch - gap));
     const qreal centre = area.center().x();
     const qreal halfWidth = 0.65 * metrics.capHeight();
     const bool mirrored = layoutDirection() == Qt::RightToLeft;
@@ -317,7 +324,12 @@ void Token::paintMarks(QPainter &painter) const
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setClipRect(rect());
     painter.setPen(Qt::NoPen);
+    bool more = moreMarks;
     for (const Mark &mark : dayMarks) {
+        if (mark.lane >= lanes) {
+            more = true;
+            continue;
+        }
         const qreal y = (top + mark.lane * pitch) / ratio;
         const qreal t = thickness / ratio;
         const auto reach = [&](End end, bool towardsLeft) {
@@ -339,13 +351,23 @@ void Token::paintMarks(QPainter &painter) const
         painter.setBrush(mark.color);
         painter.drawRoundedRect(QRectF(left, y, right - left, t), t / 2, t / 2);
     }
-    if (moreMarks) {
-        // Beside the number, at its foot: more calendars than there are lanes.
-        const qreal size = 5 * unit;
-        const qreal x = centre + (mirrored ? -1 : 1) * (textSize.width() / 2.0 + unit + size / 2);
+    if (more) {
+        // Beside the number, at its foot, within the cell: more calendars
+        // than there are lanes.
+        // Smaller where the cell leaves little room beside the number (the
+        // digits' side bearing included), never below five pixels; its
+        // strokes a third of it at most, on whole device pixels.
+        const int widest = qMax(2, qRound(device(1.5 * unit)));
+        const qreal beside = width() - centre - textSize.width() / 2.0 - widest / ratio + 1;
+        const int sizePixels = qMax(
+            qRound(device(5)), qMin(qMax(7, qRound(device(6 * unit))), qFloor(device(beside))));
+        const qreal size = sizePixels / ratio;
+        const qreal pen = qMax(1, qMin(widest, sizePixels / 3)) / ratio;
+        const qreal reach = size / 2 + pen / 2;
+        qreal x = centre + (mirrored ? -1 : 1) * (textSize.width() / 2.0 + unit + size / 2);
+        x = qBound(reach, x, width() - reach);
         const qreal y = baseline - size / 2;
-        painter.setPen(
-            QPen(QColor(128, 0, 0), qMax(qreal(1.5), 1.5 * unit), Qt::SolidLine, Qt::FlatCap));
+        painter.setPen(QPen(QColor(128, 0, 0), pen, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(QPointF(x - size / 2, y), QPointF(x + size / 2, y));
         painter.drawLine(QPointF(x, y - size / 2), QPointF(x, y + size / 2));
     }

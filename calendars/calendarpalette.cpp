@@ -1,5 +1,8 @@
 #include "calendars/calendarpalette.h"
 
+#include <algorithm>
+#include <cmath>
+
 QList<QColor> CalendarPalette::colors()
 {
     // Ordered so that the first few differ most in hue.
@@ -22,4 +25,41 @@ QColor CalendarPalette::next(const QList<QColor> &used)
         }
     }
     return all.at(best);
+}
+
+namespace {
+
+double luminance(const QColor &color)
+{
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+           0.0722 * linear(color.blueF());
+}
+
+// WCAG's contrast ratio, 1 to 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+QColor CalendarPalette::readable(const QColor &color)
+{
+    if (!color.isValid())
+        return color;
+    // The window's pale yellow, where the marks and swatches are drawn.
+    const QColor window(255, 255, 180);
+    QColor shown = color.toRgb();
+    shown.setAlpha(255);
+    // Darker in small steps, keeping the hue: the nearest colour that reads.
+    for (int step = 0; step < 64 && contrast(shown, window) < 3.0; ++step) {
+        shown = shown.darker(108);
+        shown.setAlpha(255);
+    }
+    return shown;
 }

@@ -12,4 +12,8 @@ public:
     static QList<QColor> colors();
     // The first colour not in `used`; once all are, they come round again.
     static QColor next(const QList<QColor> &used);
+    // A calendar's own colour as the window shows it: opaque, and darkened
+    // where need be until it reads on the window's yellow as well as the
+    // palette's colours do (a contrast of at least 3 to 1).
+    static QColor readable(const QColor &color);
 };

@@ -51,11 +51,6 @@ CalendarSet::CalendarSet(CalendarList *calendarList, QObject *parent)
     connect(&syncLater, &QTimer::timeout, this, &CalendarSet::sync);
     if (!list)
         return;
-    timedEvents = false;
-    for (const CalendarEntry &entry : list->entries()) {
-        if (entry.source.timedEvents)
-            timedEvents = true;
-    }
     connect(list, &CalendarList::added, this, [this] { syncLater.start(); });
     connect(list, &CalendarList::removed, this, [this](const QString &key) {
         drop(key);
@@ -72,6 +67,10 @@ CalendarSet::CalendarSet(CalendarList *calendarList, QObject *parent)
             } else if (entry.hidden != found->hidden) {
                 found->hidden = entry.hidden;
                 found->source->setHiddenCalendars(entry.hidden);
+            }
+            if (found->source && entry.source.timedEvents != found->timedEvents) {
+                found->timedEvents = entry.source.timedEvents;
+                found->source->setTimedEvents(found->timedEvents);
             }
         }
         syncLater.start();
@@ -165,13 +164,20 @@ void CalendarSet::make(const QString &key)
                 emit notStarted(key, problem);
                 return;
             }
-            // A calendar address still shows its cached copy; its server says
-            // whether it takes the request without the password.
-            if (!problem.isEmpty())
-                qWarning("Datewick: %s", qPrintable(problem));
+            // Without its password an account shows its cached copy and makes
+            // no login, which could only fail; a calendar address is fetched
+            // without one, in case its server does not ask.
             SourceConfig config = current.source;
             config.password = password;
-            config.timedEvents = config.kind != QLatin1String("google") && timedEvents;
+            if (password.isEmpty() && !config.username.isEmpty())
+                config.passwordProblem =
+                    problem.isEmpty()
+                        ? tr("The password is not remembered, so Datewick makes no login: "
+                             "enter it with Edit… in the calendars dialog, and tick Remember me "
+                             "to keep it.")
+                        : tr("%1 Datewick makes no login without it: enter the password again "
+                             "with Edit… in the calendars dialog.")
+                              .arg(problem);
             EventSource *source = module->createSource(config, this);
             wire(key, source);
             source->start();
@@ -195,6 +201,8 @@ void CalendarSet::wire(const QString &key, EventSource *source)
     const CalendarEntry entry = list ? list->entry(key) : CalendarEntry();
     member.source = source;
     member.account = accountOf(entry);
+    // As the source was made: from the entry, or for the one adopted from the dialog.
+    member.timedEvents = entry.source.timedEvents;
     member.hidden = entry.hidden;
     member.answered = false;
     member.fresh = false;
@@ -222,18 +230,20 @@ void CalendarSet::wire(const QString &key, EventSource *source)
         merge();
     });
     connect(source, &EventSource::statusChanged, this, [this, key] { takeStatus(key); });
-    connect(source, &EventSource::alarmsAvailable, this, [this, key](const AlarmList &alarms) {
-        const auto found = members.find(key);
-        if (found == members.end())
-            return;
-        found->alarms = alarms;
-        found->alarmsAnswered = true;
-        for (const Member &other : std::as_const(members)) {
-            if (other.source && !other.alarmsAnswered)
-                return;
-        }
-        mergeAlarms();
-    });
+    connect(source, &EventSource::alarmsAvailable, this,
+            [this, key](const AlarmList &alarms, bool whole) {
+                const auto found = members.find(key);
+                if (found == members.end())
+                    return;
+                found->alarms = alarms;
+                found->alarmsAnswered = true;
+                found->alarmsWhole = whole;
+                for (const Member &other : std::as_const(members)) {
+                    if (other.source && !other.alarmsAnswered)
+                        return;
+                }
+                mergeAlarms();
+            });
     if (!entry.hidden.isEmpty())
         source->setHiddenCalendars(entry.hidden);
     if (wantedFirst.isValid())
@@ -319,7 +329,21 @@ QString CalendarSet::fallbackName(const QString &key) const
     return name.isEmpty() ? url.host() : name;
 }
 
-QString CalendarSet::nameOf(const QString &key, const QString &calendarName) const
+QString CalendarSet::accountName(const QString &key) const
+{
+    const CalendarEntry *held = list ? list->find(key) : nullptr;
+    if (held && isCalDav(*held) && held->name.isEmpty() && !held->source.username.isEmpty())
+        return tr("%1 at %2").arg(held->source.username, QUrl(held->source.address).host());
+    return nameOf(key);
+}
+
+QString CalendarSet::nameOf(const QString &key, const QString &calendarAddress) const
+{
+    return shownName(key, calendarAddress, QString());
+}
+
+QString CalendarSet::shownName(const QString &key, const QString &calendarAddress,
+                               const QString &ownName) const
 {
     static const CalendarEntry none;
     const CalendarEntry *held = list ? list->find(key) : nullptr;
@@ -327,6 +351,11 @@ QString CalendarSet::nameOf(const QString &key, const QString &calendarName) con
     const auto found = members.constFind(key);
     const QList<Calendar> calendars =
         found == members.cend() ? QList<Calendar>() : found->state.calendars;
+    QString calendarName = ownName;
+    for (const Calendar &calendar : calendars) {
+        if (!calendarAddress.isEmpty() && calendar.address == calendarAddress)
+            calendarName = calendar.name;
+    }
     if (isCalDav(entry)) {
         // An account of several calendars names each by its own name.
         const qsizetype shown = std::count_if(calendars.cbegin(), calendars.cend(),
@@ -350,7 +379,7 @@ QString CalendarSet::nameOf(const QString &key, const QString &calendarName) con
     return calendarName.isEmpty() ? fallbackName(key) : calendarName;
 }
 
-QColor CalendarSet::colorOf(const QString &key, const QString &calendarName) const
+QColor CalendarSet::colorOf(const QString &key, const QString &calendarAddress) const
 {
     if (!list)
         return QColor();
@@ -364,21 +393,21 @@ QColor CalendarSet::colorOf(const QString &key, const QString &calendarName) con
         found == members.cend() ? QList<Calendar>() : found->state.calendars;
     if (!isCalDav(entry)) {
         if (!chosen && !calendars.isEmpty() && calendars.first().color.isValid())
-            return calendars.first().color;
+            return CalendarPalette::readable(calendars.first().color);
         return entry.color;
     }
-    // The account's calendars: each its own colour, else the entry's for the
-    // first and the palette's next ones for the others.
+    // The account's calendars, by address: each its own colour, else the
+    // entry's for the first and the palette's next ones for the others.
     int index = 0;
     for (int i = 0; i < calendars.size(); ++i) {
-        if (calendars.at(i).name == calendarName) {
+        if (calendars.at(i).address == calendarAddress) {
             index = i;
             break;
         }
     }
     if (index < calendars.size() && calendars.at(index).color.isValid() &&
         !(chosen && calendars.size() == 1))
-        return calendars.at(index).color;
+        return CalendarPalette::readable(calendars.at(index).color);
     if (index == 0)
         return entry.color;
     const QList<QColor> palette = CalendarPalette::colors();
@@ -441,6 +470,9 @@ void CalendarSet::merge()
     {
         const EventList *events;
         QString key;
+        // Its events come from the calendars of a CalDAV account, each
+        // carrying its calendar's address as its key.
+        bool account;
     };
     QList<Part> parts;
     std::vector<std::pair<qsizetype, qsizetype>> order; // part, event
@@ -452,7 +484,7 @@ void CalendarSet::merge()
             continue;
         any = true;
         const qsizetype part = parts.size();
-        parts.append({&found->events, entry.key});
+        parts.append({&found->events, entry.key, isCalDav(entry)});
         for (qsizetype i = 0; i < found->events.size(); ++i) {
             const QDate day = found->events.at(i).date();
             // An answer for the page before still marks the days both share.
@@ -469,14 +501,15 @@ void CalendarSet::merge()
         return Event::startsBefore(eventAt(a), eventAt(b));
     });
 
-    // The name and colour of each calendar (of an account: of each of its calendars).
+    // The name and colour of each calendar (of an account: of each of its
+    // calendars, by address).
     QHash<QString, std::pair<QString, QColor>> looks;
-    const auto lookOf = [&](const QString &key, const QString &calendarName) {
-        const QString id = key + QLatin1Char('\n') + calendarName;
+    const auto lookOf = [&](const QString &key, const QString &address, const QString &ownName) {
+        const QString id = key + QLatin1Char('\n') + address + QLatin1Char('\n') + ownName;
         auto found = looks.find(id);
         if (found == looks.end())
-            found = looks.insert(
-                id, {nameOf(key, calendarName), shown > 1 ? colorOf(key, calendarName) : QColor()});
+            found = looks.insert(id, {shownName(key, address, ownName),
+                                      shown > 1 ? colorOf(key, address) : QColor()});
         return *found;
     };
     // At most dayCap a day; the last one kept tells how many more the day holds.
@@ -493,9 +526,11 @@ void CalendarSet::merge()
         const size_t kept = std::min<size_t>(end - i, dayCap);
         for (size_t k = i; k < i + kept; ++k) {
             Event &event = capped.emplaceBack(eventAt(order[k]));
-            const QString &key = parts.at(order[k].first).key;
-            const auto [name, color] = lookOf(key, event.calendarName());
-            event.setCalendarKey(key);
+            const Part &part = parts.at(order[k].first);
+            const QString address = part.account ? event.calendarKey() : QString();
+            const auto [name, color] = lookOf(part.key, address, event.calendarName());
+            event.setCalendarKey(address.isEmpty() ? part.key
+                                                   : part.key + QLatin1Char('\n') + address);
             event.setCalendarName(name);
             event.setColor(color);
             event.setMoreCount(0);
@@ -524,11 +559,14 @@ void CalendarSet::refresh(const QString &key)
 
 void CalendarSet::setTimedEvents(bool included)
 {
-    timedEvents = included;
+    // The program's choice changed: the calendars without one of their own follow it.
     holding = true;
-    for (const Member &member : std::as_const(members)) {
-        if (member.source)
-            member.source->setTimedEvents(included);
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        const bool timed = list ? list->entry(it.key()).source.timedEvents : included;
+        if (it->source && timed != it->timedEvents) {
+            it->timedEvents = timed;
+            it->source->setTimedEvents(timed);
+        }
     }
     holding = false;
     merge();
@@ -559,19 +597,29 @@ void CalendarSet::mergeAlarms()
     if (!list)
         return;
     AlarmList merged;
+    bool whole = true;
     for (const CalendarEntry &entry : list->entries()) {
-        const auto found = members.constFind(entry.key);
-        if (!entry.shown || found == members.cend() || !found->source)
+        if (!entry.shown)
             continue;
+        const auto found = members.constFind(entry.key);
+        if (found == members.cend() || !found->source) {
+            // Still waiting for its password, or not made yet; one that
+            // cannot be started has failed.
+            if (found == members.cend() || found->starting)
+                whole = false;
+            continue;
+        }
+        if (!found->alarmsAnswered || !found->alarmsWhole)
+            whole = false;
         for (const Alarm &alarm : found->alarms) {
             Alarm named(alarm);
-            named.calendarName = nameOf(entry.key, alarm.calendarName);
+            named.calendarName = shownName(entry.key, QString(), alarm.calendarName);
             merged.append(named);
         }
     }
     std::stable_sort(merged.begin(), merged.end(),
                      [](const Alarm &a, const Alarm &b) { return a.when < b.when; });
-    emit alarmsAvailable(merged);
+    emit alarmsAvailable(merged, whole);
 }
 
 CalendarSet::State CalendarSet::state(const QString &key) const
@@ -623,7 +671,7 @@ QStringList CalendarSet::summaryLines() const
         if (known.updated.isValid() && (!updated.isValid() || known.updated > updated))
             updated = known.updated;
         if (!known.error.isEmpty())
-            errors << tr("%1: %2").arg(nameOf(entry.key), known.error);
+            errors << tr("%1: %2").arg(accountName(entry.key), known.error);
     }
     const int shown = shownCount();
     // In the locale's digits, as the rest of the line.
@@ -660,9 +708,10 @@ void CalendarSet::updateStatus(bool memberChanged)
         if (known.updated.isValid() && (!updated.isValid() || known.updated > updated))
             updated = known.updated;
         if (!known.error.isEmpty())
-            errors << (several ? tr("%1: %2").arg(nameOf(entry.key), known.error) : known.error);
+            errors << (several ? tr("%1: %2").arg(accountName(entry.key), known.error)
+                               : known.error);
         for (const QString &note : known.notes)
-            notes << (several ? tr("%1: %2").arg(nameOf(entry.key), note) : note);
+            notes << (several ? tr("%1: %2").arg(accountName(entry.key), note) : note);
     }
     const QString error = errors.join(QStringLiteral("; "));
     const bool changed = (updated.isValid() && updated != lastUpdated()) || error != lastError() ||

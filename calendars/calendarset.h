@@ -21,9 +21,12 @@ class SourceModule;
 // error while the others carry on. The events of the range asked for are
 // merged in start order within a day (all-day ones first), each stamped with
 // its calendar's key, name and colour (no colour while one calendar is
-// shown), at most 50 a day. A hidden entry has no source at all, and a
+// shown), at most 50 a day. Each calendar of a CalDAV account is a calendar
+// of its own there, known by its address: its key is the entry's key, a line
+// break and that address. A hidden entry has no source at all, and a
 // hidden calendar of a CalDAV account is never asked for: neither marks nor
-// costs anything when paging. Alarms come from the shown calendars only.
+// costs anything when paging. Alarms come from the shown calendars only, and
+// are whole once each of them has been read (or has failed) at least once.
 class CalendarSet : public EventSource
 {
     Q_OBJECT
@@ -69,10 +72,11 @@ public:
     QString summary() const;
     // The same, line by line: the sum of the calendars, then each one's error.
     QStringList summaryLines() const;
-    // The colour and name the events of the entry `key` carry (a CalDAV
-    // calendar's own where `calendarName` names one of the account's).
-    QColor colorOf(const QString &key, const QString &calendarName = QString()) const;
-    QString nameOf(const QString &key, const QString &calendarName = QString()) const;
+    // The colour and name the events of the entry `key` carry (of one of a
+    // CalDAV account's calendars where `calendarAddress` names it). A
+    // calendar's own colour is made to read on the window, as the palette's do.
+    QColor colorOf(const QString &key, const QString &calendarAddress = QString()) const;
+    QString nameOf(const QString &key, const QString &calendarAddress = QString()) const;
     // How many calendars are shown: each shown calendar of a CalDAV account counts.
     int shownCount() const;
     bool isEmpty() const;
@@ -109,11 +113,15 @@ private:
         bool fresh = false;
         AlarmList alarms;
         bool alarmsAnswered = false;
+        // Its answer holds all its calendars' alarms.
+        bool alarmsWhole = false;
         // Waiting for its password.
         bool starting = false;
         // What the source was made for: another account needs another one.
         QString account;
         QStringList hidden;
+        // Whether the source includes timed events.
+        bool timedEvents = false;
     };
 
     void sync();
@@ -127,6 +135,14 @@ private:
     // member's own status changed.
     void updateStatus(bool memberChanged = false);
     QString fallbackName(const QString &key) const;
+    // What the account's own words (its errors, its notes) are said under:
+    // a CalDAV account's name, as the calendars dialog shows it, never the
+    // name of one of its calendars.
+    QString accountName(const QString &key) const;
+    // nameOf(), with the name the events or alarms give where no calendar of
+    // the account has the address.
+    QString shownName(const QString &key, const QString &calendarAddress,
+                      const QString &ownName) const;
 
     QPointer<CalendarList> list;
     QHash<QString, Member> members;
@@ -135,7 +151,6 @@ private:
     bool holding = false;
     QDate wantedFirst;
     QDate wantedLast;
-    bool timedEvents = false;
     bool alarmsWanted = false;
     QDateTime alarmsFrom;
     QDateTime alarmsTo;

@@ -267,7 +267,7 @@ void CalendarsDialog::fillItem(QTreeWidgetItem *item, const QString &key)
         QTreeWidgetItem *child = item->child(i);
         child->setData(NameColumn, AddressRole, calendar.address);
         // As the grid marks it: its own colour, else one the set gives it.
-        child->setIcon(NameColumn, swatch(set->colorOf(key, calendar.name), side, ratio, frame));
+        child->setIcon(NameColumn, swatch(set->colorOf(key, calendar.address), side, ratio, frame));
         child->setText(NameColumn, calendarName);
         const bool shown = !entry.hidden.contains(calendar.address);
         child->setCheckState(NameColumn, shown ? Qt::Checked : Qt::Unchecked);

@@ -17,12 +17,34 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+
+// What was typed as a calendar address with no scheme, where it reads as a
+// host with a port or a path ("127.0.0.1:18450/team.ics", "example.org/cal.ics")
+// rather than as a file that is there: the https address it most likely
+// means. Empty where it reads as a file.
+QString webAddressFor(const QString &typed)
+{
+    if (typed.isEmpty() || typed.contains(QLatin1String("://")) ||
+        QFileInfo::exists(QDir::fromNativeSeparators(typed)))
+        return QString();
+    static const QRegularExpression host(QStringLiteral(
+        "^(localhost|[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+|\\[[0-9A-Fa-f:.]+\\])(:[0-9]{1,5})?(/.*)?$"));
+    const QRegularExpressionMatch match = host.match(typed);
+    if (!match.hasMatch() || (match.captured(3).isEmpty() && match.captured(4).isEmpty()))
+        return QString();
+    return QStringLiteral("https://") + typed;
+}
+
+} // namespace
 
 ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
 {
@@ -275,6 +297,15 @@ void ConnectDialog::accept()
     } else {
         filled = requireFilled(addressEdit,
                                tr("Enter the calendar's address, or choose a file with Browse…"));
+        const QString web = filled ? webAddressFor(address()) : QString();
+        if (!web.isEmpty()) {
+            // Suggested in the field: OK again fetches it, or it can be changed.
+            addressEdit->setText(web);
+            addressEdit->setFocus();
+            showProblem(tr("There is no such file: this reads as a web address, and https:// is "
+                           "put in front of it. Press OK to fetch the calendar from there."));
+            return;
+        }
     }
     if (!filled)
         return;

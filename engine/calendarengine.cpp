@@ -89,12 +89,12 @@ void CalendarEngine::detach(quint64 client)
 
 void CalendarEngine::load(quint64 client, quint64 set, quint64 number,
                           const QList<QByteArray> &bodies, const QString &calendarName,
-                          const QString &fallbackName)
+                          const QString &fallbackName, const QString &calendarKey)
 {
     if (!stopped)
         worker->interrupt = true;
-    post([w = worker, client, set, number, bodies, calendarName, fallbackName] {
-        w->load(client, set, number, bodies, calendarName, fallbackName);
+    post([w = worker, client, set, number, bodies, calendarName, fallbackName, calendarKey] {
+        w->load(client, set, number, bodies, calendarName, fallbackName, calendarKey);
     });
 }
 

@@ -38,7 +38,7 @@ public:
     quint64 attach(EngineClient *client);
     void detach(quint64 client);
     void load(quint64 client, quint64 set, quint64 number, const QList<QByteArray> &bodies,
-              const QString &calendarName, const QString &fallbackName);
+              const QString &calendarName, const QString &fallbackName, const QString &calendarKey);
     void forget(quint64 client, quint64 set);
     void ask(quint64 client, quint64 number, const QList<quint64> &sets, const QDate &first,
              const QDate &last, bool timed);

@@ -19,10 +19,11 @@ EngineClient::~EngineClient()
 }
 
 quint64 EngineClient::load(quint64 set, const QList<QByteArray> &bodies,
-                           const QString &calendarName, const QString &fallbackName)
+                           const QString &calendarName, const QString &fallbackName,
+                           const QString &calendarKey)
 {
     const quint64 number = nextNumber++;
-    engine->load(id, set, number, bodies, calendarName, fallbackName);
+    engine->load(id, set, number, bodies, calendarName, fallbackName, calendarKey);
     return number;
 }
 

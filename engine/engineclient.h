@@ -32,10 +32,13 @@ public:
     // Reads `bodies` (one calendar, or the resources of one) into the set
     // `set`, in place of what it held; a body that does not read keeps that.
     // Its events carry `calendarName`, or when that is empty the calendar's
-    // own name, or else `fallbackName`. loaded() answers with the number
-    // returned here.
+    // own name, or else `fallbackName`; with a `calendarKey` they carry that
+    // as theirs (Event::calendarKey()), telling apart the calendars of one
+    // source whatever their names. loaded() answers with the number returned
+    // here.
     quint64 load(quint64 set, const QList<QByteArray> &bodies,
-                 const QString &calendarName = QString(), const QString &fallbackName = QString());
+                 const QString &calendarName = QString(), const QString &fallbackName = QString(),
+                 const QString &calendarKey = QString());
     void forget(quint64 set);
 
     // The marks of the days `first` to `last` from the sets `sets`, merged.

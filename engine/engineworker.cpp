@@ -27,7 +27,7 @@ EngineWorker::~EngineWorker() = default;
 
 void EngineWorker::load(quint64 clientId, quint64 set, quint64 number,
                         const QList<QByteArray> &bodies, const QString &calendarName,
-                        const QString &fallbackName)
+                        const QString &fallbackName, const QString &calendarKey)
 {
     if (quitting)
         return;
@@ -53,6 +53,7 @@ void EngineWorker::load(quint64 clientId, quint64 set, quint64 number,
     if (ok) {
         client.sets[set] = std::move(fresh);
         client.fallbackNames[set] = fallbackName;
+        client.calendarKeys[set] = calendarKey;
         ++client.generation;
     }
     const CalendarData *held = client.sets.count(set) ? client.sets[set].get() : nullptr;
@@ -86,6 +87,7 @@ void EngineWorker::forget(quint64 clientId, quint64 set)
     if (found == clients.end())
         return;
     found->second.fallbackNames.erase(set);
+    found->second.calendarKeys.erase(set);
     if (found->second.sets.erase(set))
         ++found->second.generation;
 }
@@ -207,10 +209,13 @@ bool EngineWorker::answer(quint64 clientId, Client &client, const Ask &ask)
         // Named here, on a list nobody shares yet: on the window's side every
         // event would be copied.
         const QString &fallback = client.fallbackNames[set];
-        if (!fallback.isEmpty()) {
+        const QString &calendarKey = client.calendarKeys[set];
+        if (!fallback.isEmpty() || !calendarKey.isEmpty()) {
             for (Event &event : part) {
-                if (event.calendarName().isEmpty())
+                if (!fallback.isEmpty() && event.calendarName().isEmpty())
                     event.setCalendarName(fallback);
+                if (!calendarKey.isEmpty())
+                    event.setCalendarKey(calendarKey);
             }
         }
         events += part;

@@ -50,7 +50,8 @@ public:
 
     // Called on the worker's thread only (queued from the engine).
     void load(quint64 client, quint64 set, quint64 number, const QList<QByteArray> &bodies,
-              const QString &calendarName, const QString &fallbackName);
+              const QString &calendarName, const QString &fallbackName,
+              const QString &calendarKey = QString());
     void forget(quint64 client, quint64 set);
     void forgetClient(quint64 client);
     void ask(quint64 client, quint64 number, const QList<quint64> &sets, const Page &page,
@@ -85,6 +86,7 @@ private:
     {
         std::map<quint64, std::unique_ptr<CalendarData>> sets;
         std::map<quint64, QString> fallbackNames;
+        std::map<quint64, QString> calendarKeys;
         quint64 generation = 0;
         bool hasAsk = false;
         Ask latest;

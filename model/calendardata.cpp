@@ -271,6 +271,7 @@ struct CalendarData::Private
     mutable SetAside neverOccurs;
     mutable SetAside tooCostly;
     SetAside longLines;
+    SetAside shortTimes;         // UTC times short of a digit, read as UTC
     QStringList calendarSystems; // RSCALE values libical cannot follow
     bool stopping() const { return stop && stop->load(std::memory_order_relaxed); }
     mutable QElapsedTimer pageTimer; // the stepping of the page being worked out
@@ -283,7 +284,9 @@ struct CalendarData::Private
     void readCalendar(const ComponentSplitter::Calendar &calendar, int calendarIndex);
     void readProperties(const QByteArray &properties);
     static QString titleOf(const QByteArray &properties);
-    void readEvent(icalcomponent *component, int calendarIndex, std::vector<AlarmRule> &&alarms);
+    // `paddedTimes`: a UTC time of the event was short of a digit (padShortUtcTimes).
+    void readEvent(icalcomponent *component, int calendarIndex, std::vector<AlarmRule> &&alarms,
+                   bool paddedTimes);
     static std::vector<AlarmRule> readAlarms(QByteArrayView component, QByteArray &buffer);
     void addAlarms(const VEvent &event, const QDateTime &from, const QDateTime &to,
                    int defaultLeadMinutes, AlarmList &out) const;
@@ -356,6 +359,55 @@ bool isTrue(const char *value)
 qint64 durationSeconds(const icaldurationtype &duration)
 {
     return icaldurationtype_as_int(duration);
+}
+
+// A UTC time short of a digit ("19970701T13000Z") is 15 characters long, as a floating one is,
+// and libical reads it as floating, dropping its Z. Such values of the event's times are
+// given their last digit here, so that they are read as UTC; true when one was.
+bool padShortUtcTimes(QByteArray &properties)
+{
+    static const QByteArrayView names[] = {"DTSTART", "DTEND", "RECURRENCE-ID", "EXDATE", "RDATE"};
+    const auto isDigits = [](QByteArrayView text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    bool padded = false;
+    for (qsizetype line = 0; line < properties.size();) {
+        qsizetype end = properties.indexOf('\n', line);
+        if (end < 0)
+            end = properties.size();
+        qsizetype nameEnd = line;
+        while (nameEnd < end && properties[nameEnd] != ';' && properties[nameEnd] != ':')
+            ++nameEnd;
+        const QByteArrayView name(properties.constData() + line, nameEnd - line);
+        const bool wanted = std::any_of(std::begin(names), std::end(names), [&](QByteArrayView n) {
+            return name.compare(n, Qt::CaseInsensitive) == 0;
+        });
+        qsizetype at = nameEnd;
+        for (bool quoted = false; wanted && at < end; ++at) {
+            if (properties[at] == '"')
+                quoted = !quoted;
+            else if (properties[at] == ':' && !quoted)
+                break;
+        }
+        // Each value of a list, and each end of a period, on its own.
+        for (qsizetype value = at + 1; wanted && value < end;) {
+            qsizetype valueEnd = value;
+            while (valueEnd < end && properties[valueEnd] != ',' && properties[valueEnd] != '/' &&
+                   properties[valueEnd] != '\r')
+                ++valueEnd;
+            const QByteArrayView text(properties.constData() + value, valueEnd - value);
+            if (text.size() == 15 && isDigits(text.first(8)) && text[8] == 'T' &&
+                isDigits(text.sliced(9, 5)) && (text[14] == 'Z' || text[14] == 'z')) {
+                properties.insert(valueEnd - 1, '0');
+                ++valueEnd;
+                ++end;
+                padded = true;
+            }
+            value = valueEnd + 1;
+        }
+        line = end + 1;
+    }
+    return padded;
 }
 
 } // namespace
@@ -445,9 +497,10 @@ void CalendarData::Private::readCalendar(const ComponentSplitter::Calendar &cale
         }
         std::vector<AlarmRule> alarms = readAlarms(part.text, buffer);
         ComponentSplitter::keepProperties(part.text, eventProperties, buffer);
+        const bool paddedTimes = padShortUtcTimes(buffer);
         if (icalcomponent *component = icalparser_parse_string(buffer.constData())) {
             if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT)
-                readEvent(component, calendarIndex, std::move(alarms));
+                readEvent(component, calendarIndex, std::move(alarms), paddedTimes);
             icalcomponent_free(component);
         }
     }
@@ -522,7 +575,7 @@ QString CalendarData::Private::titleOf(const QByteArray &properties)
 }
 
 void CalendarData::Private::readEvent(icalcomponent *component, int calendarIndex,
-                                      std::vector<AlarmRule> &&alarms)
+                                      std::vector<AlarmRule> &&alarms, bool paddedTimes)
 {
     VEvent event;
     event.calendar = calendarIndex;
@@ -539,10 +592,23 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
     Stamp recurrenceId;
     bool hasRecurrenceId = false;
 
+    // Of a property an event holds once at most, a second one (a DTSTART written for DTEND)
+    // is passed over: the first counts, as with libical's own getters.
+    std::vector<icalproperty_kind> seen;
+    const auto first = [&seen](icalproperty_kind kind) {
+        if (std::find(seen.begin(), seen.end(), kind) != seen.end())
+            return false;
+        seen.push_back(kind);
+        return true;
+    };
     // One pass over the properties: each lookup by kind would walk the list again.
     for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY)) {
-        switch (icalproperty_isa(p)) {
+        const icalproperty_kind kind = icalproperty_isa(p);
+        if (kind != ICAL_RRULE_PROPERTY && kind != ICAL_RDATE_PROPERTY &&
+            kind != ICAL_EXDATE_PROPERTY && kind != ICAL_X_PROPERTY && !first(kind))
+            continue;
+        switch (kind) {
         case ICAL_SUMMARY_PROPERTY:
             if (const char *summary = icalproperty_get_summary(p)) {
                 // Older producers write their code page; Latin-1 keeps such titles readable.
@@ -610,6 +676,8 @@ void CalendarData::Private::readEvent(icalcomponent *component, int calendarInde
             break;
         }
     }
+    if (paddedTimes)
+        shortTimes.add(event.title);
     if (!hasStart)
         return;
 
@@ -1607,6 +1675,7 @@ void CalendarData::clear()
     d->neverOccurs = {};
     d->tooCostly = {};
     d->longLines = {};
+    d->shortTimes = {};
     d->calendarSystems.clear();
 }
 
@@ -1787,6 +1856,14 @@ QStringList CalendarData::notes() const
                 "CalendarData",
                 "%n lines longer than 1 MiB were left out, with the events that held them."),
             d->longLines.count);
+    if (d->shortTimes.count == 1)
+        note(tr("A time written with a digit missing was read as UTC"), d->shortTimes);
+    else if (d->shortTimes.count > 1)
+        note(count(QT_TRANSLATE_N_NOOP("CalendarData",
+                                       "%n events have times written with a digit missing; "
+                                       "they were read as UTC"),
+                   d->shortTimes.count),
+             d->shortTimes);
     for (const QString &system : d->calendarSystems)
         notes << tr("Repeating events in the %1 calendar cannot be followed here; only their "
                     "first date is shown.")

@@ -10,9 +10,12 @@
 // One calendar event on one day: the day, its title, and for a timed event its
 // local start time (invalid for an all-day event). An event covering several
 // days is one Event for each day it marks, each knowing the first and last day
-// of the span. `calendarName` names the calendar it comes from; where several
-// calendars are shown, `calendarKey` tells which of the list it is and `color`
-// is that calendar's colour (invalid while only one calendar is shown).
+// of the span. `calendarName` names the calendar it comes from and
+// `calendarKey` tells which it is: from a source of several calendars (a
+// CalDAV account), that calendar's address; merged from the calendar list,
+// the entry's key, with the address of the account's calendar after it.
+// Where several calendars are shown `color` is that calendar's colour
+// (invalid while only one calendar is shown).
 class Event : public QObject
 {
 public:

@@ -300,6 +300,13 @@ RecurrenceCheck::Months RecurrenceCheck::startMonths(const icalrecurrencetype &r
         months.yearEvery = interval;
         months.yearPhase = start.year();
     }
+    if (rule.skip == ICAL_SKIP_FORWARD) {
+        // A day the month lacks (29 February, 31 April) moves to the first of the next month
+        // (RFC 7529): each month reached lets the one after it in too. December has every
+        // day, so no year is crossed.
+        months.names |= months.names << 1;
+        months.monthEvery = 1;
+    }
     return months;
 }
 

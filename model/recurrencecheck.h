@@ -47,9 +47,9 @@ public:
     static bool limitsDays(const icalrecurrencetype &rule);
 
     // The months an occurrence can begin in as far as the rule says, more rather
-    // than fewer: a series is not stepped over months it cannot reach. A month
-    // is numbered year * 12 + month - 1, in the wall calendar the rule is
-    // written in.
+    // than fewer (with SKIP=FORWARD, the month after each of them too): a series
+    // is not stepped over months it cannot reach. A month is numbered
+    // year * 12 + month - 1, in the wall calendar the rule is written in.
     struct Months
     {
         std::bitset<12> names{0xfff}; // January is 0

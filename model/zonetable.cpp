@@ -81,7 +81,7 @@ int ZoneTable::resolve(const QByteArray &tzid)
             const QTimeZone qt = systemZone(tzid);
             if (qt.isValid()) {
                 zone = int(zones.size());
-                zones.push_back(Zone{nullptr, qt, 0, QTimeZone()});
+                zones.push_back(Zone{nullptr, qt, 0, 0, QTimeZone()});
             }
             named.insert(tzid, zone);
         }
@@ -170,6 +170,50 @@ qint64 firstOnset(icalcomponent *vtimezone)
     return first;
 }
 
+// The latest onset of a zone's onsets, in wall seconds; the largest value when a rule of
+// one of them goes on for ever. An UNTIL counts as an onset: it is no earlier than the
+// last its rule gives. Called on zones whose rules take few steps (expandsInBounds).
+qint64 lastOnset(icalcomponent *vtimezone)
+{
+    constexpr qint64 endless = std::numeric_limits<qint64>::max();
+    qint64 last = std::numeric_limits<qint64>::min();
+    const auto take = [&last](const icaltimetype &t) {
+        if (!icaltime_is_null_time(t) && ZoneTable::dateOf(t).isValid())
+            last = std::max(last, wallSeconds(t));
+    };
+    for (icalcomponent *onset = icalcomponent_get_first_component(vtimezone, ICAL_ANY_COMPONENT);
+         onset; onset = icalcomponent_get_next_component(vtimezone, ICAL_ANY_COMPONENT)) {
+        icalproperty *start = icalcomponent_get_first_property(onset, ICAL_DTSTART_PROPERTY);
+        const icaltimetype dtstart = start ? icalproperty_get_dtstart(start) : icaltime_null_time();
+        take(dtstart);
+        for (icalproperty *p = icalcomponent_get_first_property(onset, ICAL_RDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(onset, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
+            take(icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time);
+        }
+        for (icalproperty *p = icalcomponent_get_first_property(onset, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(onset, ICAL_RRULE_PROPERTY)) {
+            const icalrecurrencetype rule = icalproperty_get_rrule(p);
+            if (!icaltime_is_null_time(rule.until)) {
+                take(rule.until);
+            } else if (rule.count > 0 && !icaltime_is_null_time(dtstart)) {
+                icalrecur_iterator *it = icalrecur_iterator_new(rule, dtstart);
+                for (int i = 0; it && i < rule.count; ++i) {
+                    const icaltimetype t = icalrecur_iterator_next(it);
+                    if (icaltime_is_null_time(t))
+                        break;
+                    take(t);
+                }
+                if (it)
+                    icalrecur_iterator_free(it);
+            } else {
+                return endless;
+            }
+        }
+    }
+    return last == std::numeric_limits<qint64>::min() ? endless : last;
+}
+
 } // namespace
 
 int ZoneTable::fromVtimezone(const QByteArray &tzid, QByteArrayView text)
@@ -186,11 +230,12 @@ int ZoneTable::fromVtimezone(const QByteArray &tzid, QByteArrayView text)
     if (component && icalcomponent_isa(component) == ICAL_VTIMEZONE_COMPONENT &&
         expandsInBounds(component)) {
         icaltimezone *ical = icaltimezone_new();
-        const qint64 onset = firstOnset(component);
+        const qint64 first = firstOnset(component);
+        const qint64 last = lastOnset(component);
         if (icaltimezone_set_component(ical, component)) {
             component = nullptr; // the zone owns it now
             zone = int(zones.size());
-            zones.push_back(Zone{ical, QTimeZone(), onset, systemZone(tzid)});
+            zones.push_back(Zone{ical, QTimeZone(), first, last, systemZone(tzid)});
         } else {
             icaltimezone_free(ical, 1);
         }
@@ -221,8 +266,8 @@ QDateTime ZoneTable::toDateTime(const icaltimetype &wall, int zone) const
     if (zone == utc)
         return QDateTime(date, time, Qt::UTC);
     const Zone &z = zones[size_t(zone)];
-    if (z.ical && z.before.isValid() && wallSeconds(wall) < z.firstOnset)
-        return inZone(date, time, z.before);
+    if (z.ical && z.outside(wallSeconds(wall)))
+        return inZone(date, time, z.byName);
     if (z.ical) {
         icaltimetype local = wall;
         local.is_date = 0;
@@ -264,8 +309,8 @@ icaltimetype ZoneTable::toWall(const QDateTime &instant, int zone) const
     inUtc.zone = icaltimezone_get_utc_timezone();
     icaltimetype wall = icaltime_convert_to_zone(inUtc, z.ical);
     wall.zone = nullptr;
-    if (z.before.isValid() && wallSeconds(wall) < z.firstOnset)
-        return fields(instant.toTimeZone(z.before));
+    if (z.outside(wallSeconds(wall)))
+        return fields(instant.toTimeZone(z.byName));
     return wall;
 }
 

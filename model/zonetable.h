@@ -38,8 +38,9 @@ public:
 
     // The instant a wall-clock value stands for in `zone`. A time the clocks
     // skip when they go forward is read with the offset from before the change.
-    // Before the first onset a VTIMEZONE gives, the system's zone of the same
-    // name is used where there is one: exporters often write only recent changes.
+    // Before the first onset a VTIMEZONE gives, and after its last when none of
+    // its rules goes on for ever, the system's zone of the same name is used
+    // where there is one: exporters often write only the years they know.
     QDateTime toDateTime(const icaltimetype &wall, int zone) const;
     // The wall-clock value an instant shows in `zone` (not a date, no zone pointer).
     icaltimetype toWall(const QDateTime &instant, int zone) const;
@@ -54,9 +55,15 @@ private:
     {
         icaltimezone *ical = nullptr; // from a VTIMEZONE
         QTimeZone qt;                 // from an IANA or Windows name
-        // A VTIMEZONE's first onset, in wall seconds, and the zone of its name used before it.
+        // A VTIMEZONE's first and last onsets, in wall seconds, and the zone of its name
+        // used outside them.
         qint64 firstOnset = 0;
-        QTimeZone before;
+        qint64 lastOnset = 0;
+        QTimeZone byName;
+        bool outside(qint64 wall) const
+        {
+            return byName.isValid() && (wall < firstOnset || wall >= lastOnset);
+        }
     };
     static QTimeZone systemZone(const QByteArray &tzid);
     int fromVtimezone(const QByteArray &tzid, QByteArrayView text);

@@ -15,6 +15,7 @@ Reminders::Reminders(QWidget *gadget, const QString &statePath, QObject *parent)
 {
     connect(schedule, &ReminderScheduler::remind, this, &Reminders::remind);
     connect(schedule, &ReminderScheduler::remindMissed, this, &Reminders::remindMissed);
+    connect(schedule, &ReminderScheduler::remindTogether, this, &Reminders::remindTogether);
 }
 
 Reminders::~Reminders() = default;
@@ -114,7 +115,18 @@ void Reminders::remind(const Alarm &alarm)
 
 void Reminders::remindMissed(const AlarmList &alarms)
 {
-    const QDateTime now = Clock::now();
+    showSummary(
+        tr("%n reminders missed while Datewick was not running", nullptr, int(alarms.size())),
+        alarms);
+}
+
+void Reminders::remindTogether(const AlarmList &alarms)
+{
+    showSummary(tr("%n reminders at once", nullptr, int(alarms.size())), alarms);
+}
+
+void Reminders::showSummary(const QString &title, const AlarmList &alarms)
+{
     QStringList lines;
     const QLocale locale = QLocale::system();
     for (const Alarm &alarm : alarms) {
@@ -128,11 +140,9 @@ void Reminders::remindMissed(const AlarmList &alarms)
                                  ShownText::plain(alarm.title, ShownText::TitleLength));
     }
     Shown summary;
-    summary.summary =
-        tr("%n reminders missed while Datewick was not running", nullptr, int(alarms.size()));
+    summary.summary = title;
     summary.body = lines.join(QLatin1Char('\n'));
     summary.actions = false;
-    Q_UNUSED(now);
     const quint64 id = nextId++;
     pending.insert(id, summary);
     show(id);

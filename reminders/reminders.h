@@ -15,8 +15,8 @@ class QWidget;
 // Turns the scheduler's alarms into what the user sees: a desktop
 // notification ("Standup — in 10 minutes", the local time and the calendar,
 // Snooze 5 minutes and Dismiss), or where no notification server answers a
-// popup beside the gadget doing the same; the alarms missed while not running
-// as one summary.
+// popup beside the gadget doing the same; the alarms missed while not running,
+// and those falling together, as one summary each.
 class Reminders : public QObject
 {
     Q_OBJECT
@@ -49,6 +49,9 @@ public:
 private:
     void remind(const Alarm &alarm);
     void remindMissed(const AlarmList &alarms);
+    void remindTogether(const AlarmList &alarms);
+    // One notification without actions: `summary`, and a line for each of the first alarms.
+    void showSummary(const QString &summary, const AlarmList &alarms);
     void show(quint64 id);
     void showPopup(quint64 id);
     void shown(quint64 id, bool taken);

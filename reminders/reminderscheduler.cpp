@@ -62,6 +62,7 @@ void ReminderScheduler::setSource(EventSource *newSource)
         disconnect(source, nullptr, this, nullptr);
     source = newSource;
     known.clear();
+    knownWhole = false;
     knownUntil = QDateTime();
     if (source) {
         connect(source, &EventSource::statusChanged, this, &ReminderScheduler::reload);
@@ -123,10 +124,11 @@ void ReminderScheduler::reload()
         arm();
 }
 
-void ReminderScheduler::take(const AlarmList &alarms)
+void ReminderScheduler::take(const AlarmList &alarms, bool whole)
 {
     waitingForAlarms = false;
     known = alarms;
+    knownWhole = whole;
     for (const Alarm &alarm : alarms) {
         const auto found = snoozedKeys.constFind(alarm.key);
         if (found != snoozedKeys.constEnd()) {
@@ -146,43 +148,84 @@ void ReminderScheduler::check()
     const bool stale = clockJumped() ||
                        (knownUntil.isValid() && Clock::now().secsTo(knownUntil) < askAgainSeconds);
     const QDateTime now = Clock::now();
-    if (missedPending && !waitingForAlarms && knownUntil.isValid()) {
+    // Not before every calendar has answered: one still unread would lose its missed alarms.
+    if (missedPending && knownWhole && !waitingForAlarms && knownUntil.isValid()) {
         missedPending = false;
         const QDateTime since =
             lastRun.isValid() ? std::max(lastRun, startedAt.addSecs(-missedSeconds)) : startedAt;
         AlarmList missed;
         for (const Alarm &alarm : std::as_const(known)) {
-            if (alarm.when >= since && alarm.when < startedAt && !shown.contains(alarm.key)) {
+            if (alarm.when >= since && alarm.when < startedAt && !isShown(alarm)) {
                 markShown(alarm);
                 missed.append(alarm);
             }
         }
-        if (!missed.isEmpty())
+        if (!missed.isEmpty()) {
+            told.append(now);
             emit remindMissed(missed);
+        }
     }
+    AlarmList due;
     for (const Alarm &alarm : std::as_const(known)) {
         if (alarm.when > now)
             break;
-        if (alarm.when >= showFrom && !shown.contains(alarm.key)) {
-            markShown(alarm);
-            emit remind(alarm);
-        }
+        if (alarm.when >= showFrom && !isShown(alarm) &&
+            !waitingIds.contains({alarm.key, alarm.when.toSecsSinceEpoch()}))
+            due.append(alarm);
     }
     for (qsizetype i = 0; i < snoozed.size();) {
         if (snoozed.at(i).first <= now) {
-            const Alarm alarm = snoozed.takeAt(i).second;
+            due.append(snoozed.takeAt(i).second);
             dirty = true;
-            emit remind(alarm);
         } else {
             ++i;
         }
     }
+    tell(due, now);
     if (dirty)
         save();
     if (stale && source)
         reload();
     else
         arm();
+}
+
+void ReminderScheduler::tell(const AlarmList &due, const QDateTime &now)
+{
+    for (const Alarm &alarm : due) {
+        waiting.append(alarm);
+        waitingIds.insert({alarm.key, alarm.when.toSecsSinceEpoch()});
+    }
+    // What was told more than a minute ago, or after now by a clock set
+    // back, counts no more.
+    told.removeIf([&now](const QDateTime &when) {
+        return when.secsTo(now) >= togetherSeconds || when > now;
+    });
+    if (waiting.isEmpty())
+        return;
+    // Counted as shown once told: a quit while they wait loses none.
+    if (told.size() + waiting.size() <= togetherCount) {
+        for (const Alarm &alarm : std::as_const(waiting)) {
+            told.append(now);
+            markShown(alarm);
+            emit remind(alarm);
+        }
+    } else if (told.size() < togetherCount) {
+        told.append(now);
+        for (const Alarm &alarm : std::as_const(waiting))
+            markShown(alarm);
+        emit remindTogether(waiting);
+    } else {
+        // The timer runs to the end of the oldest one's minute.
+        return;
+    }
+    waiting.clear();
+    waitingIds.clear();
+}
+
+bool ReminderScheduler::isShown(const Alarm &alarm) const
+{
+    return shown.contains(alarm.key, alarm.when.toSecsSinceEpoch());
 }
 
 void ReminderScheduler::arm()
@@ -199,13 +242,16 @@ void ReminderScheduler::arm()
     if (knownUntil.isValid())
         wait = std::min(wait, now.msecsTo(knownUntil.addSecs(-askAgainSeconds)) + 1000);
     for (const Alarm &alarm : std::as_const(known)) {
-        if (alarm.when > now && !shown.contains(alarm.key)) {
+        if (alarm.when > now && !isShown(alarm)) {
             wait = std::min(wait, now.msecsTo(alarm.when));
             break;
         }
     }
     for (const auto &[when, alarm] : std::as_const(snoozed))
         wait = std::min(wait, std::max<qint64>(now.msecsTo(when), 0));
+    if (!waiting.isEmpty() && !told.isEmpty())
+        wait = std::min(
+            wait, std::max<qint64>(now.msecsTo(told.constFirst().addSecs(togetherSeconds)), 0));
     wallAtArm = now;
     offsetAtArm = now.offsetFromUtc();
     sinceArmed.start();
@@ -223,6 +269,8 @@ bool ReminderScheduler::clockJumped() const
 
 void ReminderScheduler::markShown(const Alarm &alarm)
 {
+    if (isShown(alarm))
+        return;
     shown.insert(alarm.key, alarm.when.toSecsSinceEpoch());
     dirty = true;
 }
@@ -237,8 +285,9 @@ void ReminderScheduler::load()
             qWarning("Datewick: the reminders shown are not known: %s", qPrintable(problem));
         return;
     }
-    // "last <seconds>", then "<seconds due> <key, percent-encoded>" a line, and
-    // "snooze <seconds due again> <key>" for each snoozed.
+    // "last <seconds>", then "<seconds due> <key, percent-encoded>" a line (a
+    // key may come again with another time: an alarm moved), and "snooze
+    // <seconds due again> <key>" for each snoozed.
     for (QByteArray line : bytes.split('\n')) {
         const bool snoozedLine = line.startsWith("snooze ");
         if (snoozedLine)
@@ -263,8 +312,9 @@ void ReminderScheduler::load()
         }
         const qint64 due = first.toLongLong(&ok);
         const QByteArray key = line.mid(space + 1);
-        if (ok && !key.isEmpty())
-            shown.insert(QUrl::fromPercentEncoding(key), due);
+        const QString text = QUrl::fromPercentEncoding(key);
+        if (ok && !key.isEmpty() && !shown.contains(text, due))
+            shown.insert(text, due);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/engineclient.h"
+#include "model/eventeditor.h"
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
 #include "sources/calendarproperties.h"
@@ -72,9 +73,9 @@ bool sameCollection(const QUrl &a, const QUrl &b)
 CalDavSource::CalDavSource(const QUrl &addressGiven, const QString &user, const QString &password,
                            bool timed, QObject *parent)
     : EventSource(parent), client(new DavClient(addressGiven, user, password, this)),
-      engine(new EngineClient(this)), cache(addressGiven, user),
-      address(addressGiven.adjusted(QUrl::RemoveUserInfo)), username(user), timedEvents(timed),
-      refreshTimer(this), saveTimer(this)
+      eventWriter(new CalDavWriter(client, this)), engine(new EngineClient(this)),
+      cache(addressGiven, user), address(addressGiven.adjusted(QUrl::RemoveUserInfo)),
+      username(user), timedEvents(timed), refreshTimer(this), saveTimer(this)
 {
     connect(&refreshTimer, &QTimer::timeout, this, &CalDavSource::refresh);
     saveTimer.setSingleShot(true);
@@ -85,7 +86,7 @@ CalDavSource::CalDavSource(const QUrl &addressGiven, const QString &user, const 
     connect(engine, &EngineClient::alarmsReady, this,
             [this](quint64 number, const AlarmList &alarms) {
                 if (number == alarmsAsked)
-                    emit alarmsAvailable(alarms);
+                    emit alarmsAvailable(alarms, alarmsWhole);
             });
 }
 
@@ -148,6 +149,11 @@ void CalDavSource::setProxy(const QNetworkProxy &proxy)
     client->setProxy(proxy);
 }
 
+void CalDavSource::setPasswordProblem(const QString &why)
+{
+    passwordProblem = why;
+}
+
 QList<EventSource::Calendar> CalDavSource::knownCalendars() const
 {
     QList<EventSource::Calendar> known;
@@ -175,6 +181,38 @@ bool CalDavSource::isHidden(const Calendar &calendar) const
     return !hidden.isEmpty() && hidden.contains(calendar.url.toString());
 }
 
+bool CalDavSource::isWritable(const QString &calendarAddress) const
+{
+    for (const Calendar &calendar : calendars) {
+        if (calendar.url.toString() == calendarAddress)
+            return calendar.writable;
+    }
+    return false;
+}
+
+CalDavWriter::Resource CalDavSource::resource(const QString &calendarAddress,
+                                              const QString &uid) const
+{
+    for (const Calendar &calendar : calendars) {
+        if (calendar.url.toString() == calendarAddress)
+            return calendar.resources.value(uid);
+    }
+    return CalDavWriter::Resource();
+}
+
+void CalDavSource::noteWritten(const QString &calendarAddress, const QString &uid,
+                               const CalDavWriter::Resource &resource)
+{
+    for (Calendar &calendar : calendars) {
+        if (calendar.url.toString() != calendarAddress)
+            continue;
+        if (resource.body.isEmpty())
+            calendar.resources.remove(uid);
+        else
+            calendar.resources.insert(uid, resource);
+    }
+}
+
 QStringList CalDavSource::calendarNames() const
 {
     QStringList names;
@@ -195,6 +233,17 @@ void CalDavSource::start()
         return;
     }
     loadCache();
+    if (client->lacksPassword()) {
+        phase = Phase::Failed;
+        setError(passwordProblem.isEmpty()
+                     ? tr("Datewick has no password for %1, so it makes no login: enter the "
+                          "password with Edit… in the calendars dialog.")
+                           .arg(username)
+                     : passwordProblem);
+        deliver();
+        emit discoveryFinished(false);
+        return;
+    }
     restartRefreshTimer();
     discover();
     deliver();
@@ -241,7 +290,7 @@ void CalDavSource::refresh()
         break;
     case Phase::Failed: {
         QString why;
-        if (DavClient::isAllowed(address, &why))
+        if (DavClient::isAllowed(address, &why) && !client->lacksPassword())
             discover();
         break;
     }
@@ -355,7 +404,7 @@ void CalDavSource::listCalendars(const QUrl &collection, int depth)
     listing = true;
     client->send("PROPFIND", collection, depth,
                  propfind("<D:resourcetype/><D:displayname/><C:supported-calendar-component-set/>"
-                          "<CS:getctag/><A:calendar-color/>"),
+                          "<D:current-user-privilege-set/><CS:getctag/><A:calendar-color/>"),
                  [this](const DavClient::Answer &answer) { calendarsListed(answer); });
 }
 
@@ -413,8 +462,20 @@ void CalDavSource::calendarsListed(const DavClient::Answer &answer)
                             .text.trimmed();
         calendar.color = CalendarProperties::color(
             response.property(appleIcal, QStringLiteral("calendar-color")).text);
+        if (response.has(DavMultiStatus::dav, QStringLiteral("current-user-privilege-set"))) {
+            const QStringList granted =
+                response.property(DavMultiStatus::dav, QStringLiteral("current-user-privilege-set"))
+                    .privileges;
+            calendar.writable = std::any_of(granted.begin(), granted.end(), [](const QString &p) {
+                return p == DavMultiStatus::key(DavMultiStatus::dav, QStringLiteral("write")) ||
+                       p == DavMultiStatus::key(DavMultiStatus::dav,
+                                                QStringLiteral("write-content")) ||
+                       p == DavMultiStatus::key(DavMultiStatus::dav, QStringLiteral("all"));
+            });
+        }
         for (const Calendar &known : std::as_const(calendars)) {
             if (sameCollection(known.url, calendar.url)) {
+                calendar.resources = known.resources;
                 calendar.answers = known.answers;
                 calendar.busy = known.busy;
             }
@@ -565,8 +626,20 @@ void CalDavSource::queryAnswered(const QUrl &calendarUrl, const QDate &first, co
     for (const DavMultiStatus::Response &response : multiStatus.responses()) {
         const DavMultiStatus::Property data =
             response.property(DavMultiStatus::calDav, QStringLiteral("calendar-data"));
-        if (!data.text.isEmpty())
-            fresh.bodies.append(data.text.toUtf8());
+        if (data.text.isEmpty())
+            continue;
+        fresh.bodies.append(data.text.toUtf8());
+        CalDavWriter::Resource resource;
+        // Written to only within the account's origin, like everything else.
+        resource.url = answer.url.resolved(QUrl(response.href));
+        if (!client->isAccountOrigin(resource.url))
+            continue;
+        resource.etag = response.property(DavMultiStatus::dav, QStringLiteral("getetag"))
+                            .text.trimmed()
+                            .toUtf8();
+        resource.body = fresh.bodies.last();
+        for (const QString &uid : EventEditor::uids(resource.body))
+            calendar->resources.insert(uid, resource);
     }
     QList<Answer> &answers = calendar->answers;
     answers.erase(
@@ -642,7 +715,8 @@ quint64 CalDavSource::handOver(const Calendar &calendar, Answer &answer)
 {
     if (!answer.set) {
         answer.set = nextSet++;
-        engine->load(answer.set, answer.bodies, calendar.name);
+        // Told apart by address: two calendars of an account may share a name.
+        engine->load(answer.set, answer.bodies, calendar.name, QString(), calendar.url.toString());
         handedOver.append(answer.set);
     }
     return answer.set;
@@ -669,6 +743,8 @@ void CalDavSource::answerAlarms()
         return;
     QList<quint64> sets;
     bool waiting = false;
+    // Before the calendars are listed, one without a kept copy is unread.
+    bool lacking = calendars.isEmpty();
     // Before the window has asked for its first page, that page may serve too.
     const bool pageCovers =
         !wantedFirst.isValid() || (wantedFirst <= alarmsFirst && wantedLast >= alarmsLast);
@@ -700,15 +776,18 @@ void CalDavSource::answerAlarms()
         }
         if (answer)
             sets.append(handOver(calendar, *answer));
+        else
+            lacking = true;
     }
     if (waiting)
         return;
     forgetUnused();
     alarmsFirst = QDate(); // answered; asked again by the next request
+    alarmsWhole = phase == Phase::Ready || phase == Phase::Failed || !lacking;
     if (sets.isEmpty()) {
         // Nothing known yet: said so, so that nobody waits for it.
         alarmsAsked = 0;
-        emit alarmsAvailable(AlarmList());
+        emit alarmsAvailable(AlarmList(), alarmsWhole);
         return;
     }
     alarmsAsked = engine->alarms(sets, alarmsFrom, alarmsTo, alarmsLead);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QNetworkProxy>
 #include <QSet>
@@ -10,6 +11,7 @@
 #include <QUrl>
 
 #include "sources/caldavcache.h"
+#include "sources/caldavwriter.h"
 #include "sources/davclient.h"
 #include "sources/eventsource.h"
 
@@ -40,12 +42,28 @@ public:
     QString description() const override;
 
     void setProxy(const QNetworkProxy &proxy);
+    // Why the account has no password (the keyring's words); said in place
+    // of a login, which an account with a user name and no password never
+    // tries: it shows its kept copy only.
+    void setPasswordProblem(const QString &why);
     // Display names of the calendars shown, in the server's order.
     QStringList calendarNames() const;
     // The account's calendars by address, with their display names and
     // colours (calendar-color in Apple's namespace).
     QList<EventSource::Calendar> knownCalendars() const override;
     void setHiddenCalendars(const QStringList &addresses) override;
+    // Whether events may be written to the calendar at `calendarAddress`: its
+    // current-user-privilege-set grants writing content (or the server gives
+    // none, and leaves it to the write), and it holds events.
+    bool isWritable(const QString &calendarAddress) const;
+    // The resource holding the event `uid` in that calendar, as last fetched
+    // (its address, ETag and body); an empty address when none is known.
+    CalDavWriter::Resource resource(const QString &calendarAddress, const QString &uid) const;
+    // Writes go through the account's client, so only to its origin.
+    CalDavWriter *writer() const { return eventWriter; }
+    // The server's answer to a write: the resource as it is now (an empty body once removed).
+    void noteWritten(const QString &calendarAddress, const QString &uid,
+                     const CalDavWriter::Resource &resource);
     // The server confirmed the calendars in this run (not only the cache).
     bool isReady() const { return phase == Phase::Ready; }
     // Requests sent to the server so far.
@@ -88,6 +106,9 @@ private:
         QString name;
         QString ctag;
         QColor color;
+        bool writable = true;
+        // By UID, from the answers fetched in this run.
+        QHash<QString, CalDavWriter::Resource> resources;
         QList<Answer> answers;
         bool busy = false;
         // The range whose query failed in the refresh `failedGeneration`.
@@ -131,8 +152,11 @@ private:
     void save();
 
     DavClient *client;
+    CalDavWriter *eventWriter;
     EngineClient *engine;
     quint64 alarmsAsked = 0;
+    // Whether the alarms asked for hold every shown calendar's.
+    bool alarmsWhole = false;
     quint64 nextSet = 1;
     QList<quint64> handedOver;
     CalDavCache cache;
@@ -161,6 +185,7 @@ private:
     QTimer refreshTimer;
     QTimer saveTimer;
     QString addressError;
+    QString passwordProblem;
     // Calendars of events the server listed, shown or not.
     int listedCalendars = 0;
 };

@@ -16,8 +16,12 @@ QColor CalendarProperties::color(const QString &text)
 {
     const QString value = text.trimmed();
     static const QRegularExpression hex(QStringLiteral("^#[0-9a-fA-F]{6}([0-9a-fA-F]{2})?$"));
-    if (hex.match(value).hasMatch())
+    if (hex.match(value).hasMatch()) {
+        // Fully transparent is no colour at all: the calendar gets one of the palette's.
+        if (value.size() == 9 && value.right(2) == QLatin1String("00"))
+            return QColor();
         return QColor(value.left(7));
+    }
     static const QRegularExpression name(QStringLiteral("^[A-Za-z]+$"));
     if (name.match(value).hasMatch() && QColor::isValidColorName(value.toLower()))
         return QColor::fromString(value.toLower());

@@ -12,7 +12,7 @@ class CalendarProperties
 {
 public:
     static EventSource::Calendar read(const QByteArray &body);
-    // "#rrggbb", "#rrggbbaa" (as Apple writes it) or a CSS colour name;
-    // invalid for anything else.
+    // "#rrggbb", "#rrggbbaa" (as Apple writes it; opaque, or invalid where it
+    // is fully transparent) or a CSS colour name; invalid for anything else.
     static QColor color(const QString &text);
 };

@@ -29,7 +29,7 @@ DavClient::DavClient(const QUrl &accountUrl, const QString &username, const QStr
     : QObject(parent), manager(new QNetworkAccessManager(this)),
       // Credentials written into the address itself are never sent as part of it.
       account(accountUrl.adjusted(QUrl::RemoveUserInfo)), credentials(account, username, password),
-      preemptive(!username.isEmpty())
+      preemptive(credentials.canSignIn())
 {
     credentials.answerChallenges(manager);
 }
@@ -83,11 +83,21 @@ QString DavClient::elsewhere(const QUrl &url) const
 void DavClient::send(const QByteArray &method, const QUrl &url, int depth, const QByteArray &body,
                      Callback done)
 {
-    sendTo(method, url, depth, body, std::move(done), 0);
+    Headers headers;
+    if (!body.isEmpty())
+        headers.append(
+            qMakePair(QByteArray("Content-Type"), QByteArray("application/xml; charset=utf-8")));
+    sendTo(method, url, depth, headers, body, std::move(done), 0);
 }
 
-void DavClient::sendTo(const QByteArray &method, const QUrl &url, int depth, const QByteArray &body,
-                       Callback done, int redirects)
+void DavClient::sendWith(const QByteArray &method, const QUrl &url, const Headers &headers,
+                         const QByteArray &body, Callback done)
+{
+    sendTo(method, url, -1, headers, body, std::move(done), 0);
+}
+
+void DavClient::sendTo(const QByteArray &method, const QUrl &url, int depth, const Headers &headers,
+                       const QByteArray &body, Callback done, int redirects)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(ServiceRequest::transferTimeout());
@@ -97,9 +107,8 @@ void DavClient::sendTo(const QByteArray &method, const QUrl &url, int depth, con
                          QNetworkRequest::AlwaysNetwork);
     if (depth >= 0)
         request.setRawHeader("Depth", QByteArray::number(depth));
-    if (!body.isEmpty())
-        request.setHeader(QNetworkRequest::ContentTypeHeader,
-                          QByteArrayLiteral("application/xml; charset=utf-8"));
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
     QString why;
     const bool basic = preemptive && isAccountOrigin(url) && isAllowed(url, &why);
     if (basic)
@@ -108,15 +117,17 @@ void DavClient::sendTo(const QByteArray &method, const QUrl &url, int depth, con
     ++sent;
     QNetworkReply *reply = manager->sendCustomRequest(request, method, body);
     reply->setProperty(basicSentProperty, basic);
+    AccountCredentials::bound(reply);
     TransferLimits::apply(reply, TransferLimits::calendarReplyCap);
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, method, depth, body, done, redirects] {
-                finished(reply, method, depth, body, done, redirects);
+            [this, reply, method, depth, headers, body, done, redirects] {
+                finished(reply, method, depth, headers, body, done, redirects);
             });
 }
 
 void DavClient::finished(QNetworkReply *reply, const QByteArray &method, int depth,
-                         const QByteArray &body, const Callback &done, int redirects)
+                         const Headers &headers, const QByteArray &body, const Callback &done,
+                         int redirects)
 {
     reply->deleteLater();
     Answer answer;
@@ -131,6 +142,13 @@ void DavClient::finished(QNetworkReply *reply, const QByteArray &method, int dep
         AccountCredentials::wereOffered(reply))
         preemptive = false;
 
+    // Asked again and again: given up, as a refusal.
+    if (AccountCredentials::wasGivenUp(reply)) {
+        answer.status = 401;
+        answer.error = credentials.refusal(reply, basicSent);
+        done(answer);
+        return;
+    }
     if (TransferLimits::exceeded(reply) || answer.status == 0) {
         answer.status = 0;
         // A limit broken is no failure to connect; the others are worded as
@@ -159,7 +177,7 @@ void DavClient::finished(QNetworkReply *reply, const QByteArray &method, int dep
         } else if (redirects >= 5) {
             answer.error = tr("%1 redirected too many times.").arg(answer.url.host());
         } else {
-            sendTo(method, target, depth, body, done, redirects + 1);
+            sendTo(method, target, depth, headers, body, done, redirects + 1);
             return;
         }
         done(answer);
@@ -167,6 +185,7 @@ void DavClient::finished(QNetworkReply *reply, const QByteArray &method, int dep
     }
 
     answer.body = reply->readAll();
+    answer.etag = reply->rawHeader("ETag");
     if (answer.status == 401)
         answer.error = credentials.refusal(reply, basicSent);
     else if (answer.status >= 400)

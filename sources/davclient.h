@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkProxy>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 
@@ -31,11 +33,13 @@ public:
     {
         int status = 0; // the HTTP status, 0 when none came
         QByteArray body;
-        QUrl url;      // where the answer came from, after redirects
-        QString error; // plain words; empty for a 2xx answer
+        QUrl url;        // where the answer came from, after redirects
+        QString error;   // plain words; empty for a 2xx answer
+        QByteArray etag; // the ETag header as sent, quotes and all; empty when none came
         bool isMultiStatus() const { return status == 207; }
     };
     using Callback = std::function<void(const Answer &)>;
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
 
     DavClient(const QUrl &account, const QString &username, const QString &password,
               QObject *parent = nullptr);
@@ -54,15 +58,21 @@ public:
     // `done` is called once, from the event loop, unless the client is deleted first.
     void send(const QByteArray &method, const QUrl &url, int depth, const QByteArray &body,
               Callback done);
+    // A request with the headers given (Content-Type, If-Match...) and no Depth.
+    void sendWith(const QByteArray &method, const QUrl &url, const Headers &headers,
+                  const QByteArray &body, Callback done);
+
+    // A user name with no password that can be sent: nothing is signed in.
+    bool lacksPassword() const { return credentials.hasUser() && !credentials.canSignIn(); }
 
     // Requests sent so far, redirects included.
     int requestCount() const { return sent; }
 
 private:
-    void sendTo(const QByteArray &method, const QUrl &url, int depth, const QByteArray &body,
-                Callback done, int redirects);
-    void finished(QNetworkReply *reply, const QByteArray &method, int depth, const QByteArray &body,
-                  const Callback &done, int redirects);
+    void sendTo(const QByteArray &method, const QUrl &url, int depth, const Headers &headers,
+                const QByteArray &body, Callback done, int redirects);
+    void finished(QNetworkReply *reply, const QByteArray &method, int depth, const Headers &headers,
+                  const QByteArray &body, const Callback &done, int redirects);
     QString statusText(int status, const QByteArray &reason) const;
 
     QNetworkAccessManager *manager;

@@ -24,13 +24,19 @@ DavMultiStatus::Property readProperty(QXmlStreamReader &xml)
 {
     DavMultiStatus::Property property;
     int depth = 0;
+    bool inPrivilege = false;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
             ++depth;
-            if (depth == 1)
-                property.children << DavMultiStatus::key(xml.namespaceUri().toString(),
-                                                         xml.name().toString());
+            const QString key =
+                DavMultiStatus::key(xml.namespaceUri().toString(), xml.name().toString());
+            if (depth == 1) {
+                property.children << key;
+                inPrivilege = isDav(xml, "privilege");
+            } else if (depth == 2 && inPrivilege) {
+                property.privileges << key;
+            }
             if (isDav(xml, "href")) {
                 property.hrefs
                     << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();

@@ -18,10 +18,11 @@ public:
 
     struct Property
     {
-        QString text;         // the character data directly inside it
-        QStringList hrefs;    // every DAV:href inside it, as written
-        QStringList children; // "{namespace}name" of its child elements
-        QStringList comps;    // the name attributes of CalDAV comp elements inside it
+        QString text;           // the character data directly inside it
+        QStringList hrefs;      // every DAV:href inside it, as written
+        QStringList children;   // "{namespace}name" of its child elements
+        QStringList comps;      // the name attributes of CalDAV comp elements inside it
+        QStringList privileges; // "{namespace}name" of what its DAV:privilege elements hold
     };
 
     struct Response

@@ -32,6 +32,14 @@ bool EventSource::connectNow()
     return error.isEmpty();
 }
 
+void EventSource::requestAlarms(const QDateTime &from, const QDateTime &to, int defaultLeadMinutes)
+{
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+    Q_UNUSED(defaultLeadMinutes);
+    emit alarmsAvailable(AlarmList(), true);
+}
+
 void EventSource::setUpdated(const QDateTime &when)
 {
     updated = when;

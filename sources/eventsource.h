@@ -80,21 +80,18 @@ public slots:
     virtual void setTimedEvents(bool included) { Q_UNUSED(included); }
     // Asks for the reminders due from `from` to `to` (with `defaultLeadMinutes`
     // above 0 also that long before timed events without alarms of their own);
-    // alarmsAvailable() answers. Sources without alarms never answer.
-    virtual void requestAlarms(const QDateTime &from, const QDateTime &to, int defaultLeadMinutes)
-    {
-        Q_UNUSED(from);
-        Q_UNUSED(to);
-        Q_UNUSED(defaultLeadMinutes);
-    }
+    // alarmsAvailable() answers. Sources without alarms answer at once with none.
+    virtual void requestAlarms(const QDateTime &from, const QDateTime &to, int defaultLeadMinutes);
 
 signals:
     // The events of the last range asked for, one Event per marked day.
     void eventsAvailable(EventList events);
     // lastUpdated(), lastError(), notes() or description() changed.
     void statusChanged();
-    // The reminders of the last requestAlarms().
-    void alarmsAvailable(const AlarmList &alarms);
+    // The reminders of the last requestAlarms(). `whole` once every calendar
+    // the source stands for has been read (or has failed) at least once; an
+    // answer before that lacks the alarms of those still unread.
+    void alarmsAvailable(const AlarmList &alarms, bool whole);
 
 protected:
     void setUpdated(const QDateTime &when);

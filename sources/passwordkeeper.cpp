@@ -82,6 +82,15 @@ PasswordKeeper::PasswordKeeper(Keyring *keyring, QObject *parent)
 
 PasswordKeeper::~PasswordKeeper() = default;
 
+QString PasswordKeeper::passwordProblem(const QString &password)
+{
+    if (password.size() <= longestPassword)
+        return QString();
+    return tr("The password is longer than %1 characters, more than any server takes, so "
+              "Datewick does not send it.")
+        .arg(longestPassword);
+}
+
 QString PasswordKeeper::accountKey(const SourceConfig &account)
 {
     return QStringLiteral("%1 %2 %3").arg(account.kind, account.username, origin(account));
@@ -113,6 +122,10 @@ void PasswordKeeper::load(const SourceConfig &account, const Group &group, QObje
     const QString where = group();
     if (hasSealed(where)) {
         const QString password = sealed(where);
+        if (const QString why = passwordProblem(password); !why.isEmpty()) {
+            loaded(QString(), why);
+            return;
+        }
         const QString problem = sealedProblem(account, where);
         loaded(password, problem);
         if (!problem.isEmpty() || password.isEmpty() || !usesKeyring(account))
@@ -140,6 +153,13 @@ void PasswordKeeper::load(const SourceConfig &account, const Group &group, QObje
         accountKey(account), context, [loaded](Keyring::Outcome outcome, const QString &text) {
             switch (outcome) {
             case Keyring::Outcome::Done:
+                // Not sent: a megabyte header helps no one.
+                if (const QString why = passwordProblem(text); !why.isEmpty()) {
+                    loaded(QString(), tr("The password in the desktop's keyring cannot be used: "
+                                         "%1")
+                                          .arg(why));
+                    return;
+                }
                 loaded(text, QString());
                 return;
             case Keyring::Outcome::NotFound:

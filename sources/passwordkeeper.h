@@ -33,6 +33,12 @@ public:
     explicit PasswordKeeper(Keyring *keyring, QObject *parent = nullptr);
     ~PasswordKeeper() override;
 
+    // Longer passwords are neither sent nor kept: they would make headers
+    // of megabytes, and no server takes them.
+    static constexpr int longestPassword = 4096;
+    // Why `password` is not used; empty when it is.
+    static QString passwordProblem(const QString &password);
+
     // The keyring's name for the account: its kind, user name and origin
     // (scheme://host:port, where the password may be sent), for instance
     // "caldav alice https://cloud.example.org:443".

@@ -16,6 +16,9 @@ struct SourceConfig
     // google: log in at start (a remembered account).
     bool remembered = false;
     bool timedEvents = false;
+    // caldav, ical: why the account's password could not be had (a keyring
+    // that cannot be read, Remember me unticked); no login is made then.
+    QString passwordProblem;
     // QNetworkProxy::ProxyType values, as the settings keep them: 1 SOCKS 5,
     // 2 none, 3 HTTP.
     int proxyType = 2;
@@ -23,4 +26,11 @@ struct SourceConfig
     quint16 proxyPort = 0;
 
     static SourceConfig fromSettings();
+    // The address of a calendar (caldav, ical) spelt one way, so that two
+    // ways of writing it compare equal: the scheme in lower case (webcal and
+    // webcals as https, a CalDAV server without one as https), the host in
+    // lower case, without the scheme's default port, user name, fragment or
+    // trailing slash; a file's path (or file:// address) absolute, with its
+    // links resolved.
+    static QString comparableAddress(const QString &kind, const QString &address);
 };

@@ -22,11 +22,14 @@ EventSource *SourceFactory::create(const SourceConfig &config, QObject *parent)
         auto *source = new CalDavSource(CalDavSource::serverUrl(config.address), config.username,
                                         config.password, config.timedEvents, parent);
         source->setProxy(proxy);
+        source->setPasswordProblem(config.passwordProblem);
         return source;
     }
     if (config.kind == QLatin1String("ical")) {
-        return new SubscriptionSource(config.address, config.username, config.password,
-                                      config.timedEvents, proxy, parent);
+        auto *source = new SubscriptionSource(config.address, config.username, config.password,
+                                              config.timedEvents, proxy, parent);
+        source->setPasswordProblem(config.passwordProblem);
+        return source;
     }
     return new UnavailableSource(
         config.kind,

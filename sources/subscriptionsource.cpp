@@ -1,7 +1,6 @@
 #include "sources/subscriptionsource.h"
 
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -12,6 +11,7 @@
 #include "service/servicerequest.h"
 #include "service/transferlimits.h"
 #include "settings/safefile.h"
+#include "sources/filewatch.h"
 #include "sources/accountcredentials.h"
 #include "sources/calendarproperties.h"
 #include "sources/networkfailure.h"
@@ -64,7 +64,7 @@ SubscriptionSource::SubscriptionSource(const QString &address, const QString &us
             if (alarm.calendarName.isEmpty())
                 alarm.calendarName = fallback;
         }
-        emit alarmsAvailable(alarms);
+        emit alarmsAvailable(alarms, true);
     });
     refreshTimer->setSingleShot(true);
     connect(refreshTimer, &QTimer::timeout, this, &SubscriptionSource::refresh);
@@ -129,21 +129,16 @@ void SubscriptionSource::begin()
         return;
     }
     if (address.isFile()) {
-        watcher = new QFileSystemWatcher(this);
-        // The folder too: editors save by replacing the file, which ends the
-        // watch on the file itself.
-        watcher->addPath(QFileInfo(address.filePath()).absolutePath());
-        watcher->addPath(address.filePath());
         reloadTimer = new QTimer(this);
         reloadTimer->setSingleShot(true);
         reloadTimer->setInterval(200);
         connect(reloadTimer, &QTimer::timeout, this, &SubscriptionSource::fileMayHaveChanged);
-        connect(watcher, &QFileSystemWatcher::fileChanged, this, [this] {
+        // The file itself, and its replacement by a rename as editors save:
+        // through the one watch of every calendar file.
+        FileWatch::instance()->watch(address.filePath(), this, [this] {
             fileTouched = true;
             reloadTimer->start();
         });
-        connect(watcher, &QFileSystemWatcher::directoryChanged, reloadTimer,
-                qOverload<>(&QTimer::start));
         readFile();
         return;
     }
@@ -233,6 +228,7 @@ void SubscriptionSource::send(const QUrl &target)
             request.setRawHeader(QByteArrayLiteral("If-Modified-Since"), lastModified);
     }
     reply = manager->get(request);
+    AccountCredentials::bound(reply);
     TransferLimits::apply(reply, TransferLimits::calendarReplyCap);
     connect(reply, &QNetworkReply::finished, this, &SubscriptionSource::fetchFinished);
 }
@@ -300,8 +296,12 @@ QString SubscriptionSource::fetchError(const QNetworkReply *finished, int status
     if (TransferLimits::exceeded(finished))
         return TransferLimits::errorString(finished);
     const QString host = finished->url().host();
-    if (status == 401 || finished->error() == QNetworkReply::AuthenticationRequiredError)
+    if (status == 401 || finished->error() == QNetworkReply::AuthenticationRequiredError ||
+        AccountCredentials::wasGivenUp(finished)) {
+        if (!passwordProblem.isEmpty() && !username.isEmpty() && password.isEmpty())
+            return passwordProblem;
         return AccountCredentials(address.url(), username, password).refusal(finished, false);
+    }
     if (status == 404 || status == 410)
         return tr("There is no calendar at this address on %1 (it answered %2).")
             .arg(host)
@@ -321,8 +321,6 @@ void SubscriptionSource::readFile()
     const QFileInfo info(address.filePath());
     fileStamp = info.lastModified();
     fileSize = info.exists() ? info.size() : -1;
-    if (watcher && info.exists() && !watcher->files().contains(address.filePath()))
-        watcher->addPath(address.filePath());
     if (!info.exists()) {
         fail(tr("The calendar file %1 does not exist.").arg(address.filePath()));
         return;
@@ -474,9 +472,10 @@ void SubscriptionSource::requestAlarms(const QDateTime &from, const QDateTime &t
         alarmsAsked = engine->alarms({0}, from, to, defaultLeadMinutes);
         return;
     }
-    // Not read yet: nothing to remind of until it is (then it says statusChanged).
+    // Not read yet: nothing to remind of until it is (then it says
+    // statusChanged), unless it failed.
     alarmsAsked = 0;
-    emit alarmsAvailable(AlarmList());
+    emit alarmsAvailable(AlarmList(), !lastError().isEmpty());
 }
 
 void SubscriptionSource::setTimedEvents(bool included)

@@ -13,7 +13,6 @@
 #include "sources/eventsource.h"
 
 class EngineClient;
-class QFileSystemWatcher;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -41,6 +40,10 @@ public:
     int refreshInterval() const;
     // The calendar's own name and colour, once a body of it has been read.
     QList<Calendar> knownCalendars() const override;
+    // Why the account's password could not be had: said, in place of Qt's
+    // words, when the server asks for it. The calendar is fetched all the
+    // same, without signing in.
+    void setPasswordProblem(const QString &why) { passwordProblem = why; }
     // Where the last good copy of a fetched calendar is kept.
     QString cachePath() const { return cache.bodyPath(); }
 
@@ -94,11 +97,11 @@ private:
     CalendarAddress address;
     QString username;
     QString password;
+    QString passwordProblem;
     bool timedEvents;
     CalendarCache cache;
     QNetworkAccessManager *manager = nullptr;
     QNetworkReply *reply = nullptr;
-    QFileSystemWatcher *watcher = nullptr;
     QTimer *refreshTimer;
     QTimer *reloadTimer = nullptr;
     EngineClient *engine;
@@ -116,7 +119,7 @@ private:
     QByteArray lastModified;
     QDateTime fileStamp;
     qint64 fileSize = -1;
-    // The watch on the file itself fired: read it whatever its stamp says.
+    // The watch on the file fired: read it whatever its stamp says.
     bool fileTouched = false;
     QDate first;
     QDate last;

@@ -19,6 +19,22 @@
         <source>%1 asks for a user name and password in a way Datewick does not know (it answers Basic and Digest).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 asks for the password. %2 Enter the right one with Edit… in the calendars dialog.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 asks for the password of %2, and Datewick has none: enter it with Edit… in the calendars dialog.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 turned down each answer to its sign-in as out of date (a stale nonce) and asked again: Datewick stopped after %2 tries. Try again later; if it keeps happening, the server&apos;s clock or its sign-in settings are wrong.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 asks for a sign-in Datewick cannot give: Digest with %2 (Datewick answers Basic, and Digest with MD5). Ask the server&apos;s administrator to allow one of those, over https.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AuthService</name>
@@ -66,7 +82,7 @@
     </message>
     <message>
         <source>%1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">%1 (%2)</translation>
     </message>
     <message>
         <source>%1 does not answer as a CalDAV server: it names no calendar account at this address or at its well-known CalDAV address.</source>
@@ -95,16 +111,31 @@
     <message numerus="yes">
         <source>and %n more</source>
         <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
         </translation>
     </message>
     <message>
         <source>%1 lists %2 calendars with events; Datewick shows the first %3, in the order the server lists them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datewick has no password for %1, so it makes no login: enter the password with Edit… in the calendars dialog.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalDavWriter</name>
+    <message>
+        <source>Someone else changed the event meanwhile, and fetching their version failed (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The event was saved, but reading it back failed (%1).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -246,7 +277,7 @@
     </message>
     <message>
         <source>%1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">%1: %2. {1:?}</translation>
     </message>
     <message>
         <source>Repeating events in the %1 calendar cannot be followed here; only their first date is shown.</source>
@@ -297,6 +328,68 @@
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>A time written with a digit missing was read as UTC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events have times written with a digit missing; they were read as UTC</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CalendarFileWriter</name>
+    <message>
+        <source>%1 is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You may not change %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You may not change the folder of %1, where Datewick writes its new copy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds no calendar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a calendar in it is cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a line in it is too long to be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an event in it is cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datewick could not read all of %1, so it does not change the file: what it set aside would be lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The event was removed from %1 meanwhile, so Datewick did not change it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The event was changed in %1 meanwhile, so Datewick did not write over it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datewick does not change %1: %2, and what it could not read would be lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalendarList</name>
@@ -323,6 +416,14 @@
     <message>
         <source>Calendar %1 in [Sources] of Settings.ini: the colour &quot;%2&quot; is not #rrggbb; it gets one of its own.</source>
         <translation>التقويم %1 في [Sources] من Settings.ini: اللون «%2» ليس ‎#rrggbb؛ يُعطى لونًا خاصًا به.</translation>
+    </message>
+    <message>
+        <source>[Sources] of Settings.ini holds %1 calendars; only the first %2 are shown, the others are kept in the file as they are.</source>
+        <translation>يحوي [Sources] في Settings.ini عدد %1 من التقويمات؛ يظهر أول %2 منها فقط، ويبقى الباقي في الملف كما هو.</translation>
+    </message>
+    <message>
+        <source>%1 calendars in [Sources] of Settings.ini lie past its size=%2 and are left out; they are kept in the file as they are.</source>
+        <translation>%1 من التقويمات في [Sources] من Settings.ini تقع بعد size=%2 فتُترك؛ وتبقى في الملف كما هي.</translation>
     </message>
 </context>
 <context>
@@ -365,6 +466,18 @@
     <message>
         <source>%1, not updated yet</source>
         <translation>%1، لم تُحدَّث بعد</translation>
+    </message>
+    <message>
+        <source>The password is not remembered, so Datewick makes no login: enter it with Edit… in the calendars dialog, and tick Remember me to keep it.</source>
+        <translation>كلمة المرور غير محفوظة، لذا لا يسجّل Datewick الدخول: أدخلها عبر «تحرير…» في نافذة التقويمات، وضع علامة على «تذكرني» للاحتفاظ بها.</translation>
+    </message>
+    <message>
+        <source>%1 Datewick makes no login without it: enter the password again with Edit… in the calendars dialog.</source>
+        <translation>%1 لا يسجّل Datewick الدخول دونها: أدخل كلمة المرور مرة أخرى عبر «تحرير…» في نافذة التقويمات.</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 على %2</translation>
     </message>
 </context>
 <context>
@@ -495,6 +608,10 @@
 </context>
 <context>
     <name>ConnectDialog</name>
+    <message>
+        <source>There is no such file: this reads as a web address, and https:// is put in front of it. Press OK to fetch the calendar from there.</source>
+        <translation>لا يوجد ملف بهذا الاسم: يبدو هذا عنوان ويب، فوُضع https:// قبله. اضغط «موافق» لجلب التقويم من هناك.</translation>
+    </message>
     <message>
         <source>Google (classic sign-in)</source>
         <translation>Google (تسجيل الدخول التقليدي)</translation>
@@ -712,7 +829,7 @@
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">%1: %2</translation>
     </message>
     <message>
         <source>%1 redirected to no valid address.</source>
@@ -787,11 +904,206 @@
     <name>DesktopNotifier</name>
     <message>
         <source>Snooze 5 minutes</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">غفوة 5 دقائق</translation>
     </message>
     <message>
         <source>Dismiss</source>
+        <translation type="unfinished">تجاهل</translation>
+    </message>
+</context>
+<context>
+    <name>EventEditor</name>
+    <message>
+        <source>The event ends before it starts.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file holds no calendar to add the event to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The event is no longer in the calendar.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EventForm</name>
+    <message>
+        <source>&amp;All day</source>
+        <translation>&amp;طوال اليوم</translation>
+    </message>
+    <message>
+        <source>A&amp;pplies to:</source>
+        <translation>&amp;ينطبق على:</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>موعد</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>العنوان</translation>
+    </message>
+    <message>
+        <source>Dentist</source>
+        <translation>طبيب الأسنان</translation>
+    </message>
+    <message>
+        <source>%1 (read only)</source>
+        <translation>%1 (للقراءة فقط)</translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation>التقويم</translation>
+    </message>
+    <message>
+        <source>All day</source>
+        <translation>طوال اليوم</translation>
+    </message>
+    <message>
+        <source>Start date</source>
+        <translation>تاريخ البدء</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>وقت البدء</translation>
+    </message>
+    <message>
+        <source>End date</source>
+        <translation>تاريخ الانتهاء</translation>
+    </message>
+    <message>
+        <source>End time</source>
+        <translation>وقت الانتهاء</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>المكان</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message>
+        <source>Repeats</source>
+        <translation>التكرار</translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <translation>التذكير</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>بلا</translation>
+    </message>
+    <message>
+        <source>At the start</source>
+        <translation>عند البدء</translation>
+    </message>
+    <message>
+        <source>5 minutes before</source>
+        <translation>قبل ٥ دقائق</translation>
+    </message>
+    <message>
+        <source>15 minutes before</source>
+        <translation>قبل ١٥ دقيقة</translation>
+    </message>
+    <message>
+        <source>30 minutes before</source>
+        <translation>قبل ٣٠ دقيقة</translation>
+    </message>
+    <message>
+        <source>1 hour before</source>
+        <translation>قبل ساعة</translation>
+    </message>
+    <message>
+        <source>1 day before</source>
+        <translation>قبل يوم</translation>
+    </message>
+    <message>
+        <source>Applies to</source>
+        <translation>ينطبق على</translation>
+    </message>
+    <message>
+        <source>This occurrence</source>
+        <translation>هذا الموعد فقط</translation>
+    </message>
+    <message>
+        <source>All occurrences</source>
+        <translation>كل مواعيد السلسلة</translation>
+    </message>
+    <message>
+        <source>Problem</source>
+        <translation>مشكلة</translation>
+    </message>
+    <message>
+        <source>&amp;Title:</source>
+        <translation>&amp;العنوان:</translation>
+    </message>
+    <message>
+        <source>&amp;Calendar:</source>
+        <translation>&amp;التقويم:</translation>
+    </message>
+    <message>
+        <source>&amp;Starts:</source>
+        <translation>&amp;يبدأ:</translation>
+    </message>
+    <message>
+        <source>&amp;Ends:</source>
+        <translation>&amp;ينتهي:</translation>
+    </message>
+    <message>
+        <source>&amp;Location:</source>
+        <translation>&amp;المكان:</translation>
+    </message>
+    <message>
+        <source>&amp;Notes:</source>
+        <translation>&amp;ملاحظات:</translation>
+    </message>
+    <message>
+        <source>&amp;Repeats:</source>
+        <translation>&amp;التكرار:</translation>
+    </message>
+    <message>
+        <source>Re&amp;minder:</source>
+        <translation>&amp;التذكير:</translation>
+    </message>
+    <message>
+        <source>Give the event a title.</source>
+        <translation>أعطِ الموعد عنوانًا.</translation>
+    </message>
+    <message>
+        <source>No calendar here can be written to.</source>
+        <translation>لا يمكن الكتابة في أي تقويم هنا.</translation>
+    </message>
+    <message>
+        <source>The event must end after it starts.</source>
+        <translation>يجب أن ينتهي الموعد بعد بدئه.</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>أبدًا</translation>
+    </message>
+    <message>
+        <source>Every day</source>
+        <translation>كل يوم</translation>
+    </message>
+    <message>
+        <source>Every week on %1</source>
+        <translation>كل أسبوع يوم %1</translation>
+    </message>
+    <message>
+        <source>Every month on day %1</source>
+        <translation>كل شهر في اليوم %1</translation>
+    </message>
+    <message>
+        <source>Every year on %1</source>
+        <translation>كل سنة في %1</translation>
+    </message>
+    <message>
+        <source>MMMM d</source>
+        <comment>day of a yearly event</comment>
+        <translation>d MMMM</translation>
     </message>
 </context>
 <context>
@@ -905,6 +1217,14 @@
     </message>
     <message>
         <source>No password is stored in Settings.ini, and the desktop&apos;s keyring, which may hold it, cannot be used: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password is longer than %1 characters, more than any server takes, so Datewick does not send it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password in the desktop&apos;s keyring cannot be used: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1127,7 +1447,7 @@
     </message>
     <message>
         <source>%1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">%1: %2 {1,?}</translation>
     </message>
     <message>
         <source>…</source>
@@ -1139,6 +1459,17 @@
     </message>
     <message numerus="yes">
         <source>%n reminders missed while Datewick was not running</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reminders at once</source>
         <translation type="unfinished">
             <numerusform></numerusform>
             <numerusform></numerusform>
@@ -1259,6 +1590,10 @@
     <message>
         <source>The folder %1 for the settings cannot be made.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the folder %1 is not yours alone (it belongs to another user, others may write in it, or it is a link to such a folder), so Datewick does not use the files in it</source>
+        <translation>المجلد %1 ليس لك وحدك (يملكه مستخدم آخر، أو يستطيع غيرك الكتابة فيه، أو هو رابط إلى مجلد كهذا)، لذلك لا يستخدم Datewick الملفات التي فيه</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,22 @@
 <context>
     <name>AccountCredentials</name>
     <message>
+        <source>%1 asks for the password. %2 Enter the right one with Edit… in the calendars dialog.</source>
+        <translation>%1 verlangt das Passwort. %2 Geben Sie das richtige mit „Bearbeiten…“ im Kalenderdialog ein.</translation>
+    </message>
+    <message>
+        <source>%1 asks for the password of %2, and Datewick has none: enter it with Edit… in the calendars dialog.</source>
+        <translation>%1 verlangt das Passwort von %2, und Datewick hat keines: Geben Sie es mit „Bearbeiten…“ im Kalenderdialog ein.</translation>
+    </message>
+    <message>
+        <source>%1 turned down each answer to its sign-in as out of date (a stale nonce) and asked again: Datewick stopped after %2 tries. Try again later; if it keeps happening, the server&apos;s clock or its sign-in settings are wrong.</source>
+        <translation>%1 hat jede Antwort auf seine Anmeldung als veraltet abgelehnt (eine abgelaufene Nonce) und erneut gefragt: Datewick hat nach %2 Versuchen aufgehört. Versuchen Sie es später noch einmal; wenn es wieder geschieht, stimmen die Uhr oder die Anmeldeeinstellungen des Servers nicht.</translation>
+    </message>
+    <message>
+        <source>%1 asks for a sign-in Datewick cannot give: Digest with %2 (Datewick answers Basic, and Digest with MD5). Ask the server&apos;s administrator to allow one of those, over https.</source>
+        <translation>%1 verlangt eine Anmeldung, die Datewick nicht geben kann: Digest mit %2 (Datewick beantwortet Basic und Digest mit MD5). Bitten Sie die Verwaltung des Servers, eine davon zuzulassen, über https.</translation>
+    </message>
+    <message>
         <source>%1 asks for a user name and password, but it is not %2, the address entered: Datewick gives the password only to %2.</source>
         <translation>%1 verlangt einen Benutzernamen und ein Passwort, ist aber nicht %2, die eingegebene Adresse: Datewick gibt das Passwort nur an %2.</translation>
     </message>
@@ -57,6 +73,10 @@
 <context>
     <name>CalDavSource</name>
     <message>
+        <source>Datewick has no password for %1, so it makes no login: enter the password with Edit… in the calendars dialog.</source>
+        <translation>Datewick hat kein Passwort für %1 und meldet sich daher nicht an: Geben Sie das Passwort mit „Bearbeiten…“ im Kalenderdialog ein.</translation>
+    </message>
+    <message>
         <source>CalDAV at %1</source>
         <translation>CalDAV auf %1</translation>
     </message>
@@ -102,6 +122,17 @@
     <message>
         <source>%1 answered the calendar query with %2 instead of a list of events.</source>
         <translation>%1 beantwortete die Kalenderabfrage mit %2 statt mit einer Liste von Terminen.</translation>
+    </message>
+</context>
+<context>
+    <name>CalDavWriter</name>
+    <message>
+        <source>Someone else changed the event meanwhile, and fetching their version failed (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The event was saved, but reading it back failed (%1).</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -278,8 +309,66 @@
         </translation>
     </message>
     <message>
+        <source>A time written with a digit missing was read as UTC</source>
+        <translation>Eine Uhrzeit, der eine Ziffer fehlt, wurde als UTC gelesen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events have times written with a digit missing; they were read as UTC</source>
+        <translation>
+            <numerusform>%n Termin hat eine Uhrzeit, der eine Ziffer fehlt; sie wurde als UTC gelesen</numerusform>
+            <numerusform>%n Termine haben Uhrzeiten, denen eine Ziffer fehlt; sie wurden als UTC gelesen</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Repeating events in the %1 calendar cannot be followed here; only their first date is shown.</source>
         <translation>Wiederkehrende Termine im Kalender %1 können hier nicht verfolgt werden; nur ihr erstes Datum wird gezeigt.</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarFileWriter</name>
+    <message>
+        <source>%1 is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You may not change %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You may not change the folder of %1, where Datewick writes its new copy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds no calendar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a calendar in it is cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a line in it is too long to be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an event in it is cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datewick could not read all of %1, so it does not change the file: what it set aside would be lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The event was removed from %1 meanwhile, so Datewick did not change it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The event was changed in %1 meanwhile, so Datewick did not write over it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datewick does not change %1: %2, and what it could not read would be lost.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -307,6 +396,14 @@
     <message>
         <source>Calendar %1 in [Sources] of Settings.ini: the colour &quot;%2&quot; is not #rrggbb; it gets one of its own.</source>
         <translation>Kalender %1 in [Sources] der Settings.ini: Die Farbe „%2“ ist nicht #rrggbb; er bekommt eine eigene.</translation>
+    </message>
+    <message>
+        <source>[Sources] of Settings.ini holds %1 calendars; only the first %2 are shown, the others are kept in the file as they are.</source>
+        <translation>[Sources] der Settings.ini enthält %1 Kalender; nur die ersten %2 werden gezeigt, die übrigen bleiben unverändert in der Datei.</translation>
+    </message>
+    <message>
+        <source>%1 calendars in [Sources] of Settings.ini lie past its size=%2 and are left out; they are kept in the file as they are.</source>
+        <translation>%1 Kalender in [Sources] der Settings.ini liegen hinter deren size=%2 und werden ausgelassen; sie bleiben unverändert in der Datei.</translation>
     </message>
 </context>
 <context>
@@ -349,6 +446,18 @@
     <message>
         <source>%1, not updated yet</source>
         <translation>%1, noch nicht aktualisiert</translation>
+    </message>
+    <message>
+        <source>The password is not remembered, so Datewick makes no login: enter it with Edit… in the calendars dialog, and tick Remember me to keep it.</source>
+        <translation>Das Passwort ist nicht gespeichert, daher meldet sich Datewick nicht an: Geben Sie es mit Bearbeiten… im Kalenderdialog ein und kreuzen Sie Angemeldet bleiben an, um es zu behalten.</translation>
+    </message>
+    <message>
+        <source>%1 Datewick makes no login without it: enter the password again with Edit… in the calendars dialog.</source>
+        <translation>%1 Ohne es meldet sich Datewick nicht an: Geben Sie das Passwort mit Bearbeiten… im Kalenderdialog erneut ein.</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 auf %2</translation>
     </message>
 </context>
 <context>
@@ -479,6 +588,10 @@
 </context>
 <context>
     <name>ConnectDialog</name>
+    <message>
+        <source>There is no such file: this reads as a web address, and https:// is put in front of it. Press OK to fetch the calendar from there.</source>
+        <translation>Diese Datei gibt es nicht: Das liest sich wie eine Webadresse, davor steht jetzt https://. Mit OK wird der Kalender von dort geholt.</translation>
+    </message>
     <message>
         <source>Username:</source>
         <translation>Benutzername:</translation>
@@ -776,6 +889,201 @@
     </message>
 </context>
 <context>
+    <name>EventEditor</name>
+    <message>
+        <source>The event ends before it starts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file holds no calendar to add the event to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The event is no longer in the calendar.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EventForm</name>
+    <message>
+        <source>&amp;All day</source>
+        <translation>&amp;Ganztägig</translation>
+    </message>
+    <message>
+        <source>A&amp;pplies to:</source>
+        <translation>&amp;Gilt für:</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Termin</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Dentist</source>
+        <translation>Zahnarzt</translation>
+    </message>
+    <message>
+        <source>%1 (read only)</source>
+        <translation>%1 (schreibgeschützt)</translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation>Kalender</translation>
+    </message>
+    <message>
+        <source>All day</source>
+        <translation>Ganztägig</translation>
+    </message>
+    <message>
+        <source>Start date</source>
+        <translation>Beginn (Datum)</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Beginn (Uhrzeit)</translation>
+    </message>
+    <message>
+        <source>End date</source>
+        <translation>Ende (Datum)</translation>
+    </message>
+    <message>
+        <source>End time</source>
+        <translation>Ende (Uhrzeit)</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>Repeats</source>
+        <translation>Wiederholung</translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <translation>Erinnerung</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>At the start</source>
+        <translation>Zu Beginn</translation>
+    </message>
+    <message>
+        <source>5 minutes before</source>
+        <translation>5 Minuten vorher</translation>
+    </message>
+    <message>
+        <source>15 minutes before</source>
+        <translation>15 Minuten vorher</translation>
+    </message>
+    <message>
+        <source>30 minutes before</source>
+        <translation>30 Minuten vorher</translation>
+    </message>
+    <message>
+        <source>1 hour before</source>
+        <translation>1 Stunde vorher</translation>
+    </message>
+    <message>
+        <source>1 day before</source>
+        <translation>1 Tag vorher</translation>
+    </message>
+    <message>
+        <source>Applies to</source>
+        <translation>Gilt für</translation>
+    </message>
+    <message>
+        <source>This occurrence</source>
+        <translation>Nur dieser Termin</translation>
+    </message>
+    <message>
+        <source>All occurrences</source>
+        <translation>Alle Termine der Serie</translation>
+    </message>
+    <message>
+        <source>Problem</source>
+        <translation>Problem</translation>
+    </message>
+    <message>
+        <source>&amp;Title:</source>
+        <translation>&amp;Titel:</translation>
+    </message>
+    <message>
+        <source>&amp;Calendar:</source>
+        <translation>&amp;Kalender:</translation>
+    </message>
+    <message>
+        <source>&amp;Starts:</source>
+        <translation>&amp;Beginn:</translation>
+    </message>
+    <message>
+        <source>&amp;Ends:</source>
+        <translation>&amp;Ende:</translation>
+    </message>
+    <message>
+        <source>&amp;Location:</source>
+        <translation>&amp;Ort:</translation>
+    </message>
+    <message>
+        <source>&amp;Notes:</source>
+        <translation>&amp;Notizen:</translation>
+    </message>
+    <message>
+        <source>&amp;Repeats:</source>
+        <translation>&amp;Wiederholung:</translation>
+    </message>
+    <message>
+        <source>Re&amp;minder:</source>
+        <translation>E&amp;rinnerung:</translation>
+    </message>
+    <message>
+        <source>Give the event a title.</source>
+        <translation>Geben Sie dem Termin einen Titel.</translation>
+    </message>
+    <message>
+        <source>No calendar here can be written to.</source>
+        <translation>Keiner der Kalender kann beschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The event must end after it starts.</source>
+        <translation>Der Termin muss nach seinem Beginn enden.</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>Nie</translation>
+    </message>
+    <message>
+        <source>Every day</source>
+        <translation>Jeden Tag</translation>
+    </message>
+    <message>
+        <source>Every week on %1</source>
+        <translation>Jede Woche am %1</translation>
+    </message>
+    <message>
+        <source>Every month on day %1</source>
+        <translation>Jeden Monat am %1.</translation>
+    </message>
+    <message>
+        <source>Every year on %1</source>
+        <translation>Jedes Jahr am %1</translation>
+    </message>
+    <message>
+        <source>MMMM d</source>
+        <comment>day of a yearly event</comment>
+        <translation>d. MMMM</translation>
+    </message>
+</context>
+<context>
     <name>EventPresenter</name>
     <message>
         <source>Datewick</source>
@@ -880,6 +1188,14 @@
 </context>
 <context>
     <name>PasswordKeeper</name>
+    <message>
+        <source>The password is longer than %1 characters, more than any server takes, so Datewick does not send it.</source>
+        <translation>Das Passwort ist länger als %1 Zeichen, mehr als ein Server annimmt, daher sendet Datewick es nicht.</translation>
+    </message>
+    <message>
+        <source>The password in the desktop&apos;s keyring cannot be used: %1</source>
+        <translation>Das Passwort im Schlüsselbund der Arbeitsumgebung ist nicht nutzbar: %1</translation>
+    </message>
     <message>
         <source>No password is stored, neither in Settings.ini nor in the desktop&apos;s keyring.</source>
         <translation>Es ist kein Passwort gespeichert, weder in Settings.ini noch im Schlüsselbund der Arbeitsumgebung.</translation>
@@ -1113,6 +1429,13 @@
             <numerusform>%n Erinnerungen verpasst, während Datewick nicht lief</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n reminders at once</source>
+        <translation>
+            <numerusform>%n Erinnerung auf einmal</numerusform>
+            <numerusform>%n Erinnerungen auf einmal</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SafeFile</name>
@@ -1224,6 +1547,10 @@
     <message>
         <source>The folder %1 for the settings cannot be made.</source>
         <translation>Der Ordner %1 für die Einstellungen kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>the folder %1 is not yours alone (it belongs to another user, others may write in it, or it is a link to such a folder), so Datewick does not use the files in it</source>
+        <translation>der Ordner %1 gehört nicht Ihnen allein (er gehört einem anderen Benutzer, andere dürfen darin schreiben, oder er ist ein Link auf einen solchen Ordner), daher verwendet Datewick die Dateien darin nicht</translation>
     </message>
 </context>
 <context>

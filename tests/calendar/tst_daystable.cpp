@@ -197,8 +197,12 @@ private slots:
     void firstDayOfWeek();
     void calendarMarks_data();
     void calendarMarks();
+    void dayWithoutEventsLooksUnmarked_data();
+    void dayWithoutEventsLooksUnmarked();
     void marksArePainted_data();
     void marksArePainted();
+    void marksStayReadable_data();
+    void marksStayReadable();
     void unchangedCellsAreNotRepainted();
     void dayPopup_data();
     void dayPopup();
@@ -858,6 +862,49 @@ void TestDaysTable::calendarMarks()
     QCOMPARE(describeMarks(table, shownStart(spy)), QStringList{});
 }
 
+void TestDaysTable::dayWithoutEventsLooksUnmarked_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+
+    // The 21st is a Friday of May 2010.
+    QTest::newRow("its last event removed") << QStringList{"21 -"} << QStringList{};
+    QTest::newRow("the other day stays") << QStringList{"21 -", "12 -"} << QStringList{"12 -"};
+    QTest::newRow("its calendar hidden")
+        << QStringList{"21 A", "21 B", "12 B"} << QStringList{"12 B"};
+    QTest::newRow("every calendar removed") << QStringList{"20-22 A", "21 B"} << QStringList{};
+}
+
+// A cell whose events drop to none looks as an unmarked day at once: no
+// maroon, no bars, no tooltip and no popup.
+void TestDaysTable::dayWithoutEventsLooksUnmarked()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+
+    DaysTable table(nullptr);
+    QSignalSpy spy(&table, &DaysTable::requestEvents);
+    table.displayDate(QDate(2010, 5, 1));
+    table.displayEvents(calendarEvents(before));
+    const QDate start = shownStart(spy);
+    const int index = int(start.daysTo(QDate(2010, 5, 21)));
+    Token *cell = dayCell(table, index);
+    QCOMPARE(cell->text(), look(QStringLiteral("21"), "maroon", true));
+
+    table.displayEvents(calendarEvents(after));
+    QCOMPARE(cell->text(), plainLook(QDate(2010, 5, 21), 5));
+    QCOMPARE(cell->eventsToolTip(), QString());
+    QVERIFY(cell->marks().isEmpty());
+    QVERIFY(!cell->hasMoreMarks());
+    table.showDayEvents(index);
+    const auto *popup = table.findChild<DayPopup *>();
+    QVERIFY(!popup || !popup->isVisible());
+    // The days still holding events keep their look.
+    if (!after.isEmpty())
+        QCOMPARE(dayCell(table, int(start.daysTo(QDate(2010, 5, 12))))->text(),
+                 look(QStringLiteral("12"), "maroon", true));
+}
+
 void TestDaysTable::marksArePainted_data()
 {
     QTest::addColumn<QString>("event");
@@ -898,6 +945,77 @@ void TestDaysTable::marksArePainted()
     QVERIFY2(y > image.height() / 2, "no mark under the number");
     QCOMPARE(image.pixelColor(0, y) == colour, leftEdge);
     QCOMPARE(image.pixelColor(image.width() - 1, y) == colour, rightEdge);
+}
+
+void TestDaysTable::marksStayReadable_data()
+{
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("roomy") << QSize(420, 260);
+    QTest::newRow("as in the window of 350 x 250") << QSize(299, 158);
+    QTest::newRow("tight") << QSize(240, 110);
+    QTest::newRow("tighter still") << QSize(200, 90);
+}
+
+// At every size and scale each lane painted is at least two pixels thick and
+// one apart from the next; the calendars the cell has no room for, or more than
+// three, show as a "+" above the bars.
+void TestDaysTable::marksStayReadable()
+{
+    QFETCH(QSize, size);
+
+    DaysTable table(nullptr);
+    table.resize(size);
+    table.displayDate(QDate(2010, 5, 1));
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    const auto cellWith = [&table](const QStringList &events) {
+        table.displayEvents(calendarEvents(events));
+        return dayCell(table, 16)->grab().toImage();
+    };
+    const QImage one = cellWith({"12 A"});
+    const QImage three = cellWith({"12 A", "12 B", "12 C"});
+    const QImage four = cellWith({"12 A", "12 B", "12 C", "12 D"});
+    const int ratio = qRound(three.devicePixelRatio());
+
+    // Down the middle of the cell, each calendar's colour as one run.
+    struct Run
+    {
+        QColor colour;
+        int first;
+        int last;
+    };
+    QList<Run> runs;
+    const int x = three.width() / 2;
+    for (int y = 0; y < three.height(); ++y) {
+        const QColor pixel = three.pixelColor(x, y);
+        if (pixel != colourOf(u'A') && pixel != colourOf(u'B') && pixel != colourOf(u'C'))
+            continue;
+        if (!runs.isEmpty() && runs.last().colour == pixel && runs.last().last == y - 1)
+            runs.last().last = y;
+        else
+            runs.append({pixel, y, y});
+    }
+    QVERIFY(!runs.isEmpty());
+    QVERIFY(runs.size() <= 3);
+    for (int i = 0; i < runs.size(); ++i) {
+        QVERIFY2(runs.at(i).last - runs.at(i).first + 1 >= 2 * ratio,
+                 qPrintable(runs.at(i).colour.name()));
+        if (i > 0)
+            QVERIFY(runs.at(i).first - runs.at(i - 1).last - 1 >= ratio);
+    }
+    // What is drawn above the bars, beside the number.
+    const auto plusShown = [&](const QImage &image) {
+        for (int y = 0; y < runs.first().first - 1; ++y) {
+            for (int column = 0; column < image.width(); ++column) {
+                if (image.pixel(column, y) != one.pixel(column, y))
+                    return true;
+            }
+        }
+        return false;
+    };
+    QCOMPARE(plusShown(three), runs.size() < 3);
+    QVERIFY(plusShown(four));
 }
 
 namespace {

@@ -22,12 +22,14 @@
 
 #include "calendar/calendar.h"
 #include "calendars/calendarlist.h"
+#include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
 #include "dialogs/connectdialog.h"
 #include "gadget/button.h"
 #include "settings/settings.h"
 #include "sources/passwordkeeper.h"
 #include "sources/secretservicekeyring.h"
+#include "support/radicaleserver.h"
 #include "support/testserver.h"
 
 namespace {
@@ -151,6 +153,8 @@ private slots:
     void forgottenAccountLeavesNoEntry();
     void accountsOfEveryKind_data();
     void accountsOfEveryKind();
+    void calDavAccountWithoutItsPassword_data();
+    void calDavAccountWithoutItsPassword();
 
 private:
     QString googleKey(const QString &username) const;
@@ -456,6 +460,88 @@ void TestKeyring::accountsOfEveryKind()
     QVERIFY(!settings.contains(QStringLiteral("Source/Password")));
     if (keyringRuns)
         QTRY_COMPARE(keyringEntry(key), QString());
+}
+
+void TestKeyring::calDavAccountWithoutItsPassword_data()
+{
+    QTest::addColumn<bool>("remembered");
+    QTest::addColumn<int>("kept"); // characters of the password in the keyring; 0: none there
+    QTest::addColumn<QString>("words");
+
+    QTest::newRow("remembered, the keyring holds none") << true << 0 << QStringLiteral("keyring");
+    QTest::newRow("Remember me unticked") << false << 0 << QStringLiteral("not remembered");
+    QTest::newRow("remembered, 100,000 characters in the keyring")
+        << true << 100000 << QStringLiteral("longer than 4096 characters");
+}
+
+// A CalDAV account whose password cannot be had makes no login at all, and
+// says why under the account's name (not one of its calendars').
+void TestKeyring::calDavAccountWithoutItsPassword()
+{
+    QFETCH(bool, remembered);
+    QFETCH(int, kept);
+    QFETCH(QString, words);
+    if (kept > 0 && !keyringRuns)
+        QSKIP("no keyring runs in this mode");
+    QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
+    const QString user = QStringLiteral("alice");
+    const QString secret = QStringLiteral("alice-pass");
+    QVERIFY2(radicale.addUser(user, secret, &why) && radicale.start(&why), qPrintable(why));
+    QVERIFY(radicale.makeCalendar(user, secret, QStringLiteral("/alice/work/"),
+                                  QStringLiteral("Work")));
+    // A second calendar: the tooltip names whose words it shows.
+    QFile notes(scratch.filePath(QStringLiteral("notes.ics")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//tests//EN\r\nBEGIN:VEVENT\r\n"
+                "UID:n1\r\nDTSTAMP:20260301T000000Z\r\nDTSTART;VALUE=DATE:20260312\r\n"
+                "SUMMARY:Note\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    notes.close();
+
+    SourceConfig account;
+    account.kind = QStringLiteral("caldav");
+    account.address = radicale.url().toString();
+    account.username = user;
+    settings.setValue(QStringLiteral("Sources/size"), 2);
+    settings.setValue(QStringLiteral("Sources/1/Kind"), account.kind);
+    settings.setValue(QStringLiteral("Sources/1/Address"), account.address);
+    settings.setValue(QStringLiteral("Sources/1/Username"), user);
+    settings.setValue(QStringLiteral("Sources/1/IsRemembered"), remembered);
+    settings.setValue(QStringLiteral("Sources/2/Kind"), QStringLiteral("ical"));
+    settings.setValue(QStringLiteral("Sources/2/Address"), notes.fileName());
+    SecretServiceKeyring keyring;
+    if (kept > 0) {
+        bool stored = false;
+        keyring.write(PasswordKeeper::accountKey(account), QString(kept, QLatin1Char('x')), this,
+                      [&stored](Keyring::Outcome outcome, const QString &) {
+                          stored = outcome == Keyring::Outcome::Done;
+                      });
+        QTRY_VERIFY(stored);
+    }
+
+    radicale.markLog();
+    PasswordKeeper keeper(&keyring);
+    CalendarList list;
+    list.setPasswordKeeper(&keeper);
+    CalendarSet set(&list);
+    set.start();
+    set.requestEvents(QDate(2026, 2, 23), QDate(2026, 4, 5));
+    const QString key = list.entries().at(0).key;
+    QTRY_VERIFY_WITH_TIMEOUT(!set.state(key).error.isEmpty(),
+                             2 * SecretServiceKeyring::answerTimeoutMs);
+    // As the calendars dialog shows it on the account's row.
+    const QString error = set.state(key).error;
+    QVERIFY2(error.contains(words) && error.contains(QLatin1String("makes no login")) &&
+                 error.contains(QStringLiteral("Edit…")),
+             qPrintable(error));
+    QVERIFY(!error.contains(QLatin1String("refused")));
+    QVERIFY2(set.lastError().contains(QStringLiteral("alice at 127.0.0.1: ") + error),
+             qPrintable(set.lastError()));
+    QTest::qWait(300);
+    QCOMPARE(radicale.requestCount("PROPFIND"), 0);
+    QCOMPARE(radicale.requestCount("REPORT"), 0);
 }
 
 QTEST_MAIN(TestKeyring)

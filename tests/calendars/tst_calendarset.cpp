@@ -1,12 +1,17 @@
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "calendar/daystable.h"
+#include "calendar/token.h"
 #include "calendars/calendarlist.h"
+#include "calendars/calendarpalette.h"
 #include "calendars/calendarset.h"
 #include "settings/settings.h"
 #include "support/radicaleserver.h"
+#include "tests/support/contrast.h"
 
 namespace {
 
@@ -85,6 +90,7 @@ private slots:
     void dayKeepsItsCap();
     void oneCalendarLooksAsBefore();
     void calendarsOfAnAccountShowAndHideOnTheirOwn();
+    void calendarsOfAnAccountAreMarkedApart();
 
 private:
     // The set's answer for the page once `done` holds for it.
@@ -326,13 +332,6 @@ void TestCalendarSet::calendarsOfAnAccountShowAndHideOnTheirOwn()
     QStringList shown = listed(events, day);
     shown.sort();
     const QString notesColor = list.entries().at(1).color.name();
-    QCOMPARE(shown.size(), 3);
-    QCOMPARE(shown.at(0), QStringLiteral("Lunch Team ") +
-                              set.colorOf(list.entries().at(0).key, QStringLiteral("Team")).name());
-    QCOMPARE(shown.at(1), QStringLiteral("Note notes.ics ") + notesColor);
-    QCOMPARE(shown.at(2), QStringLiteral("Review Work #2e7d32"));
-    QCOMPARE(set.shownCount(), 3);
-
     const QString account = list.entries().at(0).key;
     QString team;
     for (const CalendarSet::Calendar &each : set.state(account).calendars) {
@@ -340,6 +339,12 @@ void TestCalendarSet::calendarsOfAnAccountShowAndHideOnTheirOwn()
             team = each.address;
     }
     QVERIFY(!team.isEmpty());
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.at(0), QStringLiteral("Lunch Team ") + set.colorOf(account, team).name());
+    QCOMPARE(shown.at(1), QStringLiteral("Note notes.ics ") + notesColor);
+    QCOMPARE(shown.at(2), QStringLiteral("Review Work #2e7d32"));
+    QCOMPARE(set.shownCount(), 3);
+
     list.setCalendarShown(account, team, false);
     QCOMPARE(list.entry(account).hidden, QStringList{team});
     events = waitForPage(set, [&day](const EventList &e) { return listed(e, day).size() == 2; });
@@ -356,6 +361,97 @@ void TestCalendarSet::calendarsOfAnAccountShowAndHideOnTheirOwn()
     QTest::qWait(300);
     disconnect(watch);
     QCOMPARE(radicale.requestCount("REPORT", QStringLiteral("/alice/team/")), 0);
+}
+
+// Four calendars of one account with events on one day: each is a calendar
+// of its own, by address, down to the grid's lanes: two of the same name keep
+// their own colours; a colour as pale as the window's is darkened, a fully
+// transparent one is none and a palette colour takes its place.
+void TestCalendarSet::calendarsOfAnAccountAreMarkedApart()
+{
+    QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
+    const QString user = QStringLiteral("bob");
+    const QString secret = QStringLiteral("bob-pass");
+    QVERIFY2(radicale.addUser(user, secret, &why) && radicale.start(&why), qPrintable(why));
+    const QList<std::pair<QString, QString>> calendars = {
+        {QStringLiteral("Work"), QStringLiteral("#2E7D32FF")},
+        {QStringLiteral("Family"), QStringLiteral("#00000000")},
+        {QStringLiteral("Sports"), QStringLiteral("#FFF59DFF")},
+        {QStringLiteral("Work"), QStringLiteral("#1565C0FF")}};
+    for (int i = 0; i < calendars.size(); ++i) {
+        const QString path = QStringLiteral("/bob/c%1/").arg(i);
+        QVERIFY(radicale.makeCalendar(user, secret, path, calendars.at(i).first));
+        QCOMPARE(
+            radicale.send("PROPPATCH", path, user, secret,
+                          "<?xml version=\"1.0\" encoding=\"utf-8\"?><D:propertyupdate "
+                          "xmlns:D=\"DAV:\" xmlns:A=\"http://apple.com/ns/ical/\"><D:set><D:prop>"
+                          "<A:calendar-color>" +
+                              calendars.at(i).second.toLatin1() +
+                              "</A:calendar-color></D:prop></D:set></D:propertyupdate>",
+                          "application/xml; charset=utf-8"),
+            207);
+        QVERIFY(radicale.put(user, secret, path + QStringLiteral("e.ics"),
+                             calendar("", {allDay("20260312", "E" + QByteArray::number(i))})));
+    }
+    useSettingsFile(QStringLiteral("[Sources]\nsize=1\n1\\Kind=caldav\n1\\Address=%1\n"
+                                   "1\\Username=bob\n1\\IsRemembered=true\n")
+                        .arg(radicale.url().toString())
+                        .toUtf8());
+    QVERIFY(Settings::setSealedPassword(QStringLiteral("Sources/1/Password"), secret));
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    const QDate day(2026, 3, 12);
+    const EventList events =
+        waitForPage(set, [&day](const EventList &e) { return listed(e, day).size() == 4; });
+    QCOMPARE(set.shownCount(), 4);
+
+    QHash<QString, QColor> colourOf;
+    QSet<QString> keys;
+    QSet<QString> colours;
+    for (const Event &event : events) {
+        if (event.date() != day)
+            continue;
+        colourOf.insert(event.title(), event.color());
+        keys.insert(event.calendarKey());
+        colours.insert(event.color().name());
+    }
+    QCOMPARE(keys.size(), 4);
+    QCOMPARE(colours.size(), 4);
+    QCOMPARE(colourOf.value(QStringLiteral("E0")).name(), QStringLiteral("#2e7d32"));
+    QCOMPARE(colourOf.value(QStringLiteral("E3")).name(), QStringLiteral("#1565c0"));
+    QVERIFY(CalendarPalette::colors().contains(colourOf.value(QStringLiteral("E1"))));
+    const QColor yellow(255, 255, 180);
+    const QColor sports = colourOf.value(QStringLiteral("E2"));
+    QVERIFY2(Contrast::ratio(sports, yellow) >= 3.0, qPrintable(sports.name()));
+    QVERIFY(qAbs(sports.hslHue() - QColor(0xff, 0xf5, 0x9d).hslHue()) <= 3);
+
+    // The calendars dialog's swatches: the same colours, by address.
+    const QString account = list.entries().at(0).key;
+    for (const CalendarSet::Calendar &each : set.state(account).calendars) {
+        const QString title = QStringLiteral("E") + each.address.section(u'/', -2, -2).mid(1);
+        QCOMPARE(set.colorOf(account, each.address), colourOf.value(title));
+    }
+
+    // Three lanes in three colours on the day, and a "+" for the fourth.
+    DaysTable table(nullptr);
+    table.displayDate(QDate(2026, 3, 1));
+    table.displayEvents(events);
+    table.setFocusDate(day);
+    const auto *cell = qobject_cast<Token *>(table.focusCell());
+    QVERIFY(cell);
+    const QList<Token::Mark> marks = cell->marks();
+    QCOMPARE(marks.size(), 3);
+    QSet<QString> laneColours;
+    for (int lane = 0; lane < 3; ++lane) {
+        QCOMPARE(marks.at(lane).lane, lane);
+        laneColours.insert(marks.at(lane).color.name());
+    }
+    QCOMPARE(laneColours.size(), 3);
+    QVERIFY(cell->hasMoreMarks());
 }
 
 QTEST_MAIN(TestCalendarSet)

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <functional>
 
@@ -178,6 +179,8 @@ private slots:
     void sameCalendarIsNotAddedTwice();
     void enterOnARowEditsIt_data();
     void enterOnARowEditsIt();
+    void addressVariantsAreOneCalendar_data();
+    void addressVariantsAreOneCalendar();
     void picture();
 };
 
@@ -504,6 +507,83 @@ void TestCalendarsDialog::enterOnARowEditsIt()
     QTest::keyClick(tree, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(edited, path);
     QVERIFY(dialog->isVisible());
+}
+
+void TestCalendarsDialog::addressVariantsAreOneCalendar_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("same");
+
+    const QString file = QDir::current().absoluteFilePath(QStringLiteral("variants.ics"));
+    const QString link = QDir::current().absoluteFilePath(QStringLiteral("variants-link.ics"));
+    const QString folder = QDir::current().dirName();
+    QTest::newRow("a server with and without a slash") << "caldav"
+                                                       << "http://127.0.0.1:5232"
+                                                       << "http://127.0.0.1:5232/" << true;
+    QTest::newRow("a server without a scheme") << "caldav"
+                                               << "https://dav.example.org/"
+                                               << "dav.example.org" << true;
+    QTest::newRow("the host in upper case") << "ical"
+                                            << "https://Example.ORG/team.ics"
+                                            << "https://example.org/team.ics" << true;
+    QTest::newRow("the default port written out") << "ical"
+                                                  << "https://example.org:443/team.ics"
+                                                  << "https://example.org/team.ics" << true;
+    QTest::newRow("webcal for https") << "ical"
+                                      << "webcal://example.org/team.ics"
+                                      << "https://example.org/team.ics" << true;
+    QTest::newRow("a path and its file address")
+        << "ical" << file << QUrl::fromLocalFile(file).toString() << true;
+    QTest::newRow("a path through its folder")
+        << "ical" << file
+        << QStringLiteral("%1/../%2/variants.ics").arg(QDir::currentPath(), folder) << true;
+    QTest::newRow("a link to the file") << "ical" << file << link << true;
+    // Another calendar is fetched (and here cannot be reached).
+    QTest::newRow("another path") << "ical"
+                                  << "http://127.0.0.1:9/team.ics"
+                                  << "http://127.0.0.1:9/club.ics" << false;
+    QTest::newRow("another secret") << "ical"
+                                    << "http://127.0.0.1:9/team.ics?key=a"
+                                    << "http://127.0.0.1:9/team.ics?key=b" << false;
+}
+
+// Two ways of writing one calendar's address are one calendar: the second is
+// refused before anything is fetched.
+void TestCalendarsDialog::addressVariantsAreOneCalendar()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, listed);
+    QFETCH(QString, typed);
+    QFETCH(bool, same);
+
+    const QString file =
+        writeFile(QStringLiteral("variants.ics"), calendarNamed("V", QDate::currentDate(), "A"));
+    const QString link = QDir::current().absoluteFilePath(QStringLiteral("variants-link.ics"));
+    QFile::remove(link);
+    QVERIFY(QFile::link(file, link));
+    settings.setValue(QStringLiteral("Sources/size"), 1);
+    settings.setValue(QStringLiteral("Sources/1/Kind"), kind);
+    settings.setValue(QStringLiteral("Sources/1/Address"), listed);
+    settings.setValue(QStringLiteral("Sources/1/Username"), QStringLiteral("alice"));
+    Room room;
+    Answerer answerer;
+    answerer.then([&](QWidget *modal) {
+        auto *dialog = qobject_cast<ConnectDialog *>(modal);
+        if (!dialog)
+            return false;
+        dialog->setKind(kind);
+        dialog->setAddress(typed);
+        dialog->setSourceUsername(QStringLiteral("alice"));
+        pressOk(dialog);
+        return true;
+    });
+    QTest::mouseClick(buttonOf(room.dialog, "addButton"), Qt::LeftButton);
+
+    QCOMPARE(answerer.messages.size(), 1);
+    QCOMPARE(answerer.messages.constFirst().contains(QLatin1String("in the list already")), same);
+    QCOMPARE(room.list.entries().size(), 1);
 }
 
 // The dialog with two calendars, one that failed and one hidden, as a picture

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -95,6 +97,8 @@ private slots:
     void passwordIsMasked();
     void requiredFields_data();
     void requiredFields();
+    void addressWithoutSchemeIsSuggestedAsHttps_data();
+    void addressWithoutSchemeIsSuggestedAsHttps();
     void cancelRejects();
     void kinds_data();
     void kinds();
@@ -321,6 +325,58 @@ void TestConnectDialog::requiredFields()
     dialog.setKind(kind == QLatin1String("google") ? QStringLiteral("ical")
                                                    : QStringLiteral("google"));
     QVERIFY(!status->isVisible());
+}
+
+void TestConnectDialog::addressWithoutSchemeIsSuggestedAsHttps_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("suggested");
+
+    const QString none;
+    QTest::newRow("address and port") << "127.0.0.1:18450/team.ics"
+                                      << "https://127.0.0.1:18450/team.ics";
+    QTest::newRow("host and path") << "cal.example.org/team.ics"
+                                   << "https://cal.example.org/team.ics";
+    QTest::newRow("localhost and port") << "localhost:8080"
+                                        << "https://localhost:8080";
+    QTest::newRow("a file's name") << "team.ics" << none;
+    QTest::newRow("a path in a folder") << "calendars/team.ics" << none;
+    QTest::newRow("an absolute path") << "/srv/cal.example.org/team.ics" << none;
+    QTest::newRow("a file that is there") << "there.example.org/team.ics" << none;
+    QTest::newRow("with a scheme") << "https://cal.example.org/team.ics" << none;
+}
+
+// A calendar address typed without https:// is not taken for a file name:
+// the dialog puts https:// in front and says so; OK again takes it.
+void TestConnectDialog::addressWithoutSchemeIsSuggestedAsHttps()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, suggested);
+
+    QDir::current().mkpath(QStringLiteral("there.example.org"));
+    QFile there(QStringLiteral("there.example.org/team.ics"));
+    QVERIFY(there.open(QIODevice::WriteOnly));
+    there.close();
+    ConnectDialog dialog(nullptr);
+    dialog.setKind(QStringLiteral("ical"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.setAddress(typed);
+    QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    if (suggested.isEmpty()) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.address(), typed);
+        return;
+    }
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.address(), suggested);
+    QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("statusLabel"))
+                ->text()
+                .contains(QLatin1String("https://")));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.address(), suggested);
 }
 
 void TestConnectDialog::cancelRejects()

@@ -211,6 +211,26 @@ void TestCalendarData::marks_data()
         << "own-zone.ics" << januaryFirst << januaryLast << true
         << inZone({"2024-01-15|12:00|Carnival planning"}, {"2024-01-15|04:00|Carnival planning"},
                   {"2024-01-16|01:00|Carnival planning"});
+    // RSCALE's SKIP=FORWARD moves a day the month lacks to the first of the next month, and
+    // such a moved occurrence counts towards COUNT.
+    QTest::newRow("SKIP=FORWARD into the next month")
+        << "skip.ics" << QDate(2012, 1, 1) << QDate(2016, 3, 31) << false
+        << QStringList{"2012-02-29|Leap day",          "2012-02-29|Leap day, counted",
+                       "2012-07-31|Month end",         "2012-10-01|Month end",
+                       "2012-12-01|Month end",         "2013-03-01|Leap day",
+                       "2013-03-01|Leap day, counted", "2014-03-01|Leap day",
+                       "2014-03-01|Leap day, counted", "2015-03-01|Leap day",
+                       "2015-03-01|Leap day, counted", "2016-02-29|Leap day"};
+    // Of a property an event may hold once, the first counts: a second DTSTART (a typo for
+    // DTEND), DTEND, DURATION, SUMMARY, STATUS or UID is passed over.
+    QTest::newRow("properties given twice")
+        << "repeated.ics" << marchFirst << marchLast << true
+        << inZone({"2024-03-04|Swim", "2024-03-12|12:00|Lunch", "2024-03-13|Swim (Wednesday)",
+                   "2024-03-18|Swim", "2024-03-20|09:00|Call"},
+                  {"2024-03-04|Swim", "2024-03-12|05:00|Lunch", "2024-03-13|Swim (Wednesday)",
+                   "2024-03-18|Swim", "2024-03-20|02:00|Call"},
+                  {"2024-03-04|Swim", "2024-03-13|Swim (Wednesday)", "2024-03-13|01:00|Lunch",
+                   "2024-03-18|Swim", "2024-03-20|22:00|Call"});
     QTest::newRow("BOM, CRLF, folded line") << "bom.ics" << marchFirst << marchLast << false
                                             << QStringList{"2024-03-20|Spring equinox"};
     // The second calendar's own VTIMEZONE carries a name no zone database knows.
@@ -788,24 +808,42 @@ void TestCalendarData::readsRealWorldQuirks_data()
     QTest::addColumn<QDate>("first");
     QTest::addColumn<QDate>("last");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("note"); // what the one note says, empty for none
 
     // A caching proxy's comment after END:VCALENDAR.
-    QTest::newRow("trailer after the end")
-        << "trailer.ics" << marchFirst << marchLast << QStringList{"2024-03-14|Pi day"};
+    QTest::newRow("trailer after the end") << "trailer.ics" << marchFirst << marchLast
+                                           << QStringList{"2024-03-14|Pi day"} << QString();
     // The zone's own definition starts in 2018: before that the system's Europe/Berlin holds.
     QTest::newRow("VTIMEZONE starting after the event")
         << "late-zone.ics" << QDate(2016, 12, 1) << QDate(2016, 12, 5)
         << inZone({"2016-12-02|23:00|Advent market"}, {"2016-12-02|15:00|Advent market"},
-                  {"2016-12-03|12:00|Advent market"});
+                  {"2016-12-03|12:00|Advent market"})
+        << QString();
     QTest::newRow("VTIMEZONE after its first onset")
         << "late-zone.ics" << QDate(2019, 12, 1) << QDate(2019, 12, 5)
         << inZone({"2019-12-02|23:00|Advent market"}, {"2019-12-02|15:00|Advent market"},
-                  {"2019-12-03|12:00|Advent market"});
+                  {"2019-12-03|12:00|Advent market"})
+        << QString();
     // The same override twice is one; of two SEQUENCEs the higher stands.
     QTest::newRow("override given twice")
         << "twice-moved.ics" << marchFirst << marchLast
         << QStringList{"2024-03-04|Choir", "2024-03-13|Choir (Wednesday)",
-                       "2024-03-19|Choir (Tuesday)", "2024-03-25|Choir"};
+                       "2024-03-19|Choir (Tuesday)", "2024-03-25|Choir"}
+        << QString();
+    // An exporter that wrote the zone's changes up to 2020 only: after the last one the
+    // system's Europe/Berlin holds, with its winter time.
+    QTest::newRow("VTIMEZONE past its last onset")
+        << "ended-zone.ics" << QDate(2019, 12, 1) << QDate(2023, 12, 31)
+        << inZone({"2019-12-04|13:00|Review", "2023-07-04|12:00|Review", "2023-12-04|13:00|Review"},
+                  {"2019-12-04|05:00|Review", "2023-07-04|05:00|Review", "2023-12-04|05:00|Review"},
+                  {"2019-12-05|02:00|Review", "2023-07-05|00:00|Review", "2023-12-05|02:00|Review"})
+        << QString();
+    // A UTC time short of a digit is read as UTC, not as floating time, and said so.
+    QTest::newRow("UTC time with five digits")
+        << "short-time.ics" << QDate(1997, 6, 30) << QDate(1997, 7, 6)
+        << inZone({"1997-07-01|13:00|Launch"}, {"1997-07-01|06:00|Launch"},
+                  {"1997-07-02|01:00|Launch"})
+        << QStringLiteral("A time written with a digit missing was read as UTC: “Launch”.");
 }
 
 void TestCalendarData::readsRealWorldQuirks()
@@ -818,8 +856,9 @@ void TestCalendarData::readsRealWorldQuirks()
     CalendarData data;
     QString error;
     QVERIFY2(data.add(fixture(file), &error), qPrintable(error));
+    QFETCH(QString, note);
     QCOMPARE(describe(data.events(first, last, true)), expected);
-    QVERIFY(data.notes().isEmpty());
+    QCOMPARE(data.notes(), note.isEmpty() ? QStringList() : QStringList{note});
 }
 
 void TestCalendarData::otherCalendarSystems()

@@ -29,6 +29,7 @@ private slots:
     void desktopNotificationAndSnooze();
     void popupWithoutAServer();
     void popupOneAfterAnother();
+    void manyAtOnceComeAsOne();
 
 private:
     QTemporaryDir dir;
@@ -52,7 +53,7 @@ public:
     void refresh() override {}
     void requestAlarms(const QDateTime &from, const QDateTime &to, int lead) override
     {
-        emit alarmsAvailable(data.alarms(from, to, lead));
+        emit alarmsAvailable(data.alarms(from, to, lead), true);
     }
     CalendarData data;
 };
@@ -201,6 +202,58 @@ void TestReminders::popupOneAfterAnother()
     seen.sort();
     QCOMPARE(seen, (QStringList{QStringLiteral("Review — in 15 minutes"),
                                 QStringLiteral("Standup — in 15 minutes")}));
+    QTest::mouseClick(popup->findChild<QPushButton *>(QStringLiteral("dismiss")), Qt::LeftButton);
+    QVERIFY(!popup->isVisible());
+}
+
+// A calendar whose two hundred events all remind at once: one summary goes
+// to dunst, or to the popup where no server answers, not one for each.
+void TestReminders::manyAtOnceComeAsOne()
+{
+    const bool bus =
+        !qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").contains(QLatin1String("no-session-bus"));
+    QProcess dunst;
+    QByteArray printed;
+    const auto readDunst = [&] {
+        printed += dunst.readAllStandardOutput();
+        return printed;
+    };
+    if (bus) {
+        dunst.start(QStringLiteral("dunst"), {QStringLiteral("-print")});
+        QVERIFY(dunst.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                                     QStringLiteral("org.freedesktop.Notifications")),
+                                 10000);
+    }
+    QByteArray events;
+    for (int i = 0; i < 200; ++i)
+        events += QByteArray(standup).replace("UID:standup", "UID:standup" + QByteArray::number(i));
+    Clock::set(at(9, 45));
+    QWidget gadget;
+    gadget.setGeometry(100, 100, 350, 250);
+    gadget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+    ModelSource source(events);
+    Reminders reminders(&gadget, dir.filePath(QStringLiteral("flood-state")));
+    reminders.setNotifier(new DesktopNotifier(&reminders));
+    reminders.setSource(&source);
+    const QString summary = QStringLiteral("200 reminders at once");
+    if (bus) {
+        QTRY_VERIFY_WITH_TIMEOUT(readDunst().contains("summary: '" + summary.toUtf8() + "'"),
+                                 10000);
+        QVERIFY2(printed.contains("body: '12/21/26 10:00 AM Standup\n"), printed.constData());
+        // Whatever else was on its way has arrived by now.
+        QTest::qWait(500);
+        QCOMPARE(readDunst().count("summary: '"), 1);
+        QVERIFY(!reminders.popup());
+        dunst.terminate();
+        dunst.waitForFinished();
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(reminders.popup() && reminders.popup()->isVisible(), 10000);
+    ReminderPopup *popup = reminders.popup();
+    QCOMPARE(popup->findChild<QLabel *>(QStringLiteral("summary"))->text(), summary);
+    QVERIFY(!popup->findChild<QPushButton *>(QStringLiteral("snooze"))->isVisible());
     QTest::mouseClick(popup->findChild<QPushButton *>(QStringLiteral("dismiss")), Qt::LeftButton);
     QVERIFY(!popup->isVisible());
 }

@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -9,10 +11,13 @@
 #include <memory>
 
 #include "calendar/clock.h"
+#include "calendars/calendarlist.h"
+#include "calendars/calendarset.h"
 #include "model/calendardata.h"
 #include "reminders/clockwatcher.h"
 #include "reminders/reminders.h"
 #include "reminders/reminderscheduler.h"
+#include "settings/settings.h"
 #include "sources/eventsource.h"
 
 // The scheduler against a calendar read by the real model, on a clock the
@@ -27,6 +32,10 @@ private slots:
     void cleanup();
     void eachAlarmOnceAtItsTime();
     void onceAcrossARestartAndMissedOnesTogether();
+    void throughTheEngine_data();
+    void throughTheEngine();
+    void alarmsFallingTogether_data();
+    void alarmsFallingTogether();
     void clockJumpsAndChanges_data();
     void clockJumpsAndChanges();
     void alarmsFollowTheZone_data();
@@ -64,7 +73,7 @@ public:
     void requestAlarms(const QDateTime &from, const QDateTime &to, int lead) override
     {
         ++asked;
-        emit alarmsAvailable(data.alarms(from, to, lead));
+        emit alarmsAvailable(data.alarms(from, to, lead), true);
     }
     void changed() { emit statusChanged(); }
 
@@ -83,6 +92,15 @@ QByteArray vevent(const QByteArray &uid, const QByteArray &start, const QByteArr
 QDateTime at(int day, int hour, int minute = 0)
 {
     return QDateTime(QDate(2026, 12, day), QTime(hour, minute));
+}
+
+// A calendar file of the given VEVENTs, as a user's editor saves it.
+bool writeCalendar(const QString &path, const QByteArray &events)
+{
+    QFile file(path);
+    const QByteArray body =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\n" + events + "END:VCALENDAR\r\n";
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(body) == body.size();
 }
 
 QStringList titles(const QSignalSpy &spy)
@@ -180,6 +198,163 @@ void TestReminderScheduler::onceAcrossARestartAndMissedOnesTogether()
     third.setSource(&source);
     QVERIFY(thirdReminded.isEmpty());
     QVERIFY(thirdMissed.isEmpty());
+}
+
+// A calendar file read by the engine through the calendar set, as the program
+// reads it: its first answer comes while the file is still unread.
+void TestReminderScheduler::throughTheEngine_data()
+{
+    QTest::addColumn<QByteArray>("calendar");
+    QTest::addColumn<QDateTime>("lastRun"); // invalid: no run before
+    QTest::addColumn<QDateTime>("startAt");
+    QTest::addColumn<QStringList>("atStart");
+    QTest::addColumn<QByteArray>("changed"); // the calendar saved again, or empty
+    QTest::addColumn<QDateTime>("checkAt");
+    QTest::addColumn<QStringList>("atEnd");
+
+    const QByteArray standup = vevent("standup", "20261221T100000", "-PT15M");
+    const auto again = [](QByteArray event) {
+        return event.replace("DURATION:", "SEQUENCE:1\r\nDURATION:");
+    };
+    const QDateTime alarmAt = at(21, 9, 45);
+    // Quit 15 s before the alarm, started 30 s after it.
+    QTest::newRow("missed while closed, the calendar unread at first")
+        << standup << alarmAt.addSecs(-15) << alarmAt.addSecs(30) << QStringList{"missed: standup"}
+        << QByteArray() << QDateTime() << QStringList{};
+    // The same event moved 95 s later once its alarm was shown.
+    QTest::newRow("event moved after its alarm was shown")
+        << standup << QDateTime() << alarmAt << QStringList{"standup"}
+        << again(vevent("standup", "20261221T100135", "-PT15M")) << alarmAt.addSecs(95)
+        << QStringList{"standup", "standup"};
+    QTest::newRow("event retitled, the same moment")
+        << standup << QDateTime() << alarmAt << QStringList{"standup"}
+        << again(standup).replace("SUMMARY:standup", "SUMMARY:standup in room 2")
+        << alarmAt.addSecs(95) << QStringList{"standup"};
+    // One day of a daily series moved to 10:30, then again 95 s later.
+    const QByteArray series =
+        "BEGIN:VEVENT\r\nUID:daily\r\nSUMMARY:daily\r\n"
+        "DTSTART;TZID=Europe/Berlin:20261220T100000\r\nRRULE:FREQ=DAILY\r\n"
+        "DURATION:PT1H\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\n"
+        "END:VALARM\r\nEND:VEVENT\r\n";
+    const auto moved = [](const QByteArray &start, const QByteArray &sequence) {
+        return "BEGIN:VEVENT\r\nUID:daily\r\nSUMMARY:moved\r\nSEQUENCE:" + sequence +
+               "\r\nRECURRENCE-ID;TZID=Europe/Berlin:20261221T100000\r\n"
+               "DTSTART;TZID=Europe/Berlin:" +
+               start +
+               "\r\nDURATION:PT1H\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\n"
+               "END:VALARM\r\nEND:VEVENT\r\n";
+    };
+    QTest::newRow("override moved after its alarm was shown")
+        << series + moved("20261221T103000", "1") << QDateTime() << at(21, 10, 15)
+        << QStringList{"moved"} << series + moved("20261221T103135", "2")
+        << at(21, 10, 15).addSecs(95) << QStringList{"moved", "moved"};
+}
+
+void TestReminderScheduler::throughTheEngine()
+{
+    QFETCH(QByteArray, calendar);
+    QFETCH(QDateTime, lastRun);
+    QFETCH(QDateTime, startAt);
+    QFETCH(QStringList, atStart);
+    QFETCH(QByteArray, changed);
+    QFETCH(QDateTime, checkAt);
+    QFETCH(QStringList, atEnd);
+
+    const QString path = dir.filePath(QStringLiteral("work.ics"));
+    QVERIFY(writeCalendar(path, calendar));
+    settings.sync();
+    {
+        QFile file(settings.fileName());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(
+            QStringLiteral("[Sources]\nsize=1\n1\\Kind=ical\n1\\Address=%1\n").arg(path).toUtf8());
+    }
+    settings.sync();
+    if (lastRun.isValid()) {
+        QVERIFY(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
+        QFile state(statePath());
+        QVERIFY(state.open(QIODevice::WriteOnly));
+        state.write("last " + QByteArray::number(lastRun.toSecsSinceEpoch()) + '\n');
+    }
+
+    Clock::set(startAt);
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    ReminderScheduler scheduler(statePath());
+    QStringList log;
+    connect(&scheduler, &ReminderScheduler::remind, this,
+            [&log](const Alarm &alarm) { log << alarm.title; });
+    connect(&scheduler, &ReminderScheduler::remindMissed, this, [&log](const AlarmList &alarms) {
+        QStringList missed;
+        for (const Alarm &alarm : alarms)
+            missed << alarm.title;
+        log << QStringLiteral("missed: ") + missed.join(QStringLiteral(", "));
+    });
+    QSignalSpy answers(&set, &EventSource::alarmsAvailable);
+    scheduler.setSource(&set);
+    // Read once, the calendar's alarms are known.
+    QTRY_VERIFY(!answers.isEmpty() && !answers.last().at(0).value<AlarmList>().isEmpty());
+    QCOMPARE(log, atStart);
+    if (changed.isEmpty())
+        return;
+
+    const AlarmList before = answers.last().at(0).value<AlarmList>();
+    Clock::set(checkAt);
+    QVERIFY(writeCalendar(path, changed));
+    set.refresh();
+    QTRY_VERIFY(answers.last().at(0).value<AlarmList>() != before);
+    scheduler.check();
+    QCOMPARE(log, atEnd);
+}
+
+// Alarms that fall together come as one summary: never more than three
+// notifications in a minute, and none lost.
+void TestReminderScheduler::alarmsFallingTogether_data()
+{
+    QTest::addColumn<QList<int>>("offsets"); // seconds after 9:45
+    QTest::addColumn<int>("alone");
+    QTest::addColumn<QList<int>>("together"); // the size of each summary, in order
+
+    QTest::newRow("three at once") << QList<int>{0, 0, 0} << 3 << QList<int>{};
+    QTest::newRow("four at once") << QList<int>{0, 0, 0, 0} << 0 << QList<int>{4};
+    QTest::newRow("ten thousand at once") << QList<int>(10000, 0) << 0 << QList<int>{10000};
+    // The fourth to the sixth wait for the minute of the first to end.
+    QTest::newRow("six within a minute") << QList<int>{0, 10, 20, 30, 40, 50} << 3 << QList<int>{3};
+    QTest::newRow("more than a minute apart") << QList<int>{0, 0, 0, 60, 61} << 5 << QList<int>{};
+    QTest::newRow("after a summary")
+        << QList<int>{0, 0, 0, 0, 10, 20, 30, 40} << 2 << QList<int>{4, 2};
+}
+
+void TestReminderScheduler::alarmsFallingTogether()
+{
+    QFETCH(QList<int>, offsets);
+    QFETCH(int, alone);
+    QFETCH(QList<int>, together);
+
+    QByteArray events;
+    for (qsizetype i = 0; i < offsets.size(); ++i) {
+        const QDateTime start = at(21, 10).addSecs(offsets.at(i));
+        events += vevent("e" + QByteArray::number(i),
+                         start.toString(QStringLiteral("yyyyMMdd'T'HHmmss")).toLatin1(), "-PT15M");
+    }
+    Clock::set(at(21, 9, 40));
+    ModelSource source(events);
+    ReminderScheduler scheduler(statePath());
+    QSignalSpy reminded(&scheduler, &ReminderScheduler::remind);
+    QSignalSpy summaries(&scheduler, &ReminderScheduler::remindTogether);
+    scheduler.setSource(&source);
+    for (int step = 0;
+         step < 100 && scheduler.nextCheck().isValid() && scheduler.nextCheck() <= at(21, 9, 50);
+         ++step) {
+        Clock::set(scheduler.nextCheck());
+        scheduler.check();
+    }
+    QList<int> sizes;
+    for (const QList<QVariant> &call : std::as_const(summaries))
+        sizes << int(call.at(0).value<AlarmList>().size());
+    QCOMPARE(reminded.size(), alone);
+    QCOMPARE(sizes, together);
 }
 
 void TestReminderScheduler::clockJumpsAndChanges_data()

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "service/transferlimits.h"
+#include "sources/accountcredentials.h"
 #include "sources/caldavcache.h"
 #include "sources/caldavsource.h"
 #include "support/radicaleserver.h"
@@ -164,6 +165,8 @@ private slots:
     void wrongPassword();
     void challenges_data();
     void challenges();
+    void digestWithoutEntry_data();
+    void digestWithoutEntry();
     void credentialsStayAtTheOrigin_data();
     void credentialsStayAtTheOrigin();
     void homeWithThousandsOfCalendars();
@@ -374,6 +377,38 @@ void TestCalDavSource::challenges()
         for (qsizetype i = firstAccepted; i < requests.size(); ++i)
             QVERIFY(!requests.at(i).header("Authorization").startsWith("Basic"));
     }
+}
+
+void TestCalDavSource::digestWithoutEntry_data()
+{
+    QTest::addColumn<TestServer::Scheme>("scheme");
+    QTest::addColumn<QString>("words");
+
+    QTest::newRow("every answer a stale nonce")
+        << TestServer::Scheme::DigestStale << QStringLiteral("each answer");
+    QTest::newRow("SHA-256 only") << TestServer::Scheme::DigestSha256 << QStringLiteral("SHA-256");
+}
+
+// A server whose challenge is never met: a handful of requests, then words
+// that say why, never a loop until the transfer's deadline.
+void TestCalDavSource::digestWithoutEntry()
+{
+    QFETCH(TestServer::Scheme, scheme);
+    QFETCH(QString, words);
+
+    TestServer server(serviceData("server.pem"), serviceData("server.key"));
+    QVERIFY(server.listen());
+    server.requireCredentials(scheme, alice.toUtf8(), aliceSecret.toUtf8());
+    Client client(addressOf(server), alice, aliceSecret);
+    QVERIFY(client.waitForDiscovery());
+    QVERIFY(!client.found());
+    const QString error = client.source.lastError();
+    QVERIFY2(error.contains(words) && error.contains(server.authority()), qPrintable(error));
+    QVERIFY(!error.contains(aliceSecret));
+    // Nothing more is sent afterwards (a loop sends hundreds a second).
+    QTest::qWait(500);
+    QVERIFY2(server.requests().size() <= AccountCredentials::sendsPerRequest + 1,
+             qPrintable(QString::number(server.requests().size())));
 }
 
 void TestCalDavSource::credentialsStayAtTheOrigin_data()

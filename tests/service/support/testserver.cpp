@@ -22,6 +22,11 @@ QByteArray md5(const QByteArray &text)
     return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
 }
 
+QByteArray sha256(const QByteArray &text)
+{
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
+}
+
 // The parameters of a Digest header: name=token or name="quoted string", comma-separated.
 QHash<QByteArray, QByteArray> digestParameters(const QByteArray &text)
 {
@@ -258,22 +263,26 @@ bool TestServer::authorized(const RecordedRequest &request)
     if (scheme == Scheme::Basic)
         return header == "Basic " + (user + ':' + password).toBase64();
 
-    if (!header.startsWith("Digest ") && !header.startsWith("digest "))
+    if (scheme == Scheme::DigestStale ||
+        (!header.startsWith("Digest ") && !header.startsWith("digest ")))
         return false;
+    const bool sha = scheme == Scheme::DigestSha256;
+    const auto h = [sha](const QByteArray &text) { return sha ? sha256(text) : md5(text); };
     const QHash<QByteArray, QByteArray> p = digestParameters(header.mid(7));
     const QByteArray nonce = p.value("nonce");
     bool hex = false;
     const quint32 count = p.value("nc").toUInt(&hex, 16);
     const QByteArray algorithm = p.value("algorithm", "MD5").toUpper();
+    const QByteArray offered = sha ? "SHA-256" : "MD5";
     if (p.value("username") != user || p.value("realm") != realm || !nonces.contains(nonce) ||
-        p.value("uri") != request.target || p.value("qop") != "auth" || algorithm != "MD5" ||
+        p.value("uri") != request.target || p.value("qop") != "auth" || algorithm != offered ||
         p.value("opaque") != opaque || !hex || p.value("nc").size() != 8 ||
         count <= nonces.value(nonce) || p.value("cnonce").isEmpty())
         return false;
-    const QByteArray ha1 = md5(user + ':' + realm + ':' + password);
-    const QByteArray ha2 = md5(request.method + ':' + p.value("uri"));
+    const QByteArray ha1 = h(user + ':' + realm + ':' + password);
+    const QByteArray ha2 = h(request.method + ':' + p.value("uri"));
     const QByteArray expected =
-        md5(ha1 + ':' + nonce + ':' + p.value("nc") + ':' + p.value("cnonce") + ":auth:" + ha2);
+        h(ha1 + ':' + nonce + ':' + p.value("nc") + ':' + p.value("cnonce") + ":auth:" + ha2);
     if (p.value("response").toLower() != expected)
         return false;
     nonces.insert(nonce, count);
@@ -294,9 +303,11 @@ ScriptedReply TestServer::challenge()
     const QByteArray nonce =
         QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
     nonces.insert(nonce, 0);
-    reply.headers = {{"WWW-Authenticate", "Digest realm=\"" + realm +
-                                              "\", qop=\"auth\", algorithm=MD5, nonce=\"" + nonce +
-                                              "\", opaque=\"" + opaque + '"'}};
+    const QByteArray algorithm = scheme == Scheme::DigestSha256 ? "SHA-256" : "MD5";
+    const QByteArray stale = scheme == Scheme::DigestStale ? ", stale=true" : "";
+    reply.headers = {{"WWW-Authenticate",
+                      "Digest realm=\"" + realm + "\", qop=\"auth\", algorithm=" + algorithm +
+                          ", nonce=\"" + nonce + "\", opaque=\"" + opaque + '"' + stale}};
     return reply;
 }
 

@@ -83,7 +83,12 @@ public:
         Basic,
         // MD5 with qop=auth, the response checked as RFC 7616 (and 2617) computes
         // it, the nonce one this server gave and its count rising.
-        Digest
+        Digest,
+        // The same with SHA-256, the only algorithm offered.
+        DigestSha256,
+        // MD5 Digest whose every answer, right or wrong, is a new challenge
+        // saying the nonce was stale: a server that never lets anyone in.
+        DigestStale
     };
     // From now on a request without valid credentials of this scheme for this
     // pair is answered 401 with a challenge, and takes no scripted reply.
