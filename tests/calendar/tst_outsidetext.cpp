@@ -1,5 +1,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -25,6 +26,7 @@
 #include "calendars/calendarlist.h"
 #include "dialogs/calendarsdialog.h"
 #include "dialogs/connectdialog.h"
+#include "dialogs/eventform.h"
 #include "gadget/button.h"
 #include "reminders/reminderpopup.h"
 #include "reminders/reminders.h"
@@ -326,7 +328,9 @@ void TestOutsideText::shownAsTyped_data()
         {"connect button", "server"},
         {"connect failure message", "server"},
         {"reminder summary", "title"},
-        {"reminder body", "name"}};
+        {"reminder body", "name"},
+        {"event form calendar", "name"},
+        {"event form read-only reason", "server"}};
     for (const auto &[place, quoted] : places)
         QTest::newRow(place) << QString::fromLatin1(place) << QString::fromLatin1(quoted);
 }
@@ -353,7 +357,11 @@ void TestOutsideText::shownAsTyped()
         QVERIFY(shown.widget);
         // The popup itself fits the screen.
         QVERIFY2(popup->screen()->availableGeometry().contains(popup->frameGeometry()),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(popup->x()).arg(popup->y()).arg(popup->width()).arg(popup->height())));
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(popup->x())
+                                .arg(popup->y())
+                                .arg(popup->width())
+                                .arg(popup->height())));
         popup->hide();
     } else if (place == QLatin1String("calendars dialog name")) {
         QTreeWidgetItem *row = rowOf(QStringLiteral("Calendar file"));
@@ -397,6 +405,23 @@ void TestOutsideText::shownAsTyped()
         });
         shown = messageOf([dialog] { dialog->addCalendar(); });
         QVERIFY(shown.size.isValid());
+    } else if (place.startsWith(QLatin1String("event form"))) {
+        // A calendar of that name that its server keeps from being written, saying so in markup.
+        auto *form = new EventForm({{QStringLiteral("a"), text, Qt::red, markup(image)}}, QString(),
+                                   calendar);
+        opened << form;
+        form->show();
+        QComboBox *box = nullptr;
+        for (QComboBox *choice : form->findChildren<QComboBox *>()) {
+            if (choice->itemData(0).toString() == QLatin1String("a"))
+                box = choice;
+        }
+        QVERIFY(box);
+        const QModelIndex row = box->model()->index(0, 0);
+        if (place.endsWith(QLatin1String("calendar")))
+            shown = {row.data().toString(), Qt::PlainText, box, QSize()};
+        else
+            shown = asToolTip(row.data(Qt::ToolTipRole).toString(), box);
     } else if (place.startsWith(QLatin1String("reminder"))) {
         Alarm alarm;
         alarm.start = QDateTime::currentDateTime().addSecs(600);
