@@ -3,12 +3,12 @@
 // destroyed in the reverse order at process exit.
 #include <QtGlobal>
 
-#include "app/commandline.h"
 #include "app/instancelock.h"
-#include "app/settingsfolder.h"
 #include "gadget/desktoppinning.h"
+#include "settings/commandline.h"
 #include "settings/passwordkey.h"
 #include "settings/settings.h"
+#include "settings/settingsfolder.h"
 
 QList<QWidget *> DesktopPinning::registry;
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "calendars/calendarentry.h"
-#include "sources/passwordkeeper.h"
+#include "keyring/passwordkeeper.h"
 
 // Every configured calendar, in the user's order. It reads the [Sources]
 // array of the settings, or where there is none the single calendar of

@@ -10,9 +10,9 @@
 
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
-#include "sources/passwordkeeper.h"
-#include "sources/sourcemodule.h"
-#include "sources/sourcemoduleloader.h"
+#include "keyring/passwordkeeper.h"
+#include "module/sourcemodule.h"
+#include "module/sourcemoduleloader.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "calendar/settingswarning.h"
 #include "calendars/calendarlist.h"
 #include "dialogs/connectdialog.h"
+#include "dialogs/settingswarning.h"
 #include "gadget/showntext.h"
+#include "keyring/passwordkeeper.h"
+#include "module/sourcemodule.h"
+#include "module/sourcemoduleloader.h"
 #include "settings/settings.h"
+#include "settings/sourceconfig.h"
 #include "sources/eventsource.h"
-#include "sources/passwordkeeper.h"
-#include "sources/sourceconfig.h"
-#include "sources/sourcemodule.h"
-#include "sources/sourcemoduleloader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "calendar/daypopup.h"
+#include "gadget/popuplook.h"
 
 ReminderPopup::ReminderPopup(QWidget *parent)
     : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -18,7 +18,7 @@ ReminderPopup::ReminderPopup(QWidget *parent)
 {
     setObjectName(QStringLiteral("reminderPopup"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    DayPopup::applyLook(this);
+    PopupLook::apply(this);
 
     summary->setObjectName(QStringLiteral("summary"));
     body->setObjectName(QStringLiteral("body"));

@@ -4,8 +4,8 @@
 #include <QLocale>
 #include <QWidget>
 
-#include "calendar/clock.h"
 #include "gadget/showntext.h"
+#include "model/clock.h"
 #include "reminders/notifier.h"
 #include "reminders/reminderpopup.h"
 #include "reminders/reminderscheduler.h"

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "benchmarks/support/benchmarkcalendar.h"
-#include "calendar/calendar.h"
 #include "calendars/calendarset.h"
 #include "sources/eventsource.h"
+#include "window/calendar.h"
 
 namespace {
 

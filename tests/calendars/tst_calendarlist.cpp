@@ -4,23 +4,14 @@
 
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
+#include "keyring/passwordkeeper.h"
 #include "settings/settings.h"
-#include "sources/passwordkeeper.h"
 #include "tests/support/contrast.h"
+#include "tests/support/settingsfile.h"
 
 namespace {
 
 // Settings.ini as the given bytes, read afresh.
-void useSettingsFile(const QByteArray &contents)
-{
-    settings.sync();
-    QFile file(settings.fileName());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
-    file.close();
-    settings.sync();
-}
-
 QByteArray fileContents()
 {
     settings.sync();

@@ -19,7 +19,6 @@
 
 #include <functional>
 
-#include "calendar/calendar.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
@@ -28,6 +27,7 @@
 #include "gadget/button.h"
 #include "settings/settings.h"
 #include "support/radicaleserver.h"
+#include "window/calendar.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include "service/authservice.h"
+#include "sources/classic/authservice.h"
 #include "support/testserver.h"
 
 namespace {

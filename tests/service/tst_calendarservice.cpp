@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "service/calendarservice.h"
+#include "sources/classic/calendarservice.h"
 #include "support/testserver.h"
 
 Q_DECLARE_METATYPE(EventList)

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "service/feedparser.h"
+#include "sources/classic/feedparser.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "service/calendarservice.h"
+#include "sources/classic/calendarservice.h"
 #include "support/testserver.h"
 
 namespace {

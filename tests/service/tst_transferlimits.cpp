@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "service/transferlimits.h"
+#include "sources/network/transferlimits.h"
 
 class TestTransferLimits : public QObject
 {

@@ -5,9 +5,9 @@
 #include <QTest>
 
 #include "model/eventeditor.h"
-#include "sources/caldavsource.h"
-#include "sources/caldavwriter.h"
-#include "sources/davclient.h"
+#include "sources/caldav/caldavsource.h"
+#include "sources/caldav/caldavwriter.h"
+#include "sources/caldav/davclient.h"
 #include "support/radicaleserver.h"
 #include "support/testserver.h"
 #include "support/xandikosserver.h"

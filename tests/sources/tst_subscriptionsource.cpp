@@ -18,13 +18,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "keyring/accountcredentials.h"
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
-#include "sources/accountcredentials.h"
-#include "sources/caldavsource.h"
-#include "sources/calendaraddress.h"
-#include "sources/filewatch.h"
-#include "sources/subscriptionsource.h"
+#include "sources/address/calendaraddress.h"
+#include "sources/address/subscriptionsource.h"
+#include "sources/address/filewatch.h"
+#include "sources/caldav/caldavsource.h"
 #include "support/testserver.h"
 #include "tests/support/watchdog.h"
 
