@@ -454,8 +454,8 @@ void Calendar::scaleFonts()
     if (ratio != 1.0)
         ensureMinimumSize();
     const double before = fontScale;
-    applyFontScale(FontScale::largestFitting(
-        ratio, smallestFontScale, largestFontScale, [this](double scale) {
+    applyFontScale(
+        FontScale::largestFitting(ratio, smallestFontScale, largestFontScale, [this](double scale) {
             applyFontScale(scale);
             const QSize needed = layout()->totalMinimumSize();
             return needed.width() <= width() && needed.height() <= height();
