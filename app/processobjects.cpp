@@ -34,13 +34,17 @@ const KeyFolderChoice keyFolderChoice;
 
 } // namespace
 
-// Before the settings: a second copy must not even write the defaults.
-const InstanceLock instanceLock(settingsFolder.filePath(QStringLiteral("Datewick.lock")));
+// Before the settings: a second copy must not even write the defaults. A
+// folder refused holds no lock of this program's either.
+const InstanceLock instanceLock(settingsFolder.isRefused()
+                                    ? QString()
+                                    : settingsFolder.filePath(QStringLiteral("Datewick.lock")));
 
 Settings settings(settingsFolder.isUsed() ? settingsFolder.filePath(QStringLiteral("Settings.ini"))
                                           : QStringLiteral("Settings.ini"),
                   settingsFolder.isUsed() && !instanceLock.isHeldElsewhere() &&
-                      instanceLock.problem().isEmpty());
+                      instanceLock.problem().isEmpty(),
+                  settingsFolder.isRefused() ? settingsFolder.problem() : QString());
 
 // Q_INIT_RESOURCE declares the registration function in the enclosing
 // namespace, so it must be used at global scope.

@@ -51,11 +51,6 @@ CalendarSet::CalendarSet(CalendarList *calendarList, QObject *parent)
     connect(&syncLater, &QTimer::timeout, this, &CalendarSet::sync);
     if (!list)
         return;
-    timedEvents = false;
-    for (const CalendarEntry &entry : list->entries()) {
-        if (entry.source.timedEvents)
-            timedEvents = true;
-    }
     connect(list, &CalendarList::added, this, [this] { syncLater.start(); });
     connect(list, &CalendarList::removed, this, [this](const QString &key) {
         drop(key);
@@ -72,6 +67,10 @@ CalendarSet::CalendarSet(CalendarList *calendarList, QObject *parent)
             } else if (entry.hidden != found->hidden) {
                 found->hidden = entry.hidden;
                 found->source->setHiddenCalendars(entry.hidden);
+            }
+            if (found->source && entry.source.timedEvents != found->timedEvents) {
+                found->timedEvents = entry.source.timedEvents;
+                found->source->setTimedEvents(found->timedEvents);
             }
         }
         syncLater.start();
@@ -179,7 +178,6 @@ void CalendarSet::make(const QString &key)
                         : tr("%1 Datewick makes no login without it: enter the password again "
                              "with Edit… in the calendars dialog.")
                               .arg(problem);
-            config.timedEvents = config.kind != QLatin1String("google") && timedEvents;
             EventSource *source = module->createSource(config, this);
             wire(key, source);
             source->start();
@@ -203,6 +201,8 @@ void CalendarSet::wire(const QString &key, EventSource *source)
     const CalendarEntry entry = list ? list->entry(key) : CalendarEntry();
     member.source = source;
     member.account = accountOf(entry);
+    // As the source was made: from the entry, or for the one adopted from the dialog.
+    member.timedEvents = entry.source.timedEvents;
     member.hidden = entry.hidden;
     member.answered = false;
     member.fresh = false;
@@ -559,11 +559,14 @@ void CalendarSet::refresh(const QString &key)
 
 void CalendarSet::setTimedEvents(bool included)
 {
-    timedEvents = included;
+    // The program's choice changed: the calendars without one of their own follow it.
     holding = true;
-    for (const Member &member : std::as_const(members)) {
-        if (member.source)
-            member.source->setTimedEvents(included);
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        const bool timed = list ? list->entry(it.key()).source.timedEvents : included;
+        if (it->source && timed != it->timedEvents) {
+            it->timedEvents = timed;
+            it->source->setTimedEvents(timed);
+        }
     }
     holding = false;
     merge();

@@ -118,6 +118,8 @@ private:
         // What the source was made for: another account needs another one.
         QString account;
         QStringList hidden;
+        // Whether the source includes timed events.
+        bool timedEvents = false;
     };
 
     void sync();
@@ -147,7 +149,6 @@ private:
     bool holding = false;
     QDate wantedFirst;
     QDate wantedLast;
-    bool timedEvents = false;
     bool alarmsWanted = false;
     QDateTime alarmsFrom;
     QDateTime alarmsTo;

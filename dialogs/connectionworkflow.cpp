@@ -119,7 +119,9 @@ void ConnectionWorkflow::fill(ConnectDialog &dialog, const CalendarEntry &entry)
     dialog.setProxyType(int(Settings::proxyType()));
     dialog.setProxyAddress(Settings::proxyAddress());
     dialog.setProxyPort(Settings::proxyPort());
-    dialog.setTimedEvents(Settings::timedEvents());
+    // The calendar's own choice; a new one starts with the program's.
+    dialog.setTimedEvents(entry.key.isEmpty() ? Settings::timedEvents()
+                                              : entry.source.timedEvents);
     if (entry.key.isEmpty()) {
         // Almost every calendar publishes an address.
         dialog.setKind(QStringLiteral("ical"));
@@ -260,13 +262,11 @@ ConnectionWorkflow::tryConnect(SourceModule *module, ConnectDialog &dialog, cons
         return Outcome::Failed;
     }
 
-    // Only what answered is stored: the program's proxy and timed-events
-    // choice with it.
+    // Only what answered is stored: the program's proxy with it. The
+    // timed-events choice is the calendar's own, kept by the list.
     Settings::setProxyType(config.proxyType);
     Settings::setProxyAddress(config.proxyAddress);
     Settings::setProxyPort(config.proxyPort);
-    if (!google)
-        Settings::setTimedEvents(config.timedEvents);
     entry.source = config;
     QString stored = entry.key;
     if (stored.isEmpty()) {

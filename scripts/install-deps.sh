@@ -40,8 +40,9 @@ packages=(
     g++-mingw-w64-x86-64 icoutils
     # fuzzing
     clang-14 libfuzzer-14-dev
-    # the Debian package: dependencies from the binary, its checks
-    dpkg-dev lintian appstream
+    # the Debian package: dependencies from the binary, its checks (readelf for
+    # the library search paths of the installed files)
+    dpkg-dev lintian appstream binutils
 )
 
 missing=()

@@ -19,9 +19,21 @@ SettingsFolder::SettingsFolder(const CommandLine &commandLine)
     folder = configFolder();
     // Without it the files would land in the launcher's folder after all:
     // the program says so and keeps its settings in memory.
-    if (folder.isEmpty() || !SafeFile::makeMissingFolders(folder))
+    if (folder.isEmpty() || !SafeFile::makeMissingFolders(folder)) {
         why = tr("The folder %1 for the settings cannot be made.")
                   .arg(QDir::toNativeSeparators(folder));
+        return;
+    }
+    // Whoever else may write there could have put a Settings.ini of theirs in
+    // it, naming calendars of their choosing: nothing there is read or written.
+    const QString link = SafeFile::linkProblem(folder);
+    if (!link.isEmpty() || !SafeFile::isOwnFolder(folder)) {
+        why = tr("the folder %1 is not yours alone (it belongs to another user, others may "
+                 "write in it, or it is a link to such a folder), so Datewick does not use "
+                 "the files in it")
+                  .arg(QDir::toNativeSeparators(folder));
+        refused = true;
+    }
 }
 
 QString SettingsFolder::configFolder()

@@ -28,12 +28,17 @@ public:
     QString path() const { return folder; }
     // `name` in the folder; empty when !isUsed(), so nothing is created.
     QString filePath(const QString &name) const;
-    // Why the configuration folder could not be made; empty when it was.
+    // Why the configuration folder could not be made, or is refused; empty
+    // when it was made and is the user's alone.
     QString problem() const { return why; }
+    // The configuration folder exists but is not the user's alone: none of
+    // the program's files there is read, locked or written.
+    bool isRefused() const { return refused; }
 
 private:
     bool used = false;
     bool config = false;
+    bool refused = false;
     QString folder;
     QString why;
 };

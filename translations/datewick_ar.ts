@@ -1242,6 +1242,10 @@
         <source>The folder %1 for the settings cannot be made.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the folder %1 is not yours alone (it belongs to another user, others may write in it, or it is a link to such a folder), so Datewick does not use the files in it</source>
+        <translation>المجلد %1 ليس لك وحدك (يملكه مستخدم آخر، أو يستطيع غيرك الكتابة فيه، أو هو رابط إلى مجلد كهذا)، لذلك لا يستخدم Datewick الملفات التي فيه</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWarning</name>

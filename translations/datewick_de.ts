@@ -1355,6 +1355,10 @@
         <source>The folder %1 for the settings cannot be made.</source>
         <translation>Der Ordner %1 für die Einstellungen kann nicht angelegt werden.</translation>
     </message>
+    <message>
+        <source>the folder %1 is not yours alone (it belongs to another user, others may write in it, or it is a link to such a folder), so Datewick does not use the files in it</source>
+        <translation>der Ordner %1 gehört nicht Ihnen allein (er gehört einem anderen Benutzer, andere dürfen darin schreiben, oder er ist ein Link auf einen solchen Ordner), daher verwendet Datewick die Dateien darin nicht</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWarning</name>

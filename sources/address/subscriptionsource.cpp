@@ -1,7 +1,6 @@
 #include "sources/address/subscriptionsource.h"
 
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -11,6 +10,7 @@
 #include "keyring/accountcredentials.h"
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
+#include "sources/address/filewatch.h"
 #include "sources/calendarproperties.h"
 #include "sources/network/networkfailure.h"
 #include "sources/network/servicerequest.h"
@@ -129,21 +129,16 @@ void SubscriptionSource::begin()
         return;
     }
     if (address.isFile()) {
-        watcher = new QFileSystemWatcher(this);
-        // The folder too: editors save by replacing the file, which ends the
-        // watch on the file itself.
-        watcher->addPath(QFileInfo(address.filePath()).absolutePath());
-        watcher->addPath(address.filePath());
         reloadTimer = new QTimer(this);
         reloadTimer->setSingleShot(true);
         reloadTimer->setInterval(200);
         connect(reloadTimer, &QTimer::timeout, this, &SubscriptionSource::fileMayHaveChanged);
-        connect(watcher, &QFileSystemWatcher::fileChanged, this, [this] {
+        // The file itself, and its replacement by a rename as editors save:
+        // through the one watch of every calendar file.
+        FileWatch::instance()->watch(address.filePath(), this, [this] {
             fileTouched = true;
             reloadTimer->start();
         });
-        connect(watcher, &QFileSystemWatcher::directoryChanged, reloadTimer,
-                qOverload<>(&QTimer::start));
         readFile();
         return;
     }
@@ -326,8 +321,6 @@ void SubscriptionSource::readFile()
     const QFileInfo info(address.filePath());
     fileStamp = info.lastModified();
     fileSize = info.exists() ? info.size() : -1;
-    if (watcher && info.exists() && !watcher->files().contains(address.filePath()))
-        watcher->addPath(address.filePath());
     if (!info.exists()) {
         fail(tr("The calendar file %1 does not exist.").arg(address.filePath()));
         return;

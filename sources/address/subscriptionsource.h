@@ -13,7 +13,6 @@
 #include "sources/eventsource.h"
 
 class EngineClient;
-class QFileSystemWatcher;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -103,7 +102,6 @@ private:
     CalendarCache cache;
     QNetworkAccessManager *manager = nullptr;
     QNetworkReply *reply = nullptr;
-    QFileSystemWatcher *watcher = nullptr;
     QTimer *refreshTimer;
     QTimer *reloadTimer = nullptr;
     EngineClient *engine;
@@ -121,7 +119,7 @@ private:
     QByteArray lastModified;
     QDateTime fileStamp;
     qint64 fileSize = -1;
-    // The watch on the file itself fired: read it whatever its stamp says.
+    // The watch on the file fired: read it whatever its stamp says.
     bool fileTouched = false;
     QDate first;
     QDate last;
