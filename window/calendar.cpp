@@ -56,7 +56,6 @@ constexpr double designWidth = 350;
 constexpr double designHeight = 250;
 constexpr double smallestFontScale = 0.8;
 constexpr double largestFontScale = 40.0;
-constexpr int tickInterval = 10000;
 
 // The same day in another month or year, or that month's last day when it is shorter.
 QDate clampedDate(int year, int month, int day)
@@ -186,10 +185,8 @@ Calendar::Calendar()
     displayedDate = currentDate;
     currentTime = now.time();
 
-    timer.setTimerType(Qt::PreciseTimer);
-    connect(&timer, &QTimer::timeout, this, &Calendar::updateCurrent);
-
-    // Also starts the clock, aimed at the next ten-second mark.
+    connect(&minute, &MinuteTimer::turned, this, &Calendar::updateCurrent);
+    minute.start();
     updateCurrent();
     updateDisplay();
     // A window kept smaller than the text's own size needs its true minimum
@@ -234,6 +231,28 @@ void Calendar::startSource()
     // The logins wait for the keyring as they wait for the network.
     events->start(module ? connection->passwordKeeper(module) : nullptr);
     daysTable->displayDate(displayedDate);
+}
+
+void Calendar::startSourceAfterFirstFrame()
+{
+    sourceWaitsForFrame = true;
+    QTimer::singleShot(1000, this, &Calendar::startWaitingSource);
+}
+
+void Calendar::startWaitingSource()
+{
+    if (!sourceWaitsForFrame)
+        return;
+    sourceWaitsForFrame = false;
+    startSource();
+}
+
+void Calendar::paintEvent(QPaintEvent *event)
+{
+    Gadget::paintEvent(event);
+    // Queued: it runs once the frame painted now has gone out to the screen.
+    if (sourceWaitsForFrame)
+        QTimer::singleShot(0, this, &Calendar::startWaitingSource);
 }
 
 Calendar::~Calendar()
@@ -502,16 +521,8 @@ void Calendar::applyFontScale(double scale)
     layout()->invalidate();
 }
 
-void Calendar::scheduleTick()
-{
-    const int sinceMark = Clock::time().msecsSinceStartOfDay() % tickInterval;
-    // One millisecond past the mark, so the tick never reads the second before it.
-    timer.start(tickInterval - sinceMark + 1);
-}
-
 void Calendar::updateCurrent()
 {
-    scheduleTick();
     const QDate previousDate = currentDate;
     const QDateTime now = Clock::now();
     currentDate = now.date();

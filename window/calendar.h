@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "gadget/gadget.h"
+#include "window/minutetimer.h"
 
 class Button;
 class CalendarHeader;
@@ -35,10 +36,15 @@ public:
     // calendar address's cached copy and fetch. It returns at once; what
     // waits runs from the event loop.
     void startSource();
+    // The same once the window's first frame is painted (or, should none
+    // come because the window is not on screen, a second on): the calendars'
+    // start never holds up the window.
+    void startSourceAfterFirstFrame();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -72,7 +78,8 @@ protected:
     QMenu *contextMenu = nullptr;
     PreferencesDialog *preferencesDialog = nullptr;
     CalendarsDialog *calendarsDialog = nullptr;
-    QTimer timer;
+    // The clock line's: once a minute, on the minute, and at a set clock.
+    MinuteTimer minute;
     QDate currentDate;
     QTime currentTime;
     QDate displayedDate;
@@ -92,10 +99,9 @@ private:
     // The window's minimum: its widest texts at the smallest text size.
     QSize smallestSize();
     void ensureMinimumSize();
-    // Runs the clock to the next ten-second mark, so the minute turns on time.
-    void scheduleTick();
     void updateConnectTip();
     void showFetching(bool fetching);
+    void startWaitingSource();
 
     // The connect dialog and what it connects; a child of the window.
     ConnectionWorkflow *connection = nullptr;
@@ -110,6 +116,7 @@ private:
     // The side of the side buttons' pictures now shown.
     int pictureSize = 20;
     bool minimumKnown = false;
+    bool sourceWaitsForFrame = false;
     // The size last asked for, by the settings or a drag of the corner.
     QSize intendedSize;
 };

@@ -14,7 +14,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
+
+#include "engine/calendarengine.h"
 
 namespace BenchmarkCalendar {
 
@@ -85,9 +88,12 @@ inline qint64 engineTicks()
     return -1;
 }
 
-// Until the engine has used no CPU for a while: its idle work is done.
+// Until the engine has no months left to make ready in quiet moments and has
+// used no CPU for a while: its idle work is done.
 inline void waitForIdleEngine()
 {
+    if (!QTest::qWaitFor([] { return !CalendarEngine::instance()->hasIdleWork(); }, 120000))
+        std::fprintf(stderr, "the engine did not finish its idle work\n");
     qint64 before = engineTicks();
     for (int quiet = 0; quiet < 3;) {
         QTest::qWait(100);
