@@ -31,6 +31,7 @@
 #include "sources/eventsource.h"
 #include "tests/support/contrast.h"
 #include "window/calendar.h"
+#include "window/calendarheader.h"
 #include "window/daystable.h"
 #include "window/focusring.h"
 #include "window/token.h"
@@ -46,10 +47,11 @@ public:
     using Calendar::daysTable;
     using Calendar::displayedDate;
     using Calendar::minute;
-    using Calendar::monthsMenu;
     using Calendar::showCalendars;
     using Calendar::showPreferences;
-    using Calendar::yearsMenu;
+    // The header's menus.
+    QMenu *const monthsMenu = findChild<QMenu *>(QStringLiteral("monthsMenu"));
+    QMenu *const yearsMenu = findChild<QMenu *>(QStringLiteral("yearsMenu"));
 
     void showMonth(const QDate &date)
     {
@@ -231,7 +233,9 @@ void TestCalendar::layout()
     calendar->resize(size);
     QTRY_COMPARE(calendar->size(), size);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        const QRect actual = child<QWidget>(qPrintable(it.key()))->geometry();
+        // In the window's coordinates, whichever row holds it.
+        const QWidget *widget = child<QWidget>(qPrintable(it.key()));
+        const QRect actual(widget->mapTo(calendar, QPoint(0, 0)), widget->size());
         QVERIFY2(actual == it.value(), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
                                                       .arg(it.key())
                                                       .arg(actual.x())
@@ -335,8 +339,8 @@ void TestCalendar::quickClicksDropTheSecondSlide()
 void TestCalendar::menuSlotsNeedAMenuEntry_data()
 {
     QTest::addColumn<QByteArray>("slot");
-    QTest::newRow("goToMonth") << QByteArray("goToMonth");
-    QTest::newRow("goToYear") << QByteArray("goToYear");
+    QTest::newRow("pickMonth") << QByteArray("pickMonth");
+    QTest::newRow("pickYear") << QByteArray("pickYear");
 }
 
 void TestCalendar::menuSlotsNeedAMenuEntry()
@@ -346,7 +350,9 @@ void TestCalendar::menuSlotsNeedAMenuEntry()
     waitForSlide();
     QSignalSpy requests(calendar->daysTable, &DaysTable::requestEvents);
 
-    QVERIFY(QMetaObject::invokeMethod(calendar, slot.constData()));
+    auto *header = calendar->findChild<CalendarHeader *>();
+    QVERIFY(header);
+    QVERIFY(QMetaObject::invokeMethod(header, slot.constData()));
 
     QCOMPARE(calendar->displayedDate, QDate(2011, 7, 4));
     QCOMPARE(requests.count(), 0);
@@ -407,7 +413,7 @@ void TestCalendar::menusPopUpOverTheirButtons()
     QTest::mouseClick(opener, Qt::LeftButton);
 
     QVERIFY(menu->isVisible());
-    QCOMPARE(menu->pos(), calendar->mapToGlobal(opener->pos()));
+    QCOMPARE(menu->pos(), opener->mapToGlobal(QPoint(0, 0)));
     QCOMPARE(menu->activeAction(), nullptr);
     menu->hide();
 }
@@ -1302,7 +1308,8 @@ void TestCalendar::yearsBeforeTheFirst()
 
     // An entry for a year that does not exist changes nothing.
     QAction yearZero(QStringLiteral("0"));
-    connect(&yearZero, SIGNAL(triggered()), calendar, SLOT(goToYear()));
+    connect(&yearZero, SIGNAL(triggered()), calendar->findChild<CalendarHeader *>(),
+            SLOT(pickYear()));
     waitForSlide();
     yearZero.trigger();
     QCOMPARE(calendar->displayedDate, QDate(-1, 7, 15));

@@ -41,7 +41,7 @@ class CalendarProbe : public Calendar
 public:
     using Calendar::contextMenu;
     using Calendar::daysTable;
-    using Calendar::monthsMenu;
+    QMenu *const monthsMenu = findChild<QMenu *>(QStringLiteral("monthsMenu"));
 
     void showAt(const QDate &day, const QTime &time)
     {
