@@ -1,4 +1,4 @@
 // Linked only where main.cpp is not: see readsProcessCommandLine.
-#include "app/commandline.h"
+#include "settings/commandline.h"
 
 extern const bool readsProcessCommandLine = false;

@@ -5,14 +5,14 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "app/commandline.h"
 #include "app/displayplatform.h"
 #include "app/instancelock.h"
-#include "app/settingsfolder.h"
 #include "app/terminationhandler.h"
 #include "app/translations.h"
-#include "calendar/calendar.h"
-#include "calendar/settingswarning.h"
+#include "dialogs/settingswarning.h"
+#include "settings/commandline.h"
+#include "settings/settingsfolder.h"
+#include "window/calendar.h"
 
 extern const bool readsProcessCommandLine = true;
 
@@ -65,10 +65,8 @@ int main(int argc, char *argv[])
         return 0;
     calendar.show();
     SettingsWarning::showOnce(&calendar);
-    // Only once the window is up: showing it already runs queued work (it is a
-    // splash screen), and a start-up login must follow the window, not hold it up.
-    // From the event loop, so loading the sources module does not hold it up
-    // either.
-    QTimer::singleShot(0, &calendar, &Calendar::startSource);
+    // Only once the window's first frame is painted: loading the sources module
+    // and starting the calendars must follow the window, not hold it up.
+    calendar.startSourceAfterFirstFrame();
     return application.exec();
 }

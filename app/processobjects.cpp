@@ -3,12 +3,12 @@
 // destroyed in the reverse order at process exit.
 #include <QtGlobal>
 
-#include "app/commandline.h"
 #include "app/instancelock.h"
-#include "app/settingsfolder.h"
 #include "gadget/desktoppinning.h"
+#include "settings/commandline.h"
 #include "settings/passwordkey.h"
 #include "settings/settings.h"
+#include "settings/settingsfolder.h"
 
 QList<QWidget *> DesktopPinning::registry;
 
@@ -34,13 +34,17 @@ const KeyFolderChoice keyFolderChoice;
 
 } // namespace
 
-// Before the settings: a second copy must not even write the defaults.
-const InstanceLock instanceLock(settingsFolder.filePath(QStringLiteral("Datewick.lock")));
+// Before the settings: a second copy must not even write the defaults. A
+// folder refused holds no lock of this program's either.
+const InstanceLock instanceLock(settingsFolder.isRefused()
+                                    ? QString()
+                                    : settingsFolder.filePath(QStringLiteral("Datewick.lock")));
 
 Settings settings(settingsFolder.isUsed() ? settingsFolder.filePath(QStringLiteral("Settings.ini"))
                                           : QStringLiteral("Settings.ini"),
                   settingsFolder.isUsed() && !instanceLock.isHeldElsewhere() &&
-                      instanceLock.problem().isEmpty());
+                      instanceLock.problem().isEmpty(),
+                  settingsFolder.isRefused() ? settingsFolder.problem() : QString());
 
 // Q_INIT_RESOURCE declares the registration function in the enclosing
 // namespace, so it must be used at global scope.

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "sources/sourceconfig.h"
+#include "settings/sourceconfig.h"
 
 // One configured calendar, as the list and its settings hold it.
 struct CalendarEntry

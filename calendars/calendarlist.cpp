@@ -3,18 +3,36 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "calendars/calendarpalette.h"
+#include "gadget/showntext.h"
 #include "settings/settings.h"
 
 namespace {
 
 const QString arrayName = QStringLiteral("Sources");
-// More would be a file gone wrong, not a person's calendars.
+// More would be a file gone wrong, not a person's calendars: the others are
+// kept in the file as they are, not shown.
 constexpr int mostEntries = 1000;
+
+// The keys of an entry the list reads; any other is kept as the file has it.
+const char *const knownKeys[] = {"Kind",         "Address",     "Username",    "Password",
+                                 "IsRemembered", "Name",        "Color",       "Shown",
+                                 "Hidden",       "TimedEvents", "PaletteColor"};
 
 QString entryGroup(int index)
 {
     return QStringLiteral("%1/%2").arg(arrayName).arg(index + 1);
+}
+
+// A value as text: QSettings reads one with commas (a name, an rgba()
+// colour) as a list.
+QString textOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
 }
 
 QVariant valueOf(const QString &group, const char *name)
@@ -22,29 +40,15 @@ QVariant valueOf(const QString &group, const char *name)
     return settings.value(group + QLatin1Char('/') + QLatin1String(name));
 }
 
+QString textOf(const QString &group, const char *name)
+{
+    return textOf(valueOf(group, name)).trimmed();
+}
+
 bool isKnownKind(const QString &kind)
 {
     return kind == QLatin1String("ical") || kind == QLatin1String("caldav") ||
            kind == QLatin1String("google");
-}
-
-// A hand-written file may leave out the size: the numbered groups count then.
-int arraySize()
-{
-    bool ok = false;
-    const int size = settings.value(arrayName + QStringLiteral("/size")).toInt(&ok);
-    if (ok)
-        return qBound(0, size, mostEntries);
-    int highest = 0;
-    settings.beginGroup(arrayName);
-    const QStringList groups = settings.childGroups();
-    settings.endGroup();
-    for (const QString &group : groups) {
-        const int index = group.toInt(&ok);
-        if (ok && index > highest)
-            highest = index;
-    }
-    return qMin(highest, mostEntries);
 }
 
 // Every value under the group, as the file holds it.
@@ -59,16 +63,30 @@ QMap<QString, QVariant> rawValues(const QString &group)
     return values;
 }
 
-// The program's own choices, the same for every calendar.
-void fillShared(SourceConfig &source)
+void writeValues(const QString &group, const QMap<QString, QVariant> &values)
+{
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        settings.setValue(group + QLatin1Char('/') + value.key(), value.value());
+}
+
+} // namespace
+
+// The program's own choices, the same for every calendar, and the calendar's
+// timed-events choice: its own, else the program's.
+void CalendarList::fillShared(const Held &item, SourceConfig &source)
 {
     source.proxyType = int(Settings::proxyType());
     source.proxyAddress = Settings::proxyAddress();
     source.proxyPort = Settings::proxyPort();
-    source.timedEvents = source.kind != QLatin1String("google") && Settings::timedEvents();
+    source.timedEvents = timedEventsOf(item);
 }
 
-} // namespace
+bool CalendarList::timedEventsOf(const Held &item)
+{
+    if (item.entry.source.kind == QLatin1String("google"))
+        return false;
+    return item.ownTimedEvents ? *item.ownTimedEvents : Settings::timedEvents();
+}
 
 CalendarList::CalendarList(QObject *parent) : QObject(parent)
 {
@@ -91,17 +109,45 @@ void CalendarList::read()
         return;
     }
     written = true;
-    const int size = arraySize();
+    // The numbered groups, in order; without a size (written by hand) they
+    // are all entries, with one those past it are not. Nothing of the group
+    // is lost when the list is saved: what is not read is written back.
+    settings.beginGroup(arrayName);
+    const QStringList groupNames = settings.childGroups();
+    const QStringList keyNames = settings.childKeys();
+    settings.endGroup();
+    QList<int> numbers;
+    for (const QString &name : groupNames) {
+        bool number = false;
+        const int index = name.toInt(&number);
+        if (number && index > 0 && QString::number(index) == name)
+            numbers << index;
+        else
+            others.insert(name, rawValues(arrayName + QLatin1Char('/') + name));
+    }
+    for (const QString &name : keyNames) {
+        if (name != QLatin1String("size"))
+            otherKeys.insert(name, settings.value(arrayName + QLatin1Char('/') + name));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    bool sized = false;
+    const int size = settings.value(arrayName + QStringLiteral("/size")).toInt(&sized);
+
     const QRegularExpression hexColor(QStringLiteral("^#[0-9a-fA-F]{6}$"));
-    for (int i = 0; i < size; ++i) {
-        const QString group = entryGroup(i);
+    int valid = 0;
+    for (const int number : std::as_const(numbers)) {
+        const QString group = QStringLiteral("%1/%2").arg(arrayName).arg(number);
+        if (sized && number > size) {
+            pastSize << rawValues(group);
+            continue;
+        }
         Held item;
         CalendarEntry &entry = item.entry;
-        entry.source.kind = valueOf(group, "Kind").toString().trimmed().toLower();
-        entry.source.address = valueOf(group, "Address").toString().trimmed();
-        entry.source.username = valueOf(group, "Username").toString().trimmed();
+        entry.source.kind = textOf(group, "Kind").toLower();
+        entry.source.address = textOf(group, "Address");
+        entry.source.username = textOf(group, "Username");
         entry.source.remembered = valueOf(group, "IsRemembered").toBool();
-        entry.name = valueOf(group, "Name").toString().trimmed();
+        entry.name = textOf(group, "Name");
         const QVariant shown = valueOf(group, "Shown");
         entry.shown = !shown.isValid() || shown.toBool();
         entry.hidden = valueOf(group, "Hidden").toStringList();
@@ -111,27 +157,41 @@ void CalendarList::read()
         if (entry.source.kind.isEmpty())
             why = tr("it names no kind (Kind=ical, caldav or google)");
         else if (!isKnownKind(entry.source.kind))
-            why = tr("its kind \"%1\" is not known").arg(entry.source.kind);
+            why = tr("its kind \"%1\" is not known").arg(ShownText::plain(entry.source.kind));
         else if (entry.source.kind != QLatin1String("google") && entry.source.address.isEmpty())
             why = tr("it names no address");
         else if (entry.source.kind == QLatin1String("google") && entry.source.username.isEmpty())
             why = tr("it names no user name");
         if (!why.isEmpty()) {
             skipped << tr("Calendar %1 in [Sources] of Settings.ini is left out: %2.")
-                           .arg(i + 1)
+                           .arg(number)
                            .arg(why);
             damaged << rawValues(group);
             continue;
         }
-        const QString color = valueOf(group, "Color").toString().trimmed();
-        if (hexColor.match(color).hasMatch())
+        ++valid;
+        if (held.size() >= mostEntries) {
+            pastCap << rawValues(group);
+            continue;
+        }
+        item.unknown = rawValues(group);
+        for (const char *name : knownKeys)
+            item.unknown.remove(QLatin1String(name));
+        const QString color = textOf(group, "Color");
+        if (hexColor.match(color).hasMatch()) {
             item.chosen = QColor(color);
-        else if (!color.isEmpty())
+        } else if (!color.isEmpty()) {
             skipped << tr("Calendar %1 in [Sources] of Settings.ini: the colour \"%2\" is not "
                           "#rrggbb; it gets one of its own.")
-                           .arg(i + 1)
-                           .arg(color);
-        const QString given = valueOf(group, "PaletteColor").toString().trimmed();
+                           .arg(number)
+                           .arg(ShownText::plain(color));
+            // Kept as it is, until a colour is chosen.
+            item.unknown.insert(QStringLiteral("Color"), valueOf(group, "Color"));
+        }
+        const QVariant timed = valueOf(group, "TimedEvents");
+        if (timed.isValid())
+            item.ownTimedEvents = timed.toBool();
+        const QString given = textOf(group, "PaletteColor");
         if (hexColor.match(given).hasMatch())
             item.given = QColor(given);
         if (settings.contains(group + QStringLiteral("/Password")))
@@ -140,6 +200,16 @@ void CalendarList::read()
         groups.insert(entry.key, group);
         held << item;
     }
+    if (!pastCap.isEmpty())
+        skipped << tr("[Sources] of Settings.ini holds %1 calendars; only the first %2 are "
+                      "shown, the others are kept in the file as they are.")
+                       .arg(valid)
+                       .arg(mostEntries);
+    if (!pastSize.isEmpty())
+        skipped << tr("%1 calendars in [Sources] of Settings.ini lie past its size=%2 and are "
+                      "left out; they are kept in the file as they are.")
+                       .arg(pastSize.size())
+                       .arg(size);
     for (const QString &note : std::as_const(skipped))
         qWarning("Datewick: %s", qPrintable(note));
     fillColors();
@@ -204,7 +274,7 @@ QList<CalendarEntry> CalendarList::entries() const
     QList<CalendarEntry> list;
     for (const Held &item : held) {
         list << item.entry;
-        fillShared(list.last().source);
+        fillShared(item, list.last().source);
     }
     return list;
 }
@@ -215,7 +285,7 @@ CalendarEntry CalendarList::entry(const QString &key) const
     if (index < 0)
         return CalendarEntry{QString(), SourceConfig(), QString(), QColor(), true, QStringList()};
     CalendarEntry found = held.at(index).entry;
-    fillShared(found.source);
+    fillShared(held.at(index), found.source);
     return found;
 }
 
@@ -257,6 +327,9 @@ QString CalendarList::add(CalendarEntry added)
     added.key = newKey();
     item.chosen = added.color;
     item.entry = added;
+    // A choice other than the program's is the calendar's own.
+    if (added.source.timedEvents != timedEventsOf(item))
+        item.ownTimedEvents = added.source.timedEvents;
     held << item;
     fillColors();
     save();
@@ -272,6 +345,10 @@ void CalendarList::update(const CalendarEntry &updated)
         return;
     const CalendarEntry before = held.at(index).entry;
     Held &item = held[index];
+    // The timed-events choice becomes the calendar's own once it differs
+    // from what the calendar had: the others keep theirs.
+    if (item.ownTimedEvents || updated.source.timedEvents != timedEventsOf(item))
+        item.ownTimedEvents = updated.source.timedEvents;
     if (!updated.color.isValid())
         item.chosen = QColor();
     else if (updated.color != before.color || item.chosen.isValid())
@@ -429,6 +506,8 @@ void CalendarList::save()
     for (int i = 0; i < held.size(); ++i) {
         groups.insert(held.at(i).entry.key, entryGroup(i));
         const CalendarEntry &entry = held.at(i).entry;
+        // What the list does not read first, so that what it does read wins.
+        writeValues(entryGroup(i), held.at(i).unknown);
         const QString group = entryGroup(i) + QLatin1Char('/');
         settings.setValue(group + QStringLiteral("Kind"), entry.source.kind);
         if (!entry.source.address.isEmpty())
@@ -449,14 +528,21 @@ void CalendarList::save()
         settings.setValue(group + QStringLiteral("Shown"), entry.shown);
         if (!entry.hidden.isEmpty())
             settings.setValue(group + QStringLiteral("Hidden"), entry.hidden);
+        if (held.at(i).ownTimedEvents)
+            settings.setValue(group + QStringLiteral("TimedEvents"), *held.at(i).ownTimedEvents);
     }
+    // The calendars past the cap, those that could not be read, then those
+    // past the size, each as the file held it.
     int index = int(held.size());
-    for (const QMap<QString, QVariant> &values : std::as_const(damaged)) {
-        const QString group = entryGroup(index++) + QLatin1Char('/');
-        for (auto value = values.cbegin(); value != values.cend(); ++value)
-            settings.setValue(group + value.key(), value.value());
-    }
+    for (const QList<QMap<QString, QVariant>> *kept : {&pastCap, &damaged})
+        for (const QMap<QString, QVariant> &values : *kept)
+            writeValues(entryGroup(index++), values);
     settings.setValue(arrayName + QStringLiteral("/size"), index);
+    for (const QMap<QString, QVariant> &values : std::as_const(pastSize))
+        writeValues(entryGroup(index++), values);
+    for (auto other = others.cbegin(); other != others.cend(); ++other)
+        writeValues(arrayName + QLatin1Char('/') + other.key(), other.value());
+    writeValues(arrayName, otherKeys);
 
     // What [Sources] now holds is not kept twice; the timed-events choice in
     // [Source] is the program's own and stays.

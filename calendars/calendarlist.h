@@ -8,15 +8,20 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 #include "calendars/calendarentry.h"
-#include "sources/passwordkeeper.h"
+#include "keyring/passwordkeeper.h"
 
 // Every configured calendar, in the user's order. It reads the [Sources]
 // array of the settings, or where there is none the single calendar of
 // [Source] or the classic account of [Google], which then stay as they are:
 // [Sources] is written (and [Source] given up) only once the list changes.
 // An entry of [Sources] that cannot be used is skipped with a note, and kept
-// in the file as it was.
+// in the file as it was; so are the entries past the first 1,000, those past
+// the array's size, and the keys of an entry the list does not know. A
+// calendar's timed-events choice is its own (N\TimedEvents) once it differs
+// from the program's (Source/TimedEvents), which the others follow.
 //
 // Remembered passwords go through the PasswordKeeper, as the single calendar's
 // did: the desktop's keyring when one answers, else sealed in the entry's
@@ -81,7 +86,14 @@ private:
         // The palette's colour it was given, kept (PaletteColor) so that it
         // keeps the colour it showed whatever the others are given later.
         QColor given;
+        // Its own timed-events choice; none: the program's.
+        std::optional<bool> ownTimedEvents;
+        // Keys of its group the list does not read, as the file holds them.
+        QMap<QString, QVariant> unknown;
     };
+
+    static void fillShared(const Held &item, SourceConfig &source);
+    static bool timedEventsOf(const Held &item);
 
     void read();
     void readLegacy();
@@ -99,6 +111,12 @@ private:
     QList<Held> held;
     // Entries of the file that were skipped, key by key, written back as they were.
     QList<QMap<QString, QVariant>> damaged;
+    // Good entries past the cap, and the numbered groups past the size.
+    QList<QMap<QString, QVariant>> pastCap;
+    QList<QMap<QString, QVariant>> pastSize;
+    // The rest of [Sources]: groups not numbered, keys other than the size.
+    QMap<QString, QMap<QString, QVariant>> others;
+    QMap<QString, QVariant> otherKeys;
     QStringList skipped;
     // Where each entry's sealed password is now: its place in [Sources] as
     // last written, or the single calendar's group.

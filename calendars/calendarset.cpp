@@ -10,9 +10,9 @@
 
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
-#include "sources/passwordkeeper.h"
-#include "sources/sourcemodule.h"
-#include "sources/sourcemoduleloader.h"
+#include "keyring/passwordkeeper.h"
+#include "module/sourcemodule.h"
+#include "module/sourcemoduleloader.h"
 
 namespace {
 
@@ -51,11 +51,6 @@ CalendarSet::CalendarSet(CalendarList *calendarList, QObject *parent)
     connect(&syncLater, &QTimer::timeout, this, &CalendarSet::sync);
     if (!list)
         return;
-    timedEvents = false;
-    for (const CalendarEntry &entry : list->entries()) {
-        if (entry.source.timedEvents)
-            timedEvents = true;
-    }
     connect(list, &CalendarList::added, this, [this] { syncLater.start(); });
     connect(list, &CalendarList::removed, this, [this](const QString &key) {
         drop(key);
@@ -72,6 +67,10 @@ CalendarSet::CalendarSet(CalendarList *calendarList, QObject *parent)
             } else if (entry.hidden != found->hidden) {
                 found->hidden = entry.hidden;
                 found->source->setHiddenCalendars(entry.hidden);
+            }
+            if (found->source && entry.source.timedEvents != found->timedEvents) {
+                found->timedEvents = entry.source.timedEvents;
+                found->source->setTimedEvents(found->timedEvents);
             }
         }
         syncLater.start();
@@ -179,7 +178,6 @@ void CalendarSet::make(const QString &key)
                         : tr("%1 Datewick makes no login without it: enter the password again "
                              "with Edit… in the calendars dialog.")
                               .arg(problem);
-            config.timedEvents = config.kind != QLatin1String("google") && timedEvents;
             EventSource *source = module->createSource(config, this);
             wire(key, source);
             source->start();
@@ -203,6 +201,8 @@ void CalendarSet::wire(const QString &key, EventSource *source)
     const CalendarEntry entry = list ? list->entry(key) : CalendarEntry();
     member.source = source;
     member.account = accountOf(entry);
+    // As the source was made: from the entry, or for the one adopted from the dialog.
+    member.timedEvents = entry.source.timedEvents;
     member.hidden = entry.hidden;
     member.answered = false;
     member.fresh = false;
@@ -559,11 +559,14 @@ void CalendarSet::refresh(const QString &key)
 
 void CalendarSet::setTimedEvents(bool included)
 {
-    timedEvents = included;
+    // The program's choice changed: the calendars without one of their own follow it.
     holding = true;
-    for (const Member &member : std::as_const(members)) {
-        if (member.source)
-            member.source->setTimedEvents(included);
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        const bool timed = list ? list->entry(it.key()).source.timedEvents : included;
+        if (it->source && timed != it->timedEvents) {
+            it->timedEvents = timed;
+            it->source->setTimedEvents(timed);
+        }
     }
     holding = false;
     merge();
@@ -648,8 +651,13 @@ QString CalendarSet::description() const
 
 QString CalendarSet::summary() const
 {
+    return summaryLines().join(QStringLiteral("; "));
+}
+
+QStringList CalendarSet::summaryLines() const
+{
     if (!list)
-        return QString();
+        return QStringList();
     const QList<CalendarEntry> entries = list->entries();
     QDateTime updated;
     QStringList errors;
@@ -666,12 +674,13 @@ QString CalendarSet::summary() const
             errors << tr("%1: %2").arg(accountName(entry.key), known.error);
     }
     const int shown = shownCount();
+    // In the locale's digits, as the rest of the line.
+    const QLocale locale = QLocale::system();
     // Without a translation the text is the source's: both forms are written out.
-    QString line = shown == 1 ? tr("1 calendar") : tr("%1 calendars").arg(shown);
+    QString line = shown == 1 ? tr("1 calendar") : tr("%1 calendars").arg(locale.toString(shown));
     if (hidden > 0)
-        line = tr("%1 (%2 hidden)").arg(line).arg(hidden);
+        line = tr("%1 (%2 hidden)").arg(line, locale.toString(hidden));
     if (updated.isValid()) {
-        const QLocale locale = QLocale::system();
         const QString when = updated.date() == QDate::currentDate()
                                  ? locale.toString(updated.time(), QLocale::ShortFormat)
                                  : locale.toString(updated, QLocale::ShortFormat);
@@ -679,7 +688,7 @@ QString CalendarSet::summary() const
     } else if (shown > 0) {
         line = tr("%1, not updated yet").arg(line);
     }
-    return (QStringList{line} + errors).join(QStringLiteral("; "));
+    return QStringList{line} + errors;
 }
 
 void CalendarSet::updateStatus(bool memberChanged)

@@ -70,6 +70,8 @@ public:
     // The connect button's tooltip in one line, for instance "3 calendars,
     // updated 14:02; Club: could not reach …".
     QString summary() const;
+    // The same, line by line: the sum of the calendars, then each one's error.
+    QStringList summaryLines() const;
     // The colour and name the events of the entry `key` carry (of one of a
     // CalDAV account's calendars where `calendarAddress` names it). A
     // calendar's own colour is made to read on the window, as the palette's do.
@@ -118,6 +120,8 @@ private:
         // What the source was made for: another account needs another one.
         QString account;
         QStringList hidden;
+        // Whether the source includes timed events.
+        bool timedEvents = false;
     };
 
     void sync();
@@ -147,7 +151,6 @@ private:
     bool holding = false;
     QDate wantedFirst;
     QDate wantedLast;
-    bool timedEvents = false;
     bool alarmsWanted = false;
     QDateTime alarmsFrom;
     QDateTime alarmsTo;

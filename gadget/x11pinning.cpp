@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -198,6 +199,10 @@ bool X11Pinning::nativeEventFilter(const QByteArray &eventType, void *message, q
             // fade changes it, and the frames were given the fade's end.
         } else if (notify->atom == atoms.opacity && frameOpacity &&
                    std::find(frames.begin(), frames.end(), notify->window) != frames.end()) {
+            if (ownFrameChanges > 0) {
+                --ownFrameChanges;
+                break;
+            }
             // A window manager that writes its own value on its frame (Fluxbox
             // does at every focus change) would leave the gadget opaque.
             const std::optional<Property> theirs = property(c, notify->window, atoms.opacity);
@@ -219,6 +224,7 @@ bool X11Pinning::nativeEventFilter(const QByteArray &eventType, void *message, q
     case XCB_REPARENT_NOTIFY:
         if (static_cast<const xcb_reparent_notify_event_t *>(message)->window == window) {
             findFrames();
+            ownFrameChanges = 0;
             copyOpacityToFrames();
         }
         break;
@@ -351,6 +357,8 @@ void X11Pinning::writeFrameOpacity()
     if (!c || frames.empty())
         return;
     const xcb_atom_t opacity = atomsOf(c).opacity;
+    // The frames tell of each change as of anyone's: those of ours are let pass.
+    ownFrameChanges += int(frames.size());
     for (const xcb_window_t frame : frames) {
         if (frameOpacity)
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, frame, opacity, XCB_ATOM_CARDINAL, 32, 1,

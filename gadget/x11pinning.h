@@ -83,6 +83,8 @@ private:
     unsigned root;
     void (*desktopShown)();
     std::vector<unsigned> frames;
+    // Property changes of the frames that are our own writes, still to come.
+    int ownFrameChanges = 0;
     std::vector<unsigned> madeTypes;
     // What the frames were given last, as _NET_WM_WINDOW_OPACITY has it.
     std::optional<quint32> frameOpacity;

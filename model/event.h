@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QDate>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QTime>
 
@@ -15,14 +14,11 @@
 // CalDAV account), that calendar's address; merged from the calendar list,
 // the entry's key, with the address of the account's calendar after it.
 // Where several calendars are shown `color` is that calendar's colour
-// (invalid while only one calendar is shown).
-class Event : public QObject
+// (invalid while only one calendar is shown). A value: cheap to copy, and a
+// default one is of no day at all.
+class Event
 {
 public:
-    Event();
-    Event(const Event &other);
-    Event &operator=(const Event &other);
-
     QDate date() const { return m_date; }
     void setDate(const QDate &date) { m_date = date; }
     QString title() const { return m_title; }
@@ -54,7 +50,7 @@ public:
 
 private:
     QDate m_date;
-    QString m_title;
+    QString m_title = QLatin1String("");
     QTime m_time;
     QString m_calendarName;
     QString m_calendarKey;

@@ -5,7 +5,10 @@
 
 // What the event form edits: a new event, or the fields of an existing one
 // that the user may change. Times are local; for an all-day event only the
-// dates count, and `end` is its last day (not the day after).
+// dates count, and `end` is its last day (not the day after). An event read
+// from a calendar may hold a rule or alarms the form cannot show (every
+// second week, an e-mail alarm): Repeat::Other and OtherReminder stand for
+// them, and a draft that keeps them leaves them as they are written.
 struct EventDraft
 {
     enum class Repeat
@@ -15,9 +18,12 @@ struct EventDraft
         Weekly,  // on the start's weekday
         Monthly, // on the start's day of the month
         Yearly,
+        Other,
     };
-    // Minutes before the start; NoReminder for none, 0 at the start.
+    // Minutes before the start; NoReminder for none, 0 at the start,
+    // OtherReminder for alarms the form cannot show.
     static constexpr int NoReminder = -1;
+    static constexpr int OtherReminder = -2;
 
     QString title;
     // The calendar of the list it is written to.
@@ -32,9 +38,9 @@ struct EventDraft
 
     bool operator==(const EventDraft &other) const
     {
-        return title == other.title && calendarKey == other.calendarKey &&
-               allDay == other.allDay && start == other.start && end == other.end &&
-               location == other.location && notes == other.notes && repeat == other.repeat &&
+        return title == other.title && calendarKey == other.calendarKey && allDay == other.allDay &&
+               start == other.start && end == other.end && location == other.location &&
+               notes == other.notes && repeat == other.repeat &&
                reminderMinutes == other.reminderMinutes;
     }
     bool operator!=(const EventDraft &other) const { return !(*this == other); }

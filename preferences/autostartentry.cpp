@@ -7,9 +7,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "app/commandline.h"
-#include "app/settingsfolder.h"
+#include "settings/commandline.h"
 #include "settings/settings.h"
+#include "settings/settingsfolder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "calendar/daypopup.h"
+#include "gadget/popuplook.h"
 
 ReminderPopup::ReminderPopup(QWidget *parent)
     : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -18,7 +18,7 @@ ReminderPopup::ReminderPopup(QWidget *parent)
 {
     setObjectName(QStringLiteral("reminderPopup"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    DayPopup::applyLook(this);
+    PopupLook::apply(this);
 
     summary->setObjectName(QStringLiteral("summary"));
     body->setObjectName(QStringLiteral("body"));
@@ -29,6 +29,9 @@ ReminderPopup::ReminderPopup(QWidget *parent)
     summary->setFont(bold);
     summary->setTextFormat(Qt::PlainText);
     body->setTextFormat(Qt::PlainText);
+    // A long title takes more lines, not the screen's width.
+    summary->setWordWrap(true);
+    body->setWordWrap(true);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "calendar/clock.h"
+#include "model/clock.h"
 #include "reminders/clockwatcher.h"
 #include "settings/safefile.h"
 #include "sources/eventsource.h"

@@ -24,6 +24,8 @@ packages=(
     # install and start a system service); its zoned time-range filter needs pytz,
     # its bcrypt users file python3-bcrypt and apache2-utils' htpasswd
     python3-radicale python3-tz python3-bcrypt apache2-utils
+    # tests: a second real CalDAV server, as servers differ in what they keep of a body
+    xandikos
     # tests: an assistive-technology client reading the program over AT-SPI on a private bus
     dbus at-spi2-core python3-pyatspi
     # tests: the window managers of the desktops people use, and a compositor
@@ -42,8 +44,9 @@ packages=(
     g++-mingw-w64-x86-64 icoutils
     # fuzzing
     clang-14 libfuzzer-14-dev
-    # the Debian package: dependencies from the binary, its checks
-    dpkg-dev lintian appstream
+    # the Debian package: dependencies from the binary, its checks (readelf for
+    # the library search paths of the installed files)
+    dpkg-dev lintian appstream binutils
 )
 
 missing=()

@@ -114,9 +114,14 @@ const QString inMemory = QStringLiteral(":/datewick-in-memory/Settings.ini");
 
 } // namespace
 
-Settings::Settings(const QString &fileName, bool createMissing)
-    : QSettings(inMemory, QSettings::IniFormat), path(fileName), writable(createMissing)
+Settings::Settings(const QString &fileName, bool createMissing, const QString &refused)
+    : QSettings(inMemory, QSettings::IniFormat), path(fileName), writable(createMissing),
+      refusal(refused)
 {
+    if (!refusal.isEmpty()) {
+        writeDefaults();
+        return;
+    }
     if (!load() && refusal.isEmpty() && createMissing)
         writeDefaults();
     // Used or not, a file refused is run with the defaults.

@@ -22,8 +22,11 @@ class Settings : public QSettings
 
 public:
     // With `createMissing` false a missing file stays missing: another copy
-    // of the program owns the folder.
-    explicit Settings(const QString &fileName, bool createMissing = true);
+    // of the program owns the folder. With a `refused` reason the file is not
+    // even read (its folder is not the user's alone): the program runs with
+    // the defaults, and writeProblem() tells why.
+    explicit Settings(const QString &fileName, bool createMissing = true,
+                      const QString &refused = QString());
     ~Settings() override;
 
     static constexpr qint64 sizeCap = 1024 * 1024;

@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QNetworkProxy>
 
-#include "service/serviceconfig.h"
-#include "sources/caldavsource.h"
-#include "sources/googlesource.h"
-#include "sources/sourceconfig.h"
-#include "sources/subscriptionsource.h"
+#include "settings/serviceconfig.h"
+#include "settings/sourceconfig.h"
+#include "sources/address/subscriptionsource.h"
+#include "sources/caldav/caldavsource.h"
+#include "sources/classic/googlesource.h"
 #include "sources/unavailablesource.h"
 
 EventSource *SourceFactory::create(const SourceConfig &config, QObject *parent)

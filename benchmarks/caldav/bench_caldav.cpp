@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "sources/caldavsource.h"
+#include "sources/caldav/caldavsource.h"
 #include "support/radicaleserver.h"
 
 Q_DECLARE_METATYPE(EventList)

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "benchmarks/support/benchmarkcalendar.h"
-#include "calendar/calendar.h"
-#include "calendar/daystable.h"
 #include "engine/engineclient.h"
 #include "sources/eventsource.h"
+#include "window/calendar.h"
+#include "window/daystable.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "sources/davclient.h"
-#include "sources/subscriptionsource.h"
+#include "sources/address/subscriptionsource.h"
+#include "sources/caldav/davclient.h"
 #include "support/testserver.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "service/feedparser.h"
+#include "sources/classic/feedparser.h"
 
 namespace {
 

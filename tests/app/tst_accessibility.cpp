@@ -51,17 +51,9 @@ private:
 
 namespace {
 
-constexpr int patience = 15000;
-
-QString run(const QString &tool, const QStringList &arguments)
-{
-    return RealProgram::runTool(tool, arguments, patience);
-}
-
-QString xdotool(const QStringList &arguments)
-{
-    return run(QStringLiteral("xdotool"), arguments);
-}
+using RealProgram::patience;
+using RealProgram::run;
+using RealProgram::xdotool;
 
 QString client()
 {

@@ -22,6 +22,8 @@ private slots:
     void commandLineWithoutDisplay();
     void desktopEntryKeepsSettingsInTheConfigFolder_data();
     void desktopEntryKeepsSettingsInTheConfigFolder();
+    void configFolderNotTheUsersAlone_data();
+    void configFolderNotTheUsersAlone();
     void secondCopyInTheSameFolder();
     void damagedLockIsTakenOver_data();
     void damagedLockIsTakenOver();
@@ -316,6 +318,81 @@ void TestDatewick::desktopEntryKeepsSettingsInTheConfigFolder()
     QVERIFY(signalAndWait(third, SIGTERM));
     QCOMPARE(third.exitCode(), 0);
     QVERIFY(!third.readAllStandardError().contains("no connection at start"));
+}
+
+void TestDatewick::configFolderNotTheUsersAlone_data()
+{
+    QTest::addColumn<bool>("otherOwner");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("throughLink");
+
+    QTest::newRow("another user's folder") << true << 0700 << false;
+    QTest::newRow("writable by all") << false << 0777 << false;
+    QTest::newRow("writable by the group") << false << 0770 << false;
+    QTest::newRow("link to another user's folder") << true << 0700 << true;
+    QTest::newRow("link to a folder writable by all") << false << 0777 << true;
+}
+
+// Whoever else may write in the configuration folder could have left a
+// Settings.ini there naming an account or calendar of their choosing: the
+// program says so, naming the folder, and neither reads nor writes anything
+// in it.
+void TestDatewick::configFolderNotTheUsersAlone()
+{
+    QFETCH(bool, otherOwner);
+    QFETCH(int, mode);
+    QFETCH(bool, throughLink);
+
+    QTemporaryDir home;
+    QTemporaryDir launcher;
+    QVERIFY(home.isValid() && launcher.isValid());
+    const QString configHome = home.filePath(QStringLiteral("config"));
+    const QString folder = configHome + QStringLiteral("/datewick");
+    const QString real = throughLink ? home.filePath(QStringLiteral("elsewhere")) : folder;
+    QVERIFY(QDir().mkpath(real));
+    QVERIFY(QDir().mkpath(configHome));
+    if (throughLink)
+        QVERIFY(QFile::link(real, folder));
+
+    QTcpServer service;
+    QVERIFY(service.listen(QHostAddress::LocalHost));
+    const QString settingsFile = real + QStringLiteral("/Settings.ini");
+    {
+        QSettings ini(settingsFile, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Google/Username"), QStringLiteral("mallory"));
+        ini.setValue(QStringLiteral("Google/Password"), sealPassword(QStringLiteral("s3cret")));
+        ini.setValue(QStringLiteral("Google/IsRemembered"), true);
+    }
+    const QByteArray before = RealProgram::readFile(settingsFile);
+    // Root may hand the folder to another user; anyone else cannot make one.
+    if (otherOwner &&
+        (::chown(QFile::encodeName(real).constData(), 4321, 4321) != 0 ||
+         ::chown(QFile::encodeName(settingsFile).constData(), 4321, 4321) != 0))
+        QSKIP("only root can make a folder of another user's");
+    QCOMPARE(::chmod(QFile::encodeName(real).constData(), mode_t(mode)), 0);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    environment.insert(QStringLiteral("DATEWICK_SERVICE_HOST"),
+                       QStringLiteral("127.0.0.1:%1").arg(service.serverPort()));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(launcher.path());
+    program.start(QStringLiteral(DATEWICK_EXECUTABLE), {QStringLiteral("--config-folder")});
+    QVERIFY(program.waitForStarted());
+    QByteArray error;
+    QVERIFY2(waitForError(program, error, "settings cannot be saved"), error.constData());
+    QVERIFY2(error.contains("is not yours alone"), error.constData());
+    QVERIFY2(error.contains(folder.toUtf8()), error.constData());
+    QVERIFY(signalAndWait(program, SIGTERM));
+    QCOMPARE(program.exitCode(), 0);
+
+    QVERIFY(!service.waitForNewConnection(0));
+    QCOMPARE(RealProgram::readFile(settingsFile), before);
+    QCOMPARE(QDir(real).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"Settings.ini"});
+    QCOMPARE(QDir(launcher.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestDatewick::secondCopyInTheSameFolder()

@@ -45,22 +45,15 @@ private:
 
 namespace {
 
-constexpr int patience = 15000;
+using RealProgram::patience;
 
 const QColor workColor(0x1f, 0x5f, 0xc4);
 const QColor clubColor(0x1e, 0x8a, 0x3c);
 const QColor holidayColor(0x8e, 0x3f, 0xc8);
 const QColor classicColor(0xe0, 0x6a, 0x00);
 
-QString run(const QString &tool, const QStringList &arguments)
-{
-    return RealProgram::runTool(tool, arguments, patience);
-}
-
-QString xdotool(const QStringList &arguments)
-{
-    return run(QStringLiteral("xdotool"), arguments);
-}
+using RealProgram::run;
+using RealProgram::xdotool;
 
 QString serviceData(const char *name)
 {

@@ -45,19 +45,11 @@ private:
 
 namespace {
 
-// Generous: the heavier window managers are slow on a loaded machine.
-constexpr int patience = 20000;
+using RealProgram::patience;
 constexpr int panelHeight = 30;
 
-QString run(const QString &tool, const QStringList &arguments)
-{
-    return RealProgram::runTool(tool, arguments, patience);
-}
-
-QString xdotool(const QStringList &arguments)
-{
-    return run(QStringLiteral("xdotool"), arguments);
-}
+using RealProgram::run;
+using RealProgram::xdotool;
 
 QString xprop(const QString &window, const char *property)
 {

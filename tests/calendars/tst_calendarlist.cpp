@@ -1,25 +1,17 @@
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
+#include "keyring/passwordkeeper.h"
 #include "settings/settings.h"
-#include "sources/passwordkeeper.h"
 #include "tests/support/contrast.h"
+#include "tests/support/settingsfile.h"
 
 namespace {
 
 // Settings.ini as the given bytes, read afresh.
-void useSettingsFile(const QByteArray &contents)
-{
-    settings.sync();
-    QFile file(settings.fileName());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
-    file.close();
-    settings.sync();
-}
-
 QByteArray fileContents()
 {
     settings.sync();
@@ -57,6 +49,9 @@ private slots:
     void readsSettings_data();
     void readsSettings();
     void writesOnlyOnChange();
+    void everyStoredLineOutlivesASave_data();
+    void everyStoredLineOutlivesASave();
+    void timedEventsAreEachCalendarsOwn();
     void passwordsStaySealedAndMoveWithTheirEntries_data();
     void passwordsStaySealedAndMoveWithTheirEntries();
     void colorsFromThePalette();
@@ -128,6 +123,21 @@ void TestCalendarList::readsSettings_data()
         << QStringList{"ical /tmp/good.ics  - - palette shown",
                        "ical /tmp/also-good.ics  - - #123456 shown"}
         << 5 << true;
+    // The size may say anything: only the entries there are read, without a
+    // note for each one that is not.
+    QTest::newRow("size far past its entries")
+        << QByteArray("[Sources]\nsize=2147483647\n"
+                      "1\\Kind=ical\n1\\Address=/tmp/a.ics\n"
+                      "2\\Kind=ical\n2\\Address=/tmp/b.ics\n"
+                      "3\\Kind=ical\n3\\Address=/tmp/c.ics\n")
+        << QStringList{"ical /tmp/a.ics  - - palette shown", "ical /tmp/b.ics  - - palette shown",
+                       "ical /tmp/c.ics  - - palette shown"}
+        << 0 << true;
+    // QSettings reads a value with commas as a list: it is read as the text it is.
+    QTest::newRow("values with commas")
+        << QByteArray("[Sources]\nsize=1\n1\\Kind=ical\n1\\Address=/tmp/a.ics\n"
+                      "1\\Name=Smith, Jones\n1\\Color=rgba(1,2,3,0.5)\n")
+        << QStringList{"ical /tmp/a.ics  - Smith, Jones palette shown"} << 1 << true;
 }
 
 void TestCalendarList::readsSettings()
@@ -199,6 +209,121 @@ void TestCalendarList::writesOnlyOnChange()
     // The entry that could not be read is kept for its writer to mend.
     QCOMPARE(settings.value(QStringLiteral("Sources/2/Kind")).toString(), QStringLiteral("fax"));
     QCOMPARE(CalendarList().notes().size(), 1);
+}
+
+void TestCalendarList::everyStoredLineOutlivesASave_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("note");
+
+    QByteArray many("[Sources]\nsize=1200\n");
+    for (int i = 1; i <= 1200; ++i)
+        many += QByteArray::number(i) + "\\Kind=ical\n" + QByteArray::number(i) +
+                "\\Address=/srv/calendars/" + QByteArray::number(i) + ".ics\n";
+    QTest::newRow("1,200 calendars") << many << 1000 << "only the first 1000 are shown";
+    QTest::newRow("entries past the size")
+        << QByteArray("[Sources]\nsize=2\n1\\Kind=ical\n1\\Address=/tmp/a.ics\n"
+                      "2\\Kind=ical\n2\\Address=/tmp/b.ics\n"
+                      "3\\Kind=ical\n3\\Address=/tmp/c.ics\n")
+        << 2 << "lie past its size=2";
+    QTest::newRow("keys the list does not read")
+        << QByteArray("[Sources]\nsize=1\n1\\Kind=ical\n1\\Address=/tmp/a.ics\n"
+                      "1\\Color=rgba(1,2,3,0.5)\n1\\Reminders=never\n"
+                      "comment=mine\nlater\\1\\Kind=ical\n")
+        << 1 << "\"rgba(1, 2, 3, 0.5)\" is not #rrggbb";
+}
+
+// A change in the list writes [Sources] anew: what the list does not show or
+// read is written back with it, never dropped.
+void TestCalendarList::everyStoredLineOutlivesASave()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, shown);
+    QFETCH(QString, note);
+
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString original = scratch.filePath(QStringLiteral("original.ini"));
+    {
+        QFile copy(original);
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(file);
+    }
+    useSettingsFile(file);
+    {
+        CalendarList list;
+        QCOMPARE(list.entries().size(), shown);
+        QVERIFY2(list.notes().join(QLatin1Char('\n')).contains(note),
+                 qPrintable(list.notes().join(QLatin1Char('\n'))));
+        CalendarEntry renamed = list.entries().constFirst();
+        renamed.name = QStringLiteral("Renamed");
+        list.update(renamed);
+    }
+    settings.sync();
+    const QSettings before(original, QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("Sources/1/Name")).toString(),
+             QStringLiteral("Renamed"));
+    for (const QString &key : before.allKeys()) {
+        if (key != u"Sources/1/Name")
+            QVERIFY2(settings.value(key) == before.value(key), qPrintable(key));
+    }
+    QCOMPARE(CalendarList().entries().size(), shown);
+}
+
+// Each calendar's "Include timed events" is its own once it differs from the
+// program's choice, which the others follow at once.
+void TestCalendarList::timedEventsAreEachCalendarsOwn()
+{
+    useSettingsFile("[Source]\nTimedEvents=true\n[Sources]\nsize=4\n"
+                    "1\\Kind=ical\n1\\Address=/tmp/a.ics\n"
+                    "2\\Kind=ical\n2\\Address=/tmp/b.ics\n2\\TimedEvents=false\n"
+                    "3\\Kind=google\n3\\Username=dave\n"
+                    "4\\Kind=caldav\n4\\Address=https://dav.example.org\n");
+    const auto timed = [](const CalendarList &list) {
+        QList<bool> flags;
+        for (const CalendarEntry &entry : list.entries())
+            flags << entry.source.timedEvents;
+        return flags;
+    };
+    CalendarList list;
+    QCOMPARE(timed(list), (QList<bool>{true, false, false, true}));
+
+    CalendarEntry first = list.entries().at(0);
+    first.source.timedEvents = false;
+    list.update(first);
+    // Renamed only, the fourth keeps following the program's choice.
+    CalendarEntry fourth = list.entries().at(3);
+    fourth.name = QStringLiteral("Team");
+    list.update(fourth);
+    QCOMPARE(timed(list), (QList<bool>{false, false, false, true}));
+    QCOMPARE(Settings::timedEvents(), true);
+    QCOMPARE(settings.value(QStringLiteral("Sources/1/TimedEvents")).toBool(), false);
+    QVERIFY(!settings.contains(QStringLiteral("Sources/4/TimedEvents")));
+
+    Settings::setTimedEvents(false);
+    QCOMPARE(timed(list), (QList<bool>{false, false, false, false}));
+    CalendarEntry second = list.entries().at(1);
+    second.source.timedEvents = true;
+    list.update(second);
+    Settings::setTimedEvents(true);
+    QCOMPARE(timed(list), (QList<bool>{false, true, false, true}));
+    QCOMPARE(timed(CalendarList()), (QList<bool>{false, true, false, true}));
+
+    // A calendar added with the program's choice follows it; one added with
+    // another keeps its own.
+    CalendarEntry added;
+    added.source.kind = QStringLiteral("ical");
+    added.source.address = QStringLiteral("/tmp/e.ics");
+    added.source.timedEvents = true;
+    list.add(added);
+    added.source.address = QStringLiteral("/tmp/f.ics");
+    added.source.timedEvents = false;
+    list.add(added);
+    Settings::setTimedEvents(false);
+    QCOMPARE(timed(list), (QList<bool>{false, true, false, false, false, false}));
+    Settings::setTimedEvents(true);
+    QCOMPARE(timed(list), (QList<bool>{false, true, false, true, true, false}));
 }
 
 void TestCalendarList::passwordsStaySealedAndMoveWithTheirEntries_data()

@@ -4,14 +4,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "calendar/daystable.h"
-#include "calendar/token.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
 #include "calendars/calendarset.h"
 #include "settings/settings.h"
 #include "support/radicaleserver.h"
 #include "tests/support/contrast.h"
+#include "tests/support/settingsfile.h"
+#include "window/daystable.h"
+#include "window/token.h"
 
 namespace {
 
@@ -45,16 +46,6 @@ bool writeFile(const QString &path, const QByteArray &contents)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(contents) == contents.size();
-}
-
-void useSettingsFile(const QByteArray &contents)
-{
-    settings.sync();
-    QFile file(settings.fileName());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
-    file.close();
-    settings.sync();
 }
 
 // "date title [calendar name] [colour]" for each event of the day `day`.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "service/feedparser.h"
+#include "sources/classic/feedparser.h"
 
 // The body comes from the network, so any bytes at all must parse to an end. A clean parse
 // must also mean well-formed XML: the parser may not stop reading early and call it success.

@@ -14,16 +14,18 @@ private slots:
     void listCopyOnWrite();
 };
 
+// A default event is of no day (it never lands on today unasked), all day,
+// with an empty title.
 void TestEvent::defaultConstructed()
 {
-    const QDate before = QDate::currentDate();
     const Event event;
-    const QDate after = QDate::currentDate();
 
-    QVERIFY(event.date() == before || event.date() == after);
+    QVERIFY(!event.date().isValid());
+    QVERIFY(!event.spanFirst().isValid());
+    QVERIFY(!event.time().isValid());
     QVERIFY(event.title().isEmpty());
     QVERIFY(!event.title().isNull());
-    QVERIFY(!event.parent());
+    QCOMPARE(event.moreCount(), 0);
 }
 
 void TestEvent::copy_data()
@@ -36,22 +38,21 @@ void TestEvent::copy_data()
     QTest::newRow("empty title") << QDate(2000, 2, 29) << QString();
 }
 
-// A copy carries the values only: the object-system state stays with each object.
+// A copy, constructed or assigned, carries every value.
 void TestEvent::copy()
 {
     QFETCH(QDate, date);
     QFETCH(QString, title);
 
-    QObject sourceParent;
     Event source;
-    source.setParent(&sourceParent);
-    source.setObjectName(QStringLiteral("source"));
-    QObject sourceChild(&source);
     source.setDate(date);
     source.setTitle(title);
     source.setCalendarKey(QStringLiteral("2"));
     source.setColor(QColor(0x1f, 0x6f, 0xb4));
     source.setSpan(date.addDays(-1), date.addDays(2));
+    source.setTime(QTime(9, 30));
+    source.setCalendarName(QStringLiteral("Work"));
+    source.setMoreCount(3);
 
     const Event constructed(source);
     QCOMPARE(constructed.date(), date);
@@ -60,28 +61,22 @@ void TestEvent::copy()
     QCOMPARE(constructed.color(), QColor(0x1f, 0x6f, 0xb4));
     QCOMPARE(constructed.spanFirst(), date.addDays(-1));
     QCOMPARE(constructed.spanLast(), date.addDays(2));
-    QVERIFY(!constructed.parent());
-    QVERIFY(constructed.children().isEmpty());
-    QVERIFY(constructed.objectName().isEmpty());
+    QCOMPARE(constructed.time(), QTime(9, 30));
+    QCOMPARE(constructed.calendarName(), QStringLiteral("Work"));
+    QCOMPARE(constructed.moreCount(), 3);
 
-    QObject targetParent;
     Event assigned;
-    assigned.setParent(&targetParent);
-    assigned.setObjectName(QStringLiteral("target"));
-    QObject targetChild(&assigned);
+    assigned.setTitle(QStringLiteral("Before"));
+    assigned.setCalendarKey(QStringLiteral("7"));
     Event &result = (assigned = source);
     QCOMPARE(&result, &assigned);
     QCOMPARE(assigned.date(), date);
     QCOMPARE(assigned.title(), title);
     QCOMPARE(assigned.color(), QColor(0x1f, 0x6f, 0xb4));
     QCOMPARE(assigned.spanLast(), date.addDays(2));
-    QCOMPARE(assigned.parent(), &targetParent);
-    QCOMPARE(assigned.objectName(), QStringLiteral("target"));
-    QCOMPARE(assigned.children(), QObjectList{&targetChild});
-
-    // The source keeps its own state too.
-    QCOMPARE(source.parent(), &sourceParent);
-    QCOMPARE(source.children(), QObjectList{&sourceChild});
+    QCOMPARE(assigned.calendarKey(), QStringLiteral("2"));
+    QCOMPARE(assigned.time(), QTime(9, 30));
+    QCOMPARE(assigned.moreCount(), 3);
     if (!date.isValid())
         QVERIFY(constructed.date() != QDate::currentDate());
 }

@@ -65,5 +65,11 @@ else
     rm -rf "$work"
 fi
 
+# No installed program or library looks for libraries in the folder it is
+# started from, or relative to where it lies.
+# The built ones too, which the suites start.
+sh "$(dirname "$0")/runpath-check.sh" "$prefix" || failed=1
+sh "$(dirname "$0")/runpath-check.sh" "$build" || failed=1
+
 [ "$failed" -eq 0 ] && echo "install tree complete"
 exit "$failed"

@@ -5,7 +5,7 @@
 #   package-check.sh <build folder>
 set -eu
 build=$(cd "$1" && pwd)
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian appstreamcli; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian appstreamcli readelf; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "$tool is not installed: skipped"
         exit 77
@@ -40,6 +40,8 @@ done
 # The sources module, loaded at the first use of an account.
 [ -n "$(find "$root/usr/lib" -path '*/datewick/datewick-sources.so')" ] \
     || fail "the sources module datewick-sources.so is missing from the package"
+# The packaged programs and libraries look for libraries in absolute folders only.
+sh "$(dirname "$0")/runpath-check.sh" "$root" || failed=1
 # Nothing outside /usr.
 outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 [ -z "$outside" ] || fail "files outside /usr: $outside"

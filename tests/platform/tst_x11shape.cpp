@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "calendar/calendar.h"
 #include "gadget/compositing.h"
 #include "settings/settings.h"
 #include "tests/support/screengrab.h"
+#include "window/calendar.h"
 
 // The calendar window on a real X server without a compositing manager, and
 // with a stand-in one that owns the compositor selection as a real one does.

@@ -13,15 +13,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include "calendar/calendar.h"
-#include "calendar/daystable.h"
-#include "calendar/token.h"
 #include "preferences/autostartentry.h"
 #include "preferences/preferences.h"
 #include "preferences/preferencesdialog.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
 #include "tests/support/realprogram.h"
+#include "tests/support/settingsfile.h"
+#include "window/calendar.h"
+#include "window/daystable.h"
+#include "window/token.h"
 
 namespace {
 
@@ -40,16 +41,6 @@ public:
 };
 
 // Settings.ini as the given bytes, read afresh.
-void useSettingsFile(const QByteArray &contents)
-{
-    settings.sync();
-    QFile file(settings.fileName());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
-    file.close();
-    settings.sync();
-}
-
 QString entryPath()
 {
     return qEnvironmentVariable("XDG_CONFIG_HOME") +

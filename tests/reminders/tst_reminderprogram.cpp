@@ -44,17 +44,9 @@ private:
 
 namespace {
 
-constexpr int patience = 15000;
-
-QString run(const QString &tool, const QStringList &arguments)
-{
-    return RealProgram::runTool(tool, arguments, patience);
-}
-
-QString xdotool(const QStringList &arguments)
-{
-    return run(QStringLiteral("xdotool"), arguments);
-}
+using RealProgram::patience;
+using RealProgram::run;
+using RealProgram::xdotool;
 
 // The program's shown windows other than the calendar window.
 QStringList otherWindows(qint64 pid, const QString &calendar)

@@ -9,12 +9,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "calendar/clock.h"
 #include "model/calendardata.h"
+#include "model/clock.h"
+#include "reminders/desktopnotifier.h"
 #include "reminders/reminderpopup.h"
 #include "reminders/reminders.h"
 #include "reminders/reminderscheduler.h"
-#include "sources/desktopnotifier.h"
 #include "sources/eventsource.h"
 
 // Reminders shown by a real dunst on the suite's own session bus, and the

@@ -10,10 +10,10 @@
 #include <ctime>
 #include <memory>
 
-#include "calendar/clock.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "model/calendardata.h"
+#include "model/clock.h"
 #include "reminders/clockwatcher.h"
 #include "reminders/reminders.h"
 #include "reminders/reminderscheduler.h"

@@ -14,10 +14,10 @@
 
 #include <sys/stat.h>
 
-#include "service/transferlimits.h"
-#include "sources/accountcredentials.h"
-#include "sources/caldavcache.h"
-#include "sources/caldavsource.h"
+#include "keyring/accountcredentials.h"
+#include "sources/caldav/caldavcache.h"
+#include "sources/caldav/caldavsource.h"
+#include "sources/network/transferlimits.h"
 #include "support/radicaleserver.h"
 #include "support/testserver.h"
 #include "tests/support/watchdog.h"

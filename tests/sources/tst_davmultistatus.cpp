@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "sources/davmultistatus.h"
+#include "sources/caldav/davmultistatus.h"
 
 // What the reader keeps of the first response, in one line per fact.
 static QStringList facts(const DavMultiStatus::Response &r)

@@ -8,15 +8,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "calendar/calendar.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
 #include "gadget/button.h"
+#include "module/sourcemodule.h"
+#include "module/sourcemoduleloader.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
-#include "sources/sourcemodule.h"
-#include "sources/sourcemoduleloader.h"
 #include "tests/support/realprogram.h"
+#include "window/calendar.h"
 
 // The cases run in order: the module, once loaded, stays loaded.
 class TestSourceModuleLoader : public QObject

@@ -13,16 +13,18 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "keyring/accountcredentials.h"
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
-#include "sources/accountcredentials.h"
-#include "sources/caldavsource.h"
-#include "sources/calendaraddress.h"
-#include "sources/subscriptionsource.h"
+#include "sources/address/calendaraddress.h"
+#include "sources/address/subscriptionsource.h"
+#include "sources/address/filewatch.h"
+#include "sources/caldav/caldavsource.h"
 #include "support/testserver.h"
 #include "tests/support/watchdog.h"
 
@@ -35,7 +37,7 @@ const QDate last(2026, 4, 5);
 
 QString certificate(const char *name)
 {
-    return QDir::cleanPath(QStringLiteral(DATEWICK_TEST_DATA_DIR "/../../service/data/") +
+    return QDir::cleanPath(QStringLiteral(DATEWICK_TEST_DATA_DIR "/../../sources/classic/data/") +
                            QLatin1String(name));
 }
 
@@ -170,6 +172,7 @@ private slots:
     void failedFetchKeepsTheLastCopy();
     void offlineStartShowsTheCachedCopy();
     void localFileIsReadAgainWhenItChanges();
+    void manyFilesShareOneWatch();
     void failuresWordedAlikeForEveryKind_data();
     void failuresWordedAlikeForEveryKind();
     void calendarNameForThePopup_data();
@@ -665,6 +668,74 @@ void TestSubscriptionSource::localFileIsReadAgainWhenItChanges()
     writeFile(path, "Meeting notes\nBring the cake\n");
     QTRY_COMPARE(file.lastError(), QStringLiteral("This is not an iCalendar file: it does not "
                                                   "begin with BEGIN:VCALENDAR."));
+}
+
+namespace {
+
+// The inotify instances this process holds, from its open descriptors.
+int inotifyInstances()
+{
+    int count = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &entry : descriptors.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.symLinkTarget().contains(QLatin1String("inotify")) ||
+            QFile::symLinkTarget(entry.absoluteFilePath()).endsWith(QLatin1String("inotify")))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// However many calendar files there are, they share one watch: each is read
+// again when it is written or replaced, and nothing else in its folder wakes
+// any of them.
+void TestSubscriptionSource::manyFilesShareOneWatch()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("inotify instances are counted on Linux only");
+#endif
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const int before = inotifyInstances();
+    std::vector<std::unique_ptr<SubscriptionSource>> files;
+    for (int i = 0; i < 60; ++i) {
+        const QString path = folder.filePath(QStringLiteral("%1.ics").arg(i));
+        writeFile(path, calendar("Before " + QByteArray::number(i)));
+        files.push_back(std::make_unique<SubscriptionSource>(
+            path, QString(), QString(), false, QNetworkProxy(QNetworkProxy::NoProxy)));
+        QVERIFY2(files.back()->connectNow(), qPrintable(files.back()->lastError()));
+    }
+    QVERIFY2(inotifyInstances() - before <= 1,
+             qPrintable(QStringLiteral("%1 inotify instances").arg(inotifyInstances() - before)));
+
+    writeFile(folder.filePath(QStringLiteral("7.ics")), calendar("Written"));
+    writeFile(folder.filePath(QStringLiteral("new.ics")), calendar("Replaced"));
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("20.ics"))));
+    QVERIFY(QFile::rename(folder.filePath(QStringLiteral("new.ics")),
+                          folder.filePath(QStringLiteral("20.ics"))));
+    QTRY_COMPARE(titles(*files.at(7)), QStringList{QStringLiteral("Written")});
+    QTRY_COMPARE(titles(*files.at(20)), QStringList{QStringLiteral("Replaced")});
+    // Replaced, the file is still watched.
+    writeFile(folder.filePath(QStringLiteral("20.ics")), calendar("Written again"));
+    QTRY_COMPARE(titles(*files.at(20)), QStringList{QStringLiteral("Written again")});
+    QCOMPARE(titles(*files.at(8)), QStringList{QStringLiteral("Before 8")});
+
+    // The watch tells a file's watchers of that file only: the folder's
+    // other entries come and go unseen. The events come in order, so once the
+    // watched file's has come the others' would have too.
+    QObject owner;
+    int told = 0;
+    FileWatch::instance()->watch(folder.filePath(QStringLiteral("8.ics")), &owner,
+                                 [&told] { ++told; });
+    writeFile(folder.filePath(QStringLiteral("notes.txt")), "not a calendar");
+    QVERIFY(QFile::rename(folder.filePath(QStringLiteral("notes.txt")),
+                          folder.filePath(QStringLiteral("notes.old"))));
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("notes.old"))));
+    QVERIFY(QFile::setPermissions(folder.filePath(QStringLiteral("8.ics")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QTRY_VERIFY(told > 0);
+    QCOMPARE(told, 1);
 }
 
 void TestSubscriptionSource::failuresWordedAlikeForEveryKind_data()

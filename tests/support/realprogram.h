@@ -73,6 +73,25 @@ inline QString runTool(const QString &tool, const QStringList &arguments, int ti
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// How long the desktop suites wait for the program, a tool or the X server
+// before they give up: long enough for a fully loaded machine, where a
+// window manager can take many seconds to map a window. Passing runs never
+// wait it out.
+constexpr int patience = 20000;
+
+// runTool() with that patience.
+inline QString run(const QString &tool, const QStringList &arguments)
+{
+    return runTool(tool, arguments, patience);
+}
+
+// xdotool, which drives the pointer, the keyboard and the windows of the
+// suite's X display.
+inline QString xdotool(const QStringList &arguments)
+{
+    return run(QStringLiteral("xdotool"), arguments);
+}
+
 // An X window's place on the screen and its size, as xwininfo reads them;
 // empty while it is not viewable (or gone).
 inline QRect windowGeometry(const QString &window, int timeout)

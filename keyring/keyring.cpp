@@ -1,0 +1,5 @@
+#include "keyring/keyring.h"
+
+Keyring::Keyring(QObject *parent) : QObject(parent) {}
+
+Keyring::~Keyring() = default;

@@ -1,5 +1,0 @@
-#include "sources/keyring.h"
-
-Keyring::Keyring(QObject *parent) : QObject(parent) {}
-
-Keyring::~Keyring() = default;

@@ -1,0 +1,169 @@
+#include "window/daypopup.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "gadget/popuplook.h"
+#include "gadget/showntext.h"
+
+namespace {
+
+QLabel *plainLabel(const QString &text, const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    // Titles come from the calendar as written: never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+} // namespace
+
+DayPopup::DayPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    PopupLook::apply(this);
+
+    heading = plainLabel(QString(), "heading", this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+
+    layout = new QVBoxLayout;
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(4);
+    layout->addWidget(heading);
+    scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("rows"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    // The popup's pale yellow behind the rows.
+    scroll->viewport()->setAutoFillBackground(false);
+    layout->addWidget(scroll);
+    setLayout(layout);
+}
+
+DayPopup::~DayPopup() = default;
+
+void DayPopup::showEvents(const QDate &date, const EventList &events, const QRect &cell)
+{
+    const QLocale locale = QLocale::system();
+    heading->setText(locale.toString(date, QLocale::LongFormat));
+
+    EventList sorted = events;
+    // All-day events first, then by the time of day; ties keep the source's order.
+    std::stable_sort(sorted.begin(), sorted.end(), Event::startsBefore);
+
+    auto *rows = new QWidget;
+    rows->setAutoFillBackground(false);
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(2);
+    const QPalette dim = [this] {
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, Qt::darkGray);
+        return p;
+    }();
+    int more = 0; // events of the day the list was cut short of
+    // A long title or name wraps, within so many letters' width.
+    const int letter = fontMetrics().averageCharWidth();
+    const auto wrapLong = [letter](QLabel *label, int letters) {
+        if (label->text().size() > letters) {
+            label->setWordWrap(true);
+            label->setMaximumWidth(letters * letter);
+        }
+    };
+    // Where several calendars are shown, each event carries its calendar's colour.
+    const int swatchSize = qMax(6, fontMetrics().ascent() * 2 / 3);
+    for (int i = 0; i < sorted.size(); ++i) {
+        const Event &event = sorted.at(i);
+        more += event.moreCount();
+        if (event.color().isValid()) {
+            auto *swatch = new QFrame(rows);
+            swatch->setObjectName(QStringLiteral("swatch"));
+            swatch->setFixedSize(swatchSize, swatchSize);
+            swatch->setFrameStyle(QFrame::Box | QFrame::Plain);
+            swatch->setAutoFillBackground(true);
+            QPalette colours = swatch->palette();
+            colours.setColor(QPalette::Window, event.color());
+            colours.setColor(QPalette::WindowText, event.color().darker(160));
+            swatch->setPalette(colours);
+            grid->addWidget(swatch, i, 0, Qt::AlignCenter);
+        }
+        const QString when = event.time().isValid()
+                                 ? locale.toString(event.time(), QLocale::ShortFormat)
+                                 : tr("All day");
+        grid->addWidget(plainLabel(when, "time", rows), i, 1, Qt::AlignTop);
+        QLabel *title =
+            plainLabel(ShownText::plain(event.title(), ShownText::TitleLength), "title", rows);
+        wrapLong(title, 60);
+        grid->addWidget(title, i, 2, Qt::AlignTop);
+        if (!event.calendarName().isEmpty()) {
+            QLabel *calendar = plainLabel(ShownText::plain(event.calendarName()), "calendar", rows);
+            wrapLong(calendar, 30);
+            calendar->setPalette(dim);
+            grid->addWidget(calendar, i, 3, Qt::AlignTop);
+        }
+    }
+    if (more > 0) {
+        QLabel *rest = plainLabel(tr("and %n more", nullptr, more), "more", rows);
+        rest->setPalette(dim);
+        grid->addWidget(rest, int(sorted.size()), 2, 1, 2, Qt::AlignTop);
+    }
+    grid->setColumnStretch(2, 1);
+    rows->setLayout(grid);
+    // Deletes the rows of before.
+    scroll->setWidget(rows);
+
+    const QScreen *screen = QGuiApplication::screenAt(cell.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(cell.topLeft(), size());
+    // The rows at their own size where the work area holds them; else as
+    // high as it allows, scrolling.
+    const QMargins margins = layout->contentsMargins();
+    const int frame = 2 * frameWidth();
+    const QSize around(margins.left() + margins.right() + frame,
+                       margins.top() + margins.bottom() + frame + heading->sizeHint().height() +
+                           layout->spacing());
+    const int room = qMax(0, area.height() - around.height());
+    int wide = qMin(rows->sizeHint().width(), area.width() - around.width());
+    int high = rows->hasHeightForWidth() ? rows->heightForWidth(wide) : rows->sizeHint().height();
+    const bool scrolls = high > room;
+    scroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (scrolls) {
+        high = room;
+        wide = qMin(wide + scroll->verticalScrollBar()->sizeHint().width(),
+                    area.width() - around.width());
+    }
+    scroll->setFixedSize(qMax(wide, heading->sizeHint().width()), high);
+    scroll->verticalScrollBar()->setValue(0);
+    adjustSize();
+    // Right of the cell, or left of it where the right runs off the work area;
+    // always wholly inside it.
+    QPoint at(cell.right() + 3, cell.top());
+    if (at.x() + width() > area.right() + 1)
+        at.setX(cell.left() - 2 - width());
+    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - width())));
+    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - height())));
+    // The popup itself there: a popup has no frame of the window manager's.
+    setGeometry(QRect(at, size()));
+    show();
+}
+
+void DayPopup::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    emit hidden();
+}
