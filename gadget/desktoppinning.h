@@ -30,8 +30,8 @@ public:
     // that ignores a client's moves keeps from Qt; nothing where it cannot be
     // asked.
     static std::optional<QPoint> serverPosition(QWidget *gadget);
-    // Tells the window manager's frames around the gadget the opacity a fade
-    // goes to, once as it starts (under X11; nothing elsewhere).
+    // Tells the window manager's frames around the gadget the opacity the
+    // window takes, at each step of a fade (under X11; nothing elsewhere).
     static void setFrameOpacity(Hook hook, double opacity);
 
 private:

@@ -93,6 +93,9 @@ void Gadget::setShownOpacity(double opacity)
         return;
     }
     setWindowOpacity(opacity);
+    // Compositors that read the window manager's frame fade with it too: the
+    // step is written there as it is, never read back.
+    DesktopPinning::setFrameOpacity(hook, opacity);
     // Each step of a fade goes out to the compositor as it is made.
     DisplayConnection::flush();
 }
@@ -145,10 +148,6 @@ void Gadget::animate(int time, double desiredOpacity)
     animation->setStartValue(opacityNow);
     animation->setEndValue(desiredOpacity);
     animation->start(QAbstractAnimation::KeepWhenStopped);
-    // Compositors that read the frame see the fade's end at once: copying
-    // every step there would cost a round of X requests each.
-    if (!painted)
-        DesktopPinning::setFrameOpacity(hook, desiredOpacity);
 }
 
 void Gadget::closeGadget()

@@ -196,7 +196,7 @@ bool X11Pinning::nativeEventFilter(const QByteArray &eventType, void *message, q
                 settle.start();
             }
             // The window's own opacity is the program's doing: each step of a
-            // fade changes it, and the frames were given the fade's end.
+            // fade changes it, and the frames are given each step as well.
         } else if (notify->atom == atoms.opacity && frameOpacity &&
                    std::find(frames.begin(), frames.end(), notify->window) != frames.end()) {
             if (ownFrameChanges > 0) {

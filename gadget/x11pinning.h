@@ -21,8 +21,9 @@ class QWidget;
 // which every one of them leaves in view, and afterwards as an ordinary
 // window again. A gadget the window manager hides on its own (a minimise) is
 // brought back. Its opacity is also put on the window manager's frame, where
-// compositors of reparenting window managers read it: once per fade, never
-// for each of its steps. KWin's mark of a window it mapped without focusing
+// compositors of reparenting window managers read it: each step of a fade as
+// it is made, written without reading the frames back, and the frames'
+// notices of those writes passed over. KWin's mark of a window it mapped without focusing
 // it ("demands attention") is taken off again. Everything here does nothing
 // unless the application runs on the xcb platform.
 class X11Pinning : public QAbstractNativeEventFilter
@@ -53,8 +54,8 @@ public:
     // _NET_SUPPORTING_WM_CHECK window); empty without one.
     static QByteArray windowManagerName();
 
-    // Puts `opacity` on the window manager's frames, once, as a fade towards
-    // it starts; the window's own property follows the fade's steps.
+    // Puts `opacity` on the window manager's frames, as the window's own
+    // property gets it; a value they hold already is not written again.
     void setFrameOpacity(double opacity);
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
@@ -71,8 +72,8 @@ private:
     void finishRemanage();
     // The window manager's frames around the window, up to the root.
     void findFrames();
-    // Writes the window's own opacity (once the window manager reparented
-    // it) or the fade's end on the frames.
+    // Writes the window's own opacity on the frames once the window manager
+    // reparented it, or the last one a fade wrote.
     void copyOpacityToFrames();
     void writeFrameOpacity();
     // Asks the window manager to drop a "demands attention" it set itself.
