@@ -12,6 +12,7 @@ class AgendaPopup;
 class Button;
 class Event;
 class EventView;
+class CalendarHeader;
 class CalendarsDialog;
 class ConnectionWorkflow;
 class DaysTable;
@@ -60,10 +61,8 @@ protected slots:
     void updateDisplay();
     void goToPrevMonth();
     void goToNextMonth();
-    void showMonths();
-    void showYears();
-    void goToMonth();
-    void goToYear();
+    // A month (1 to 12) of the year shown.
+    void goToMonth(int month);
     void goToToday();
     void showConnect();
     void showCalendars();
@@ -78,16 +77,11 @@ protected slots:
     void showEventAt(const Event &event, const QRect &anchor);
 
 protected:
+    CalendarHeader *header = nullptr;
     DaysTable *daysTable = nullptr;
     Button *currentButton = nullptr;
-    Button *nextMonthButton = nullptr;
-    Button *prevMonthButton = nullptr;
-    Button *monthButton = nullptr;
-    Button *yearButton = nullptr;
     Button *connectButton = nullptr;
     Button *aboutButton = nullptr;
-    QMenu *monthsMenu = nullptr;
-    QMenu *yearsMenu = nullptr;
     QMenu *contextMenu = nullptr;
     PreferencesDialog *preferencesDialog = nullptr;
     CalendarsDialog *calendarsDialog = nullptr;
@@ -108,6 +102,9 @@ private:
     void moveFocus(int days);
     // Sets the text size for the window's size, as large as fits.
     void scaleFonts();
+    // Moves `dialog`, about to be shown, beside the window where the work
+    // area has room, so that its changes show on the window as they are made.
+    void placeBeside(QWidget *dialog) const;
     void applyFontScale(double scale);
     // The window's minimum: its widest texts at the smallest text size.
     QSize smallestSize();
@@ -130,7 +127,7 @@ private:
     int wheelRemainder = 0;
     // 1 is the application's font, inherited as it is.
     double fontScale = 1.0;
-    // The side of the button pictures now shown.
+    // The side of the side buttons' pictures now shown.
     int pictureSize = 20;
     bool minimumKnown = false;
     bool sourceWaitsForFrame = false;

@@ -6,6 +6,7 @@
 #include "model/event.h"
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 // The events of one day in a small popup beside its cell: the time of a
@@ -21,7 +22,8 @@ public:
     ~DayPopup() override;
 
     // Lists `events` (those of `date`) and shows the popup beside `cell`, a
-    // rectangle in global coordinates, inside the screen's work area.
+    // rectangle in global coordinates, inside the screen's work area: a list
+    // too long for it scrolls.
     void showEvents(const QDate &date, const EventList &events, const QRect &cell);
 
 signals:
@@ -35,7 +37,8 @@ protected:
 
 private:
     QLabel *heading;
-    QWidget *rows = nullptr;
+    // The rows scroll where the day holds more than the screen's height.
+    QScrollArea *scroll;
     QVBoxLayout *layout;
     EventList listed;
     QList<QLabel *> titles;
