@@ -1,5 +1,8 @@
 #include "window/agenda.h"
 
+#include "gadget/showntext.h"
+#include "model/timetext.h"
+
 #include <algorithm>
 
 namespace {
@@ -32,8 +35,8 @@ QString Agenda::timeRange(const Event &event, const QDate &day, const QLocale &l
     const QDateTime end = event.end();
     const bool starts = event.spanFirst() == day;
     const bool ends = event.spanLast() == day;
-    const QString from = locale.toString(start.time(), QLocale::ShortFormat);
-    const QString until = locale.toString(end.time(), QLocale::ShortFormat);
+    const QString from = TimeText::shortTime(locale, start.time());
+    const QString until = TimeText::shortTime(locale, end.time());
     if (starts && ends)
         return end > start ? tr("%1 – %2").arg(from, until) : from;
     if (starts)
@@ -88,9 +91,9 @@ QString Agenda::nextToday(const EventList &events, const QDateTime &now, const Q
     if (!next)
         return QString();
     const qint64 minutes = (now.secsTo(next->start()) + 59) / 60;
-    const QString at = locale.toString(next->time(), QLocale::ShortFormat);
+    const QString at = TimeText::shortTime(locale, next->time());
     if (minutes < 90)
-        return tr("Next: %1 at %2, in %n minutes", nullptr, int(minutes)).arg(next->title(), at);
+        return tr("Next: %1 at %2, in %n minutes", nullptr, int(minutes)).arg(ShownText::plain(next->title(), ShownText::TitleLength), at);
     return tr("Next: %1 at %2, in about %n hours", nullptr, int((minutes + 30) / 60))
-        .arg(next->title(), at);
+        .arg(ShownText::plain(next->title(), ShownText::TitleLength), at);
 }

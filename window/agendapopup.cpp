@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "gadget/popuplook.h"
+#include "gadget/showntext.h"
 
 namespace {
 
@@ -98,13 +99,13 @@ void AgendaPopup::showAgenda(const QList<Agenda::Day> &days, const QRect &anchor
             }
             if (entry.event.color().isValid())
                 item->setIcon(TimeColumn, swatch(entry.event.color(), side));
-            item->setText(TitleColumn, entry.event.title());
-            item->setText(CalendarColumn, entry.event.calendarName());
+            const QString title = ShownText::plain(entry.event.title(), ShownText::TitleLength);
+            item->setText(TitleColumn, title);
+            item->setText(CalendarColumn, ShownText::plain(entry.event.calendarName()));
             item->setForeground(CalendarColumn, Qt::darkGray);
             // Spoken as one line, with the day it is on.
             item->setData(TimeColumn, Qt::AccessibleTextRole,
-                          tr("%1, %2, %3").arg(day.name, item->text(TimeColumn),
-                                               entry.event.title()));
+                          tr("%1, %2, %3").arg(day.name, item->text(TimeColumn), title));
             if (!first)
                 first = item;
         }

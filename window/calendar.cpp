@@ -40,6 +40,7 @@
 #include "gadget/accessiblebutton.h"
 #include "gadget/button.h"
 #include "gadget/imageloader.h"
+#include "gadget/showntext.h"
 #include "keyring/passwordkeeper.h"
 #include "model/timetext.h"
 #include "module/sourcemodule.h"
@@ -203,6 +204,8 @@ Calendar::Calendar()
     currentDate = now.date();
     displayedDate = currentDate;
     currentTime = now.time();
+    // The agenda's days from today, kept as the calendars answer them.
+    events->setToday(currentDate);
 
     connect(&minute, &MinuteTimer::turned, this, &Calendar::updateCurrent);
     minute.start();
@@ -578,11 +581,9 @@ void Calendar::showClock()
     const int room = currentButton->contentsRect().width() - 4;
     currentButton->setText(texts.at(TextFit::firstFitting(texts, currentButton->font(), room)));
     currentButton->setAccessibleName(tr("Today: %1, go to today").arg(date));
-    // The next event today, in the locale's words; escaped, as a tooltip reads markup.
+    // The next event today, in the locale's words; a tooltip would read markup.
     const QString next = Agenda::nextToday(events->upcoming(), Clock::now(), locale);
-    const QString tip = next.isEmpty() ? QString()
-                                       : QStringLiteral("<p style=\"white-space:pre\">%1</p>")
-                                             .arg(next.toHtmlEscaped());
+    const QString tip = next.isEmpty() ? QString() : ShownText::toolTip({next});
     if (currentButton->toolTip() != tip)
         currentButton->setToolTip(tip);
 }

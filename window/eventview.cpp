@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include "gadget/popuplook.h"
+#include "gadget/showntext.h"
+#include "model/timetext.h"
 #include "model/eventdetails.h"
 
 namespace {
@@ -26,9 +28,14 @@ bool isWebLink(const QUrl &url)
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-// `text` escaped for a rich-text label, its http(s) addresses made links and
-// its line breaks kept.
-QString linked(const QString &text)
+// Outside text between links, as a rich-text label shows it.
+QString quoted(const QString &text)
+{
+    return text.isEmpty() ? QString() : ShownText::escaped(text, ShownText::MessageLength);
+}
+
+// One line of `text` escaped for a rich-text label, its http(s) addresses made links.
+QString linkedLine(const QString &text)
 {
     static const QRegularExpression address(QStringLiteral("https?://[^\\s<>\"]+"),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -40,7 +47,7 @@ QString linked(const QString &text)
         QString link = match.captured();
         while (!link.isEmpty() && QStringLiteral(".,;:!?)]").contains(link.back()))
             link.chop(1);
-        html += text.mid(at, match.capturedStart() - at).toHtmlEscaped();
+        html += quoted(text.mid(at, match.capturedStart() - at));
         if (isWebLink(QUrl(link))) {
             // A long address may break after its slashes and separators.
             QString shown = link;
@@ -49,14 +56,22 @@ QString linked(const QString &text)
             html += QStringLiteral("<a href=\"%1\">%2</a>")
                         .arg(QString::fromUtf8(QUrl(link).toEncoded()).toHtmlEscaped(),
                              shown.toHtmlEscaped());
+        } else {
+            html += quoted(link);
         }
-        else
-            html += link.toHtmlEscaped();
         at = match.capturedStart() + link.size();
     }
-    html += text.mid(at).toHtmlEscaped();
-    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return html;
+    return html + quoted(text.mid(at));
+}
+
+// `text` escaped for a rich-text label, its http(s) addresses made links and
+// its line breaks kept.
+QString linked(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        lines << linkedLine(line);
+    return lines.join(QStringLiteral("<br>"));
 }
 
 QTimeZone zoneOf(const QByteArray &tzid)
@@ -85,6 +100,9 @@ EventView::EventView(QWidget *parent) : QDialog(parent, Qt::Popup)
     title->setObjectName(QStringLiteral("title"));
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
+    // The focus comes to the title, so a screen reader starts there; Tab
+    // goes on to the links.
+    title->setFocusPolicy(Qt::StrongFocus);
     QFont bold = title->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
@@ -117,12 +135,12 @@ QString EventView::when(const Event &event, const QLocale &locale)
     const QDateTime start = event.start();
     const QDateTime end = event.end();
     const QString day = locale.toString(start.date(), QLocale::LongFormat);
-    const QString from = locale.toString(start.time(), QLocale::ShortFormat);
+    const QString from = TimeText::shortTime(locale, start.time());
     if (end <= start)
         return tr("%1, %2").arg(day, from);
     if (end.date() == start.date() ||
         (end.time() == QTime(0, 0) && end.date() == start.date().addDays(1)))
-        return tr("%1, %2 – %3").arg(day, from, locale.toString(end.time(), QLocale::ShortFormat));
+        return tr("%1, %2 – %3").arg(day, from, TimeText::shortTime(locale, end.time()));
     return tr("%1 – %2").arg(locale.toString(start, QLocale::ShortFormat),
                              locale.toString(end, QLocale::ShortFormat));
 }
@@ -144,8 +162,8 @@ QString EventView::inOwnZone(const Event &event, const QLocale &locale)
     if (thereEnd.date() == there.date())
         return tr("%1, %2 – %3 in %4")
             .arg(locale.toString(there.date(), QLocale::ShortFormat),
-                 locale.toString(there.time(), QLocale::ShortFormat),
-                 locale.toString(thereEnd.time(), QLocale::ShortFormat), name);
+                 TimeText::shortTime(locale, there.time()),
+                 TimeText::shortTime(locale, thereEnd.time()), name);
     return tr("%1 – %2 in %3")
         .arg(locale.toString(there, QLocale::ShortFormat),
              locale.toString(thereEnd, QLocale::ShortFormat), name);
@@ -181,10 +199,11 @@ void EventView::addRow(const QString &label, const QString &name, const QString 
         connect(value, &QLabel::linkActivated, this, &EventView::openLink);
     } else {
         value->setTextFormat(Qt::PlainText);
-        value->setText(text);
+        value->setText(ShownText::plain(text, ShownText::MessageLength));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
-    value->setAccessibleName(tr("%1: %2").arg(label, text));
+    value->setAccessibleName(
+        tr("%1: %2").arg(label, ShownText::plain(text, ShownText::MessageLength)));
     value->setProperty("plainText", text);
     auto *caption = new QLabel(label, fields);
     caption->setTextFormat(Qt::PlainText);
@@ -207,8 +226,9 @@ void EventView::display(const Event &event, const QRect &anchor)
 {
     const QLocale locale = QLocale::system();
     const EventDetails *details = event.details();
-    title->setText(event.title());
-    setAccessibleName(tr("Event: %1").arg(event.title()));
+    const QString shownTitle = ShownText::plain(event.title(), ShownText::TitleLength);
+    title->setText(shownTitle);
+    setAccessibleName(tr("Event: %1").arg(shownTitle));
 
     auto *scroll = findChild<QScrollArea *>(QStringLiteral("eventScroll"));
     delete fields;
@@ -284,6 +304,7 @@ void EventView::display(const Event &event, const QRect &anchor)
     move(at);
     show();
     raise();
+    title->setFocus(Qt::PopupFocusReason);
 }
 
 QString EventView::field(const QString &name) const

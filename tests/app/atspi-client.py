@@ -7,6 +7,11 @@
                                  NAME (a screen reader's "press")
   atspi-client.py PID --focused  prints "role<TAB>name" of the object that
                                  has the keyboard focus
+  atspi-client.py PID --listen S prints "role<TAB>name" of each object of the
+                                 application that takes the focus in the next
+                                 S seconds, and of the window it is in, as a
+                                 screen reader hears them (popups included,
+                                 which the application's tree leaves out)
 
 Exits 2 while the application has not shown up on the accessibility bus, and
 3 when NAME is not found, so the caller can wait and retry.
@@ -33,8 +38,29 @@ def walk(node):
             yield from walk(child)
 
 
+def listen(pid, seconds):
+    from gi.repository import GLib
+
+    def heard(event):
+        source = event.source
+        if not event.detail1 or source is None or source.get_process_id() != pid:
+            return
+        window = source
+        while window.parent is not None and window.parent.getRoleName() != "application":
+            window = window.parent
+        print("%s\t%s" % (window.getRoleName(), window.name.replace("\n", " ")), flush=True)
+        print("%s\t%s" % (source.getRoleName(), source.name.replace("\n", " ")), flush=True)
+
+    pyatspi.Registry.registerEventListener(heard, "object:state-changed:focused")
+    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop())
+    pyatspi.Registry.start()
+    return 0
+
+
 def main():
     pid = int(sys.argv[1])
+    if len(sys.argv) > 3 and sys.argv[2] == "--listen":
+        return listen(pid, float(sys.argv[3]))
     app = application(pid)
     if app is None:
         return 2

@@ -9,6 +9,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -31,11 +32,13 @@ private slots:
     void namesAndRoles();
     void pressThroughTheClient();
     void keyboardAfterAClick();
+    void agendaAndEventByKeyboard();
 
 private:
     // Starts the program, connected at start-up to the test server that
-    // holds two events on the 15th of this month.
-    void start(const QString &folder);
+    // holds two events on the 15th of this month, or with `calendar` (a
+    // calendar file's body) as its one calendar.
+    void start(const QString &folder, const QByteArray &calendar = QByteArray());
     // What the client reads: role and name of every object, in tree order.
     QList<QPair<QString, QString>> objects() const;
     bool hasObject(const QString &role, const QString &name) const;
@@ -76,6 +79,13 @@ QString longDate(const QDate &date)
     return QLocale::system().toString(date, QLocale::LongFormat);
 }
 
+// A day as its cell is named: today's says so first.
+QString cellName(const QDate &date)
+{
+    return (date == QDate::currentDate() ? QStringLiteral("Today, ") : QString()) +
+           longDate(date);
+}
+
 } // namespace
 
 void TestAccessibility::initTestCase()
@@ -111,7 +121,7 @@ void TestAccessibility::cleanup()
     server.reset();
 }
 
-void TestAccessibility::start(const QString &folder)
+void TestAccessibility::start(const QString &folder, const QByteArray &calendar)
 {
     // The program trusts only the system's certificates: it runs in a mount
     // namespace whose /etc/ssl/certs holds the test CA.
@@ -144,7 +154,19 @@ void TestAccessibility::start(const QString &folder)
     server->enqueue(feed);
 
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/home")));
-    {
+    if (!calendar.isEmpty()) {
+        const QString path = folder + QStringLiteral("/calendar.ics");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(calendar) == calendar.size());
+        file.close();
+        QSettings ini(folder + QStringLiteral("/Settings.ini"), QSettings::IniFormat);
+        ini.beginWriteArray(QStringLiteral("Sources"));
+        ini.setArrayIndex(0);
+        ini.setValue(QStringLiteral("Kind"), QStringLiteral("ical"));
+        ini.setValue(QStringLiteral("Address"), path);
+        ini.setValue(QStringLiteral("TimedEvents"), true);
+        ini.endArray();
+    } else {
         QSettings ini(folder + QStringLiteral("/Settings.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Google/Username"), QStringLiteral("alice"));
         ini.setValue(QStringLiteral("Google/Password"), sealPassword(QStringLiteral("s3cret")));
@@ -208,7 +230,7 @@ void TestAccessibility::namesAndRoles()
     start(scratch.filePath(QStringLiteral("names")));
     if (QTest::currentTestFailed())
         return;
-    const QString day = longDate(eventDay()) + QStringLiteral(", 2 events: Dentist, Meeting");
+    const QString day = cellName(eventDay()) + QStringLiteral(", 2 events: Dentist, Meeting");
     QTRY_VERIFY2_WITH_TIMEOUT(hasObject(QStringLiteral("table cell"), day), qPrintable(day),
                               patience);
 
@@ -238,7 +260,7 @@ void TestAccessibility::namesAndRoles()
         expect("push button", QStringLiteral("Today: %1, go to today").arg(longDate(today))) &&
         expect("table column header", QStringLiteral("Monday")) &&
         expect("table row header", QStringLiteral("Week %1").arg(eventDay().weekNumber())) &&
-        expect("table cell", longDate(eventDay().addDays(1)));
+        expect("table cell", cellName(eventDay().addDays(1)));
     if (!ok)
         return;
     // No cell is read out as its bare digits.
@@ -318,12 +340,15 @@ void TestAccessibility::keyboardAfterAClick()
     QTRY_VERIFY2_WITH_TIMEOUT(focusedObject() != clicked &&
                                   focusedObject().startsWith(QLatin1String("table cell\t")),
                               qPrintable(focusedObject()), patience);
-    const QDate clickedDay = QLocale::system().toDate(
-        clicked.section(QLatin1Char('\t'), 1).section(QStringLiteral(", "), 0, 2),
-        QLocale::LongFormat);
+    QString clickedName = clicked.section(QLatin1Char('\t'), 1);
+    if (clickedName.startsWith(QLatin1String("Today, ")))
+        clickedName.remove(0, 7);
+    const QDate clickedDay =
+        QLocale::system().toDate(clickedName.section(QStringLiteral(", "), 0, 2),
+                                 QLocale::LongFormat);
     QVERIFY2(clickedDay.isValid(), qPrintable(clicked));
     const QString moved = focusedObject();
-    QVERIFY2(moved.startsWith(QStringLiteral("table cell\t") + longDate(clickedDay.addDays(7))),
+    QVERIFY2(moved.startsWith(QStringLiteral("table cell\t") + cellName(clickedDay.addDays(7))),
              qPrintable(moved));
 
     // The month shown is that of the focused day, which the arrow may have
@@ -351,6 +376,64 @@ void TestAccessibility::keyboardAfterAClick()
     QCOMPARE(program->exitCode(), 0);
     xcb_destroy_window(display, own);
     xcb_flush(display);
+}
+
+// What comes next by the keyboard alone: `a` lists the coming days, a screen
+// reader hears each event with its day, and Enter opens the one that has the
+// focus whole.
+void TestAccessibility::agendaAndEventByKeyboard()
+{
+    const QDate today = QDate::currentDate();
+    const auto date = [](const QDate &day) { return day.toString(QStringLiteral("yyyyMMdd")).toLatin1(); };
+    const QByteArray body =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
+        "BEGIN:VEVENT\r\nUID:h\r\nDTSTART;VALUE=DATE:" + date(today) +
+        "\r\nSUMMARY:Holiday\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:s\r\nDTSTART:" + date(today.addDays(1)) +
+        "T093000\r\nDTEND:" + date(today.addDays(1)) + "T100000\r\nSUMMARY:Standup\r\n"
+        "LOCATION:Room 4\r\nDESCRIPTION:Bring the <b>notes</b>\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:f\r\nDTSTART;VALUE=DATE:" + date(today.addDays(20)) +
+        "\r\nSUMMARY:Far away\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    start(scratch.filePath(QStringLiteral("agenda")), body);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        hasObject(QStringLiteral("table cell"), cellName(today) + QStringLiteral(", 1 event: Holiday")),
+        patience);
+
+    // Shown without taking the focus: the window manager gives it, as a click would.
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QTRY_COMPARE_WITH_TIMEOUT(xdotool({QStringLiteral("getactivewindow")}).trimmed(), window,
+                              patience);
+    // Popups are not in the application's tree: a screen reader follows the focus into them.
+    QProcess listener;
+    listener.start(client(), {QString::number(program->processId()), QStringLiteral("--listen"),
+                              QStringLiteral("8")});
+    QVERIFY(listener.waitForStarted());
+    QTest::qWait(1500);
+    xdotool({QStringLiteral("key"), QStringLiteral("a")});
+    QTest::qWait(1500);
+    // The first event has the focus; the next one is a step down, past tomorrow's heading.
+    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    QTest::qWait(1000);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_COMPARE_WITH_TIMEOUT(listener.state(), QProcess::NotRunning, patience);
+    const QStringList heard =
+        QString::fromUtf8(listener.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QString holiday = QStringLiteral("Today, All day, Holiday");
+    const QString standup = QStringLiteral("Tomorrow, %1 – %2, Standup")
+                                .arg(QLocale::system().toString(QTime(9, 30), QLocale::ShortFormat),
+                                     QLocale::system().toString(QTime(10, 0), QLocale::ShortFormat));
+    const auto said = [&heard](const QString &line) {
+        return heard.contains(line) ||
+               std::any_of(heard.cbegin(), heard.cend(),
+                           [&line](const QString &h) { return h.endsWith(QLatin1Char('\t') + line); });
+    };
+    QVERIFY2(said(holiday) && said(standup), qPrintable(heard.join(QStringLiteral(" | "))));
+    QVERIFY2(said(QStringLiteral("Event: Standup")), qPrintable(heard.join(QStringLiteral(" | "))));
+    QVERIFY(!heard.join(QLatin1Char(' ')).contains(QStringLiteral("Far away")));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    terminate();
 }
 
 QTEST_GUILESS_MAIN(TestAccessibility)

@@ -30,7 +30,9 @@
 #include "settings/settings.h"
 #include "support/testserver.h"
 #include "window/calendar.h"
+#include "window/agendapopup.h"
 #include "window/daypopup.h"
+#include "window/eventview.h"
 #include "window/token.h"
 
 // One hostile text, as a calendar or a server may send it, in every place
@@ -209,14 +211,16 @@ void TestOutsideText::initTestCase()
     QVERIFY(picture.save(image));
     text = hostile(image);
 
-    // A calendar file of that name, with an event of that title today.
+    // A calendar file of that name, with an event of that title today and tomorrow.
     const QByteArray today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    const QByteArray after =
+        QDate::currentDate().addDays(2).toString(QStringLiteral("yyyyMMdd")).toLatin1();
     const QString path = folder.filePath(QStringLiteral("hostile.ics"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\nX-WR-CALNAME:" +
                icalText(text) + "\r\nBEGIN:VEVENT\r\nUID:one@test\r\nDTSTART;VALUE=DATE:" + today +
-               "\r\nSUMMARY:" + icalText(text) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+               "\r\nDTEND;VALUE=DATE:" + after + "\r\nSUMMARY:" + icalText(text) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     file.close();
 
     // A calendar address whose server answers in markup.
@@ -258,8 +262,10 @@ void TestOutsideText::cleanupTestCase()
 
 Token *TestOutsideText::markedDay() const
 {
+    // Not today's: it opens what comes next.
     for (Token *token : calendar->findChildren<Token *>()) {
-        if (!token->eventsToolTip().isEmpty())
+        if (!token->eventsToolTip().isEmpty() &&
+            !token->spokenName().startsWith(QLatin1String("Today, ")))
             return token;
     }
     return nullptr;
@@ -320,6 +326,10 @@ void TestOutsideText::shownAsTyped_data()
         {"day tooltip", "title"},
         {"day popup title", "title"},
         {"day popup calendar", "name"},
+        {"agenda title", "title"},
+        {"agenda calendar", "name"},
+        {"event view title", "title"},
+        {"event view calendar", "name"},
         {"calendars dialog name", "name"},
         {"calendars dialog state", "server"},
         {"calendars dialog state tooltip", "server"},
@@ -363,6 +373,31 @@ void TestOutsideText::shownAsTyped()
                                 .arg(popup->width())
                                 .arg(popup->height())));
         popup->hide();
+    } else if (place.startsWith(QLatin1String("agenda")) ||
+               place.startsWith(QLatin1String("event view"))) {
+        QTRY_VERIFY(markedDay());
+        calendar->activateWindow();
+        QTest::keyClick(calendar, Qt::Key_A);
+        auto *agenda = calendar->findChild<AgendaPopup *>();
+        QVERIFY(agenda && agenda->isVisible());
+        auto *tree = agenda->findChild<QTreeWidget *>();
+        QTreeWidgetItem *today = tree->topLevelItem(1);
+        QVERIFY(today);
+        if (place.startsWith(QLatin1String("agenda"))) {
+            // An item view draws its text as plain text.
+            shown = {today->text(place.endsWith(QLatin1String("title")) ? 1 : 2), Qt::PlainText,
+                     tree, QSize()};
+            agenda->hide();
+        } else {
+            QTest::keyClick(tree, Qt::Key_Return);
+            auto *view = calendar->findChild<EventView *>();
+            QVERIFY(view && view->isVisible());
+            opened << view;
+            shown = ofLabel(view->findChild<QLabel *>(place.endsWith(QLatin1String("title"))
+                                                          ? QStringLiteral("title")
+                                                          : QStringLiteral("calendar")));
+            QVERIFY(shown.widget);
+        }
     } else if (place == QLatin1String("calendars dialog name")) {
         QTreeWidgetItem *row = rowOf(QStringLiteral("Calendar file"));
         QVERIFY(row);
