@@ -1,6 +1,7 @@
 #include "window/agendapopup.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -52,6 +53,9 @@ AgendaPopup::AgendaPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tree->setFocusPolicy(Qt::StrongFocus);
+    // Day headings and events are one line each: the view need not ask every row.
+    tree->setUniformRowHeights(true);
+    tree->header()->setResizeContentsPrecision(200);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, colours.color(QPalette::Window));
     colours.setColor(QPalette::Text, Qt::black);
@@ -82,6 +86,8 @@ void AgendaPopup::showAgenda(const QList<Agenda::Day> &days, const QRect &anchor
     const int side = qMax(6, fontMetrics().ascent() * 2 / 3);
     tree->setIconSize(QSize(side, side));
     QTreeWidgetItem *first = nullptr;
+    // One picture for each calendar's colour.
+    QHash<QRgb, QIcon> swatches;
     for (const Agenda::Day &day : days) {
         auto *heading = new QTreeWidgetItem(tree);
         heading->setText(TimeColumn, day.name);
@@ -97,8 +103,12 @@ void AgendaPopup::showAgenda(const QList<Agenda::Day> &days, const QRect &anchor
                 item->setFont(TimeColumn, bold);
                 item->setFont(TitleColumn, bold);
             }
-            if (entry.event.color().isValid())
-                item->setIcon(TimeColumn, swatch(entry.event.color(), side));
+            if (const QColor colour = entry.event.color(); colour.isValid()) {
+                auto found = swatches.find(colour.rgba());
+                if (found == swatches.end())
+                    found = swatches.insert(colour.rgba(), swatch(colour, side));
+                item->setIcon(TimeColumn, *found);
+            }
             const QString title = ShownText::plain(entry.event.title(), ShownText::TitleLength);
             item->setText(TitleColumn, title);
             item->setText(CalendarColumn, ShownText::plain(entry.event.calendarName()));
@@ -121,11 +131,10 @@ void AgendaPopup::showAgenda(const QList<Agenda::Day> &days, const QRect &anchor
     const QRect area = screen ? screen->availableGeometry() : QRect(anchor.topLeft(), QSize(800, 600));
     if (!days.isEmpty()) {
         // As tall as its rows, up to the work area: beyond that it scrolls.
-        int rows = 0;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            rows += tree->visualItemRect(tree->topLevelItem(i)).height();
-        if (rows == 0)
-            rows = tree->topLevelItemCount() * (QFontMetrics(bold).height() + 4);
+        int row = tree->visualItemRect(tree->topLevelItem(0)).height();
+        if (row <= 0)
+            row = QFontMetrics(bold).height() + 4;
+        const int rows = tree->topLevelItemCount() * row;
         int width = 0;
         for (int column = 0; column < tree->columnCount(); ++column)
             width += tree->columnWidth(column);
