@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "keyring/accountcredentials.h"
+#include "model/eventdetails.h"
 #include "sources/caldav/caldavcache.h"
 #include "sources/caldav/caldavsource.h"
 #include "sources/network/transferlimits.h"
@@ -172,6 +173,7 @@ private slots:
     void homeWithThousandsOfCalendars();
     void changedCalendarIsAskedForAgain();
     void alarmsBeyondThePageShown();
+    void upcomingBeyondThePageShown();
     void serverGone();
     void cachedCopyThatIsNoFile();
     void tls_data();
@@ -201,6 +203,7 @@ void TestCalDavSource::initTestCase()
     if (!radicale.addUser(alice, aliceSecret, &why) ||
         !radicale.addUser(QStringLiteral("bob"), QStringLiteral("bob-pass"), &why) ||
         !radicale.addUser(QStringLiteral("carol"), QStringLiteral("carol-pass"), &why) ||
+        !radicale.addUser(QStringLiteral("dave"), QStringLiteral("dave-pass"), &why) ||
         !radicale.start(&why))
         QFAIL(qPrintable(why));
     QVERIFY(radicale.makeCalendar(alice, aliceSecret, QStringLiteral("/alice/work/"),
@@ -596,6 +599,61 @@ void TestCalDavSource::alarmsBeyondThePageShown()
     client.source.refresh();
     QVERIFY(client.status.wait(patience));
     QCOMPARE(asked(), QStringList{QStringLiteral("Meeting 2027-03-10T09:45:00Z [Work]")});
+}
+
+// The agenda's days, another month than the page shown: fetched for
+// themselves once, answered from what is kept after, and anew once the
+// calendar changed; the whole of an event comes with it.
+void TestCalDavSource::upcomingBeyondThePageShown()
+{
+    const QString dave = QStringLiteral("dave");
+    const QString davePass = QStringLiteral("dave-pass");
+    QVERIFY(radicale.makeCalendar(dave, davePass, QStringLiteral("/dave/work/"),
+                                  QStringLiteral("Work")));
+    const auto review = [](const QByteArray &start) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\nBEGIN:VEVENT\r\n"
+               "UID:review@datewick.test\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:" +
+               start +
+               "\r\nDURATION:PT1H\r\nSUMMARY:Review\r\nLOCATION:Room 4\r\n"
+               "CONFERENCE;VALUE=URI:https://meet.example/review\r\nEND:VEVENT\r\n"
+               "END:VCALENDAR\r\n";
+    };
+    QVERIFY(radicale.put(dave, davePass, QStringLiteral("/dave/work/review.ics"),
+                         review("20270310T090000Z")));
+    Client client(radicale.url(), dave, davePass, true);
+    QTRY_VERIFY_WITH_TIMEOUT(!client.events.isEmpty(), patience);
+
+    // January is shown; the agenda asks for days in March.
+    QSignalSpy upcoming(&client.source, &EventSource::upcomingAvailable);
+    const auto asked = [&] {
+        upcoming.clear();
+        client.source.requestUpcoming(QDate(2027, 3, 8), QDate(2027, 3, 21));
+        QStringList got;
+        if (!QTest::qWaitFor([&] { return !upcoming.isEmpty(); }, patience))
+            return QStringList{QStringLiteral("(no answer)")};
+        for (const Event &event : upcoming.last().at(0).value<EventList>())
+            got << event.date().toString(Qt::ISODate) + QLatin1Char(' ') + event.title() +
+                       QLatin1Char(' ') +
+                       (event.details() ? event.details()->conference : QStringLiteral("-"));
+        return got;
+    };
+    QCOMPARE(asked(),
+             QStringList{QStringLiteral("2027-03-10 Review https://meet.example/review")});
+    radicale.markLog();
+    // Asked again, the answer kept serves.
+    QCOMPARE(asked(),
+             QStringList{QStringLiteral("2027-03-10 Review https://meet.example/review")});
+    QCOMPARE(radicale.requestCount("REPORT"), 0);
+
+    // Moved on the server: after the refresh the agenda is told by itself.
+    QVERIFY(radicale.put(dave, davePass, QStringLiteral("/dave/work/review.ics"),
+                         review("20270312T090000Z")));
+    upcoming.clear();
+    client.source.refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !upcoming.isEmpty() && !upcoming.last().at(0).value<EventList>().isEmpty() &&
+            upcoming.last().at(0).value<EventList>().first().date() == QDate(2027, 3, 12),
+        patience);
 }
 
 void TestCalDavSource::serverGone()
