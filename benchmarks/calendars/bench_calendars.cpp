@@ -16,6 +16,7 @@
 #include <map>
 #include <vector>
 
+#include "app/process.h"
 #include "benchmarks/support/benchmarkcalendar.h"
 #include "calendars/calendarset.h"
 #include "sources/eventsource.h"
@@ -35,6 +36,8 @@ constexpr int events = 20000;
 // per measure: its name and the times in milliseconds.
 int measure(int argc, char *argv[])
 {
+    // As the program makes them first: the settings of the working folder.
+    Process process({QString::fromLocal8Bit(argv[0])});
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
     QCoreApplication::setOrganizationName(QStringLiteral("Home"));

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/process.h"
 #include "benchmarks/support/benchmarkcalendar.h"
 #include "calendars/calendarset.h"
 #include "sources/eventsource.h"
@@ -67,6 +68,8 @@ double inUseMiB()
 
 int measure(int argc, char *argv[])
 {
+    // As the program makes them first: the settings of the working folder.
+    Process process({QString::fromLocal8Bit(argv[0])});
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
     QCoreApplication::setOrganizationName(QStringLiteral("Home"));

@@ -11,6 +11,7 @@
 #include "support/radicaleserver.h"
 #include "tests/support/contrast.h"
 #include "tests/support/settingsfile.h"
+#include "tests/support/testprocess.h"
 #include "window/daystable.h"
 #include "window/token.h"
 
@@ -72,6 +73,9 @@ QStringList listed(const EventList &events, const QDate &day)
 class TestCalendarSet : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void init();

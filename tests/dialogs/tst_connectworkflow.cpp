@@ -27,6 +27,7 @@
 #include "settings/settings.h"
 #include "sources/eventsource.h"
 #include "support/testserver.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 #include "window/daystable.h"
 #include "window/token.h"
@@ -86,7 +87,7 @@ QList<EventSource *> candidates(const Calendar &calendar)
 
 QList<CalendarEntry> storedCalendars()
 {
-    settings.sync();
+    Settings::instance().sync();
     return CalendarList().entries();
 }
 
@@ -242,6 +243,9 @@ class TestConnectWorkflow : public QObject
 {
     Q_OBJECT
 
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
+
 private slots:
     void initTestCase();
     void init();
@@ -292,8 +296,8 @@ void TestConnectWorkflow::init()
     QVERIFY(server->listen());
     qputenv("DATEWICK_SERVICE_HOST", server->authority().toLatin1());
     storeAccount(Entry());
-    settings.remove(QStringLiteral("Source"));
-    settings.remove(QStringLiteral("Sources"));
+    Settings::instance().remove(QStringLiteral("Source"));
+    Settings::instance().remove(QStringLiteral("Sources"));
     QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
 }
 
@@ -426,9 +430,10 @@ void TestConnectWorkflow::unreadablePasswordSkipsStartUpLogin()
     else if (damage == QLatin1String("chmod"))
         QVERIFY(QFile::setPermissions(keyFile, keyMode | QFile::ReadGroup | QFile::ReadOther));
     else if (damage == QLatin1String("edit"))
-        settings.setValue(QStringLiteral("Google/Password"), QStringLiteral("12 x 999"));
+        Settings::instance().setValue(QStringLiteral("Google/Password"),
+                                      QStringLiteral("12 x 999"));
     else
-        settings.setValue(QStringLiteral("Google/Password"), QString());
+        Settings::instance().setValue(QStringLiteral("Google/Password"), QString());
     server->enqueue(classicLoginAccepted());
     server->enqueue(classicSessionOpened());
     ModalAnswerer answerer(Entry(), false);
@@ -470,7 +475,7 @@ void TestConnectWorkflow::passwordWithoutStoredFormIsNotRemembered()
     QCOMPARE(added.size(), 1);
     QCOMPARE(added.constFirst().source.username, QStringLiteral("jane"));
     QVERIFY(!added.constFirst().source.remembered);
-    QVERIFY(!settings.contains(QStringLiteral("Sources/1/Password")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Sources/1/Password")));
     // The login itself uses what was typed.
     QVERIFY(!server->requests().isEmpty());
     QCOMPARE(QString::fromUtf8(server->requests().constFirst().formField("Passwd")), password);
@@ -499,7 +504,7 @@ void TestConnectWorkflow::cancelledDialogChangesNothing()
     QCOMPARE(Settings::isRemembered(), false);
     QCOMPARE(Settings::proxyType(), 3u);
     QCOMPARE(Settings::proxyPort(), quint16(3128));
-    QVERIFY(!settings.contains(QStringLiteral("Sources/size")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Sources/size")));
     QCOMPARE(server->requests().size(), 0);
 }
 
@@ -555,7 +560,7 @@ void TestConnectWorkflow::acceptedDialog()
     // Added beside a remembered account, which stays; its password is kept
     // once the keyring (none here) has answered.
     const QString sealedKey = QStringLiteral("Sources/%1/Password").arg(stored.remembered ? 2 : 1);
-    QTRY_COMPARE(settings.contains(sealedKey), !storedPassword.isEmpty());
+    QTRY_COMPARE(Settings::instance().contains(sealedKey), !storedPassword.isEmpty());
     const QList<CalendarEntry> entries = storedCalendars();
     QCOMPARE(entries.size(), stored.remembered ? 2 : 1);
     if (stored.remembered)
@@ -566,7 +571,7 @@ void TestConnectWorkflow::acceptedDialog()
     QCOMPARE(added.source.remembered, typed.remembered);
     // Sealed, never as typed.
     QCOMPARE(added.source.password, storedPassword);
-    const QString sealed = settings.value(sealedKey).toString();
+    const QString sealed = Settings::instance().value(sealedKey).toString();
     QVERIFY(sealed != storedPassword || sealed.isEmpty());
     QCOMPARE(Settings::proxyType(), storedProxyType);
     // The typed account logs in, remembered or not (after the start-up login of a
@@ -594,7 +599,7 @@ void TestConnectWorkflow::refusedLoginIsShown()
              QStringList{QStringLiteral("<b>Google connection error: </b>BadAuthentication")});
     // Nothing is stored, and the dialog comes back with what was typed.
     QCOMPARE(storedCalendars().size(), 0);
-    QVERIFY(!settings.contains(QStringLiteral("Sources/size")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Sources/size")));
     QCOMPARE(Settings::username(), QString());
     QCOMPARE(answerer.dialogs, 2);
     QCOMPARE(answerer.usernameShownAgain, QStringLiteral("gina"));
@@ -665,7 +670,7 @@ void TestConnectWorkflow::calendarAddressConnects()
     QFETCH(bool, remembered);
     const Entry kept{QStringLiteral("old"), QStringLiteral("oldpw"), true, 2, QString(), 0};
     storeAccount(kept);
-    settings.setValue(QStringLiteral("Google/IsRemembered"), false);
+    Settings::instance().setValue(QStringLiteral("Google/IsRemembered"), false);
     Calendar calendar;
     const QDate today = QDate::currentDate();
     server->enqueue(calendarReply(calendarWith(today, "Dentist & <b>co</b>")));
@@ -681,7 +686,7 @@ void TestConnectWorkflow::calendarAddressConnects()
     // One fetch: the source that answered it is the one kept.
     QCOMPARE(server->requests().size(), 1);
     QCOMPARE(server->requests().constFirst().target, QByteArray("/private-secret/basic.ics"));
-    QTRY_COMPARE(settings.contains(QStringLiteral("Sources/1/Password")), remembered);
+    QTRY_COMPARE(Settings::instance().contains(QStringLiteral("Sources/1/Password")), remembered);
     // The classic account of before, not remembered, is left alone.
     const QList<CalendarEntry> entries = storedCalendars();
     QCOMPARE(entries.size(), 1);
@@ -692,7 +697,8 @@ void TestConnectWorkflow::calendarAddressConnects()
     QCOMPARE(added.source.remembered, remembered);
     QCOMPARE(added.source.username, typed.username);
     QCOMPARE(added.source.password, remembered ? typed.password : QString());
-    QVERIFY(settings.value(QStringLiteral("Sources/1/Password")).toString() != typed.password);
+    QVERIFY(Settings::instance().value(QStringLiteral("Sources/1/Password")).toString() !=
+            typed.password);
     QCOMPARE(Settings::timedEvents(), false);
 
     // Marked from memory; timed events stay out; the title shows as written.
@@ -772,8 +778,8 @@ void TestConnectWorkflow::slowConnectionShowsAndCancels()
     QCOMPARE(answerer.messages, QStringList());
     QVERIFY(!calendar.findChild<CalendarSet *>()->findChild<EventSource *>());
     QVERIFY(candidates(calendar).isEmpty());
-    QVERIFY(!settings.contains(QStringLiteral("Source/Kind")));
-    QVERIFY(!settings.contains(QStringLiteral("Sources/size")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Source/Kind")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Sources/size")));
     QCOMPARE(Settings::username(), QString());
     QCOMPARE(button->toolTip(), QStringLiteral("Connect a calendar"));
     QVERIFY(calendar.findChild<ConnectDialog *>() == nullptr ||
@@ -836,9 +842,9 @@ void TestConnectWorkflow::unusableAddressChangesNothing()
     // The dialog came back with what was typed; nothing was stored.
     QCOMPARE(answerer.dialogs, 2);
     QCOMPARE(answerer.addressShownAgain, address);
-    QVERIFY(!settings.contains(QStringLiteral("Source/Kind")));
-    QVERIFY(!settings.contains(QStringLiteral("Source/Address")));
-    QVERIFY(!settings.contains(QStringLiteral("Sources/size")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Source/Kind")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Source/Address")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Sources/size")));
     QCOMPARE(Settings::isRemembered(), false);
     QCOMPARE(Settings::proxyType(), 2u);
     QCOMPARE(Settings::proxyAddress(), QString());
@@ -855,10 +861,10 @@ void TestConnectWorkflow::storedCalendarAddress()
 {
     QFETCH(bool, timed);
     // As a user would write it by hand.
-    settings.setValue(QStringLiteral("Source/Kind"), QStringLiteral("ical"));
-    settings.setValue(QStringLiteral("Source/Address"),
-                      QStringLiteral("https://%1/cal.ics").arg(server->authority()));
-    settings.setValue(QStringLiteral("Source/TimedEvents"), timed);
+    Settings::instance().setValue(QStringLiteral("Source/Kind"), QStringLiteral("ical"));
+    Settings::instance().setValue(QStringLiteral("Source/Address"),
+                                  QStringLiteral("https://%1/cal.ics").arg(server->authority()));
+    Settings::instance().setValue(QStringLiteral("Source/TimedEvents"), timed);
     const QDate today = QDate::currentDate();
     server->enqueue(calendarReply(calendarWith(today, "Dentist")));
 
@@ -875,14 +881,15 @@ void TestConnectWorkflow::storedCalendarAddress()
 
 void TestConnectWorkflow::unknownKindIsSaid()
 {
-    settings.setValue(QStringLiteral("Source/Kind"), QStringLiteral("outlook"));
+    Settings::instance().setValue(QStringLiteral("Source/Kind"), QStringLiteral("outlook"));
     Calendar calendar;
     calendar.startSource();
     auto *button = calendar.findChild<Button *>(QStringLiteral("connectButton"));
     QTRY_VERIFY2(button->toolTip().contains(QLatin1String("does not know (&quot;outlook&quot;)")),
                  qPrintable(button->toolTip()));
     // The stored value is the user's: it stays until a calendar is connected.
-    QCOMPARE(settings.value(QStringLiteral("Source/Kind")).toString(), QStringLiteral("outlook"));
+    QCOMPARE(Settings::instance().value(QStringLiteral("Source/Kind")).toString(),
+             QStringLiteral("outlook"));
 }
 
 void TestConnectWorkflow::addressConnectedWhileTheStartUpLoginWaits()

@@ -30,6 +30,7 @@
 #include "settings/settings.h"
 #include "support/radicaleserver.h"
 #include "support/testserver.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 
 namespace {
@@ -140,6 +141,9 @@ void connectThroughButton(Calendar &calendar, bool edit = false)
 class TestKeyring : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void initTestCase();
@@ -275,7 +279,7 @@ void TestKeyring::init()
     server = new TestServer(dataFile("server.pem"), dataFile("server.key"), this);
     QVERIFY(server->listen());
     qputenv("DATEWICK_SERVICE_HOST", server->authority().toLatin1());
-    settings.clear();
+    Settings::instance().clear();
 }
 
 void TestKeyring::cleanup()
@@ -291,7 +295,7 @@ QString TestKeyring::googleKey(const QString &username) const
 
 QString TestKeyring::storedPassword(const QString &group)
 {
-    return settings.value(group + QLatin1String("/Password")).toString();
+    return Settings::instance().value(group + QLatin1String("/Password")).toString();
 }
 
 // Ticked Remember me: the password goes to the keyring, not to Settings.ini,
@@ -313,13 +317,13 @@ void TestKeyring::rememberedPasswordIsKept()
             QTRY_VERIFY_WITH_TIMEOUT(!storedPassword(QStringLiteral("Sources/1")).isEmpty(),
                                      2 * SecretServiceKeyring::answerTimeoutMs);
     }
-    settings.sync();
-    QCOMPARE(settings.value(QStringLiteral("Sources/1/IsRemembered")).toBool(), true);
-    QCOMPARE(settings.value(QStringLiteral("Sources/1/Username")).toString(),
+    Settings::instance().sync();
+    QCOMPARE(Settings::instance().value(QStringLiteral("Sources/1/IsRemembered")).toBool(), true);
+    QCOMPARE(Settings::instance().value(QStringLiteral("Sources/1/Username")).toString(),
              QStringLiteral("alice"));
     if (keyringRuns) {
-        QVERIFY(!settings.contains(QStringLiteral("Sources/1/Password")));
-        QFile file(settings.fileName());
+        QVERIFY(!Settings::instance().contains(QStringLiteral("Sources/1/Password")));
+        QFile file(Settings::instance().fileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY2(!file.readAll().contains("Password"), "Settings.ini holds a password");
     } else {
@@ -354,7 +358,7 @@ void TestKeyring::sealedPasswordMoves()
     calendar.startSource();
     QTRY_COMPARE(loginPasswords(*server), QByteArrayList{"old secret"});
     if (keyringRuns) {
-        QTRY_VERIFY(!settings.contains(QStringLiteral("Google/Password")));
+        QTRY_VERIFY(!Settings::instance().contains(QStringLiteral("Google/Password")));
         QCOMPARE(keyringEntry(googleKey(QStringLiteral("bob"))), QStringLiteral("old secret"));
     } else {
         QTest::qWait(300);
@@ -446,7 +450,7 @@ void TestKeyring::accountsOfEveryKind()
     QTRY_COMPARE(problem, QString());
     if (keyringRuns) {
         QCOMPARE(keyringEntry(key), account.password);
-        QVERIFY(!settings.contains(QStringLiteral("Source/Password")));
+        QVERIFY(!Settings::instance().contains(QStringLiteral("Source/Password")));
     } else {
         QCOMPARE(Settings::sourcePassword(), account.password);
     }
@@ -457,7 +461,7 @@ void TestKeyring::accountsOfEveryKind()
     QTRY_COMPARE(loaded, account.password);
 
     keeper.forget(account);
-    QVERIFY(!settings.contains(QStringLiteral("Source/Password")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Source/Password")));
     if (keyringRuns)
         QTRY_COMPARE(keyringEntry(key), QString());
 }
@@ -504,13 +508,13 @@ void TestKeyring::calDavAccountWithoutItsPassword()
     account.kind = QStringLiteral("caldav");
     account.address = radicale.url().toString();
     account.username = user;
-    settings.setValue(QStringLiteral("Sources/size"), 2);
-    settings.setValue(QStringLiteral("Sources/1/Kind"), account.kind);
-    settings.setValue(QStringLiteral("Sources/1/Address"), account.address);
-    settings.setValue(QStringLiteral("Sources/1/Username"), user);
-    settings.setValue(QStringLiteral("Sources/1/IsRemembered"), remembered);
-    settings.setValue(QStringLiteral("Sources/2/Kind"), QStringLiteral("ical"));
-    settings.setValue(QStringLiteral("Sources/2/Address"), notes.fileName());
+    Settings::instance().setValue(QStringLiteral("Sources/size"), 2);
+    Settings::instance().setValue(QStringLiteral("Sources/1/Kind"), account.kind);
+    Settings::instance().setValue(QStringLiteral("Sources/1/Address"), account.address);
+    Settings::instance().setValue(QStringLiteral("Sources/1/Username"), user);
+    Settings::instance().setValue(QStringLiteral("Sources/1/IsRemembered"), remembered);
+    Settings::instance().setValue(QStringLiteral("Sources/2/Kind"), QStringLiteral("ical"));
+    Settings::instance().setValue(QStringLiteral("Sources/2/Address"), notes.fileName());
     SecretServiceKeyring keyring;
     if (kept > 0) {
         bool stored = false;

@@ -9,6 +9,7 @@
 #include "gadget/compositing.h"
 #include "settings/settings.h"
 #include "tests/support/screengrab.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 
 // The calendar window on a real X server without a compositing manager, and
@@ -16,6 +17,9 @@
 class TestX11Shape : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void initTestCase();

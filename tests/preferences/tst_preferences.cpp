@@ -20,6 +20,7 @@
 #include "sources/eventsource.h"
 #include "tests/support/realprogram.h"
 #include "tests/support/settingsfile.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 #include "window/daystable.h"
 #include "window/token.h"
@@ -93,6 +94,9 @@ constexpr double opacityStep = 0.02;
 class TestPreferences : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void init();
@@ -199,8 +203,8 @@ void TestPreferences::storedValues()
     QCOMPARE(Preferences::weekNumbersShown(), weekNumbers);
     QCOMPARE(Settings::timedEvents(), timed);
     QCOMPARE(Preferences::refreshMinutes(), refresh);
-    settings.sync();
-    QFile file(settings.fileName());
+    Settings::instance().sync();
+    QFile file(Settings::instance().fileName());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().contains("[Preferences]"), group.contains("[Preferences]"));
 }

@@ -16,12 +16,16 @@
 #include "settings/settings.h"
 #include "sources/eventsource.h"
 #include "tests/support/realprogram.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 
 // The cases run in order: the module, once loaded, stays loaded.
 class TestSourceModuleLoader : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void initTestCase();

@@ -30,6 +30,7 @@
 #include "model/event.h"
 #include "preferences/preferencesdialog.h"
 #include "settings/settings.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 #include "window/daystable.h"
 #include "window/textfit.h"
@@ -61,6 +62,9 @@ public:
 class TestLocales : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void initTestCase();
@@ -465,7 +469,7 @@ QStringList calendarsTexts(QWidget *parent)
         list.add(third);
         texts << set.summary();
     }
-    settings.remove(QStringLiteral("Sources"));
+    Settings::instance().remove(QStringLiteral("Sources"));
     return texts;
 }
 

@@ -29,6 +29,7 @@
 #include "reminders/reminders.h"
 #include "settings/settings.h"
 #include "support/testserver.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 #include "window/daypopup.h"
 #include "window/token.h"
@@ -168,6 +169,9 @@ class TestOutsideText : public QObject
 {
     Q_OBJECT
 
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -198,8 +202,8 @@ void TestOutsideText::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
     TestServer::trustCertificate(dataFile("ca.pem"));
     qputenv("DATEWICK_TRANSFER_TIMEOUT_MS", "3000");
-    settings.remove(QStringLiteral("Sources"));
-    settings.remove(QStringLiteral("Source"));
+    Settings::instance().remove(QStringLiteral("Sources"));
+    Settings::instance().remove(QStringLiteral("Source"));
     QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
 
     // A picture to load, as large as the markup asks.
