@@ -128,11 +128,11 @@
     <name>CalDavWriter</name>
     <message>
         <source>Someone else changed the event meanwhile, and fetching their version failed (%1).</source>
-        <translation type="unfinished"></translation>
+        <translation>Jemand anderes hat den Termin inzwischen geändert, und seine Fassung ließ sich nicht abrufen (%1).</translation>
     </message>
     <message>
         <source>The event was saved, but reading it back failed (%1).</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Termin wurde gespeichert, ließ sich aber nicht wieder lesen (%1).</translation>
     </message>
 </context>
 <context>
@@ -328,47 +328,47 @@
     <name>CalendarFileWriter</name>
     <message>
         <source>%1 is missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 fehlt.</translation>
     </message>
     <message>
         <source>You may not change %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie dürfen %1 nicht ändern.</translation>
     </message>
     <message>
         <source>You may not change the folder of %1, where Datewick writes its new copy.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie dürfen den Ordner von %1 nicht ändern, in den Datewick die neue Fassung schreibt.</translation>
     </message>
     <message>
         <source>it holds no calendar</source>
-        <translation type="unfinished"></translation>
+        <translation>sie enthält keinen Kalender</translation>
     </message>
     <message>
         <source>a calendar in it is cut short</source>
-        <translation type="unfinished"></translation>
+        <translation>ein Kalender darin bricht ab</translation>
     </message>
     <message>
         <source>a line in it is too long to be read</source>
-        <translation type="unfinished"></translation>
+        <translation>eine Zeile darin ist zu lang zum Lesen</translation>
     </message>
     <message>
         <source>an event in it is cut short</source>
-        <translation type="unfinished"></translation>
+        <translation>ein Termin darin bricht ab</translation>
     </message>
     <message>
         <source>Datewick could not read all of %1, so it does not change the file: what it set aside would be lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>Datewick konnte %1 nicht ganz lesen und ändert die Datei deshalb nicht: was es beiseitegelassen hat, ginge verloren.</translation>
     </message>
     <message>
         <source>The event was removed from %1 meanwhile, so Datewick did not change it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Termin wurde inzwischen aus %1 entfernt, daher hat Datewick ihn nicht geändert.</translation>
     </message>
     <message>
         <source>The event was changed in %1 meanwhile, so Datewick did not write over it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Termin wurde inzwischen in %1 geändert, daher hat Datewick ihn nicht überschrieben.</translation>
     </message>
     <message>
         <source>Datewick does not change %1: %2, and what it could not read would be lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>Datewick ändert %1 nicht: %2, und was es nicht lesen konnte, ginge verloren.</translation>
     </message>
 </context>
 <context>
@@ -892,15 +892,15 @@
     <name>EventEditor</name>
     <message>
         <source>The event ends before it starts.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Termin endet, bevor er beginnt.</translation>
     </message>
     <message>
         <source>The file holds no calendar to add the event to.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei enthält keinen Kalender, in den der Termin eingetragen werden könnte.</translation>
     </message>
     <message>
         <source>The event is no longer in the calendar.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Termin ist nicht mehr im Kalender.</translation>
     </message>
 </context>
 <context>
