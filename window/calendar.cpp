@@ -44,7 +44,7 @@
 #include "window/accessiblecell.h"
 #include "window/calendarheader.h"
 #include "window/daystable.h"
-#include "window/eventpresenter.h"
+#include "app/eventpresenter.h"
 #include "window/fontscale.h"
 #include "window/textfit.h"
 

@@ -1,4 +1,4 @@
-#include "window/eventpresenter.h"
+#include "app/eventpresenter.h"
 
 #include <QLocale>
 #include <QMessageBox>
