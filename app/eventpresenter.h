@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "window/windowevents.h"
+
 class Button;
 class CalendarList;
 class CalendarSet;
@@ -17,46 +19,40 @@ class Reminders;
 // their sources, wired to the grid (the marks of the page shown), to the
 // reminders (the alarms of the shown calendars) and to the connect button's
 // tooltip (what is connected, when it was updated, what failed). With one
-// calendar everything reads as it did when there could be only one.
-class EventPresenter : public QObject
+// calendar everything reads as it did when there could be only one. Made by
+// main with the list and the set, it becomes the window's once handed to it.
+class EventPresenter : public QObject, public WindowEvents
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(EventPresenter)
 
 public:
-    EventPresenter(QWidget *window, DaysTable *grid, Button *connectButton);
+    EventPresenter();
     ~EventPresenter() override;
 
-    CalendarList *list() const { return calendars; }
-    CalendarSet *set() const { return merged; }
+    void attach(QWidget *window, DaysTable *grid, Button *connectButton) override;
+
+    CalendarList *list() const override { return calendars; }
+    CalendarSet *set() const override { return merged; }
     Reminders *reminders() const { return reminding; }
 
-    // Whether the settings name a calendar to connect at start.
-    bool startsAtLaunch() const;
-    // Whether a calendar's source runs (something to refresh).
-    bool hasSources() const;
-
-    // Starts the shown calendars, their remembered passwords coming through
-    // `keeper` (the keyring's, made by the sources module); null when the
-    // module cannot be had: the window says so.
-    void start(PasswordKeeper *keeper);
-    // The source the connect dialog connected for the entry `key` of the list.
-    void takeConnected(const QString &key, EventSource *source);
-
-    void refresh();
-    void setTimedEvents(bool included);
-    void applyReminderPreferences();
-    // Where the connect dialog now fetches a calendar from (empty: nowhere).
-    void setPendingTarget(const QString &target);
-    void updateTip();
+    bool startsAtLaunch() const override;
+    bool hasSources() const override;
+    void start(PasswordKeeper *keeper) override;
+    void takeConnected(const QString &key, EventSource *source) override;
+    void refresh() override;
+    void setTimedEvents(bool included) override;
+    void applyReminderPreferences() override;
+    void setPendingTarget(const QString &target) override;
+    void updateTip() override;
 
 private:
     void ensureReminders();
     void reportNotStarted(const QString &problem, bool connectAgain);
 
     QPointer<QWidget> window;
-    DaysTable *grid;
-    Button *connectButton;
+    DaysTable *grid = nullptr;
+    Button *connectButton = nullptr;
     CalendarList *calendars;
     CalendarSet *merged;
     Reminders *reminding = nullptr;

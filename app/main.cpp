@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/displayplatform.h"
+#include "app/eventpresenter.h"
 #include "app/process.h"
 #include "app/terminationhandler.h"
 #include "app/translations.h"
@@ -56,7 +57,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    Calendar calendar;
+    // The window owns what presents the calendars' events in it.
+    Calendar calendar(new EventPresenter);
     if (termination.isRequested())
         return 0;
     calendar.show();

@@ -44,9 +44,9 @@
 #include "window/accessiblecell.h"
 #include "window/calendarheader.h"
 #include "window/daystable.h"
-#include "app/eventpresenter.h"
 #include "window/fontscale.h"
 #include "window/textfit.h"
+#include "window/windowevents.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ QDate clampedDate(int year, int month, int day)
 
 } // namespace
 
-Calendar::Calendar()
+Calendar::Calendar(WindowEvents *presenter)
 {
     // The texts are set in Verdana. Where it is missing, its Latin letters come
     // from a proportional face like it rather than from the language's default
@@ -138,7 +138,8 @@ Calendar::Calendar()
     connect(connectButton, &Button::clicked, this, &Calendar::showCalendars);
     // The calendars' marks, reminders and the connect button's tooltip
     // (nothing connected yet); the sources follow at startSource().
-    events = new EventPresenter(this, daysTable, connectButton);
+    events = presenter;
+    events->attach(this, daysTable, connectButton);
     events->updateTip();
     // What the workflow connects goes into the list, its source to the set.
     connection->setCalendars(events->list());

@@ -16,6 +16,7 @@
 #include <map>
 #include <vector>
 
+#include "app/eventpresenter.h"
 #include "app/process.h"
 #include "benchmarks/support/benchmarkcalendar.h"
 #include "calendars/calendarset.h"
@@ -41,7 +42,7 @@ int measure(int argc, char *argv[])
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
     QCoreApplication::setOrganizationName(QStringLiteral("Home"));
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     if (!QTest::qWaitForWindowExposed(&calendar))
         return 1;

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/eventpresenter.h"
 #include "app/process.h"
 #include "benchmarks/support/benchmarkcalendar.h"
 #include "engine/engineclient.h"
@@ -45,7 +46,7 @@ int measure(int argc, char *argv[])
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
     QCoreApplication::setOrganizationName(QStringLiteral("Home"));
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     if (!QTest::qWaitForWindowExposed(&calendar))
         return 1;
@@ -145,7 +146,7 @@ int measureHostile(int argc, char *argv[])
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
     QCoreApplication::setOrganizationName(QStringLiteral("Home"));
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     if (!QTest::qWaitForWindowExposed(&calendar))
         return 1;

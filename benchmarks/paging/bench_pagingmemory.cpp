@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/eventpresenter.h"
 #include "app/process.h"
 #include "benchmarks/support/benchmarkcalendar.h"
 #include "calendars/calendarset.h"
@@ -73,7 +74,7 @@ int measure(int argc, char *argv[])
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
     QCoreApplication::setOrganizationName(QStringLiteral("Home"));
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     if (!QTest::qWaitForWindowExposed(&calendar))
         return 1;

@@ -19,6 +19,7 @@
 
 #include <functional>
 
+#include "app/eventpresenter.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
@@ -206,7 +207,7 @@ void TestCalendarsDialog::init()
 
 void TestCalendarsDialog::opensFromTheButtonAndTheMenu()
 {
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     Answerer answerer;
     QTest::mouseClick(calendar.findChild<Button *>(QStringLiteral("connectButton")),

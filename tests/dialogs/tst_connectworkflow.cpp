@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/eventpresenter.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
@@ -340,7 +341,7 @@ void TestConnectWorkflow::startUpLogin()
     server->enqueue(classicSessionOpened());
     server->enqueue(feedWith(today, "Dentist"));
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.startSource();
     // Nothing waits for the login: it follows from the event loop.
     QCOMPARE(server->requests().size(), 0);
@@ -376,7 +377,7 @@ void TestConnectWorkflow::startUpLoginUsesTheStoredProxy()
     storeAccount({QStringLiteral("alice"), QStringLiteral("s3cret"), true, 3,
                   QStringLiteral("127.0.0.1"), proxy.serverPort()});
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.startSource();
 
     // The silent login went to the proxy, not straight to the service.
@@ -440,7 +441,7 @@ void TestConnectWorkflow::unreadablePasswordSkipsStartUpLogin()
 
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^Datewick: no connection at start: ")));
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     // Without a sealed password the keyring is asked when the source starts.
     calendar.startSource();
 
@@ -458,7 +459,7 @@ void TestConnectWorkflow::unreadablePasswordSkipsStartUpLogin()
 
 void TestConnectWorkflow::passwordWithoutStoredFormIsNotRemembered()
 {
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     server->enqueue(classicLoginAccepted());
     server->enqueue(classicSessionOpened());
     const QString password = QStringLiteral("pass\u20acword");
@@ -486,7 +487,7 @@ void TestConnectWorkflow::cancelledDialogChangesNothing()
     const Entry stored{
         QStringLiteral("bob"), QStringLiteral("kept"), false, 3, QStringLiteral("proxy.lan"), 3128};
     storeAccount(stored);
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     ModalAnswerer answerer(
         {QStringLiteral("eve"), QStringLiteral("other"), true, 1, QStringLiteral("x"), 1}, false);
 
@@ -544,7 +545,7 @@ void TestConnectWorkflow::acceptedDialog()
     QFETCH(QByteArray, email);
 
     storeAccount(stored);
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.startSource();
     // A remembered account's start-up login comes first, and fails (nothing queued).
     if (stored.remembered)
@@ -588,7 +589,7 @@ void TestConnectWorkflow::acceptedDialog()
 
 void TestConnectWorkflow::refusedLoginIsShown()
 {
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     server->enqueue(loginRefused());
     ModalAnswerer answerer({QStringLiteral("gina"), QStringLiteral("wrong"), true, 2, QString(), 0},
                            true);
@@ -613,7 +614,7 @@ void TestConnectWorkflow::acceptedProxyCarriesTheLogin()
 {
     RecordingProxy proxy;
     QVERIFY(proxy.listen(QHostAddress::LocalHost, 0));
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     ModalAnswerer answerer({QStringLiteral("hank"), QStringLiteral("pw"), false, 3,
                             QStringLiteral("127.0.0.1"), proxy.serverPort()},
                            true);
@@ -631,7 +632,7 @@ void TestConnectWorkflow::acceptedProxyCarriesTheLogin()
 
 void TestConnectWorkflow::clickDuringLoginIsIgnored()
 {
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     server->enqueue(ScriptedReply::silence());
     auto *button = calendar.findChild<Button *>(QStringLiteral("connectButton"));
     ModalAnswerer answerer({QStringLiteral("ivan"), QStringLiteral("pw"), false, 2, QString(), 0},
@@ -671,7 +672,7 @@ void TestConnectWorkflow::calendarAddressConnects()
     const Entry kept{QStringLiteral("old"), QStringLiteral("oldpw"), true, 2, QString(), 0};
     storeAccount(kept);
     Settings::instance().setValue(QStringLiteral("Google/IsRemembered"), false);
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     const QDate today = QDate::currentDate();
     server->enqueue(calendarReply(calendarWith(today, "Dentist & <b>co</b>")));
     const Entry typed{QStringLiteral("joe"), QStringLiteral("pw"), remembered, 2, QString(), 0};
@@ -731,7 +732,7 @@ void TestConnectWorkflow::slowConnectionShowsAndCancels()
     QFETCH(QString, kind);
     QFETCH(bool, fromTheMenu);
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     server->enqueue(ScriptedReply::silence());
     const QString address =
         QStringLiteral("https://%1/private-secret/basic.ics").arg(server->authority());
@@ -826,7 +827,7 @@ void TestConnectWorkflow::unusableAddressChangesNothing()
         server->enqueue(reply);
         address = address.arg(server->authority());
     }
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     // Proxy fields typed along with the address are not stored either.
     const Entry typed{QString(), QString(), true, 2, QStringLiteral("proxy.lan"), 3128};
     ModalAnswerer answerer(typed, true, {QStringLiteral("ical"), address, false});
@@ -868,7 +869,7 @@ void TestConnectWorkflow::storedCalendarAddress()
     const QDate today = QDate::currentDate();
     server->enqueue(calendarReply(calendarWith(today, "Dentist")));
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.startSource();
     QCOMPARE(server->requests().size(), 0);
 
@@ -882,7 +883,7 @@ void TestConnectWorkflow::storedCalendarAddress()
 void TestConnectWorkflow::unknownKindIsSaid()
 {
     Settings::instance().setValue(QStringLiteral("Source/Kind"), QStringLiteral("outlook"));
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.startSource();
     auto *button = calendar.findChild<Button *>(QStringLiteral("connectButton"));
     QTRY_VERIFY2(button->toolTip().contains(QLatin1String("does not know (&quot;outlook&quot;)")),
@@ -898,7 +899,7 @@ void TestConnectWorkflow::addressConnectedWhileTheStartUpLoginWaits()
     server->enqueue(ScriptedReply::silence());
     const QDate today = QDate::currentDate();
     server->enqueue(calendarReply(calendarWith(today, "Dentist")));
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     ModalAnswerer answerer(Entry(), true,
                            {QStringLiteral("ical"),
                             QStringLiteral("https://%1/cal.ics").arg(server->authority()), false});

@@ -20,6 +20,7 @@
 #include <sys/prctl.h>
 #include <sys/types.h>
 
+#include "app/eventpresenter.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
@@ -303,7 +304,7 @@ QString TestKeyring::storedPassword(const QString &group)
 void TestKeyring::rememberedPasswordIsKept()
 {
     {
-        Calendar calendar;
+        Calendar calendar(new EventPresenter);
         enqueueConnection(*server);
         ModalAnswerer answerer(QStringLiteral("alice"), QStringLiteral("pässwörd 1"), true);
         connectThroughButton(calendar);
@@ -334,7 +335,7 @@ void TestKeyring::rememberedPasswordIsKept()
 
     // The next start: the login waits for the keyring and uses its password.
     server->enqueue(classicLoginAccepted());
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.startSource();
     QTRY_COMPARE(loginPasswords(*server).size(), 2);
     QCOMPARE(loginPasswords(*server).at(1), QByteArray("pässwörd 1"));
@@ -354,7 +355,7 @@ void TestKeyring::sealedPasswordMoves()
     Settings::setRemembered(true);
     server->enqueue(classicLoginAccepted());
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.startSource();
     QTRY_COMPARE(loginPasswords(*server), QByteArrayList{"old secret"});
     if (keyringRuns) {
@@ -383,7 +384,7 @@ void TestKeyring::forgottenAccountLeavesNoEntry()
     QFETCH(QString, username);
     QFETCH(bool, remembered);
     {
-        Calendar calendar;
+        Calendar calendar(new EventPresenter);
         enqueueConnection(*server);
         ModalAnswerer answerer(QStringLiteral("carol"), QStringLiteral("first"), true);
         connectThroughButton(calendar);
@@ -391,7 +392,7 @@ void TestKeyring::forgottenAccountLeavesNoEntry()
     }
 
     // Edited: the account of before leaves nothing behind.
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     enqueueConnection(*server);
     ModalAnswerer answerer(username, QStringLiteral("second"), remembered);
     connectThroughButton(calendar, true);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/eventpresenter.h"
 #include "gadget/compositing.h"
 #include "settings/settings.h"
 #include "tests/support/screengrab.h"
@@ -97,7 +98,7 @@ xcb_atom_t TestX11Shape::atom(const char *name) const
 // as if over a grey desktop instead of showing black.
 void TestX11Shape::cutToItsOutlineWithoutACompositor()
 {
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&calendar, exposePatience));
     QVERIFY(!Compositing::isActive(&calendar));
@@ -140,7 +141,7 @@ void TestX11Shape::leftWholeUnderACompositor()
     xcb_set_selection_owner(display, owner, atom(name.constData()), XCB_CURRENT_TIME);
     xcb_flush(display);
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&calendar, exposePatience));
     QVERIFY(Compositing::isActive(&calendar));

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/eventpresenter.h"
 #include "preferences/autostartentry.h"
 #include "preferences/preferences.h"
 #include "preferences/preferencesdialog.h"
@@ -31,6 +32,8 @@ namespace {
 class CalendarProbe : public Calendar
 {
 public:
+    CalendarProbe() : Calendar(new EventPresenter) {}
+
     using Calendar::daysTable;
     using Calendar::showPreferences;
 

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/eventpresenter.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
 #include "gadget/button.h"
@@ -109,7 +110,7 @@ void TestSourceModuleLoader::connectButtonSaysModuleIsMissing()
 {
     qputenv("DATEWICK_MODULE_DIR", scratch.filePath(QStringLiteral("missing")).toLocal8Bit());
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&calendar));
     QVERIFY(!SourceModuleLoader::isLoaded());
@@ -143,7 +144,7 @@ void TestSourceModuleLoader::storedCalendarWithoutModule()
     Settings::setSourceAddress(scratch.filePath(QStringLiteral("personal.ics")));
     const auto forget = qScopeGuard([] { Settings::setSourceKind(QStringLiteral("google")); });
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&calendar));
     // The message box runs its own loop: answered from a timer inside it.

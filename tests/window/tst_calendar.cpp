@@ -21,6 +21,7 @@
 
 #include <functional>
 
+#include "app/eventpresenter.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
 #include "gadget/button.h"
@@ -43,6 +44,8 @@ using Geometries = QMap<QString, QRect>;
 class CalendarProbe : public Calendar
 {
 public:
+    CalendarProbe() : Calendar(new EventPresenter) {}
+
     using Calendar::contextMenu;
     using Calendar::currentDate;
     using Calendar::daysTable;

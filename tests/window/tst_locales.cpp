@@ -19,6 +19,7 @@
 #include <QTranslator>
 #include <QTreeWidget>
 
+#include "app/eventpresenter.h"
 #include "app/translations.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
@@ -40,6 +41,8 @@
 class CalendarProbe : public Calendar
 {
 public:
+    CalendarProbe() : Calendar(new EventPresenter) {}
+
     using Calendar::contextMenu;
     using Calendar::daysTable;
     QMenu *const monthsMenu = findChild<QMenu *>(QStringLiteral("monthsMenu"));

@@ -20,6 +20,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include "app/eventpresenter.h"
 #include "calendars/calendarlist.h"
 #include "dialogs/calendarsdialog.h"
 #include "dialogs/connectdialog.h"
@@ -241,7 +242,7 @@ void TestOutsideText::initTestCase()
         list.add(entry);
     }
 
-    calendar = new Calendar;
+    calendar = new Calendar(new EventPresenter);
     calendar->show();
     calendar->startSource();
     QTRY_VERIFY(markedDay());
