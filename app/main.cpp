@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTextStream>
 #include <QTimer>
@@ -38,6 +39,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationDomain(QStringLiteral(DATEWICK_ORGANIZATION_DOMAIN));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.7"));
     Translations::install(&application);
+    if (const QByteArray word = DisplayPlatform::unsupportedWord(QGuiApplication::platformName());
+        !word.isEmpty())
+        QTextStream(stderr) << "datewick: " << word << '\n';
 
     // Before anything is built: a logout during a slow start-up (the login
     // waits for the service) must still end the program cleanly.

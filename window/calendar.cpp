@@ -34,6 +34,7 @@
 #include "gadget/imageloader.h"
 #include "keyring/passwordkeeper.h"
 #include "model/clock.h"
+#include "model/timetext.h"
 #include "module/sourcemodule.h"
 #include "module/sourcemoduleloader.h"
 #include "preferences/preferences.h"
@@ -292,7 +293,7 @@ void Calendar::showFetching(bool fetching)
 void Calendar::closeEvent(QCloseEvent *event)
 {
     if (closing) {
-        Settings::setCalendarPosition(pos());
+        Settings::setCalendarPosition(placeOnScreen());
         Settings::setCalendarSize(intendedSize.isValid() ? intendedSize : size());
         QCoreApplication::quit();
     }
@@ -552,10 +553,9 @@ void Calendar::showClock()
 {
     const QLocale locale = QLocale::system();
     const QString date = locale.toString(currentDate, QLocale::LongFormat);
-    const QStringList texts{clockFormat.arg(date + QLatin1Char(' ') +
-                                            locale.toString(currentTime, QLocale::ShortFormat)),
-                            clockFormat.arg(date),
-                            clockFormat.arg(locale.toString(currentDate, QLocale::ShortFormat))};
+    const QStringList texts{
+        clockFormat.arg(date + QLatin1Char(' ') + TimeText::shortTime(locale, currentTime)),
+        clockFormat.arg(date), clockFormat.arg(locale.toString(currentDate, QLocale::ShortFormat))};
     const int room = currentButton->contentsRect().width() - 4;
     currentButton->setText(texts.at(TextFit::firstFitting(texts, currentButton->font(), room)));
     currentButton->setAccessibleName(tr("Today: %1, go to today").arg(date));

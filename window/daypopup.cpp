@@ -11,6 +11,7 @@
 
 #include "gadget/popuplook.h"
 #include "gadget/showntext.h"
+#include "model/timetext.h"
 
 namespace {
 
@@ -95,9 +96,8 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
             swatch->setPalette(colours);
             grid->addWidget(swatch, i, 0, Qt::AlignCenter);
         }
-        const QString when = event.time().isValid()
-                                 ? locale.toString(event.time(), QLocale::ShortFormat)
-                                 : tr("All day");
+        const QString when =
+            event.time().isValid() ? TimeText::shortTime(locale, event.time()) : tr("All day");
         grid->addWidget(plainLabel(when, "time", rows), i, 1, Qt::AlignTop);
         QLabel *title =
             plainLabel(ShownText::plain(event.title(), ShownText::TitleLength), "title", rows);

@@ -12,6 +12,7 @@
 
 #include "gadget/showntext.h"
 #include "model/clock.h"
+#include "model/timetext.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ QString Token::eventsToolTip() const
         // Titles are plain text from the feed; escape them so they show as written.
         QString title = ShownText::plain(event.title(), ShownText::TitleLength);
         if (event.time().isValid())
-            title = locale.toString(event.time(), QLocale::ShortFormat) + QLatin1Char(' ') + title;
+            title = TimeText::shortTime(locale, event.time()) + QLatin1Char(' ') + title;
         QString item = title.toHtmlEscaped();
         // The calendar is named where several are shown, each with its colour.
         if (event.color().isValid()) {
