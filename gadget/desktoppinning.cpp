@@ -9,6 +9,8 @@
 #include "gadget/x11pinning.h"
 #endif
 
+QList<QWidget *> DesktopPinning::registry;
+
 void DesktopPinning::registerGadget(QWidget *gadget, Hook &hook)
 {
     registry.append(gadget);

@@ -30,10 +30,10 @@
 #include "window/agendapopup.h"
 #include "model/clock.h"
 #include "window/daystable.h"
-#include "window/eventpresenter.h"
 #include "window/eventview.h"
 #include "window/textfit.h"
 #include "calendars/calendarlist.h"
+#include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
 #include "dialogs/connectionworkflow.h"
 #include "dialogs/settingswarning.h"
@@ -52,6 +52,7 @@
 #include "sources/eventsource.h"
 #include "window/calendarheader.h"
 #include "window/fontscale.h"
+#include "window/windowevents.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ QDate clampedDate(int year, int month, int day)
 
 } // namespace
 
-Calendar::Calendar()
+Calendar::Calendar(WindowEvents *presenter)
 {
     // The texts are set in Verdana. Where it is missing, its Latin letters come
     // from a proportional face like it rather than from the language's default
@@ -143,17 +144,23 @@ Calendar::Calendar()
     connect(connectButton, &Button::clicked, this, &Calendar::showCalendars);
     // The calendars' marks, reminders and the connect button's tooltip
     // (nothing connected yet); the sources follow at startSource().
-    events = new EventPresenter(this, daysTable, connectButton);
+    events = presenter;
+    events->attach(this, daysTable, connectButton);
     events->updateTip();
-    connect(events, &EventPresenter::upcomingChanged, this, &Calendar::showClock);
-    connect(events, &EventPresenter::failingChanged, this, [this] {
+    // The agenda's days, kept as the calendars answer them; the connect
+    // button's mark follows their failures.
+    connect(events->set(), &EventSource::upcomingAvailable, this, [this](const EventList &coming) {
+        upcoming = coming;
+        showClock();
+    });
+    connect(events->set(), &EventSource::statusChanged, this, [this] {
         if (!blinkFaded)
             connectButton->setImage(connectPicture());
     });
     // Today's cell opens what comes next; an event picked opens whole.
     // Like any day's popup, it opens only where there is something to list.
     daysTable->setTodayHandler([this](const QRect &cell) {
-        if (!Agenda::group(events->upcoming(), Clock::now()).isEmpty())
+        if (!Agenda::group(upcoming, Clock::now()).isEmpty())
             showAgendaAt(cell);
     });
     connect(daysTable, &DaysTable::eventChosen, this, &Calendar::showEventAt);
@@ -205,7 +212,7 @@ Calendar::Calendar()
     displayedDate = currentDate;
     currentTime = now.time();
     // The agenda's days from today, kept as the calendars answer them.
-    events->setToday(currentDate);
+    askUpcoming();
 
     connect(&minute, &MinuteTimer::turned, this, &Calendar::updateCurrent);
     minute.start();
@@ -560,7 +567,7 @@ void Calendar::updateCurrent()
     // month the grid must still move its today look. Someone looking at the
     // old day's month goes along with today, into the next month or year.
     if (currentDate != previousDate) {
-        events->setToday(currentDate);
+        askUpcoming();
         if (previousDate.isValid() && displayedDate.year() == previousDate.year() &&
             displayedDate.month() == previousDate.month())
             displayedDate = currentDate;
@@ -582,7 +589,7 @@ void Calendar::showClock()
     currentButton->setText(texts.at(TextFit::firstFitting(texts, currentButton->font(), room)));
     currentButton->setAccessibleName(tr("Today: %1, go to today").arg(date));
     // The next event today, in the locale's words; a tooltip would read markup.
-    const QString next = Agenda::nextToday(events->upcoming(), Clock::now(), locale);
+    const QString next = Agenda::nextToday(upcoming, Clock::now(), locale);
     const QString tip = next.isEmpty() ? QString() : ShownText::toolTip({next});
     if (currentButton->toolTip() != tip)
         currentButton->setToolTip(tip);
@@ -590,7 +597,8 @@ void Calendar::showClock()
 
 QPixmap Calendar::connectPicture() const
 {
-    if (!events || !events->isFailing())
+    // The sum of the shown calendars' failures.
+    if (!events || !events->set() || events->set()->lastError().isEmpty())
         return connectImage;
     // A small red disc with a white rim at the picture's lower corner, in
     // the pictures' own size and scale, while a shown calendar fails.
@@ -608,6 +616,11 @@ QPixmap Calendar::connectPicture() const
     return marked;
 }
 
+void Calendar::askUpcoming()
+{
+    events->set()->requestUpcoming(currentDate, currentDate.addDays(Agenda::days - 1));
+}
+
 void Calendar::showAgenda()
 {
     showAgendaAt(frameGeometry());
@@ -623,7 +636,7 @@ void Calendar::showAgendaAt(const QRect &anchor)
             showEventAt(event, agendaPopup->frameGeometry());
         });
     }
-    agendaPopup->showAgenda(Agenda::group(events->upcoming(), Clock::now()), anchor);
+    agendaPopup->showAgenda(Agenda::group(upcoming, Clock::now()), anchor);
 }
 
 void Calendar::showEventAt(const Event &event, const QRect &anchor)

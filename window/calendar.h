@@ -6,17 +6,17 @@
 #include <QTimer>
 
 #include "gadget/gadget.h"
+#include "model/event.h"
 #include "window/minutetimer.h"
 
 class AgendaPopup;
 class Button;
-class Event;
+
 class EventView;
 class CalendarHeader;
 class CalendarsDialog;
 class ConnectionWorkflow;
 class DaysTable;
-class EventPresenter;
 class EventSource;
 class PreferencesDialog;
 class QCloseEvent;
@@ -24,6 +24,7 @@ class QKeyEvent;
 class QContextMenuEvent;
 class QMenu;
 class SourceModule;
+class WindowEvents;
 
 // The program's one window: the displayed month between its paging buttons, the
 // month grid and a clock line, with the connect and about buttons at the side.
@@ -32,7 +33,8 @@ class Calendar : public Gadget
     Q_OBJECT
 
 public:
-    Calendar();
+    // Takes `events`, which presents the calendars' events in the window.
+    explicit Calendar(WindowEvents *events);
     ~Calendar() override;
 
     // Begins the start-up connection: a remembered account's login, a
@@ -91,7 +93,7 @@ protected:
     QTime currentTime;
     QDate displayedDate;
     // The calendars as the window shows them: marks, reminders, tooltip.
-    EventPresenter *events = nullptr;
+    WindowEvents *events = nullptr;
 
 private:
     Q_DISABLE_COPY_MOVE(Calendar)
@@ -113,6 +115,9 @@ private:
     void showFetching(bool fetching);
     // The connect button's picture, marked while a shown calendar fails.
     QPixmap connectPicture() const;
+    // Asks the calendars for the agenda's days from today on.
+    void askUpcoming();
+    EventList upcoming;
     AgendaPopup *agendaPopup = nullptr;
     EventView *eventView = nullptr;
     void startWaitingSource();

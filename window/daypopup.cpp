@@ -11,8 +11,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 #include "gadget/popuplook.h"
 #include "gadget/showntext.h"
 #include "model/timetext.h"
@@ -63,12 +61,8 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     const QLocale locale = QLocale::system();
     heading->setText(locale.toString(date, QLocale::LongFormat));
 
-    EventList sorted = events;
-    // All-day events first, then by the time of day; ties keep the source's order.
-    std::stable_sort(sorted.begin(), sorted.end(), Event::startsBefore);
-
     titles.clear();
-    listed = sorted;
+    listed = events;
     auto *rows = new QWidget;
     rows->setAutoFillBackground(false);
     auto *grid = new QGridLayout;
@@ -91,8 +85,8 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     };
     // Where several calendars are shown, each event carries its calendar's colour.
     const int swatchSize = qMax(6, fontMetrics().ascent() * 2 / 3);
-    for (int i = 0; i < sorted.size(); ++i) {
-        const Event &event = sorted.at(i);
+    for (int i = 0; i < events.size(); ++i) {
+        const Event &event = events.at(i);
         more += event.moreCount();
         if (event.color().isValid()) {
             auto *swatch = new QFrame(rows);
@@ -124,14 +118,14 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     if (more > 0) {
         QLabel *rest = plainLabel(tr("and %n more", nullptr, more), "more", rows);
         rest->setPalette(dim);
-        grid->addWidget(rest, int(sorted.size()), 2, 1, 2, Qt::AlignTop);
+        grid->addWidget(rest, int(events.size()), 2, 1, 2, Qt::AlignTop);
     }
     grid->setColumnStretch(2, 1);
     // A click on any part of an event's row opens it.
     for (int i = 0; i < grid->count(); ++i) {
         int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
         grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
-        if (QWidget *widget = grid->itemAt(i)->widget(); widget && row < sorted.size())
+        if (QWidget *widget = grid->itemAt(i)->widget(); widget && row < events.size())
             widget->setProperty("eventIndex", row);
     }
     picked = -1;

@@ -1,12 +1,10 @@
-#include "window/eventpresenter.h"
+#include "app/eventpresenter.h"
 
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
-#include "window/agenda.h"
-#include "window/daystable.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "gadget/button.h"
@@ -17,19 +15,23 @@
 #include "reminders/notifier.h"
 #include "reminders/reminders.h"
 #include "sources/eventsource.h"
+#include "window/daystable.h"
 
-EventPresenter::EventPresenter(QWidget *parentWindow, DaysTable *daysTable, Button *button)
-    : QObject(parentWindow), window(parentWindow), grid(daysTable), connectButton(button)
+EventPresenter::EventPresenter()
 {
     calendars = new CalendarList(this);
     merged = new CalendarSet(calendars, this);
+}
+
+void EventPresenter::attach(QWidget *parentWindow, DaysTable *daysTable, Button *button)
+{
+    setParent(parentWindow);
+    window = parentWindow;
+    grid = daysTable;
+    connectButton = button;
     connect(grid, &DaysTable::requestEvents, merged, &CalendarSet::requestEvents);
     connect(merged, &EventSource::eventsAvailable, grid, &DaysTable::displayEvents);
     connect(merged, &EventSource::statusChanged, this, &EventPresenter::updateTip);
-    connect(merged, &EventSource::upcomingAvailable, this, [this](const EventList &events) {
-        coming = events;
-        emit upcomingChanged();
-    });
     connect(merged, &CalendarSet::stateChanged, this, [this] {
         if (hasSources())
             ensureReminders();
@@ -139,25 +141,10 @@ void EventPresenter::setPendingTarget(const QString &target)
     updateTip();
 }
 
-void EventPresenter::setToday(const QDate &today)
-{
-    merged->requestUpcoming(today, today.addDays(Agenda::days - 1));
-}
-
-bool EventPresenter::isFailing() const
-{
-    // The sum of the shown calendars' failures.
-    return merged && !merged->lastError().isEmpty();
-}
-
 void EventPresenter::updateTip()
 {
-    if (!merged)
+    if (!merged || !connectButton)
         return;
-    if (const bool now = isFailing(); now != failing) {
-        failing = now;
-        emit failingChanged(now);
-    }
     const auto show = [this](const QStringList &lines) {
         connectButton->setToolTip(ShownText::richToolTip(lines));
     };
