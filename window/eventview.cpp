@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -115,11 +116,46 @@ EventView::EventView(QWidget *parent) : QDialog(parent, Qt::Popup)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
 
+    buttons = new QWidget(frame);
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    auto *edit = new QPushButton(tr("&Edit…"), buttons);
+    edit->setObjectName(QStringLiteral("editButton"));
+    auto *remove = new QPushButton(tr("&Remove…"), buttons);
+    remove->setObjectName(QStringLiteral("removeButton"));
+    row->addWidget(edit);
+    row->addWidget(remove);
+    buttons->hide();
+    connect(edit, &QPushButton::clicked, this, [this] {
+        const Event event = shown;
+        hide();
+        if (editing)
+            editing(event);
+    });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        const Event event = shown;
+        hide();
+        if (removing)
+            removing(event);
+    });
+
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(6);
     layout->addWidget(title);
     layout->addWidget(scroll);
+    layout->addWidget(buttons);
+}
+
+void EventView::setActions(std::function<void(const Event &)> edit,
+                           std::function<void(const Event &)> remove)
+{
+    editing = std::move(edit);
+    removing = std::move(remove);
+    buttons->setVisible(editing || removing);
+    buttons->findChild<QPushButton *>(QStringLiteral("editButton"))->setVisible(bool(editing));
+    buttons->findChild<QPushButton *>(QStringLiteral("removeButton"))->setVisible(bool(removing));
 }
 
 EventView::~EventView() = default;
@@ -226,6 +262,7 @@ void EventView::display(const Event &event, const QRect &anchor)
 {
     const QLocale locale = QLocale::system();
     const EventDetails *details = event.details();
+    shown = event;
     const QString shownTitle = ShownText::plain(event.title(), ShownText::TitleLength);
     title->setText(shownTitle);
     setAccessibleName(tr("Event: %1").arg(shownTitle));
@@ -289,7 +326,8 @@ void EventView::display(const Event &event, const QRect &anchor)
     title->setFixedWidth(wide);
     const int tall = fields->hasHeightForWidth() ? fields->heightForWidth(wide)
                                                  : fields->sizeHint().height();
-    const int room = area.height() - title->heightForWidth(wide) - 40;
+    const int room = area.height() - title->heightForWidth(wide) - 40 -
+                     (buttons->isVisibleTo(this) ? buttons->sizeHint().height() : 0);
     scroll->setFixedSize(wide + (tall > room ? scroll->verticalScrollBar()->sizeHint().width() : 0),
                          qMax(20, qMin(tall, room)));
     adjustSize();

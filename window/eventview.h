@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include "model/event.h"
 
 class QFormLayout;
@@ -25,6 +27,11 @@ public:
     // inside its screen's work area.
     void display(const Event &event, const QRect &anchor);
 
+    // Edit… and Remove… below the fields, each calling what it is given with
+    // the event shown (and closing the view); without them the view only shows.
+    void setActions(std::function<void(const Event &)> edit,
+                    std::function<void(const Event &)> remove);
+
     // The texts shown, for the record: "when", "zone", "calendar", "location",
     // "meeting", "link", "reminder", "repeats", "description" (by object name).
     QString field(const QString &name) const;
@@ -44,4 +51,8 @@ private:
     QLabel *title;
     QWidget *fields = nullptr;
     QFormLayout *form = nullptr;
+    QWidget *buttons;
+    Event shown;
+    std::function<void(const Event &)> editing;
+    std::function<void(const Event &)> removing;
 };

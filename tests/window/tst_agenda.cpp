@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -37,6 +38,7 @@ private slots:
     void viewOfAnInvitation();
     void viewOfASeries();
     void viewLinksOnlyTheWeb();
+    void viewActionsOnlyWhereGiven();
 
 private:
     QList<QUrl> openedLinks;
@@ -388,6 +390,31 @@ void TestAgenda::viewLinksOnlyTheWeb()
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(openedLinks, QList<QUrl>{QUrl(QStringLiteral("https://example.org/a?b=1&c=2"))});
+}
+
+// Edit… and Remove… show only where a caller says what they do, and hand it
+// the event shown.
+void TestAgenda::viewActionsOnlyWhereGiven()
+{
+    const Event event = fromBody(body("SUMMARY:Lunch\r\nDTSTART:20260310T120000Z\r\n"), tuesday);
+    QWidget window;
+    EventView view(&window);
+    view.display(event, QRect(100, 100, 40, 30));
+    auto *edit = view.findChild<QPushButton *>(QStringLiteral("editButton"));
+    auto *remove = view.findChild<QPushButton *>(QStringLiteral("removeButton"));
+    QVERIFY(edit && remove);
+    QVERIFY(!edit->isVisible() && !remove->isVisible());
+
+    QStringList asked;
+    view.setActions([&asked](const Event &e) { asked << QStringLiteral("edit ") + e.title(); },
+                    [&asked](const Event &e) { asked << QStringLiteral("remove ") + e.title(); });
+    view.display(event, QRect(100, 100, 40, 30));
+    QVERIFY(edit->isVisible() && remove->isVisible());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(!view.isVisible());
+    view.display(event, QRect(100, 100, 40, 30));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QCOMPARE(asked, (QStringList{"remove Lunch", "edit Lunch"}));
 }
 
 QTEST_MAIN(TestAgenda)

@@ -235,7 +235,9 @@ void TestLocales::texts()
     QCOMPARE(calendar->monthsMenu->actions().at(2)->text(), march);
     QCOMPARE(plain("currentButton"), clock);
     QCOMPARE(plain("yearButton"), year);
-    QCOMPARE(qobject_cast<Token *>(calendar->daysTable->focusCell())->spokenName(), cell);
+    // The day shown is today: its cell says so first.
+    QCOMPARE(qobject_cast<Token *>(calendar->daysTable->focusCell())->spokenName(),
+             QCoreApplication::translate("Token", "Today, %1").arg(cell));
     // Qt's own texts come in the same language.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
     const Token *today = qobject_cast<Token *>(calendar->daysTable->focusCell());
@@ -541,7 +543,8 @@ void TestLocales::nothingLeftInEnglish()
 void TestLocales::popupAndMenu()
 {
     const QDate day(2026, 12, 20);
-    calendar->showAt(day, QTime(6, 45));
+    // The day before is today: today's cell opens what comes next instead.
+    calendar->showAt(day.addDays(-1), QTime(6, 45));
     Event allDay;
     allDay.setDate(day);
     allDay.setTitle(QStringLiteral("Dentist"));
@@ -580,7 +583,8 @@ void TestLocales::popupAndMenu()
     if (QLocale::system().name() != QLatin1String("en_US") &&
         QFile::exists(QStringLiteral(":/i18n/datewick_%1.qm")
                           .arg(QLocale::system().name().section(QLatin1Char('_'), 0, 0)))) {
-        const QStringList english{QStringLiteral("&Refresh events"), QStringLiteral("&Connect…"),
+        const QStringList english{QStringLiteral("&Refresh events"), QStringLiteral("Coming &up"),
+                                  QStringLiteral("&Connect…"),
                                   QStringLiteral("&Preferences…"), QStringLiteral("&About"),
                                   QStringLiteral("C&lose Datewick")};
         for (const QAction *action : menu->actions())
