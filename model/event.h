@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QTime>
@@ -47,6 +48,16 @@ public:
     // more events that day holds. 0 everywhere else.
     int moreCount() const { return m_moreCount; }
     void setMoreCount(int count) { m_moreCount = count; }
+    // What opens the event again: its UID and, for an occurrence of a
+    // series (an override among them), the occurrence's original start
+    // (an all-day series: its date at midnight); invalid for a single event.
+    QString uid() const { return m_uid; }
+    void setUid(const QString &uid) { m_uid = uid; }
+    QDateTime occurrence() const { return m_occurrence; }
+    void setOccurrence(const QDateTime &occurrence) { m_occurrence = occurrence; }
+    // Shown before the calendar confirmed it: a change not yet saved.
+    bool isPending() const { return m_pending; }
+    void setPending(bool pending) { m_pending = pending; }
 
 private:
     QDate m_date;
@@ -58,6 +69,9 @@ private:
     QDate m_spanFirst;
     QDate m_spanLast;
     int m_moreCount = 0;
+    QString m_uid;
+    QDateTime m_occurrence;
+    bool m_pending = false;
 };
 
 using EventList = QList<Event>;
