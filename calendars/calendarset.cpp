@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QUrl>
+#include <QUuid>
 
 #include <algorithm>
 #include <vector>
@@ -215,6 +216,10 @@ void CalendarSet::wire(const QString &key, EventSource *source)
         found->events = events;
         found->answered = true;
         found->fresh = true;
+        // What the calendar confirmed is in what it says now.
+        found->pending.erase(std::remove_if(found->pending.begin(), found->pending.end(),
+                                            [](const Member::Pending &p) { return p.confirmed; }),
+                             found->pending.end());
         // Answered at once (a page known): merged with the others there.
         if (holding)
             return;
@@ -230,6 +235,8 @@ void CalendarSet::wire(const QString &key, EventSource *source)
         merge();
     });
     connect(source, &EventSource::statusChanged, this, [this, key] { takeStatus(key); });
+    connect(source, &EventSource::written, this,
+            [this, key](const EventWrite &result) { takeWritten(key, result); });
     connect(source, &EventSource::alarmsAvailable, this,
             [this, key](const AlarmList &alarms, bool whole) {
                 const auto found = members.find(key);
@@ -477,6 +484,9 @@ void CalendarSet::merge()
     QList<Part> parts;
     std::vector<std::pair<qsizetype, qsizetype>> order; // part, event
     bool any = false;
+    // The events of members with writes not yet answered, shown with them.
+    std::vector<EventList> ahead;
+    ahead.reserve(size_t(members.size()));
     for (const CalendarEntry *held : list->heldEntries()) {
         const CalendarEntry &entry = *held;
         const auto found = members.constFind(entry.key);
@@ -484,9 +494,14 @@ void CalendarSet::merge()
             continue;
         any = true;
         const qsizetype part = parts.size();
-        parts.append({&found->events, entry.key, isCalDav(entry)});
-        for (qsizetype i = 0; i < found->events.size(); ++i) {
-            const QDate day = found->events.at(i).date();
+        const EventList *events = &found->events;
+        if (!found->pending.isEmpty()) {
+            ahead.push_back(withPending(*found));
+            events = &ahead.back();
+        }
+        parts.append({events, entry.key, isCalDav(entry)});
+        for (qsizetype i = 0; i < events->size(); ++i) {
+            const QDate day = events->at(i).date();
             // An answer for the page before still marks the days both share.
             if (day >= wantedFirst && day <= wantedLast)
                 order.emplace_back(part, i);
@@ -722,4 +737,229 @@ void CalendarSet::updateStatus(bool memberChanged)
         setNotes(notes);
     }
     emit statusChanged();
+}
+
+std::pair<QString, QString> CalendarSet::splitKey(const QString &calendarKey)
+{
+    const qsizetype at = calendarKey.indexOf(QLatin1Char('\n'));
+    if (at < 0)
+        return {calendarKey, QString()};
+    return {calendarKey.left(at), calendarKey.mid(at + 1)};
+}
+
+QList<CalendarSet::Writable> CalendarSet::writableCalendars() const
+{
+    QList<Writable> choices;
+    if (!list)
+        return choices;
+    for (const CalendarEntry *held : list->heldEntries()) {
+        const CalendarEntry &entry = *held;
+        if (!entry.shown)
+            continue;
+        const auto found = members.constFind(entry.key);
+        const EventSource *source = found == members.cend() ? nullptr : found->source.data();
+        if (isCalDav(entry) && found != members.cend() && !found->state.calendars.isEmpty()) {
+            for (const Calendar &calendar : found->state.calendars) {
+                if (!calendar.shown)
+                    continue;
+                const QString key = entry.key + QLatin1Char('\n') + calendar.address;
+                choices.append({key, nameOf(entry.key, calendar.address),
+                                colorOf(entry.key, calendar.address), writeProblem(key)});
+            }
+            continue;
+        }
+        QString why;
+        if (entry.source.kind == QLatin1String("google"))
+            why = classicReadOnly();
+        else if (!source)
+            why = tr("Not connected yet.");
+        else if (isCalDav(entry))
+            why = tr("The server has not listed its calendars yet.");
+        else
+            why = source->writeProblem(QString());
+        choices.append({entry.key, nameOf(entry.key), colorOf(entry.key), why});
+    }
+    return choices;
+}
+
+QString CalendarSet::writeProblem(const QString &calendarKey) const
+{
+    const auto [key, address] = splitKey(calendarKey);
+    const CalendarEntry *held = list ? list->find(key) : nullptr;
+    if (!held)
+        return tr("This calendar is no longer in the list.");
+    if (held->source.kind == QLatin1String("google"))
+        return classicReadOnly();
+    const auto found = members.constFind(key);
+    if (found == members.cend() || !found->source)
+        return tr("Not connected yet.");
+    return found->source->writeProblem(address);
+}
+
+std::optional<EventDraft> CalendarSet::draftOf(const QString &calendarKey, const QString &uid,
+                                               const QDateTime &occurrence) const
+{
+    const auto [key, address] = splitKey(calendarKey);
+    const auto found = members.constFind(key);
+    if (found == members.cend() || !found->source)
+        return std::nullopt;
+    std::optional<EventDraft> draft = found->source->draftOf(address, uid, occurrence);
+    if (draft)
+        draft->calendarKey = calendarKey;
+    return draft;
+}
+
+bool CalendarSet::isOrganisedByOthers(const QString &calendarKey, const QString &uid) const
+{
+    const auto [key, address] = splitKey(calendarKey);
+    const auto found = members.constFind(key);
+    return found != members.cend() && found->source &&
+           found->source->isOrganisedByOthers(address, uid);
+}
+
+void CalendarSet::write(const QString &calendarKey, const EventChange &change, quint64 number)
+{
+    const auto [key, address] = splitKey(calendarKey);
+    EventChange sent = change;
+    if (sent.kind == EventChange::Kind::Create && sent.uid.isEmpty())
+        sent.uid = QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                   QStringLiteral("@datewick");
+    const auto found = members.find(key);
+    const QString why = writeProblem(calendarKey);
+    if (found == members.end() || !found->source || !why.isEmpty()) {
+        EventWrite refused;
+        refused.number = number;
+        refused.status = EventWrite::Status::Failed;
+        refused.uid = sent.uid;
+        refused.problem = why;
+        emit written(refused);
+        return;
+    }
+    found->pending.append({number, address, sent, false});
+    writes.insert(number, key);
+    merge();
+    // A file answers at once, a server later.
+    found->source->write(address, sent, number);
+}
+
+void CalendarSet::resolve(quint64 number, bool keepMine)
+{
+    const QString key = writes.value(number);
+    const auto found = members.find(key);
+    if (key.isEmpty() || found == members.end() || !found->source) {
+        EventSource::resolve(number, keepMine);
+        return;
+    }
+    found->source->resolve(number, keepMine);
+}
+
+void CalendarSet::takeWritten(const QString &key, const EventWrite &result)
+{
+    const auto found = members.find(key);
+    if (found != members.end()) {
+        for (qsizetype i = 0; i < found->pending.size(); ++i) {
+            Member::Pending &pending = found->pending[i];
+            if (pending.number != result.number)
+                continue;
+            switch (result.status) {
+            case EventWrite::Status::Done:
+                pending.confirmed = true;
+                break;
+            case EventWrite::Status::Waiting:
+                break;
+            case EventWrite::Status::Conflict:
+            case EventWrite::Status::Failed:
+                // Nothing was written: the calendar's own events stand.
+                found->pending.removeAt(i);
+                break;
+            }
+            break;
+        }
+    }
+    if (result.status != EventWrite::Status::Conflict &&
+        result.status != EventWrite::Status::Waiting)
+        writes.remove(result.number);
+    merge();
+    emit written(result);
+}
+
+EventList CalendarSet::marksOf(const EventDraft &draft)
+{
+    EventList marks;
+    if (!draft.start.isValid())
+        return marks;
+    const QDate first = draft.start.date();
+    QDate last = first;
+    if (draft.allDay) {
+        last = std::max(first, draft.end.isValid() ? draft.end.date() : first);
+    } else if (draft.end.isValid() && draft.end > draft.start) {
+        // An end at midnight does not mark the day it begins.
+        last = draft.end.time() == QTime(0, 0) ? draft.end.date().addDays(-1) : draft.end.date();
+        last = std::max(first, last);
+    }
+    for (QDate day = first; day <= last && marks.size() < 366; day = day.addDays(1)) {
+        Event &mark = marks.emplaceBack();
+        mark.setDate(day);
+        mark.setTitle(draft.title);
+        if (!draft.allDay)
+            mark.setTime(draft.start.time());
+        mark.setSpan(first, last);
+        mark.setPending(true);
+    }
+    return marks;
+}
+
+EventList CalendarSet::withPending(const Member &member)
+{
+    EventList events = member.events;
+    for (const Member::Pending &pending : member.pending) {
+        const EventChange &change = pending.change;
+        const auto ofEvent = [&](const Event &event) {
+            return event.uid() == change.uid &&
+                   (pending.address.isEmpty() || event.calendarKey() == pending.address);
+        };
+        const auto ofOccurrence = [&](const Event &event) {
+            return ofEvent(event) && event.occurrence() == change.occurrence;
+        };
+        const auto add = [&](const QDateTime &occurrence) {
+            for (Event mark : marksOf(change.draft)) {
+                mark.setUid(change.uid);
+                mark.setOccurrence(occurrence);
+                mark.setCalendarKey(pending.address);
+                events.append(mark);
+            }
+        };
+        switch (change.kind) {
+        case EventChange::Kind::Create:
+            add(QDateTime());
+            break;
+        case EventChange::Kind::Remove:
+            events.removeIf(ofEvent);
+            break;
+        case EventChange::Kind::RemoveOccurrence:
+            events.removeIf(ofOccurrence);
+            break;
+        case EventChange::Kind::ChangeOccurrence:
+            events.removeIf(ofOccurrence);
+            add(change.occurrence);
+            break;
+        case EventChange::Kind::Change:
+            if (change.draft.repeat == EventDraft::Repeat::Never &&
+                change.before.repeat == EventDraft::Repeat::Never) {
+                events.removeIf(ofEvent);
+                add(QDateTime());
+            } else {
+                // A series keeps its days until the calendar expands it anew.
+                for (Event &event : events) {
+                    if (ofEvent(event)) {
+                        event.setTitle(change.draft.title);
+                        event.setPending(true);
+                    }
+                }
+            }
+            break;
+        }
+    }
+    std::stable_sort(events.begin(), events.end(), Event::startsBefore);
+    return events;
 }

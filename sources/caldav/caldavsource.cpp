@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPointer>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -211,6 +212,135 @@ void CalDavSource::noteWritten(const QString &calendarAddress, const QString &ui
         else
             calendar.resources.insert(uid, resource);
     }
+}
+
+QString CalDavSource::writeProblem(const QString &calendarAddress) const
+{
+    for (const Calendar &calendar : calendars) {
+        if (calendar.url.toString() != calendarAddress)
+            continue;
+        return calendar.writable
+                   ? QString()
+                   : tr("The server does not let you change the events of this calendar.");
+    }
+    return tr("The server has not listed this calendar yet.");
+}
+
+std::optional<EventDraft> CalDavSource::draftOf(const QString &calendarAddress,
+                                                const QString &uid,
+                                                const QDateTime &occurrence) const
+{
+    const CalDavWriter::Resource held = resource(calendarAddress, uid);
+    if (held.body.isEmpty())
+        return std::nullopt;
+    return EventEditor::draftOf(held.body, uid, occurrence);
+}
+
+bool CalDavSource::isOrganisedByOthers(const QString &calendarAddress, const QString &uid) const
+{
+    const CalDavWriter::Resource held = resource(calendarAddress, uid);
+    QStringList own;
+    if (username.contains(QLatin1Char('@')))
+        own << QStringLiteral("mailto:") + username;
+    return !held.body.isEmpty() && EventEditor::isOrganisedByOthers(held.body, uid, own);
+}
+
+void CalDavSource::write(const QString &calendarAddress, const EventChange &change,
+                         quint64 number)
+{
+    Write sent{calendarAddress, change, {}};
+    QString why = writeProblem(calendarAddress);
+    const CalDavWriter::Resource held = resource(calendarAddress, change.uid);
+    if (why.isEmpty() && change.kind != EventChange::Kind::Create && held.url.isEmpty())
+        why = tr("Datewick has not fetched this event from the server yet: try again once the "
+                 "calendar has been updated.");
+    if (!why.isEmpty()) {
+        CalDavWriter::Result refused;
+        refused.outcome = CalDavWriter::Outcome::Failed;
+        refused.uid = change.uid;
+        refused.problem = why;
+        refused.status = -1;
+        writeAnswered(number, sent, refused);
+        return;
+    }
+    const QPointer<CalDavSource> alive(this);
+    eventWriter->write(QUrl(calendarAddress), held, change,
+                       [this, alive, number, sent](const CalDavWriter::Result &result) {
+                           if (alive)
+                               writeAnswered(number, sent, result);
+                       });
+}
+
+void CalDavSource::resolve(quint64 number, bool keepMine)
+{
+    const auto found = conflicts.find(number);
+    if (found == conflicts.end()) {
+        EventSource::resolve(number, keepMine);
+        return;
+    }
+    const Write pending = found.value();
+    conflicts.erase(found);
+    if (!keepMine) {
+        // The server's version stands, as fetched with the conflict.
+        noteWritten(pending.calendar, pending.change.uid, pending.conflict.server);
+        EventWrite result;
+        result.number = number;
+        result.uid = pending.change.uid;
+        emit written(result);
+        refresh();
+        return;
+    }
+    const QPointer<CalDavSource> alive(this);
+    eventWriter->keepMine(pending.conflict, pending.change,
+                          [this, alive, number, pending](const CalDavWriter::Result &result) {
+                              if (alive)
+                                  writeAnswered(number, pending, result);
+                          });
+}
+
+void CalDavSource::writeAnswered(quint64 number, const Write &write,
+                                 const CalDavWriter::Result &result)
+{
+    EventWrite told;
+    told.number = number;
+    told.uid = result.uid.isEmpty() ? write.change.uid : result.uid;
+    switch (result.outcome) {
+    case CalDavWriter::Outcome::Done:
+        noteWritten(write.calendar, told.uid, result.resource);
+        emit written(told);
+        // The calendar's ctag has changed: its events are asked for again.
+        refresh();
+        return;
+    case CalDavWriter::Outcome::Conflict: {
+        Write waiting = write;
+        waiting.conflict = result;
+        conflicts.insert(number, waiting);
+        told.status = EventWrite::Status::Conflict;
+        told.serverRemoved = result.server.body.isEmpty();
+        if (!told.serverRemoved) {
+            const std::optional<EventDraft> theirs = EventEditor::draftOf(
+                result.server.body, write.change.uid, write.change.occurrence);
+            if (theirs)
+                told.server = *theirs;
+            else
+                told.serverRemoved = true;
+        }
+        emit written(told);
+        return;
+    }
+    case CalDavWriter::Outcome::Failed:
+        break;
+    }
+    told.status = EventWrite::Status::Failed;
+    told.problem = result.problem;
+    redeliver();
+    emit written(told);
+}
+
+void CalDavSource::redeliver()
+{
+    delivered.clear();
+    deliver();
 }
 
 QStringList CalDavSource::calendarNames() const

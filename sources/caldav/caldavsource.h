@@ -64,6 +64,16 @@ public:
     // The server's answer to a write: the resource as it is now (an empty body once removed).
     void noteWritten(const QString &calendarAddress, const QString &uid,
                      const CalDavWriter::Resource &resource);
+    // Writing through the account's client: to calendars that allow it, and
+    // changes only to events fetched in this run (their ETag is known).
+    QString writeProblem(const QString &calendarAddress) const override;
+    std::optional<EventDraft> draftOf(const QString &calendarAddress, const QString &uid,
+                                      const QDateTime &occurrence) const override;
+    // The account's user name, as a mailto: address, is the user's own.
+    bool isOrganisedByOthers(const QString &calendarAddress, const QString &uid) const override;
+    void write(const QString &calendarAddress, const EventChange &change,
+               quint64 number) override;
+    void resolve(quint64 number, bool keepMine) override;
     // The server confirmed the calendars in this run (not only the cache).
     bool isReady() const { return phase == Phase::Ready; }
     // Requests sent to the server so far.
@@ -147,6 +157,17 @@ private:
     void forgetUnused();
     void restartRefreshTimer();
 
+    // A change sent, a conflict waiting for the user.
+    struct Write
+    {
+        QString calendar;
+        EventChange change;
+        CalDavWriter::Result conflict;
+    };
+    void writeAnswered(quint64 number, const Write &write, const CalDavWriter::Result &result);
+    // Shows again what the calendars say, dropping what was shown ahead of them.
+    void redeliver();
+
     void loadCache();
     void scheduleSave();
     void save();
@@ -188,4 +209,6 @@ private:
     QString passwordProblem;
     // Calendars of events the server listed, shown or not.
     int listedCalendars = 0;
+    // Conflicts waiting for the user's choice, by the window's number.
+    QHash<quint64, Write> conflicts;
 };

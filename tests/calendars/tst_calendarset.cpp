@@ -82,6 +82,9 @@ private slots:
     void oneCalendarLooksAsBefore();
     void calendarsOfAnAccountShowAndHideOnTheirOwn();
     void calendarsOfAnAccountAreMarkedApart();
+    void onlyWritableCalendarsAreOffered();
+    void fileWritesShowAtOnceAndKeepTheRest();
+    void accountWritesReachTheServer();
 
 private:
     // The set's answer for the page once `done` holds for it.
@@ -443,6 +446,235 @@ void TestCalendarSet::calendarsOfAnAccountAreMarkedApart()
     }
     QCOMPARE(laneColours.size(), 3);
     QVERIFY(cell->hasMoreMarks());
+}
+
+namespace {
+
+// The change the form makes of a new event.
+EventChange created(const QString &title, const QDateTime &start, int minutes = 60)
+{
+    EventChange change;
+    change.kind = EventChange::Kind::Create;
+    change.draft.title = title;
+    change.draft.start = start;
+    change.draft.end = start.addSecs(minutes * 60);
+    return change;
+}
+
+const Event *find(const EventList &events, const QString &title)
+{
+    for (const Event &event : events) {
+        if (event.title() == title)
+            return &event;
+    }
+    return nullptr;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Calendar addresses and the classic account only read: each is offered with
+// its reason, and a write to it is refused with that reason and shows nothing.
+void TestCalendarSet::onlyWritableCalendarsAreOffered()
+{
+    const QString mine = folder.filePath(QStringLiteral("mine.ics"));
+    QVERIFY(writeFile(mine, calendar("", {allDay("20260310", "Mine")})));
+    useSettingsFile(QStringLiteral("[Sources]\nsize=3\n"
+                                   "1\\Kind=ical\n1\\Address=%1\n"
+                                   "2\\Kind=ical\n2\\Address=https://127.0.0.1:9/feed.ics\n"
+                                   "3\\Kind=google\n3\\Username=ann@example.org\n")
+                        .arg(mine)
+                        .toUtf8());
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    waitForPage(set, [](const EventList &events) { return events.size() == 1; });
+    const QList<CalendarSet::Writable> offered = set.writableCalendars();
+    QCOMPARE(offered.size(), 3);
+    QCOMPARE(offered.at(0).readOnlyReason, QString());
+    QCOMPARE(offered.at(1).readOnlyReason, EventSource::addressReadOnly());
+    QCOMPARE(offered.at(2).readOnlyReason, EventSource::classicReadOnly());
+
+    for (int refused = 1; refused < 3; ++refused) {
+        QSignalSpy written(&set, &EventSource::written);
+        QSignalSpy shown(&set, &EventSource::eventsAvailable);
+        const quint64 number = set.nextWriteNumber();
+        set.write(offered.at(refused).key,
+                  created(QStringLiteral("Nope"), QDateTime(QDate(2026, 3, 12), QTime(9, 0))),
+                  number);
+        QCOMPARE(written.size(), 1);
+        const auto result = written.at(0).at(0).value<EventWrite>();
+        QCOMPARE(result.number, number);
+        QCOMPARE(result.status, EventWrite::Status::Failed);
+        QCOMPARE(result.problem, offered.at(refused).readOnlyReason);
+        for (const QList<QVariant> &answer : shown)
+            QVERIFY(!find(answer.at(0).value<EventList>(), QStringLiteral("Nope")));
+    }
+}
+
+// A new event is on the page the moment it is asked for, marked as not yet
+// saved, and then in the file with every other byte kept; it opens again
+// from what it carries, and a removal takes it off the page at once.
+void TestCalendarSet::fileWritesShowAtOnceAndKeepTheRest()
+{
+    const QString path = folder.filePath(QStringLiteral("home.ics"));
+    const QByteArray before =
+        calendar("X-WR-CALNAME:Home\r\nX-ODD;P=1:kept as is\r\n",
+                 {allDay("20260310", "Sprint") + "X-MINE:odd\r\n", timed("20260311T080000", "Gym")});
+    QVERIFY(writeFile(path, before));
+    useSettingsFile(
+        QStringLiteral("[Source]\nTimedEvents=true\n[Sources]\nsize=1\n1\\Kind=ical\n"
+                       "1\\Address=%1\n")
+            .arg(path)
+            .toUtf8());
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    waitForPage(set, [](const EventList &events) { return events.size() == 2; });
+    const QString key = list.entries().at(0).key;
+
+    EventList shownNow;
+    const QMetaObject::Connection watch = connect(
+        &set, &EventSource::eventsAvailable, this, [&](const EventList &e) { shownNow = e; });
+    QSignalSpy written(&set, &EventSource::written);
+    set.write(key, created(QStringLiteral("Dentist"), QDateTime(QDate(2026, 3, 12), QTime(15, 0))),
+              set.nextWriteNumber());
+    // In the same turn of the event loop: no wait.
+    const Event *ahead = find(shownNow, QStringLiteral("Dentist"));
+    QVERIFY(ahead);
+    QCOMPARE(ahead->date(), QDate(2026, 3, 12));
+    QCOMPARE(ahead->time(), QTime(15, 0));
+    QVERIFY(ahead->isPending());
+    QCOMPARE(ahead->calendarKey(), key);
+    disconnect(watch);
+    QVERIFY(written.wait(5000) || !written.isEmpty());
+    QCOMPARE(written.at(0).at(0).value<EventWrite>().status, EventWrite::Status::Done);
+
+    const QByteArray after = contents(path);
+    QVERIFY(after.contains("SUMMARY:Dentist"));
+    // The file as it was, the new event put in before its end.
+    QVERIFY(after.startsWith(before.left(before.lastIndexOf("END:VCALENDAR"))));
+
+    const EventList read = waitForPage(set, [](const EventList &events) {
+        const Event *dentist = find(events, QStringLiteral("Dentist"));
+        return dentist && !dentist->isPending();
+    });
+    const Event *dentist = find(read, QStringLiteral("Dentist"));
+    QVERIFY(dentist && !dentist->uid().isEmpty());
+    const std::optional<EventDraft> draft = set.draftOf(dentist->calendarKey(), dentist->uid(),
+                                                        dentist->occurrence());
+    QVERIFY(draft);
+    QCOMPARE(draft->title, QStringLiteral("Dentist"));
+    QCOMPARE(draft->start, QDateTime(QDate(2026, 3, 12), QTime(15, 0)));
+    QCOMPARE(draft->calendarKey, key);
+
+    EventChange removal;
+    removal.kind = EventChange::Kind::Remove;
+    removal.uid = dentist->uid();
+    removal.before = *draft;
+    shownNow.clear();
+    const QMetaObject::Connection again = connect(
+        &set, &EventSource::eventsAvailable, this, [&](const EventList &e) { shownNow = e; });
+    set.write(key, removal, set.nextWriteNumber());
+    disconnect(again);
+    QCOMPARE(shownNow.size(), 2);
+    QVERIFY(!find(shownNow, QStringLiteral("Dentist")));
+    QCOMPARE(contents(path), before);
+}
+
+// Through a CalDAV account: a new event reaches the server; a change after
+// another client's meanwhile is a conflict that shows their version and
+// writes nothing until the user keeps theirs; an event organised by someone
+// else is said to be.
+void TestCalendarSet::accountWritesReachTheServer()
+{
+    QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
+    const QString user = QStringLiteral("bob@example.org");
+    const QString secret = QStringLiteral("bob-pass");
+    QVERIFY2(radicale.addUser(user, secret, &why) && radicale.start(&why), qPrintable(why));
+    const QString path = QStringLiteral("/bob@example.org/work/");
+    QVERIFY(radicale.makeCalendar(user, secret, path, QStringLiteral("Work")));
+    QVERIFY(radicale.put(user, secret, path + QStringLiteral("invite.ics"),
+                         calendar("", {allDay("20260310", "Invite") +
+                                       "ORGANIZER:mailto:carol@example.org\r\n"
+                                       "ATTENDEE:mailto:bob@example.org\r\n"})));
+    useSettingsFile(
+        QStringLiteral("[Source]\nTimedEvents=true\n[Sources]\nsize=1\n1\\Kind=caldav\n"
+                       "1\\Address=%1\n1\\Username=%2\n1\\IsRemembered=true\n")
+            .arg(radicale.url().toString(), user)
+            .toUtf8());
+    QVERIFY(Settings::setSealedPassword(QStringLiteral("Sources/1/Password"), secret));
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    const EventList first =
+        waitForPage(set, [](const EventList &events) { return events.size() == 1; });
+    QCOMPARE(first.size(), 1);
+    const QString calendarKey = first.at(0).calendarKey();
+    QVERIFY(calendarKey.contains(QLatin1Char('\n')));
+    QVERIFY(set.isOrganisedByOthers(calendarKey, first.at(0).uid()));
+    QCOMPARE(set.writableCalendars().value(0).readOnlyReason, QString());
+
+    QSignalSpy written(&set, &EventSource::written);
+    set.write(calendarKey,
+              created(QStringLiteral("Dentist"), QDateTime(QDate(2026, 3, 12), QTime(15, 0))),
+              set.nextWriteNumber());
+    QVERIFY(written.wait(10000));
+    const auto made = written.takeFirst().at(0).value<EventWrite>();
+    QCOMPARE(made.status, EventWrite::Status::Done);
+    QVERIFY(!set.isOrganisedByOthers(calendarKey, made.uid));
+    const EventList withNew = waitForPage(set, [](const EventList &events) {
+        const Event *dentist = find(events, QStringLiteral("Dentist"));
+        return dentist && !dentist->isPending();
+    });
+    const Event *dentist = find(withNew, QStringLiteral("Dentist"));
+    QVERIFY(dentist);
+    QCOMPARE(dentist->uid(), made.uid);
+    const std::optional<EventDraft> draft = set.draftOf(calendarKey, made.uid, QDateTime());
+    QVERIFY(draft);
+
+    // Another client renames it meanwhile.
+    const QString resource = path + made.uid + QStringLiteral(".ics");
+    const QByteArray theirs =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\nBEGIN:VEVENT\r\nUID:" +
+        made.uid.toUtf8() +
+        "\r\nDTSTAMP:20260301T000000Z\r\nDTSTART:20260312T150000\r\n"
+        "DTEND:20260312T160000\r\nSUMMARY:Dentist (moved by Ann)\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    const int status = radicale.send("PUT", resource, user, secret, theirs,
+                                     "text/calendar; charset=utf-8");
+    QVERIFY2(status == 204 || status == 201, qPrintable(QString::number(status)));
+    EventChange change;
+    change.kind = EventChange::Kind::Change;
+    change.uid = made.uid;
+    change.before = *draft;
+    change.draft = *draft;
+    change.draft.location = QStringLiteral("Main Street 1");
+    const quint64 number = set.nextWriteNumber();
+    set.write(calendarKey, change, number);
+    QVERIFY(written.wait(10000));
+    const auto conflict = written.takeFirst().at(0).value<EventWrite>();
+    QCOMPARE(conflict.status, EventWrite::Status::Conflict);
+    QCOMPARE(conflict.server.title, QStringLiteral("Dentist (moved by Ann)"));
+    set.resolve(number, true);
+    QVERIFY(written.wait(10000));
+    QCOMPARE(written.takeFirst().at(0).value<EventWrite>().status, EventWrite::Status::Done);
+    waitForPage(set, [](const EventList &events) {
+        return find(events, QStringLiteral("Dentist (moved by Ann)")) != nullptr;
+    });
+    const std::optional<EventDraft> kept = set.draftOf(calendarKey, made.uid, QDateTime());
+    QVERIFY(kept);
+    // Their title and my location: only what I changed was written over theirs.
+    QCOMPARE(kept->title, QStringLiteral("Dentist (moved by Ann)"));
+    QCOMPARE(kept->location, QStringLiteral("Main Street 1"));
 }
 
 QTEST_MAIN(TestCalendarSet)
