@@ -35,12 +35,15 @@
 #include "module/sourcemoduleloader.h"
 #include "preferences/preferences.h"
 #include "preferences/preferencesdialog.h"
+#include "reminders/reminders.h"
+#include "reminders/reminderscheduler.h"
 #include "settings/settings.h"
 #include "settings/sourceconfig.h"
 #include "sources/eventsource.h"
 #include "window/accessiblecell.h"
 #include "window/daystable.h"
 #include "window/eventpresenter.h"
+#include "window/eventwriting.h"
 #include "window/fontscale.h"
 #include "window/textfit.h"
 
@@ -189,6 +192,19 @@ Calendar::Calendar()
     connect(
         connection, &ConnectionWorkflow::connected, this,
         [this](const QString &key, EventSource *source) { events->takeConnected(key, source); });
+    // New events on a day, and the events of the day's popup opened or removed.
+    writing = new EventWriting(this, events->set());
+    connect(daysTable, &DaysTable::newEventRequested, writing, &EventWriting::newOn);
+    connect(daysTable, &DaysTable::eventActivated, writing, &EventWriting::open);
+    connect(daysTable, &DaysTable::eventRemoveRequested, writing, &EventWriting::remove);
+    connect(daysTable, &DaysTable::undoRequested, writing, &EventWriting::undo);
+    connect(writing, &EventWriting::undoChanged, this,
+            [this] { daysTable->setUndo(writing->undoText()); });
+    // A new event's reminder comes, a removed one's does not.
+    connect(writing, &EventWriting::written, this, [this] {
+        if (Reminders *reminders = events->reminders())
+            reminders->scheduler()->reload();
+    });
 
     aboutButton = new Button(this);
     aboutButton->setObjectName(QStringLiteral("aboutButton"));
@@ -441,6 +457,8 @@ void Calendar::keyPressEvent(QKeyEvent *event)
         moveFocus(7);
     else if (key == Qt::Key_Up && plain)
         moveFocus(-7);
+    else if (key == Qt::Key_Z && modifiers == Qt::ControlModifier)
+        writing->undo();
     else if ((key == Qt::Key_Q && modifiers == Qt::ControlModifier) ||
              (key == Qt::Key_F4 && modifiers == Qt::AltModifier))
         close();
@@ -494,6 +512,9 @@ void Calendar::contextMenuEvent(QContextMenuEvent *event)
         QAction *refresh =
             contextMenu->addAction(tr("&Refresh events"), this, &Calendar::refreshEvents);
         refresh->setObjectName(QStringLiteral("refreshAction"));
+        QAction *newEvent = contextMenu->addAction(tr("&New event…"), this,
+                                                   [this] { writing->newOn(Clock::today()); });
+        newEvent->setObjectName(QStringLiteral("newEventAction"));
         QAction *stop =
             contextMenu->addAction(tr("&Stop connecting"), connection, &ConnectionWorkflow::cancel);
         stop->setObjectName(QStringLiteral("stopConnectingAction"));

@@ -13,6 +13,7 @@ class ConnectionWorkflow;
 class DaysTable;
 class EventPresenter;
 class EventSource;
+class EventWriting;
 class PreferencesDialog;
 class QCloseEvent;
 class QKeyEvent;
@@ -84,6 +85,8 @@ protected:
     QDate displayedDate;
     // The calendars as the window shows them: marks, reminders, tooltip.
     EventPresenter *events = nullptr;
+    // The event form, removals and their undo.
+    EventWriting *writing = nullptr;
 
 private:
     Q_DISABLE_COPY_MOVE(Calendar)

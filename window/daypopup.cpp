@@ -1,9 +1,14 @@
 #include "window/daypopup.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -40,6 +45,72 @@ DayPopup::DayPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
     layout->setSpacing(4);
     layout->addWidget(heading);
     setLayout(layout);
+
+    actions = new QWidget(this);
+    auto *buttons = new QHBoxLayout(actions);
+    buttons->setContentsMargins(0, 2, 0, 0);
+    auto *newButton = new QPushButton(tr("&New event…"), actions);
+    newButton->setObjectName(QStringLiteral("newEventButton"));
+    newButton->setFlat(true);
+    undoButton = new QPushButton(actions);
+    undoButton->setObjectName(QStringLiteral("undoButton"));
+    undoButton->setFlat(true);
+    undoButton->hide();
+    buttons->addWidget(newButton);
+    buttons->addStretch(1);
+    buttons->addWidget(undoButton);
+    connect(newButton, &QPushButton::clicked, this, [this] {
+        const QDate day = shownDate;
+        hide();
+        emit newEventRequested(day);
+    });
+    connect(undoButton, &QPushButton::clicked, this, [this] {
+        hide();
+        emit undoRequested();
+    });
+}
+
+void DayPopup::setUndo(const QString &what)
+{
+    undoText = what;
+    showUndo();
+}
+
+void DayPopup::showUndo()
+{
+    // The button's text is plain: a title in it is never a mnemonic or markup.
+    QString shown = undoText;
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    undoButton->setText(tr("&Undo: %1").arg(shown));
+    undoButton->setAccessibleName(tr("Undo: %1").arg(undoText));
+    undoButton->setVisible(!undoText.isEmpty());
+}
+
+bool DayPopup::eventFilter(QObject *watched, QEvent *event)
+{
+    const qsizetype index = titles.indexOf(static_cast<QLabel *>(watched));
+    if (index < 0 || index >= shownEvents.size())
+        return QFrame::eventFilter(watched, event);
+    const Event chosen = shownEvents.at(index);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            hide();
+            emit eventActivated(chosen);
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            hide();
+            emit eventRemoveRequested(chosen);
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        hide();
+        emit eventActivated(chosen);
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 DayPopup::~DayPopup() = default;
@@ -53,6 +124,9 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     // All-day events first, then by the time of day; ties keep the source's order.
     std::stable_sort(sorted.begin(), sorted.end(), Event::startsBefore);
 
+    shownDate = date;
+    shownEvents.clear();
+    titles.clear();
     delete rows;
     rows = new QWidget(this);
     auto *grid = new QGridLayout;
@@ -86,9 +160,24 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
                                  ? locale.toString(event.time(), QLocale::ShortFormat)
                                  : tr("All day");
         grid->addWidget(plainLabel(when, "time", rows), i, 1, Qt::AlignTop);
-        grid->addWidget(plainLabel(event.title(), "title", rows), i, 2, Qt::AlignTop);
-        if (!event.calendarName().isEmpty()) {
-            QLabel *calendar = plainLabel(event.calendarName(), "calendar", rows);
+        QLabel *title = plainLabel(event.title(), "title", rows);
+        // Opened with Enter or a click, removed with Delete.
+        title->setFocusPolicy(Qt::StrongFocus);
+        title->setCursor(Qt::PointingHandCursor);
+        title->setStyleSheet(QStringLiteral("QLabel:focus { text-decoration: underline; }"));
+        title->setAccessibleName(event.title());
+        title->setAccessibleDescription(
+            event.isPending() ? tr("Not yet saved. Enter opens the event, Delete removes it.")
+                              : tr("Enter opens the event, Delete removes it."));
+        title->installEventFilter(this);
+        grid->addWidget(title, i, 2, Qt::AlignTop);
+        titles.append(title);
+        shownEvents.append(event);
+        QString from = event.calendarName();
+        if (event.isPending())
+            from = from.isEmpty() ? tr("not yet saved") : tr("%1, not yet saved").arg(from);
+        if (!from.isEmpty()) {
+            QLabel *calendar = plainLabel(from, "calendar", rows);
             calendar->setPalette(dim);
             grid->addWidget(calendar, i, 3, Qt::AlignTop);
         }
@@ -101,6 +190,9 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     grid->setColumnStretch(2, 1);
     rows->setLayout(grid);
     layout->addWidget(rows);
+    // The day's actions stay below its events.
+    layout->addWidget(actions);
+    showUndo();
 
     adjustSize();
     // Right of the cell, or left of it where the right runs off the work area;
@@ -115,7 +207,25 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - width())));
     at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - height())));
     move(at);
+    originCell = cell;
+    shownFor.start();
     show();
+    if (!titles.isEmpty())
+        titles.first()->setFocus(Qt::PopupFocusReason);
+}
+
+void DayPopup::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint global = event->globalPosition().toPoint();
+    if (event->button() == Qt::LeftButton && !rect().contains(event->position().toPoint()) &&
+        originCell.contains(global) && shownFor.isValid() &&
+        shownFor.elapsed() < QApplication::doubleClickInterval()) {
+        const QDate day = shownDate;
+        hide();
+        emit newEventRequested(day);
+        return;
+    }
+    QFrame::mousePressEvent(event);
 }
 
 void DayPopup::hideEvent(QHideEvent *event)

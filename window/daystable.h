@@ -44,6 +44,8 @@ public:
     // Opens the popup with the events of day cell `index` (0 to 41, row by
     // row); a day without events opens nothing.
     void showDayEvents(int index);
+    // What the popup's "Undo" puts back; empty: nothing.
+    void setUndo(const QString &what);
 
 public slots:
     void displayDate(QDate date);
@@ -53,11 +55,19 @@ signals:
     void requestEvents(const QDate &newStartDate, const QDate &newEndDate);
     // The day popup closed.
     void dayEventsHidden();
+    // A new event on `date`: a double-click on its cell, n or Insert on the
+    // focused day, or the popup's "New event…".
+    void newEventRequested(const QDate &date);
+    // An event of the popup opened (Enter, a click), or to be removed (Delete).
+    void eventActivated(const Event &event);
+    void eventRemoveRequested(const Event &event);
+    void undoRequested();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -94,6 +104,7 @@ private:
     // A picture of the grid as it was, sliding out while the new month comes in.
     QLabel *leaving = nullptr;
     DayPopup *popup = nullptr;
+    QString undoText;
 
     Qt::DayOfWeek firstDayOfWeek = Qt::Monday;
     QDate shownDate;
