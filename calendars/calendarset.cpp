@@ -12,6 +12,7 @@
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
 #include "keyring/passwordkeeper.h"
+#include "model/eventoverlay.h"
 #include "module/sourcemodule.h"
 #include "module/sourcemoduleloader.h"
 
@@ -657,8 +658,14 @@ QString CalendarSet::description() const
         if (entry.shown && found != members.cend() && found->source)
             shown << &*found;
     }
-    if (shown.size() == 1 && list->entries().size() == 1)
-        return shown.first()->source->description();
+    if (shown.size() == 1 && list->entries().size() == 1) {
+        const int waiting = int(unsaved().size());
+        if (waiting == 0)
+            return shown.first()->source->description();
+        return tr("%1; %2").arg(shown.first()->source->description(),
+                                waiting == 1 ? tr("1 change not yet saved")
+                                             : tr("%1 changes not yet saved").arg(waiting));
+    }
     if (list->entries().isEmpty())
         return QString();
     return summary();
@@ -697,7 +704,40 @@ QString CalendarSet::summary() const
     } else if (shown > 0) {
         line = tr("%1, not updated yet").arg(line);
     }
-    return (QStringList{line} + errors).join(QStringLiteral("; "));
+    const int waiting = int(unsaved().size());
+    if (waiting > 0)
+        line = tr("%1, %2").arg(line, waiting == 1 ? tr("1 change not yet saved")
+                                                   : tr("%1 changes not yet saved").arg(waiting));
+    return (QStringList{line} + errors + unsaved()).join(QStringLiteral("; "));
+}
+
+QStringList CalendarSet::unsaved() const
+{
+    QStringList lines;
+    if (!list)
+        return lines;
+    for (const CalendarEntry *held : list->heldEntries()) {
+        const auto found = members.constFind(held->key);
+        if (found != members.cend() && found->source)
+            lines += found->source->unsaved();
+    }
+    return lines;
+}
+
+void CalendarSet::retryUnsaved()
+{
+    for (const Member &member : std::as_const(members)) {
+        if (member.source)
+            member.source->retryUnsaved();
+    }
+}
+
+void CalendarSet::discardUnsaved()
+{
+    for (const Member &member : std::as_const(members)) {
+        if (member.source)
+            member.source->discardUnsaved();
+    }
 }
 
 void CalendarSet::updateStatus(bool memberChanged)
@@ -822,8 +862,7 @@ void CalendarSet::write(const QString &calendarKey, const EventChange &change, q
     const auto [key, address] = splitKey(calendarKey);
     EventChange sent = change;
     if (sent.kind == EventChange::Kind::Create && sent.uid.isEmpty())
-        sent.uid = QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                   QStringLiteral("@datewick");
+        sent.uid = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@datewick");
     const auto found = members.find(key);
     const QString why = writeProblem(calendarKey);
     if (found == members.end() || !found->source || !why.isEmpty()) {
@@ -866,10 +905,10 @@ void CalendarSet::takeWritten(const QString &key, const EventWrite &result)
                 pending.confirmed = true;
                 break;
             case EventWrite::Status::Waiting:
-                break;
             case EventWrite::Status::Conflict:
             case EventWrite::Status::Failed:
-                // Nothing was written: the calendar's own events stand.
+                // Nothing was written: the calendar's own events stand, with
+                // what its source keeps to send later.
                 found->pending.removeAt(i);
                 break;
             }
@@ -883,83 +922,10 @@ void CalendarSet::takeWritten(const QString &key, const EventWrite &result)
     emit written(result);
 }
 
-EventList CalendarSet::marksOf(const EventDraft &draft)
-{
-    EventList marks;
-    if (!draft.start.isValid())
-        return marks;
-    const QDate first = draft.start.date();
-    QDate last = first;
-    if (draft.allDay) {
-        last = std::max(first, draft.end.isValid() ? draft.end.date() : first);
-    } else if (draft.end.isValid() && draft.end > draft.start) {
-        // An end at midnight does not mark the day it begins.
-        last = draft.end.time() == QTime(0, 0) ? draft.end.date().addDays(-1) : draft.end.date();
-        last = std::max(first, last);
-    }
-    for (QDate day = first; day <= last && marks.size() < 366; day = day.addDays(1)) {
-        Event &mark = marks.emplaceBack();
-        mark.setDate(day);
-        mark.setTitle(draft.title);
-        if (!draft.allDay)
-            mark.setTime(draft.start.time());
-        mark.setSpan(first, last);
-        mark.setPending(true);
-    }
-    return marks;
-}
-
 EventList CalendarSet::withPending(const Member &member)
 {
     EventList events = member.events;
-    for (const Member::Pending &pending : member.pending) {
-        const EventChange &change = pending.change;
-        const auto ofEvent = [&](const Event &event) {
-            return event.uid() == change.uid &&
-                   (pending.address.isEmpty() || event.calendarKey() == pending.address);
-        };
-        const auto ofOccurrence = [&](const Event &event) {
-            return ofEvent(event) && event.occurrence() == change.occurrence;
-        };
-        const auto add = [&](const QDateTime &occurrence) {
-            for (Event mark : marksOf(change.draft)) {
-                mark.setUid(change.uid);
-                mark.setOccurrence(occurrence);
-                mark.setCalendarKey(pending.address);
-                events.append(mark);
-            }
-        };
-        switch (change.kind) {
-        case EventChange::Kind::Create:
-            add(QDateTime());
-            break;
-        case EventChange::Kind::Remove:
-            events.removeIf(ofEvent);
-            break;
-        case EventChange::Kind::RemoveOccurrence:
-            events.removeIf(ofOccurrence);
-            break;
-        case EventChange::Kind::ChangeOccurrence:
-            events.removeIf(ofOccurrence);
-            add(change.occurrence);
-            break;
-        case EventChange::Kind::Change:
-            if (change.draft.repeat == EventDraft::Repeat::Never &&
-                change.before.repeat == EventDraft::Repeat::Never) {
-                events.removeIf(ofEvent);
-                add(QDateTime());
-            } else {
-                // A series keeps its days until the calendar expands it anew.
-                for (Event &event : events) {
-                    if (ofEvent(event)) {
-                        event.setTitle(change.draft.title);
-                        event.setPending(true);
-                    }
-                }
-            }
-            break;
-        }
-    }
-    std::stable_sort(events.begin(), events.end(), Event::startsBefore);
+    for (const Member::Pending &pending : member.pending)
+        EventOverlay::apply(events, pending.address, pending.change);
     return events;
 }

@@ -107,12 +107,14 @@ public:
     // answers; written() follows. A Create without a UID is given one here.
     void write(const QString &calendarKey, const EventChange &change, quint64 number) override;
     void resolve(quint64 number, bool keepMine) override;
+    // What every shown calendar keeps to send later, and sends or gives up.
+    QStringList unsaved() const override;
+    void retryUnsaved() override;
+    void discardUnsaved() override;
     // Numbers for write(), each new.
     quint64 nextWriteNumber() { return ++writeNumbers; }
     // Where the calendar key names it, the entry and the CalDAV calendar's address.
     static std::pair<QString, QString> splitKey(const QString &calendarKey);
-    // The days `draft` marks, as Events (no colour or name yet).
-    static EventList marksOf(const EventDraft &draft);
 
 public slots:
     // Makes and starts the sources of the shown entries (waiting for a

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 
+#include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
 #include "dialogs/connectionworkflow.h"
 #include "dialogs/settingswarning.h"
@@ -515,6 +516,27 @@ void Calendar::contextMenuEvent(QContextMenuEvent *event)
         QAction *newEvent = contextMenu->addAction(tr("&New event…"), this,
                                                    [this] { writing->newOn(Clock::today()); });
         newEvent->setObjectName(QStringLiteral("newEventAction"));
+        QAction *retry = contextMenu->addAction(tr("Send &unsaved changes again"), this,
+                                                [this] { events->set()->retryUnsaved(); });
+        retry->setObjectName(QStringLiteral("retryUnsavedAction"));
+        QAction *discard = contextMenu->addAction(tr("&Give up unsaved changes…"), this, [this] {
+            const QStringList lost = events->set()->unsaved();
+            auto *box =
+                new QMessageBox(QMessageBox::Question, tr("Unsaved changes"),
+                                tr("Give up these changes? They will not reach the calendar.\n\n%1")
+                                    .arg(lost.join(QLatin1Char('\n'))),
+                                QMessageBox::Discard | QMessageBox::Cancel, this);
+            box->setObjectName(QStringLiteral("discardQuestion"));
+            box->setTextFormat(Qt::PlainText);
+            box->setDefaultButton(QMessageBox::Cancel);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            connect(box, &QMessageBox::finished, this, [this](int button) {
+                if (button == QMessageBox::Discard)
+                    events->set()->discardUnsaved();
+            });
+            box->open();
+        });
+        discard->setObjectName(QStringLiteral("discardUnsavedAction"));
         QAction *stop =
             contextMenu->addAction(tr("&Stop connecting"), connection, &ConnectionWorkflow::cancel);
         stop->setObjectName(QStringLiteral("stopConnectingAction"));
@@ -530,6 +552,10 @@ void Calendar::contextMenuEvent(QContextMenuEvent *event)
         ->setEnabled(events->hasSources());
     contextMenu->findChild<QAction *>(QStringLiteral("stopConnectingAction"))
         ->setVisible(!connection->pendingTarget().isEmpty());
+    // Changes kept to be sent later, once there are some.
+    const bool unsaved = !events->set()->unsaved().isEmpty();
+    contextMenu->findChild<QAction *>(QStringLiteral("retryUnsavedAction"))->setVisible(unsaved);
+    contextMenu->findChild<QAction *>(QStringLiteral("discardUnsavedAction"))->setVisible(unsaved);
     contextMenu->popup(event->globalPos());
 }
 

@@ -2,8 +2,8 @@
 
 #include <QDate>
 #include <QElapsedTimer>
-#include <QRect>
 #include <QFrame>
+#include <QRect>
 
 #include "model/event.h"
 

@@ -479,8 +479,8 @@ void DaysTable::setUndo(const QString &what)
 
 void DaysTable::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    const int day = event->button() == Qt::LeftButton ? dayIndexAt(event->position().toPoint())
-                                                       : -1;
+    const int day =
+        event->button() == Qt::LeftButton ? dayIndexAt(event->position().toPoint()) : -1;
     if (day >= 0 && firstShownDay.isValid()) {
         pressedDay = -1;
         emit newEventRequested(firstShownDay.addDays(day));

@@ -89,8 +89,8 @@ EventForm *EventWriting::open(const Event &event)
         shown.calendarKey = key;
         shown.allDay = !event.time().isValid();
         shown.start = QDateTime(event.spanFirst(), shown.allDay ? QTime(0, 0) : event.time());
-        shown.end = shown.allDay ? QDateTime(event.spanLast(), QTime(0, 0))
-                                 : shown.start.addSecs(60 * 60);
+        shown.end =
+            shown.allDay ? QDateTime(event.spanLast(), QTime(0, 0)) : shown.start.addSecs(60 * 60);
         form->setDraft(shown);
         form->setReadOnly(event.uid().isEmpty() || !set->writeProblem(key).isEmpty()
                               ? set->writeProblem(key)
@@ -290,14 +290,14 @@ void EventWriting::showConflict(const EventWrite &result, const Sent &write)
         QStringList lines{draft.title};
         if (draft.allDay) {
             lines << (draft.end.date() > draft.start.date()
-                          ? tr("%1 to %2").arg(locale.toString(draft.start.date(),
-                                                               QLocale::ShortFormat),
-                                               locale.toString(draft.end.date(),
-                                                               QLocale::ShortFormat))
+                          ? tr("%1 to %2")
+                                .arg(locale.toString(draft.start.date(), QLocale::ShortFormat),
+                                     locale.toString(draft.end.date(), QLocale::ShortFormat))
                           : locale.toString(draft.start.date(), QLocale::ShortFormat));
         } else {
-            lines << tr("%1 to %2").arg(locale.toString(draft.start, QLocale::ShortFormat),
-                                        locale.toString(draft.end, QLocale::ShortFormat));
+            lines << tr("%1 to %2")
+                         .arg(locale.toString(draft.start, QLocale::ShortFormat),
+                              locale.toString(draft.end, QLocale::ShortFormat));
         }
         if (!draft.location.isEmpty())
             lines << draft.location;
@@ -307,8 +307,8 @@ void EventWriting::showConflict(const EventWrite &result, const Sent &write)
     };
     const bool removal = write.change.kind == EventChange::Kind::Remove ||
                          write.change.kind == EventChange::Kind::RemoveOccurrence;
-    const QString title = write.change.before.title.isEmpty() ? write.change.draft.title
-                                                              : write.change.before.title;
+    const QString title =
+        write.change.before.title.isEmpty() ? write.change.draft.title : write.change.before.title;
     auto *dialog = new QDialog(window);
     dialog->setObjectName(QStringLiteral("conflictDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -332,8 +332,7 @@ void EventWriting::showConflict(const EventWrite &result, const Sent &write)
         plainLabel(result.serverRemoved ? tr("(removed)") : describe(result.server), dialog);
     theirs->setObjectName(QStringLiteral("theirs"));
     theirs->setAccessibleName(tr("In the calendar now"));
-    QLabel *mine =
-        plainLabel(removal ? tr("(removed)") : describe(write.change.draft), dialog);
+    QLabel *mine = plainLabel(removal ? tr("(removed)") : describe(write.change.draft), dialog);
     mine->setObjectName(QStringLiteral("mine"));
     mine->setAccessibleName(tr("Yours"));
     sides->addWidget(theirsHeading, 0, 0);
@@ -344,8 +343,7 @@ void EventWriting::showConflict(const EventWrite &result, const Sent &write)
     auto *buttons = new QDialogButtonBox(dialog);
     QPushButton *keepMine = buttons->addButton(tr("&Keep mine"), QDialogButtonBox::AcceptRole);
     keepMine->setObjectName(QStringLiteral("keepMine"));
-    QPushButton *takeTheirs =
-        buttons->addButton(tr("&Take theirs"), QDialogButtonBox::RejectRole);
+    QPushButton *takeTheirs = buttons->addButton(tr("&Take theirs"), QDialogButtonBox::RejectRole);
     takeTheirs->setObjectName(QStringLiteral("takeTheirs"));
     takeTheirs->setDefault(true);
     layout->addWidget(buttons);
@@ -353,9 +351,8 @@ void EventWriting::showConflict(const EventWrite &result, const Sent &write)
     connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     // Closed without a choice, the calendar's version stays: nothing is written unseen.
-    connect(dialog, &QDialog::finished, this, [this, number](int outcome) {
-        set->resolve(number, outcome == QDialog::Accepted);
-    });
+    connect(dialog, &QDialog::finished, this,
+            [this, number](int outcome) { set->resolve(number, outcome == QDialog::Accepted); });
     dialog->open();
 }
 

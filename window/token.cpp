@@ -162,6 +162,8 @@ QString Token::eventsToolTip() const
         QString title = event.title();
         if (event.time().isValid())
             title = locale.toString(event.time(), QLocale::ShortFormat) + QLatin1Char(' ') + title;
+        if (event.isPending())
+            title = tr("%1 (not yet saved)").arg(title);
         // Titles are plain text from the feed; escape them so they show as written.
         QString item = title.toHtmlEscaped();
         // The calendar is named where several are shown, each with its colour.

@@ -53,8 +53,7 @@ public:
     std::optional<EventDraft> draftOf(const QString &calendarAddress, const QString &uid,
                                       const QDateTime &occurrence) const override;
     bool isOrganisedByOthers(const QString &calendarAddress, const QString &uid) const override;
-    void write(const QString &calendarAddress, const EventChange &change,
-               quint64 number) override;
+    void write(const QString &calendarAddress, const EventChange &change, quint64 number) override;
 
 public slots:
     void start() override;

@@ -1,13 +1,19 @@
+#include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
+
+#include <csignal>
 
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
 #include "calendars/calendarset.h"
 #include "settings/settings.h"
+#include "sources/caldav/caldavoutbox.h"
 #include "support/radicaleserver.h"
 #include "tests/support/contrast.h"
 #include "tests/support/settingsfile.h"
@@ -85,6 +91,7 @@ private slots:
     void onlyWritableCalendarsAreOffered();
     void fileWritesShowAtOnceAndKeepTheRest();
     void accountWritesReachTheServer();
+    void outboxOutlivesAKill();
 
 private:
     // The set's answer for the page once `done` holds for it.
@@ -523,15 +530,14 @@ void TestCalendarSet::onlyWritableCalendarsAreOffered()
 void TestCalendarSet::fileWritesShowAtOnceAndKeepTheRest()
 {
     const QString path = folder.filePath(QStringLiteral("home.ics"));
-    const QByteArray before =
-        calendar("X-WR-CALNAME:Home\r\nX-ODD;P=1:kept as is\r\n",
-                 {allDay("20260310", "Sprint") + "X-MINE:odd\r\n", timed("20260311T080000", "Gym")});
+    const QByteArray before = calendar(
+        "X-WR-CALNAME:Home\r\nX-ODD;P=1:kept as is\r\n",
+        {allDay("20260310", "Sprint") + "X-MINE:odd\r\n", timed("20260311T080000", "Gym")});
     QVERIFY(writeFile(path, before));
-    useSettingsFile(
-        QStringLiteral("[Source]\nTimedEvents=true\n[Sources]\nsize=1\n1\\Kind=ical\n"
-                       "1\\Address=%1\n")
-            .arg(path)
-            .toUtf8());
+    useSettingsFile(QStringLiteral("[Source]\nTimedEvents=true\n[Sources]\nsize=1\n1\\Kind=ical\n"
+                                   "1\\Address=%1\n")
+                        .arg(path)
+                        .toUtf8());
     CalendarList list;
     CalendarSet set(&list);
     set.start();
@@ -539,8 +545,8 @@ void TestCalendarSet::fileWritesShowAtOnceAndKeepTheRest()
     const QString key = list.entries().at(0).key;
 
     EventList shownNow;
-    const QMetaObject::Connection watch = connect(
-        &set, &EventSource::eventsAvailable, this, [&](const EventList &e) { shownNow = e; });
+    const QMetaObject::Connection watch = connect(&set, &EventSource::eventsAvailable, this,
+                                                  [&](const EventList &e) { shownNow = e; });
     QSignalSpy written(&set, &EventSource::written);
     set.write(key, created(QStringLiteral("Dentist"), QDateTime(QDate(2026, 3, 12), QTime(15, 0))),
               set.nextWriteNumber());
@@ -566,8 +572,8 @@ void TestCalendarSet::fileWritesShowAtOnceAndKeepTheRest()
     });
     const Event *dentist = find(read, QStringLiteral("Dentist"));
     QVERIFY(dentist && !dentist->uid().isEmpty());
-    const std::optional<EventDraft> draft = set.draftOf(dentist->calendarKey(), dentist->uid(),
-                                                        dentist->occurrence());
+    const std::optional<EventDraft> draft =
+        set.draftOf(dentist->calendarKey(), dentist->uid(), dentist->occurrence());
     QVERIFY(draft);
     QCOMPARE(draft->title, QStringLiteral("Dentist"));
     QCOMPARE(draft->start, QDateTime(QDate(2026, 3, 12), QTime(15, 0)));
@@ -578,8 +584,8 @@ void TestCalendarSet::fileWritesShowAtOnceAndKeepTheRest()
     removal.uid = dentist->uid();
     removal.before = *draft;
     shownNow.clear();
-    const QMetaObject::Connection again = connect(
-        &set, &EventSource::eventsAvailable, this, [&](const EventList &e) { shownNow = e; });
+    const QMetaObject::Connection again = connect(&set, &EventSource::eventsAvailable, this,
+                                                  [&](const EventList &e) { shownNow = e; });
     set.write(key, removal, set.nextWriteNumber());
     disconnect(again);
     QCOMPARE(shownNow.size(), 2);
@@ -602,15 +608,14 @@ void TestCalendarSet::accountWritesReachTheServer()
     QVERIFY2(radicale.addUser(user, secret, &why) && radicale.start(&why), qPrintable(why));
     const QString path = QStringLiteral("/bob@example.org/work/");
     QVERIFY(radicale.makeCalendar(user, secret, path, QStringLiteral("Work")));
-    QVERIFY(radicale.put(user, secret, path + QStringLiteral("invite.ics"),
-                         calendar("", {allDay("20260310", "Invite") +
-                                       "ORGANIZER:mailto:carol@example.org\r\n"
-                                       "ATTENDEE:mailto:bob@example.org\r\n"})));
-    useSettingsFile(
-        QStringLiteral("[Source]\nTimedEvents=true\n[Sources]\nsize=1\n1\\Kind=caldav\n"
-                       "1\\Address=%1\n1\\Username=%2\n1\\IsRemembered=true\n")
-            .arg(radicale.url().toString(), user)
-            .toUtf8());
+    QVERIFY(radicale.put(
+        user, secret, path + QStringLiteral("invite.ics"),
+        calendar("", {allDay("20260310", "Invite") + "ORGANIZER:mailto:carol@example.org\r\n"
+                                                     "ATTENDEE:mailto:bob@example.org\r\n"})));
+    useSettingsFile(QStringLiteral("[Source]\nTimedEvents=true\n[Sources]\nsize=1\n1\\Kind=caldav\n"
+                                   "1\\Address=%1\n1\\Username=%2\n1\\IsRemembered=true\n")
+                        .arg(radicale.url().toString(), user)
+                        .toUtf8());
     QVERIFY(Settings::setSealedPassword(QStringLiteral("Sources/1/Password"), secret));
     CalendarList list;
     CalendarSet set(&list);
@@ -649,8 +654,8 @@ void TestCalendarSet::accountWritesReachTheServer()
         "\r\nDTSTAMP:20260301T000000Z\r\nDTSTART:20260312T150000\r\n"
         "DTEND:20260312T160000\r\nSUMMARY:Dentist (moved by Ann)\r\nEND:VEVENT\r\n"
         "END:VCALENDAR\r\n";
-    const int status = radicale.send("PUT", resource, user, secret, theirs,
-                                     "text/calendar; charset=utf-8");
+    const int status =
+        radicale.send("PUT", resource, user, secret, theirs, "text/calendar; charset=utf-8");
     QVERIFY2(status == 204 || status == 201, qPrintable(QString::number(status)));
     EventChange change;
     change.kind = EventChange::Kind::Change;
@@ -677,5 +682,132 @@ void TestCalendarSet::accountWritesReachTheServer()
     QCOMPARE(kept->location, QStringLiteral("Main Street 1"));
 }
 
-QTEST_MAIN(TestCalendarSet)
+// The program's side of the outbox test, run as a child of the suite: it
+// shows the account of the settings, says "ready" once its calendar is
+// known, adds an event when told (the server stopped by then), says
+// "queued" once the change waits in the outbox, and waits to be killed.
+int outboxChild()
+{
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    set.requestEvents(first, last);
+    QString key;
+    const bool known = QTest::qWaitFor(
+        [&] {
+            for (const CalendarSet::Writable &calendar : set.writableCalendars()) {
+                if (calendar.key.contains(QLatin1Char('\n')) && calendar.readOnlyReason.isEmpty())
+                    key = calendar.key;
+            }
+            return !key.isEmpty();
+        },
+        20000);
+    if (!known)
+        return 2;
+    QTextStream out(stdout);
+    out << "ready" << Qt::endl;
+    QTextStream in(stdin);
+    if (in.readLine() != QLatin1String("go"))
+        return 3;
+    bool waiting = false;
+    QObject::connect(&set, &EventSource::written, [&waiting](const EventWrite &result) {
+        waiting = result.status == EventWrite::Status::Waiting;
+    });
+    EventList shownNow;
+    QObject::connect(&set, &EventSource::eventsAvailable,
+                     [&shownNow](const EventList &events) { shownNow = events; });
+    set.write(key, created(QStringLiteral("Offline"), QDateTime(QDate(2026, 3, 12), QTime(9, 0))),
+              set.nextWriteNumber());
+    if (!QTest::qWaitFor([&waiting] { return waiting; }, 30000))
+        return 4;
+    // On the grid, and in the connect button's summary, as not yet saved.
+    const Event *shown = find(shownNow, QStringLiteral("Offline"));
+    if (!shown || !shown->isPending() ||
+        !set.summary().contains(QLatin1String("1 change not yet saved")))
+        return 6;
+    out << "queued" << Qt::endl;
+    QTest::qWait(600000);
+    return 5;
+}
+
+// A change made while the server cannot be reached waits on disk, for the
+// owner only, shown as not yet saved; the program killed (SIGKILL) and
+// started again once the server is back sends it, once.
+void TestCalendarSet::outboxOutlivesAKill()
+{
+    QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
+    const QString user = QStringLiteral("bob");
+    const QString secret = QStringLiteral("bob-pass");
+    QVERIFY2(radicale.addUser(user, secret, &why) && radicale.start(&why), qPrintable(why));
+    const QString path = QStringLiteral("/bob/work/");
+    QVERIFY(radicale.makeCalendar(user, secret, path, QStringLiteral("Work")));
+    useSettingsFile(QStringLiteral("[Source]\nTimedEvents=true\n[Sources]\nsize=1\n"
+                                   "1\\Kind=caldav\n1\\Address=%1\n"
+                                   "1\\Username=bob\n1\\IsRemembered=true\n")
+                        .arg(radicale.url().toString())
+                        .toUtf8());
+    QVERIFY(Settings::setSealedPassword(QStringLiteral("Sources/1/Password"), secret));
+    // The child reads the settings from the file.
+    settings.sync();
+    const QString outboxPath = CalDavOutbox(radicale.url(), user).fileName();
+    QFile::remove(outboxPath);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DATEWICK_OUTBOX_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    const auto said = [&child](const QByteArray &word) {
+        QByteArray heard;
+        while (!heard.contains(word)) {
+            if (!child.waitForReadyRead(30000))
+                return false;
+            heard += child.readAllStandardOutput();
+        }
+        return true;
+    };
+    QVERIFY(said("ready"));
+    radicale.stop();
+    child.write("go\n");
+    QVERIFY(said("queued"));
+    QVERIFY(QFile::exists(outboxPath));
+    QCOMPARE(QFile::permissions(outboxPath) &
+                 ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser | QFile::ReadOwner |
+                   QFile::WriteOwner | QFile::ExeOwner),
+             QFileDevice::Permissions());
+    ::kill(pid_t(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    QVERIFY2(radicale.start(&why), qPrintable(why));
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    // Shown from the outbox, not yet saved, then as the server has it.
+    const EventList sent = waitForPage(set, [](const EventList &events) {
+        const Event *offline = find(events, QStringLiteral("Offline"));
+        return offline && !offline->isPending();
+    });
+    const Event *offline = find(sent, QStringLiteral("Offline"));
+    QVERIFY(offline && !offline->isPending());
+    QCOMPARE(radicale.get(user, secret, path).count("SUMMARY:Offline"), 1);
+    QTRY_VERIFY(set.unsaved().isEmpty());
+    QVERIFY(!QFile::exists(outboxPath));
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("DATEWICK_OUTBOX_CHILD"))
+        return outboxChild();
+    TestCalendarSet test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_calendarset.moc"

@@ -643,12 +643,12 @@ void TestEventEditor::eachMarkOpensItsOwnOccurrence_data()
                             "BEGIN:DAYLIGHT\r\nDTSTART:19700308T020000\r\n"
                             "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\nTZOFFSETFROM:-0500\r\n"
                             "TZOFFSETTO:-0400\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
-    QTest::newRow("single event")
-        << QByteArray(head +
-                      "BEGIN:VEVENT\r\nUID:one\r\nDTSTAMP:20240101T000000Z\r\n"
-                      "DTSTART:20240305T090000Z\r\nDTEND:20240305T100000Z\r\n"
-                      "SUMMARY:Talk\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
-        << QDate(2024, 3, 5) << QStringList{"2024-03-05|10:00|Opened"};
+    QTest::newRow("single event") << QByteArray(
+                                         head +
+                                         "BEGIN:VEVENT\r\nUID:one\r\nDTSTAMP:20240101T000000Z\r\n"
+                                         "DTSTART:20240305T090000Z\r\nDTEND:20240305T100000Z\r\n"
+                                         "SUMMARY:Talk\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                                  << QDate(2024, 3, 5) << QStringList{"2024-03-05|10:00|Opened"};
     QTest::newRow("zoned weekly series")
         << QByteArray(head + zone +
                       "BEGIN:VEVENT\r\nUID:weekly\r\nDTSTAMP:20240101T000000Z\r\n"
@@ -656,13 +656,11 @@ void TestEventEditor::eachMarkOpensItsOwnOccurrence_data()
                       "RRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:Talk\r\nEND:VEVENT\r\n"
                       "END:VCALENDAR\r\n")
         << QDate(2024, 3, 6)
-        << QStringList{"2024-03-06|00:00|Opened", "2024-03-12|23:00|Talk",
-                       "2024-03-19|23:00|Talk"};
+        << QStringList{"2024-03-06|00:00|Opened", "2024-03-12|23:00|Talk", "2024-03-19|23:00|Talk"};
     QTest::newRow("all-day series")
-        << QByteArray(head +
-                      "BEGIN:VEVENT\r\nUID:daily\r\nDTSTAMP:20240101T000000Z\r\n"
-                      "DTSTART;VALUE=DATE:20240304\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
-                      "SUMMARY:Talk\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+        << QByteArray(head + "BEGIN:VEVENT\r\nUID:daily\r\nDTSTAMP:20240101T000000Z\r\n"
+                             "DTSTART;VALUE=DATE:20240304\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+                             "SUMMARY:Talk\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
         << QDate(2024, 3, 5)
         << QStringList{"2024-03-04|Talk", "2024-03-05|Opened", "2024-03-06|Talk"};
     QTest::newRow("override moved to another day")
@@ -674,8 +672,7 @@ void TestEventEditor::eachMarkOpensItsOwnOccurrence_data()
                       "RECURRENCE-ID;TZID=America/New_York:20240312T080000\r\n"
                       "DTSTART;TZID=America/New_York:20240314T080000\r\nDURATION:PT1H\r\n"
                       "SUMMARY:Talk moved\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
-        << QDate(2024, 3, 14)
-        << QStringList{"2024-03-05|14:00|Talk", "2024-03-14|13:00|Opened"};
+        << QDate(2024, 3, 14) << QStringList{"2024-03-05|14:00|Talk", "2024-03-14|13:00|Opened"};
 }
 
 void TestEventEditor::eachMarkOpensItsOwnOccurrence()

@@ -214,7 +214,8 @@ void TestEventWriting::newEventFromTheWindow()
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
                                     window->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(window, &menuEvent);
-        QAction *action = window->contextMenu->findChild<QAction *>(QStringLiteral("newEventAction"));
+        QAction *action =
+            window->contextMenu->findChild<QAction *>(QStringLiteral("newEventAction"));
         QVERIFY(action);
         window->contextMenu->hide();
         action->trigger();

@@ -29,8 +29,8 @@ public:
     // Before start().
     bool addUser(const QString &name, const QString &password, QString *why);
 
-    // Starts the server and waits until it answers; false (with why) when
-    // Radicale or htpasswd are missing or it does not come up.
+    // Starts the server (again after stop(): on the same port) and waits until it answers; false
+    // (with why) when Radicale or htpasswd are missing or it does not come up.
     bool start(QString *why);
     void stop();
 
@@ -48,6 +48,8 @@ public:
                       const QList<QByteArray> &components = {QByteArrayLiteral("VEVENT")});
     bool put(const QString &user, const QString &password, const QString &path,
              const QByteArray &icalendar);
+    // The body of a GET as `user` (of a calendar collection: all its events).
+    QByteArray get(const QString &user, const QString &password, const QString &path);
 
     // Requests with this method that reached the server since the last
     // markLog(), optionally only those whose path starts with `pathPrefix`.
