@@ -61,10 +61,8 @@ int main(int argc, char *argv[])
         return 0;
     calendar.show();
     SettingsWarning::showOnce(&calendar);
-    // Only once the window is up: showing it already runs queued work (it is a
-    // splash screen), and a start-up login must follow the window, not hold it up.
-    // From the event loop, so loading the sources module does not hold it up
-    // either.
-    QTimer::singleShot(0, &calendar, &Calendar::startSource);
+    // Only once the window's first frame is painted: loading the sources module
+    // and starting the calendars must follow the window, not hold it up.
+    calendar.startSourceAfterFirstFrame();
     return application.exec();
 }

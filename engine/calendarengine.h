@@ -33,6 +33,8 @@ public:
     // when it was left behind. Called at quit by itself.
     bool stop();
     bool isStopped() const { return stopped; }
+    // Whether the worker still has months to make ready in a quiet moment.
+    bool hasIdleWork() const { return worker && worker->idleWork; }
 
     // For EngineClient.
     quint64 attach(EngineClient *client);

@@ -2,10 +2,22 @@
 
 #include "engine/calendarengine.h"
 
+#include <cstdlib>
+
 namespace {
 
-// Pages kept per client: what paging back and forth over a few years needs.
+// Pages kept per client, at most, and only those this many months around the
+// page asked last: paging back and forth near it is answered at once, and
+// what paging far away answered is let go.
 const int keptPages = 48;
+const int keptMonths = 14;
+
+// The month a page shows (its first row holds the 1st), counted from year 0.
+int monthOf(const QDate &first)
+{
+    const QDate shown = first.addDays(6);
+    return shown.year() * 12 + shown.month();
+}
 
 } // namespace
 
@@ -128,6 +140,10 @@ void EngineClient::keep(const Key &key, const EventList &events)
         }
     }
     known.append({key, events});
+    const int around = monthOf(lastFirst.isValid() ? lastFirst : key.first);
+    known.removeIf([around](const std::pair<Key, EventList> &page) {
+        return std::abs(monthOf(page.first.first) - around) > keptMonths;
+    });
     while (known.size() > keptPages)
         known.removeFirst();
 }

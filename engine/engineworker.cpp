@@ -8,16 +8,32 @@
 
 #include "model/calendardata.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // How far around the page shown the models are made ready, in months: first the
-// nearer stretch, then the further one. Memory grows with the further one (about
-// 8 MiB for 5,000 weekly and monthly series over its seven years).
-constexpr int nearMonths = 12;
-constexpr int readyMonths = 36;
-// And what they keep beyond it, so that paging back and forth does not work the
-// same months out again.
-constexpr int keptMonths = readyMonths + 6;
+// nearer stretch, then the further one, which is also all they keep (about
+// 3 MiB for 5,000 weekly and monthly series over its 29 months), so that
+// paging far away and back leaves the engine no larger than it was.
+constexpr int nearMonths = 3;
+constexpr int keptMonths = 14;
+// The months further than the pages next to the one shown wait until the
+// window has been up this long and no page or calendar was asked for this
+// long: the start and quick paging get the machine to themselves.
+constexpr int holdOffMilliseconds = 3000;
+constexpr int quietMilliseconds = 1000;
+
+// glibc keeps what the models let go for later, in the heaps of the threads
+// that used it: given back, the process shrinks to what it holds.
+void giveBackMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 } // namespace
 
@@ -31,6 +47,7 @@ void EngineWorker::load(quint64 clientId, quint64 set, quint64 number,
 {
     if (quitting)
         return;
+    lastActivity.start();
     Client &client = clients[clientId];
     auto fresh = std::make_unique<CalendarData>();
     fresh->setStopFlag(&quitting);
@@ -100,6 +117,9 @@ void EngineWorker::forgetClient(quint64 clientId)
 void EngineWorker::ask(quint64 clientId, quint64 number, const QList<quint64> &sets,
                        const Page &page, bool timed)
 {
+    if (!firstAsk.isValid())
+        firstAsk.start();
+    lastActivity.start();
     Client &client = clients[clientId];
     // Only the latest ask counts: the pages asked before it nobody waits for.
     client.hasAsk = true;
@@ -118,10 +138,11 @@ void EngineWorker::askAhead(quint64 clientId, const QList<quint64> &sets, const 
     for (const Page &page : pages)
         client.ahead.append({0, sets, page, timed});
     // Nearest first. A stretch already made ready costs a look at each series.
-    for (const int months : {nearMonths, readyMonths})
+    for (const int months : {nearMonths, keptMonths})
         client.ready.append(
             {0, sets, {shifted(around, -months).first, shifted(around, months).last}, timed});
     client.keep = {shifted(around, -keptMonths).first, shifted(around, keptMonths).last};
+    idleWork = true;
     schedule();
 }
 
@@ -160,6 +181,24 @@ void EngineWorker::work()
             return;
         }
     }
+    bool waiting = false;
+    for (auto &[id, client] : clients)
+        waiting = waiting || !client.ready.isEmpty();
+    if (!waiting) {
+        idleWork = false;
+        return;
+    }
+    const qint64 wait = idleWait();
+    if (wait > 0) {
+        if (!idleTimerArmed) {
+            idleTimerArmed = true;
+            QTimer::singleShot(int(wait), this, [this] {
+                idleTimerArmed = false;
+                schedule();
+            });
+        }
+        return;
+    }
     for (auto &[id, client] : clients) {
         if (!client.ready.isEmpty()) {
             if (makeReady(client, client.ready.first())) {
@@ -167,12 +206,21 @@ void EngineWorker::work()
                 if (client.ready.isEmpty()) {
                     for (const auto &[set, data] : client.sets)
                         data->keepWithin(client.keep.first, client.keep.last);
+                    giveBackMemory();
                 }
             }
             schedule();
             return;
         }
     }
+}
+
+qint64 EngineWorker::idleWait() const
+{
+    if (!firstAsk.isValid())
+        return holdOffMilliseconds;
+    return std::max({qint64(0), holdOffMilliseconds - firstAsk.elapsed(),
+                     quietMilliseconds - lastActivity.elapsed()});
 }
 
 bool EngineWorker::makeReady(Client &client, const Ask &ask)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -43,6 +44,9 @@ public:
     // Raised from the window's thread with every ask and load: the page being
     // worked out is put back, so what was asked last comes first.
     std::atomic_bool interrupt{false};
+    // Whether months are still to be made ready around a page shown: work
+    // that waits for a quiet moment.
+    std::atomic_bool idleWork{false};
 
     // The page `months` months away from `page` (a six-week grid starting on
     // the same weekday).
@@ -60,8 +64,10 @@ public:
     void askAlarms(quint64 client, quint64 number, const QList<quint64> &sets,
                    const QDateTime &from, const QDateTime &to, int defaultLeadMinutes);
     // Replaces the pages this client wants worked out ahead: `pages`, sent
-    // back, and the months further around `around`, only made ready in the
-    // models (what they keep further away is let go once that is done).
+    // back at once, and the months further around `around`, only made ready
+    // in the models once the window has been up a while and nothing was
+    // asked for a moment (what they keep further away is let go then, and
+    // the memory it took given back).
     void askAhead(quint64 client, const QList<quint64> &sets, const Page &around,
                   const QList<Page> &pages, bool timed);
 
@@ -100,6 +106,8 @@ private:
 
     void schedule();
     void work();
+    // How long the months further around must still wait, in milliseconds.
+    qint64 idleWait() const;
     // False when it was interrupted and nothing came of it.
     bool answer(quint64 clientId, Client &client, const Ask &ask);
     // False when it was cut short: asked again, it goes on.
@@ -111,4 +119,7 @@ private:
 
     std::map<quint64, Client> clients;
     bool scheduled = false;
+    bool idleTimerArmed = false;
+    QElapsedTimer firstAsk;
+    QElapsedTimer lastActivity;
 };

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -196,13 +197,17 @@ bool X11Pinning::nativeEventFilter(const QByteArray &eventType, void *message, q
             }
         } else if (notify->atom == atoms.opacity &&
                    std::find(frames.begin(), frames.end(), notify->window) != frames.end()) {
+            if (ownFrameChanges > 0) {
+                --ownFrameChanges;
+                break;
+            }
             // A window manager that writes its own value on its frame (Fluxbox
             // does at every focus change) would leave the gadget opaque.
             const std::optional<Property> ours = property(c, window, atoms.opacity);
             const std::optional<Property> theirs = property(c, notify->window, atoms.opacity);
             if ((ours ? ours->values : std::vector<quint32>()) !=
                 (theirs ? theirs->values : std::vector<quint32>()))
-                copyOpacityToFrames();
+                copyOpacityToFrames(true);
         }
         break;
     }
@@ -219,7 +224,8 @@ bool X11Pinning::nativeEventFilter(const QByteArray &eventType, void *message, q
     case XCB_REPARENT_NOTIFY:
         if (static_cast<const xcb_reparent_notify_event_t *>(message)->window == window) {
             findFrames();
-            copyOpacityToFrames();
+            ownFrameChanges = 0;
+            copyOpacityToFrames(true);
         }
         break;
     default:
@@ -318,17 +324,34 @@ void X11Pinning::findFrames()
     }
 }
 
-void X11Pinning::copyOpacityToFrames()
+void X11Pinning::copyOpacityToFrames(bool readBack)
 {
     xcb_connection_t *c = connection();
     if (!c || frames.empty())
         return;
     const xcb_atom_t opacity = atomsOf(c).opacity;
-    const std::optional<Property> ours = property(c, window, opacity);
-    for (const xcb_window_t frame : frames) {
+    std::optional<quint32> value;
+    const QWindow *handle = gadget ? gadget->windowHandle() : nullptr;
+    if (readBack || !handle) {
+        const std::optional<Property> ours = property(c, window, opacity);
         if (ours && !ours->values.empty())
+            value = ours->values.front();
+    } else {
+        // As Qt writes it for the window (the widget keeps it in 255 steps only).
+        value = quint32(qRound64(qBound(0.0, handle->opacity(), 1.0) * 0xffffffff));
+    }
+    // Each step of a fade comes here once: the frames are told only what changed.
+    if (!readBack && framesGiven && value == framesOpacity)
+        return;
+    // The frames tell of each change as of anyone's: those of ours are let pass.
+    if (value || (framesGiven && framesOpacity))
+        ownFrameChanges += int(frames.size());
+    framesGiven = true;
+    framesOpacity = value;
+    for (const xcb_window_t frame : frames) {
+        if (value)
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, frame, opacity, XCB_ATOM_CARDINAL, 32, 1,
-                                ours->values.data());
+                                &*value);
         else
             xcb_delete_property(c, frame, opacity);
     }

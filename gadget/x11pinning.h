@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QTimer>
 
+#include <optional>
 #include <vector>
 
 class QScreen;
@@ -53,13 +54,21 @@ private:
     void finishRemanage();
     // The window manager's frames around the window, up to the root.
     void findFrames();
-    void copyOpacityToFrames();
+    // Gives the frames the window's opacity: the one the gadget set (a fade's
+    // step needs no question to the X server), or with `readBack` the one the
+    // window carries.
+    void copyOpacityToFrames(bool readBack = false);
 
     QPointer<QWidget> gadget;
     unsigned window;
     unsigned root;
     void (*desktopShown)();
     std::vector<unsigned> frames;
+    // The opacity the frames were last given, as the property's value (none: opaque).
+    std::optional<quint32> framesOpacity;
+    bool framesGiven = false;
+    // Property changes of the frames that are our own writes, still to come.
+    int ownFrameChanges = 0;
     std::vector<unsigned> madeTypes;
     QTimer settle;
     QTimer withdrawal;

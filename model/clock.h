@@ -17,6 +17,8 @@ public:
     // From now on now() answers `moment`; an invalid moment goes back to the
     // system clock.
     static void set(const QDateTime &moment);
+    // Whether now() answers a moment set, not the system clock.
+    static bool isFixed() { return fixed.isValid(); }
 
 private:
     static QDateTime fixed;

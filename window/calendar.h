@@ -6,8 +6,10 @@
 #include <QTimer>
 
 #include "gadget/gadget.h"
+#include "window/minutetimer.h"
 
 class Button;
+class CalendarHeader;
 class CalendarsDialog;
 class ConnectionWorkflow;
 class DaysTable;
@@ -35,10 +37,15 @@ public:
     // calendar address's cached copy and fetch. It returns at once; what
     // waits runs from the event loop.
     void startSource();
+    // The same once the window's first frame is painted (or, should none
+    // come because the window is not on screen, a second on): the calendars'
+    // start never holds up the window.
+    void startSourceAfterFirstFrame();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -52,10 +59,8 @@ protected slots:
     void updateDisplay();
     void goToPrevMonth();
     void goToNextMonth();
-    void showMonths();
-    void showYears();
-    void goToMonth();
-    void goToYear();
+    // A month (1 to 12) of the year shown.
+    void goToMonth(int month);
     void goToToday();
     void showConnect();
     void showCalendars();
@@ -66,20 +71,16 @@ protected slots:
     void applyReminderPreferences();
 
 protected:
+    CalendarHeader *header = nullptr;
     DaysTable *daysTable = nullptr;
     Button *currentButton = nullptr;
-    Button *nextMonthButton = nullptr;
-    Button *prevMonthButton = nullptr;
-    Button *monthButton = nullptr;
-    Button *yearButton = nullptr;
     Button *connectButton = nullptr;
     Button *aboutButton = nullptr;
-    QMenu *monthsMenu = nullptr;
-    QMenu *yearsMenu = nullptr;
     QMenu *contextMenu = nullptr;
     PreferencesDialog *preferencesDialog = nullptr;
     CalendarsDialog *calendarsDialog = nullptr;
-    QTimer timer;
+    // The clock line's: once a minute, on the minute, and at a set clock.
+    MinuteTimer minute;
     QDate currentDate;
     QTime currentTime;
     QDate displayedDate;
@@ -97,14 +98,16 @@ private:
     void moveFocus(int days);
     // Sets the text size for the window's size, as large as fits.
     void scaleFonts();
+    // Moves `dialog`, about to be shown, beside the window where the work
+    // area has room, so that its changes show on the window as they are made.
+    void placeBeside(QWidget *dialog) const;
     void applyFontScale(double scale);
     // The window's minimum: its widest texts at the smallest text size.
     QSize smallestSize();
     void ensureMinimumSize();
-    // Runs the clock to the next ten-second mark, so the minute turns on time.
-    void scheduleTick();
     void updateConnectTip();
     void showFetching(bool fetching);
+    void startWaitingSource();
 
     // The connect dialog and what it connects; a child of the window.
     ConnectionWorkflow *connection = nullptr;
@@ -116,9 +119,10 @@ private:
     int wheelRemainder = 0;
     // 1 is the application's font, inherited as it is.
     double fontScale = 1.0;
-    // The side of the button pictures now shown.
+    // The side of the side buttons' pictures now shown.
     int pictureSize = 20;
     bool minimumKnown = false;
+    bool sourceWaitsForFrame = false;
     // The size last asked for, by the settings or a drag of the corner.
     QSize intendedSize;
 };

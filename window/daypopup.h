@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 // The events of one day in a small popup beside its cell: the time of a
@@ -26,7 +27,8 @@ public:
     ~DayPopup() override;
 
     // Lists `events` (those of `date`) and shows the popup beside `cell`, a
-    // rectangle in global coordinates, inside the screen's work area.
+    // rectangle in global coordinates, inside the screen's work area: a list
+    // too long for it scrolls.
     void showEvents(const QDate &date, const EventList &events, const QRect &cell);
     // What "Undo" says; empty: no Undo.
     void setUndo(const QString &what);
@@ -48,7 +50,8 @@ private:
     void showUndo();
 
     QLabel *heading;
-    QWidget *rows = nullptr;
+    // The rows scroll where the day holds more than the screen's height.
+    QScrollArea *scroll;
     QVBoxLayout *layout;
     QWidget *actions;
     QPushButton *undoButton;

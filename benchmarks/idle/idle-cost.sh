@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Idle cost of the running calendar: the CPU time (user + system) the program
 # uses over one minute with no input, once its start-up has settled, and how
-# often its threads woke (context switches). All it should do meanwhile is the
-# ten-second clock tick.
+# often its threads woke (context switches). All it should do meanwhile is
+# turn the clock line's minute.
 #
 #   benchmarks/idle/idle-cost.sh [path/to/datewick] [seconds] [calendar]
 #

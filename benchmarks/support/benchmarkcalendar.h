@@ -14,7 +14,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
+
+#include "engine/calendarengine.h"
 
 namespace BenchmarkCalendar {
 
@@ -85,9 +88,12 @@ inline qint64 engineTicks()
     return -1;
 }
 
-// Until the engine has used no CPU for a while: its idle work is done.
+// Until the engine has no months left to make ready in quiet moments and has
+// used no CPU for a while: its idle work is done.
 inline void waitForIdleEngine()
 {
+    if (!QTest::qWaitFor([] { return !CalendarEngine::instance()->hasIdleWork(); }, 120000))
+        std::fprintf(stderr, "the engine did not finish its idle work\n");
     qint64 before = engineTicks();
     for (int quiet = 0; quiet < 3;) {
         QTest::qWait(100);
@@ -121,6 +127,32 @@ inline QByteArray runChild(const QString &folder, const QString &role)
     if (!child.waitForFinished(600000) || child.exitCode() != 0)
         return QByteArray();
     return child.readAllStandardOutput();
+}
+
+// Writes the calendar files `bodies` into `folder`, with a Settings.ini that
+// lists them (timed events shown, the window at its usual size), and runs the
+// child there as runChild() does.
+inline QByteArray runChildOverFiles(const QString &folder, const QList<QByteArray> &bodies,
+                                    const QString &role)
+{
+    QDir().mkpath(folder + QStringLiteral("/home"));
+    QByteArray list = "[Sources]\nsize=" + QByteArray::number(bodies.size()) + "\n";
+    for (int i = 0; i < bodies.size(); ++i) {
+        const QString path = folder + QStringLiteral("/calendar-%1.ics").arg(i + 1);
+        QFile calendarFile(path);
+        calendarFile.open(QIODevice::WriteOnly);
+        calendarFile.write(bodies.at(i));
+        calendarFile.close();
+        const QByteArray n = QByteArray::number(i + 1);
+        list += n + "\\Kind=ical\n" + n + "\\Address=" + path.toUtf8() + "\n";
+    }
+    QFile settingsFile(folder + QStringLiteral("/Settings.ini"));
+    settingsFile.open(QIODevice::WriteOnly);
+    settingsFile.write("[Calendar]\nPosition=@Point(10 10)\nSize=@Size(350 250)\n"
+                       "[Source]\nTimedEvents=true\n" +
+                       list);
+    settingsFile.close();
+    return runChild(folder, role);
 }
 
 // Adds a child's lines, each a measure's name and its times, to `times`.

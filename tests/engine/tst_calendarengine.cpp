@@ -88,6 +88,7 @@ private slots:
     void onlyTheLatestAskIsAnswered();
     void pagesAroundAreWorkedOutAhead();
     void knownPagesUntilANewBody();
+    void knownPagesStayNearThePageShown();
     void bodyThatDoesNotReadKeepsTheLast();
     void pagingFastNeverShowsStaleMarks();
     // Last: it leaves the worker stuck for the rest of the run.
@@ -159,6 +160,28 @@ void TestCalendarEngine::pagesAroundAreWorkedOutAhead()
     QVERIFY(titlesOf(events).contains(monthTitle(QDate(2025, 3, 1))));
     QTRY_VERIFY(known(client, QDate(2025, 1, 1)));
     QCOMPARE(pages.size(), 1);
+}
+
+void TestCalendarEngine::knownPagesStayNearThePageShown()
+{
+    EngineClient client;
+    QSignalSpy pages(&client, &EngineClient::pageReady);
+    client.load(0, {monthlyCalendar()});
+    for (const QDate &month : {QDate(2025, 1, 1), QDate(2025, 3, 1)}) {
+        QVERIFY(!ask(client, month, false));
+        QVERIFY(pages.wait());
+    }
+    // Far away: what lies more than 14 months from the page shown is let go.
+    QVERIFY(!ask(client, QDate(2026, 5, 1), false));
+    QVERIFY(pages.wait());
+    QVERIFY(known(client, QDate(2026, 5, 1)));
+    QVERIFY(known(client, QDate(2025, 3, 1)));
+    QVERIFY(!known(client, QDate(2025, 1, 1)));
+    // A page kept is still answered at once, and keeps the others near it.
+    EventList events;
+    QVERIFY(ask(client, QDate(2025, 3, 1), false, &events));
+    QVERIFY(titlesOf(events).contains(monthTitle(QDate(2025, 3, 1))));
+    QVERIFY(known(client, QDate(2026, 5, 1)));
 }
 
 void TestCalendarEngine::knownPagesUntilANewBody()

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSequentialAnimationGroup>
 #include <QSignalSpy>
 #include <QTest>
@@ -18,6 +19,9 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <functional>
+
+#include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
 #include "gadget/button.h"
 #include "model/clock.h"
@@ -27,6 +31,7 @@
 #include "sources/eventsource.h"
 #include "tests/support/contrast.h"
 #include "window/calendar.h"
+#include "window/calendarheader.h"
 #include "window/daystable.h"
 #include "window/focusring.h"
 #include "window/token.h"
@@ -41,9 +46,12 @@ public:
     using Calendar::currentDate;
     using Calendar::daysTable;
     using Calendar::displayedDate;
-    using Calendar::monthsMenu;
-    using Calendar::timer;
-    using Calendar::yearsMenu;
+    using Calendar::minute;
+    using Calendar::showCalendars;
+    using Calendar::showPreferences;
+    // The header's menus.
+    QMenu *const monthsMenu = findChild<QMenu *>(QStringLiteral("monthsMenu"));
+    QMenu *const yearsMenu = findChild<QMenu *>(QStringLiteral("yearsMenu"));
 
     void showMonth(const QDate &date)
     {
@@ -95,6 +103,10 @@ private slots:
     void wheel();
     void wheelOverTheHeaderDoesNotPage();
     void clockLine();
+    void clockLineTurnsOnTheMinute_data();
+    void clockLineTurnsOnTheMinute();
+    void calendarsStartAfterTheFirstFrame_data();
+    void calendarsStartAfterTheFirstFrame();
     void namesFollowTheLocale_data();
     void namesFollowTheLocale();
     void dateChangeRedrawsTheGrid_data();
@@ -107,6 +119,8 @@ private slots:
     void storedGeometryOffTheScreen_data();
     void storedGeometryOffTheScreen();
     void aboutBox();
+    void dialogsOpenBesideTheWindow_data();
+    void dialogsOpenBesideTheWindow();
     void geometryRestoredAndStoredAtTheFinalClose();
 
 private:
@@ -219,7 +233,9 @@ void TestCalendar::layout()
     calendar->resize(size);
     QTRY_COMPARE(calendar->size(), size);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        const QRect actual = child<QWidget>(qPrintable(it.key()))->geometry();
+        // In the window's coordinates, whichever row holds it.
+        const QWidget *widget = child<QWidget>(qPrintable(it.key()));
+        const QRect actual(widget->mapTo(calendar, QPoint(0, 0)), widget->size());
         QVERIFY2(actual == it.value(), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
                                                       .arg(it.key())
                                                       .arg(actual.x())
@@ -323,8 +339,8 @@ void TestCalendar::quickClicksDropTheSecondSlide()
 void TestCalendar::menuSlotsNeedAMenuEntry_data()
 {
     QTest::addColumn<QByteArray>("slot");
-    QTest::newRow("goToMonth") << QByteArray("goToMonth");
-    QTest::newRow("goToYear") << QByteArray("goToYear");
+    QTest::newRow("pickMonth") << QByteArray("pickMonth");
+    QTest::newRow("pickYear") << QByteArray("pickYear");
 }
 
 void TestCalendar::menuSlotsNeedAMenuEntry()
@@ -334,7 +350,9 @@ void TestCalendar::menuSlotsNeedAMenuEntry()
     waitForSlide();
     QSignalSpy requests(calendar->daysTable, &DaysTable::requestEvents);
 
-    QVERIFY(QMetaObject::invokeMethod(calendar, slot.constData()));
+    auto *header = calendar->findChild<CalendarHeader *>();
+    QVERIFY(header);
+    QVERIFY(QMetaObject::invokeMethod(header, slot.constData()));
 
     QCOMPARE(calendar->displayedDate, QDate(2011, 7, 4));
     QCOMPARE(requests.count(), 0);
@@ -395,7 +413,7 @@ void TestCalendar::menusPopUpOverTheirButtons()
     QTest::mouseClick(opener, Qt::LeftButton);
 
     QVERIFY(menu->isVisible());
-    QCOMPARE(menu->pos(), calendar->mapToGlobal(opener->pos()));
+    QCOMPARE(menu->pos(), opener->mapToGlobal(QPoint(0, 0)));
     QCOMPARE(menu->activeAction(), nullptr);
     menu->hide();
 }
@@ -949,18 +967,13 @@ void TestCalendar::clockLine()
     clock->clear();
     QVERIFY(QMetaObject::invokeMethod(calendar, "updateCurrent"));
 
-    // The next tick falls just past a ten-second mark, so the minute turns
-    // on the minute, and never more than ten seconds on.
-    QVERIFY(calendar->timer.isActive());
-    QVERIFY(calendar->timer.interval() <= 10001);
-    // Measured from the nearest mark, before or after it: the timer's
-    // remaining time and the clock are read a moment apart, so a tick due
-    // just past a mark can read a few milliseconds short of it.
-    int due =
-        (QTime::currentTime().msecsSinceStartOfDay() + calendar->timer.remainingTime()) % 10000;
-    if (due > 5000)
-        due -= 10000;
-    QVERIFY2(qAbs(due) <= 50, qPrintable(QString::number(due)));
+    // The clock wakes next at the start of the next minute, and not before.
+    QVERIFY(calendar->minute.isActive());
+    const QDateTime due = calendar->minute.due();
+    QCOMPARE(due.time().second(), 0);
+    QCOMPARE(due.time().msec(), 0);
+    const qint64 ahead = QDateTime::currentDateTime().msecsTo(due);
+    QVERIFY2(ahead > 0 && ahead <= 60000, qPrintable(QString::number(ahead)));
 
     // The locale's own long date and short time: in English the 12-hour clock,
     // elsewhere (German, Spanish) the 24-hour one.
@@ -984,6 +997,117 @@ void TestCalendar::clockLine()
             .arg(QRegularExpression::escape(date)));
     QVERIFY2(shape.match(clock->text()).hasMatch(), qPrintable(clock->text()));
     QCOMPARE(calendar->currentDate, today);
+}
+
+void TestCalendar::clockLineTurnsOnTheMinute_data()
+{
+    QTest::addColumn<QDateTime>("before");
+    QTest::addColumn<QDateTime>("after");
+
+    const QDate day(2027, 3, 14);
+    QTest::newRow("a minute") << QDateTime(day, QTime(10, 41, 59, 990))
+                              << QDateTime(day, QTime(10, 42, 0, 1));
+    QTest::newRow("an hour") << QDateTime(day, QTime(10, 59, 59, 990))
+                             << QDateTime(day, QTime(11, 0, 0, 1));
+    QTest::newRow("midnight") << QDateTime(day, QTime(23, 59, 59, 990))
+                              << QDateTime(day.addDays(1), QTime(0, 0, 0, 1));
+    // Whenever the timer comes, it finds the time the clock was set to.
+    QTest::newRow("clock set on") << QDateTime(day, QTime(10, 41, 59, 990))
+                                  << QDateTime(day.addDays(40), QTime(17, 5, 30));
+    QTest::newRow("clock set back")
+        << QDateTime(day, QTime(10, 41, 59, 990)) << QDateTime(day.addDays(-1), QTime(8, 3, 10));
+}
+
+void TestCalendar::clockLineTurnsOnTheMinute()
+{
+    QFETCH(QDateTime, before);
+    QFETCH(QDateTime, after);
+
+    // Wide enough for the whole line.
+    Settings::setCalendarSize(QSize(500, 250));
+    Clock::set(before);
+    restart();
+    Button *clock = child<Button>("currentButton");
+    const QLocale locale = QLocale::system();
+    const auto line = [&](const QDateTime &at) {
+        return locale.toString(at.date(), QLocale::LongFormat) + u' ' +
+               locale.toString(at.time(), QLocale::ShortFormat);
+    };
+    QVERIFY2(clock->text().contains(line(before)), qPrintable(clock->text()));
+    QCOMPARE(
+        calendar->minute.due(),
+        QDateTime(before.date(), QTime(before.time().hour(), before.time().minute())).addSecs(60));
+
+    // The test clock does not run on by itself: moved past the minute, the
+    // timer due then finds it there.
+    QSignalSpy turned(&calendar->minute, &MinuteTimer::turned);
+    Clock::set(after);
+    QVERIFY(turned.wait(5000));
+    QVERIFY2(clock->text().contains(line(after)), qPrintable(clock->text()));
+    QCOMPARE(calendar->currentDate, after.date());
+    // And it is aimed at the minute after the new time.
+    QCOMPARE(
+        calendar->minute.due(),
+        QDateTime(after.date(), QTime(after.time().hour(), after.time().minute())).addSecs(60));
+}
+
+void TestCalendar::calendarsStartAfterTheFirstFrame_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true;
+    // A window that never paints (not on screen) starts them all the same.
+    QTest::newRow("never painted") << false;
+}
+
+void TestCalendar::calendarsStartAfterTheFirstFrame()
+{
+    QFETCH(bool, shown);
+
+    const QString path = QDir::current().filePath(QStringLiteral("first-frame.ics"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Datewick tests//EN\r\n"
+               "BEGIN:VEVENT\r\nUID:a@test\r\nDTSTART;VALUE=DATE:20250612\r\n"
+               "SUMMARY:Meeting\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    file.close();
+    Settings::setSourceKind(QStringLiteral("ical"));
+    Settings::setSourceAddress(path);
+    delete calendar;
+    calendar = new CalendarProbe;
+    const auto started = [this] {
+        const auto *set = calendar->findChild<CalendarSet *>();
+        return set && !set->findChildren<EventSource *>().isEmpty();
+    };
+    bool painted = false;
+    bool startedAtFirstPaint = false;
+    struct PaintSpy : QObject
+    {
+        std::function<void()> seen;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                seen();
+            return false;
+        }
+    } spy;
+    spy.seen = [&] {
+        if (!painted)
+            startedAtFirstPaint = started();
+        painted = true;
+    };
+    calendar->installEventFilter(&spy);
+    calendar->startSourceAfterFirstFrame();
+    QCoreApplication::processEvents();
+    QVERIFY(!started());
+    if (shown) {
+        calendar->show();
+        QVERIFY(QTest::qWaitForWindowExposed(calendar));
+        QTRY_VERIFY(painted);
+        QVERIFY(!startedAtFirstPaint);
+    }
+    QTRY_VERIFY(started());
+    calendar->removeEventFilter(&spy);
+    QCOMPARE(painted, shown);
 }
 
 void TestCalendar::namesFollowTheLocale_data()
@@ -1193,7 +1317,8 @@ void TestCalendar::yearsBeforeTheFirst()
 
     // An entry for a year that does not exist changes nothing.
     QAction yearZero(QStringLiteral("0"));
-    connect(&yearZero, SIGNAL(triggered()), calendar, SLOT(goToYear()));
+    connect(&yearZero, SIGNAL(triggered()), calendar->findChild<CalendarHeader *>(),
+            SLOT(pickYear()));
     waitForSlide();
     yearZero.trigger();
     QCOMPARE(calendar->displayedDate, QDate(-1, 7, 15));
@@ -1269,6 +1394,52 @@ void TestCalendar::storedGeometryOffTheScreen()
     QCOMPARE(calendar->geometry(), expected);
     // What is stored changes only at the final close.
     QCOMPARE(Settings::calendarPosition(), position);
+}
+
+void TestCalendar::dialogsOpenBesideTheWindow_data()
+{
+    QTest::addColumn<QString>("dialog");
+    // The dialogs are wider than the room on either side of the window.
+    QTest::addColumn<bool>("atTheRight");
+    for (const char *dialog : {"preferencesDialog", "calendarsDialog"}) {
+        QTest::addRow("%s, window at the left", dialog) << QString::fromLatin1(dialog) << false;
+        QTest::addRow("%s, window at the right", dialog) << QString::fromLatin1(dialog) << true;
+    }
+}
+
+// Preferences and Calendars open beside the window they change, inside the
+// work area, on the side that has room.
+void TestCalendar::dialogsOpenBesideTheWindow()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, atTheRight);
+    const QRect area = calendar->screen()->availableGeometry();
+    calendar->move(atTheRight ? area.right() + 1 - calendar->frameGeometry().width() - 10
+                              : area.left() + 10,
+                   area.top() + 100);
+    // With no calendar yet, the connect dialog comes over the list: it is closed.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            modal->reject();
+    });
+    closer.start(20);
+    if (dialog == QLatin1String("preferencesDialog"))
+        calendar->showPreferences();
+    else
+        calendar->showCalendars();
+    auto *shown = calendar->findChild<QDialog *>(dialog);
+    QVERIFY(shown && shown->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    const QRect placed = shown->frameGeometry();
+    const QRect window = calendar->frameGeometry();
+    QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1, %2 %3 × %4")
+                                                   .arg(placed.x())
+                                                   .arg(placed.y())
+                                                   .arg(placed.width())
+                                                   .arg(placed.height())));
+    QVERIFY(!placed.intersects(window));
+    shown->close();
 }
 
 QTEST_MAIN(TestCalendar)
