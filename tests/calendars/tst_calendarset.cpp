@@ -1,5 +1,9 @@
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
@@ -12,12 +16,14 @@
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
 #include "calendars/calendarset.h"
+#include "dialogs/eventform.h"
 #include "settings/settings.h"
 #include "sources/caldav/caldavoutbox.h"
 #include "support/radicaleserver.h"
 #include "tests/support/contrast.h"
 #include "tests/support/settingsfile.h"
 #include "window/daystable.h"
+#include "window/eventwriting.h"
 #include "window/token.h"
 
 namespace {
@@ -92,6 +98,8 @@ private slots:
     void fileWritesShowAtOnceAndKeepTheRest();
     void accountWritesReachTheServer();
     void outboxOutlivesAKill();
+    void conflictShowsBothVersions_data();
+    void conflictShowsBothVersions();
 
 private:
     // The set's answer for the page once `done` holds for it.
@@ -798,6 +806,88 @@ void TestCalendarSet::outboxOutlivesAKill()
     QCOMPARE(radicale.get(user, secret, path).count("SUMMARY:Offline"), 1);
     QTRY_VERIFY(set.unsaved().isEmpty());
     QVERIFY(!QFile::exists(outboxPath));
+}
+
+void TestCalendarSet::conflictShowsBothVersions_data()
+{
+    QTest::addColumn<bool>("keepMine");
+    QTest::newRow("keep mine") << true;
+    QTest::newRow("take theirs") << false;
+}
+
+// Changed through the window's form while another client changed it too:
+// both versions side by side, nothing written until the user chooses; kept,
+// theirs and mine are merged field by field; taken, theirs stands as it is.
+void TestCalendarSet::conflictShowsBothVersions()
+{
+    QFETCH(bool, keepMine);
+    QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
+    const QString user = QStringLiteral("bob");
+    const QString secret = QStringLiteral("bob-pass");
+    QVERIFY2(radicale.addUser(user, secret, &why) && radicale.start(&why), qPrintable(why));
+    const QString path = QStringLiteral("/bob/work/");
+    QVERIFY(radicale.makeCalendar(user, secret, path, QStringLiteral("Work")));
+    const auto event = [](const QByteArray &title, const QByteArray &more) {
+        return calendar("", {"DTSTAMP:20260301T000000Z\r\nDTSTART;VALUE=DATE:20260312\r\n"
+                             "SUMMARY:" +
+                             title + "\r\n" + more});
+    };
+    QVERIFY(radicale.put(user, secret, path + QStringLiteral("1.ics"), event("Dentist", "")));
+    useSettingsFile(QStringLiteral("[Sources]\nsize=1\n1\\Kind=caldav\n1\\Address=%1\n"
+                                   "1\\Username=bob\n1\\IsRemembered=true\n")
+                        .arg(radicale.url().toString())
+                        .toUtf8());
+    QVERIFY(Settings::setSealedPassword(QStringLiteral("Sources/1/Password"), secret));
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    const EventList shown =
+        waitForPage(set, [](const EventList &events) { return events.size() == 1; });
+    QCOMPARE(shown.size(), 1);
+
+    QWidget window;
+    EventWriting writing(&window, &set);
+    EventForm *form = writing.open(shown.first());
+    QVERIFY(form && !form->isReadOnly());
+    // Another client, meanwhile.
+    QVERIFY(radicale.put(user, secret, path + QStringLiteral("1.ics"),
+                         event("Dentist (Ann)", "LOCATION:Old Street\r\n")));
+    for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
+        if (edit->accessibleName() == QLatin1String("Location"))
+            edit->setText(QStringLiteral("Main Street 4"));
+    }
+    form->accept();
+
+    QDialog *conflict = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (conflict = window.findChild<QDialog *>(QStringLiteral("conflictDialog"))); },
+        10000));
+    const QString theirs = conflict->findChild<QLabel *>(QStringLiteral("theirs"))->text();
+    const QString mine = conflict->findChild<QLabel *>(QStringLiteral("mine"))->text();
+    QVERIFY2(theirs.contains(QLatin1String("Dentist (Ann)")) &&
+                 theirs.contains(QLatin1String("Old Street")),
+             qPrintable(theirs));
+    QVERIFY2(mine.contains(QLatin1String("Main Street 4")), qPrintable(mine));
+    for (const QLabel *label : conflict->findChildren<QLabel *>())
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    // Nothing written over theirs yet.
+    QVERIFY(radicale.get(user, secret, path + QStringLiteral("1.ics")).contains("Old Street"));
+
+    QSignalSpy written(&set, &EventSource::written);
+    conflict
+        ->findChild<QAbstractButton *>(keepMine ? QStringLiteral("keepMine")
+                                                : QStringLiteral("takeTheirs"))
+        ->click();
+    // Taking theirs writes nothing: told at once.
+    QVERIFY(!written.isEmpty() || written.wait(10000));
+    QCOMPARE(written.last().at(0).value<EventWrite>().status, EventWrite::Status::Done);
+    const QByteArray stored = radicale.get(user, secret, path + QStringLiteral("1.ics"));
+    QVERIFY(stored.contains("SUMMARY:Dentist (Ann)"));
+    QCOMPARE(stored.contains("LOCATION:Main Street 4"), keepMine);
+    QCOMPARE(stored.contains("LOCATION:Old Street"), !keepMine);
 }
 
 int main(int argc, char *argv[])
