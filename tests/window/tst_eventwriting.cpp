@@ -14,6 +14,7 @@
 
 #include "dialogs/eventform.h"
 #include "model/clock.h"
+#include "reminders/reminderpopup.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
 #include "window/calendar.h"
@@ -84,6 +85,7 @@ private slots:
     void seriesAskWhichOccurrences_data();
     void seriesAskWhichOccurrences();
     void othersEventsOpenReadOnly();
+    void newEventsReminderComesAtOnce();
 
 private:
     QByteArray file() const;
@@ -402,6 +404,34 @@ void TestEventWriting::othersEventsOpenReadOnly()
     form->accept();
     QTest::qWait(50);
     QVERIFY(file().contains(invite));
+}
+
+// A reminder chosen in the form is scheduled as soon as the event is written:
+// one due now shows at once.
+void TestEventWriting::newEventsReminderComesAtOnce()
+{
+    const QDate today(2027, 4, 9);
+    Clock::set(QDateTime(today, QTime(10, 45)));
+    window->daysTable->setFocusDate(today);
+    Token *cell = cellOf(today);
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_N);
+    auto *form = waitFor<EventForm>("eventForm");
+    QVERIFY(form);
+    // From the next full hour, a quarter of an hour from now.
+    QCOMPARE(form->draft().start, QDateTime(today, QTime(11, 0)));
+    named<QLineEdit>(form, "Title")->setText(QStringLiteral("Standup"));
+    auto *reminder = named<QComboBox>(form, "Reminder");
+    reminder->setCurrentIndex(reminder->findData(15));
+    form->accept();
+    QTRY_VERIFY(file().contains("SUMMARY:Standup"));
+    auto *popup = waitFor<ReminderPopup>("reminderPopup");
+    QVERIFY(popup);
+    QStringList texts;
+    for (const QLabel *label : popup->findChildren<QLabel *>())
+        texts << label->text();
+    QVERIFY2(texts.join(QLatin1Char(' ')).contains(QLatin1String("Standup")),
+             qPrintable(texts.join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestEventWriting)
