@@ -98,6 +98,7 @@ private slots:
     void fileWritesShowAtOnceAndKeepTheRest();
     void accountWritesReachTheServer();
     void outboxOutlivesAKill();
+    void refusedChangesWaitForTheUser();
     void conflictShowsBothVersions_data();
     void conflictShowsBothVersions();
 
@@ -806,6 +807,105 @@ void TestCalendarSet::outboxOutlivesAKill()
     QCOMPARE(radicale.get(user, secret, path).count("SUMMARY:Offline"), 1);
     QTRY_VERIFY(set.unsaved().isEmpty());
     QVERIFY(!QFile::exists(outboxPath));
+}
+
+// A change the server refuses stays in the outbox with the server's words,
+// shown as not yet saved; sent again once the server takes it, it is there
+// once; given up, it is gone from the grid and the outbox.
+void TestCalendarSet::refusedChangesWaitForTheUser()
+{
+    QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
+    const QString user = QStringLiteral("bob");
+    const QString secret = QStringLiteral("bob-pass");
+    QVERIFY2(radicale.addUser(user, secret, &why) && radicale.start(&why), qPrintable(why));
+    const QString path = QStringLiteral("/bob/work/");
+    QVERIFY(radicale.makeCalendar(user, secret, path, QStringLiteral("Work")));
+    // From now on bodies over 2 KB are too large (413).
+    radicale.stop();
+    radicale.setMaxContentLength(2048);
+    QVERIFY2(radicale.start(&why), qPrintable(why));
+    useSettingsFile(QStringLiteral("[Sources]\nsize=1\n1\\Kind=caldav\n1\\Address=%1\n"
+                                   "1\\Username=bob\n1\\IsRemembered=true\n")
+                        .arg(radicale.url().toString())
+                        .toUtf8());
+    QVERIFY(Settings::setSealedPassword(QStringLiteral("Sources/1/Password"), secret));
+    const QString outboxPath = CalDavOutbox(radicale.url(), user).fileName();
+    QFile::remove(outboxPath);
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    QString key;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const CalendarSet::Writable &calendar : set.writableCalendars()) {
+                if (calendar.key.contains(QLatin1Char('\n')) && calendar.readOnlyReason.isEmpty())
+                    key = calendar.key;
+            }
+            return !key.isEmpty();
+        },
+        10000));
+    set.requestEvents(first, last);
+
+    QSignalSpy written(&set, &EventSource::written);
+    EventChange large =
+        created(QStringLiteral("Long notes"), QDateTime(QDate(2026, 3, 12), QTime(0, 0)));
+    large.draft.allDay = true;
+    large.draft.end = large.draft.start;
+    large.draft.notes = QString(3000, QLatin1Char('x'));
+    EventChange other = large;
+    other.draft.title = QStringLiteral("Given up");
+    set.write(key, large, set.nextWriteNumber());
+    QVERIFY(written.wait(10000));
+    const auto refused = written.takeFirst().at(0).value<EventWrite>();
+    QCOMPARE(refused.status, EventWrite::Status::Failed);
+    QVERIFY2(refused.problem.contains(QLatin1String("413")) ||
+                 refused.problem.contains(QLatin1String("large"), Qt::CaseInsensitive),
+             qPrintable(refused.problem));
+    set.write(key, other, set.nextWriteNumber());
+    QVERIFY(written.wait(10000));
+    QCOMPARE(set.unsaved().size(), 2);
+    QVERIFY2(set.unsaved().first().contains(QLatin1String("refused")),
+             qPrintable(set.unsaved().first()));
+    QVERIFY(set.summary().contains(QLatin1String("2 changes not yet saved")));
+    EventList shown = waitForPage(set, [](const EventList &events) {
+        const Event *kept = find(events, QStringLiteral("Long notes"));
+        return kept && kept->isPending();
+    });
+    QVERIFY(find(shown, QStringLiteral("Given up")));
+    QVERIFY(QFile::exists(outboxPath));
+    // Nothing reached the server.
+    QCOMPARE(radicale.get(user, secret, path).count("SUMMARY:"), 0);
+
+    // Sent again where the server takes it: once there.
+    radicale.stop();
+    radicale.setMaxContentLength(0);
+    QVERIFY2(radicale.start(&why), qPrintable(why));
+    set.retryUnsaved();
+    QTRY_VERIFY_WITH_TIMEOUT(set.unsaved().isEmpty(), 20000);
+    const QByteArray stored = radicale.get(user, secret, path);
+    QCOMPARE(stored.count("SUMMARY:Long notes"), 1);
+    QCOMPARE(stored.count("SUMMARY:Given up"), 1);
+    QVERIFY(!QFile::exists(outboxPath));
+
+    // Refused again, then given up: gone from the grid and the outbox.
+    radicale.stop();
+    radicale.setMaxContentLength(2048);
+    QVERIFY2(radicale.start(&why), qPrintable(why));
+    other.draft.title = QStringLiteral("Dropped");
+    set.write(key, other, set.nextWriteNumber());
+    QTRY_COMPARE_WITH_TIMEOUT(set.unsaved().size(), 1, 10000);
+    set.discardUnsaved();
+    QVERIFY(set.unsaved().isEmpty());
+    QVERIFY(!QFile::exists(outboxPath));
+    shown = waitForPage(set, [](const EventList &events) {
+        return find(events, QStringLiteral("Long notes")) &&
+               !find(events, QStringLiteral("Dropped"));
+    });
+    QVERIFY(!find(shown, QStringLiteral("Dropped")));
+    QCOMPARE(radicale.get(user, secret, path).count("SUMMARY:Dropped"), 0);
 }
 
 void TestCalendarSet::conflictShowsBothVersions_data()

@@ -107,6 +107,8 @@ bool RadicaleServer::start(QString *why)
                                     "hosts = 127.0.0.1:%1\n")
                          .arg(listeningPort);
     listeningPort = 0;
+    if (maxContentLength > 0)
+        config += QStringLiteral("max_content_length = %1\n").arg(maxContentLength);
     if (tls) {
         config += QStringLiteral("ssl = True\ncertificate = %1\nkey = %2\n").arg(certificate, key);
     }

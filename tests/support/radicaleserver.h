@@ -26,6 +26,8 @@ public:
 
     // Serves over TLS with this certificate and key; clients must trust `caPath`.
     void useTls(const QString &certificatePath, const QString &keyPath, const QString &caPath);
+    // Before start(): requests with a larger body are refused (413); 0 for Radicale's own limit.
+    void setMaxContentLength(qint64 bytes) { maxContentLength = bytes; }
     // Before start().
     bool addUser(const QString &name, const QString &password, QString *why);
 
@@ -65,6 +67,7 @@ private:
     quint16 listeningPort = 0;
     qint64 logMark = 0;
     bool tls = false;
+    qint64 maxContentLength = 0;
     QString certificate;
     QString key;
     QList<QSslCertificate> authorities;
