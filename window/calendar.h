@@ -13,7 +13,6 @@ class CalendarHeader;
 class CalendarsDialog;
 class ConnectionWorkflow;
 class DaysTable;
-class EventPresenter;
 class EventSource;
 class EventWriting;
 class PreferencesDialog;
@@ -22,6 +21,7 @@ class QKeyEvent;
 class QContextMenuEvent;
 class QMenu;
 class SourceModule;
+class WindowEvents;
 
 // The program's one window: the displayed month between its paging buttons, the
 // month grid and a clock line, with the connect and about buttons at the side.
@@ -30,7 +30,8 @@ class Calendar : public Gadget
     Q_OBJECT
 
 public:
-    Calendar();
+    // Takes `events`, which presents the calendars' events in the window.
+    explicit Calendar(WindowEvents *events);
     ~Calendar() override;
 
     // Begins the start-up connection: a remembered account's login, a
@@ -85,7 +86,7 @@ protected:
     QTime currentTime;
     QDate displayedDate;
     // The calendars as the window shows them: marks, reminders, tooltip.
-    EventPresenter *events = nullptr;
+    WindowEvents *events = nullptr;
     // The event form, removals and their undo.
     EventWriting *writing = nullptr;
 

@@ -22,10 +22,11 @@
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
 #include "sources/address/calendaraddress.h"
-#include "sources/address/subscriptionsource.h"
 #include "sources/address/filewatch.h"
+#include "sources/address/subscriptionsource.h"
 #include "sources/caldav/caldavsource.h"
 #include "support/testserver.h"
+#include "tests/support/testprocess.h"
 #include "tests/support/watchdog.h"
 
 Q_DECLARE_METATYPE(TestServer::Scheme)
@@ -146,6 +147,9 @@ bool isRoot()
 class TestSubscriptionSource : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void initTestCase();

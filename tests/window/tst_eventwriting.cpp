@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/eventpresenter.h"
 #include "dialogs/eventform.h"
 #include "model/clock.h"
 #include "reminders/reminderpopup.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 #include "window/daypopup.h"
 #include "window/daystable.h"
@@ -28,6 +30,7 @@
 class WritingProbe : public Calendar
 {
 public:
+    WritingProbe() : Calendar(new EventPresenter) {}
     using Calendar::contextMenu;
     using Calendar::daysTable;
     using Calendar::displayedDate;
@@ -95,6 +98,7 @@ private:
     QLabel *row(DayPopup *popup, const QString &title) const;
     template <typename T> T *waitFor(const char *objectName) const;
 
+    TestProcess process;
     QString path;
     WritingProbe *window = nullptr;
 };

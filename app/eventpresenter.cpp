@@ -1,4 +1,4 @@
-#include "window/eventpresenter.h"
+#include "app/eventpresenter.h"
 
 #include <QLocale>
 #include <QMessageBox>
@@ -14,14 +14,22 @@
 #include "preferences/preferences.h"
 #include "reminders/notifier.h"
 #include "reminders/reminders.h"
+#include "reminders/reminderscheduler.h"
 #include "sources/eventsource.h"
 #include "window/daystable.h"
 
-EventPresenter::EventPresenter(QWidget *parentWindow, DaysTable *daysTable, Button *button)
-    : QObject(parentWindow), window(parentWindow), grid(daysTable), connectButton(button)
+EventPresenter::EventPresenter()
 {
     calendars = new CalendarList(this);
     merged = new CalendarSet(calendars, this);
+}
+
+void EventPresenter::attach(QWidget *parentWindow, DaysTable *daysTable, Button *button)
+{
+    setParent(parentWindow);
+    window = parentWindow;
+    grid = daysTable;
+    connectButton = button;
     connect(grid, &DaysTable::requestEvents, merged, &CalendarSet::requestEvents);
     connect(merged, &EventSource::eventsAvailable, grid, &DaysTable::displayEvents);
     connect(merged, &EventSource::statusChanged, this, &EventPresenter::updateTip);
@@ -110,6 +118,12 @@ void EventPresenter::ensureReminders()
     reminding->setSource(merged);
 }
 
+void EventPresenter::reloadReminders()
+{
+    if (reminding)
+        reminding->scheduler()->reload();
+}
+
 void EventPresenter::applyReminderPreferences()
 {
     if (!reminding)
@@ -136,7 +150,7 @@ void EventPresenter::setPendingTarget(const QString &target)
 
 void EventPresenter::updateTip()
 {
-    if (!merged)
+    if (!merged || !connectButton)
         return;
     const auto show = [this](const QStringList &lines) {
         connectButton->setToolTip(ShownText::richToolTip(lines));
