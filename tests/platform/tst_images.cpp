@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QResource>
 #include <QTest>
@@ -37,6 +38,8 @@ class TestImages : public QObject
 private slots:
     void embedded_data();
     void embedded();
+    void readyPixelsAreTheFiles_data();
+    void readyPixelsAreTheFiles();
     void loaderPicksTheScreensVariant_data();
     void loaderPicksTheScreensVariant();
     void paintsSharpAtTwiceTheScale();
@@ -69,6 +72,29 @@ void TestImages::embedded()
     QCOMPARE(int(header.at(24)), 8); // bits per sample
     QCOMPARE(int(header.at(25)), 6); // colour type RGBA
     QCOMPARE(QPixmap(path).size(), QSize(pixels, pixels));
+}
+
+void TestImages::readyPixelsAreTheFiles_data()
+{
+    embedded_data();
+}
+
+// The loader copies the pixels made from each file at build time instead of
+// decoding it: they are the file's, pixel for pixel.
+void TestImages::readyPixelsAreTheFiles()
+{
+    QFETCH(QString, path);
+
+    const QString ready = QStringLiteral(":/pixels/%1.pixels").arg(QFileInfo(path).completeBaseName());
+    QVERIFY2(QResource(ready).isValid(), qPrintable(ready));
+    QCOMPARE(QResource(ready).compressionAlgorithm(), QResource::NoCompression);
+    const QImage decoded =
+        QImage(path, "png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage loaded = ImageLoader::pixmap(path, 1.0)
+                              .toImage()
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(loaded.size(), decoded.size());
+    QCOMPARE(loaded, decoded);
 }
 
 void TestImages::loaderPicksTheScreensVariant_data()
