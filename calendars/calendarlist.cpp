@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "calendars/calendarpalette.h"
+#include "gadget/showntext.h"
 #include "settings/settings.h"
 
 namespace {
@@ -156,7 +157,7 @@ void CalendarList::read()
         if (entry.source.kind.isEmpty())
             why = tr("it names no kind (Kind=ical, caldav or google)");
         else if (!isKnownKind(entry.source.kind))
-            why = tr("its kind \"%1\" is not known").arg(entry.source.kind);
+            why = tr("its kind \"%1\" is not known").arg(ShownText::plain(entry.source.kind));
         else if (entry.source.kind != QLatin1String("google") && entry.source.address.isEmpty())
             why = tr("it names no address");
         else if (entry.source.kind == QLatin1String("google") && entry.source.username.isEmpty())
@@ -183,7 +184,7 @@ void CalendarList::read()
             skipped << tr("Calendar %1 in [Sources] of Settings.ini: the colour \"%2\" is not "
                           "#rrggbb; it gets one of its own.")
                            .arg(number)
-                           .arg(color);
+                           .arg(ShownText::plain(color));
             // Kept as it is, until a colour is chosen.
             item.unknown.insert(QStringLiteral("Color"), valueOf(group, "Color"));
         }

@@ -651,8 +651,13 @@ QString CalendarSet::description() const
 
 QString CalendarSet::summary() const
 {
+    return summaryLines().join(QStringLiteral("; "));
+}
+
+QStringList CalendarSet::summaryLines() const
+{
     if (!list)
-        return QString();
+        return QStringList();
     const QList<CalendarEntry> entries = list->entries();
     QDateTime updated;
     QStringList errors;
@@ -669,12 +674,13 @@ QString CalendarSet::summary() const
             errors << tr("%1: %2").arg(accountName(entry.key), known.error);
     }
     const int shown = shownCount();
+    // In the locale's digits, as the rest of the line.
+    const QLocale locale = QLocale::system();
     // Without a translation the text is the source's: both forms are written out.
-    QString line = shown == 1 ? tr("1 calendar") : tr("%1 calendars").arg(shown);
+    QString line = shown == 1 ? tr("1 calendar") : tr("%1 calendars").arg(locale.toString(shown));
     if (hidden > 0)
-        line = tr("%1 (%2 hidden)").arg(line).arg(hidden);
+        line = tr("%1 (%2 hidden)").arg(line, locale.toString(hidden));
     if (updated.isValid()) {
-        const QLocale locale = QLocale::system();
         const QString when = updated.date() == QDate::currentDate()
                                  ? locale.toString(updated.time(), QLocale::ShortFormat)
                                  : locale.toString(updated, QLocale::ShortFormat);
@@ -682,7 +688,7 @@ QString CalendarSet::summary() const
     } else if (shown > 0) {
         line = tr("%1, not updated yet").arg(line);
     }
-    return (QStringList{line} + errors).join(QStringLiteral("; "));
+    return QStringList{line} + errors;
 }
 
 void CalendarSet::updateStatus(bool memberChanged)

@@ -70,6 +70,8 @@ public:
     // The connect button's tooltip in one line, for instance "3 calendars,
     // updated 14:02; Club: could not reach …".
     QString summary() const;
+    // The same, line by line: the sum of the calendars, then each one's error.
+    QStringList summaryLines() const;
     // The colour and name the events of the entry `key` carry (of one of a
     // CalDAV account's calendars where `calendarAddress` names it). A
     // calendar's own colour is made to read on the window, as the palette's do.

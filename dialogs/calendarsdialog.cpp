@@ -18,6 +18,7 @@
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "dialogs/connectionworkflow.h"
+#include "gadget/showntext.h"
 
 namespace {
 
@@ -225,6 +226,8 @@ void CalendarsDialog::fillItem(QTreeWidgetItem *item, const QString &key)
         name = QFileInfo(QUrl(entry.source.address).path()).fileName();
     if (name.isEmpty())
         name = entry.source.username;
+    // Names come from the calendar, the server or Settings.ini.
+    name = ShownText::plain(name);
     QString kind;
     if (entry.source.kind == QLatin1String("caldav"))
         kind = tr("CalDAV account");
@@ -260,16 +263,17 @@ void CalendarsDialog::fillItem(QTreeWidgetItem *item, const QString &key)
     }
     for (int i = 0; i < calendars.size(); ++i) {
         const CalendarSet::Calendar &calendar = calendars.at(i);
+        const QString calendarName = ShownText::plain(calendar.name);
         QTreeWidgetItem *child = item->child(i);
         child->setData(NameColumn, AddressRole, calendar.address);
         // As the grid marks it: its own colour, else one the set gives it.
         child->setIcon(NameColumn, swatch(set->colorOf(key, calendar.address), side, ratio, frame));
-        child->setText(NameColumn, calendar.name);
+        child->setText(NameColumn, calendarName);
         const bool shown = !entry.hidden.contains(calendar.address);
         child->setCheckState(NameColumn, shown ? Qt::Checked : Qt::Unchecked);
         child->setData(NameColumn, Qt::AccessibleTextRole,
-                       shown ? tr("%1, shown").arg(calendar.name)
-                             : tr("%1, hidden").arg(calendar.name));
+                       shown ? tr("%1, shown").arg(calendarName)
+                             : tr("%1, hidden").arg(calendarName));
         child->setText(KindColumn, tr("Calendar of the account"));
     }
     filling = wasFilling;
@@ -286,7 +290,7 @@ void CalendarsDialog::showState(const QString &key)
     if (state.fetching)
         text = tr("Updating…");
     else if (!state.error.isEmpty())
-        text = state.error;
+        text = ShownText::plain(state.error, ShownText::MessageLength);
     else if (state.updated.isValid())
         text =
             tr("Updated %1").arg(QLocale::system().toString(state.updated, QLocale::ShortFormat));
@@ -297,8 +301,10 @@ void CalendarsDialog::showState(const QString &key)
     if (!state.error.isEmpty() && state.updated.isValid())
         lines << tr("Last updated %1, shown as then.")
                      .arg(QLocale::system().toString(state.updated, QLocale::ShortFormat));
-    lines << state.notes;
-    item->setToolTip(StateColumn, lines.join(QLatin1Char('\n')));
+    for (const QString &note : state.notes)
+        lines << ShownText::plain(note, ShownText::MessageLength);
+    // The server's own words among them: never read as markup.
+    item->setToolTip(StateColumn, ShownText::toolTip(lines));
     item->setData(StateColumn, Qt::UserRole, lines.join(QLatin1Char('\n')));
     if (selectedKey() == key)
         details->setText(lines.join(QLatin1Char('\n')));
@@ -323,8 +329,13 @@ void CalendarsDialog::updateButtons()
     editButton->setEnabled(!key.isEmpty());
     removeButton->setEnabled(!key.isEmpty());
     const QTreeWidgetItem *item = itemOf(key);
-    details->setText(item ? item->data(StateColumn, Qt::UserRole).toString() : QString());
-    details->setVisible(item != nullptr);
+    const bool empty = tree->topLevelItemCount() == 0;
+    if (empty)
+        details->setText(tr("No calendar yet: Add… connects a calendar address, a calendar file "
+                            "or an account."));
+    else
+        details->setText(item ? item->data(StateColumn, Qt::UserRole).toString() : QString());
+    details->setVisible(item != nullptr || empty);
 }
 
 void CalendarsDialog::addCalendar()
@@ -357,6 +368,8 @@ void CalendarsDialog::removeCalendar()
                     QMessageBox::Yes | QMessageBox::No, this);
     ask.setInformativeText(tr("Its events are no longer shown; the calendar itself stays as it "
                               "is, and it can be added again."));
+    // The name is the calendar's own.
+    ask.setTextFormat(Qt::PlainText);
     ask.setDefaultButton(QMessageBox::No);
     ask.button(QMessageBox::Yes)->setText(tr("&Remove"));
     if (ask.exec() != QMessageBox::Yes)
@@ -369,6 +382,13 @@ void CalendarsDialog::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier &&
         removeButton->isEnabled()) {
         removeCalendar();
+        return;
+    }
+    // Enter on a row has opened Edit… for it already; the list passes the
+    // key on, and the dialog would press its default button as well.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        focusWidget() == tree) {
+        event->accept();
         return;
     }
     QDialog::keyPressEvent(event);

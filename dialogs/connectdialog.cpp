@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -50,6 +53,10 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     // squeezed, a field would cover its label.
     mainLayout->setSizeConstraint(QLayout::SetMinimumSize);
 
+    // The fields, which scroll where the screen is too low for them.
+    formWidget = new QWidget;
+    auto *formLayout = new QVBoxLayout(formWidget);
+    formLayout->setContentsMargins(0, 0, 0, 0);
     // Shown only when a calendar of the list is edited.
     appearance = new QWidget;
     auto *appearanceGrid = new QGridLayout(appearance);
@@ -70,7 +77,7 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     appearanceGrid->addWidget(colorButton, 1, 1);
     appearanceGrid->setColumnStretch(2, 1);
     appearance->hide();
-    mainLayout->addWidget(appearance);
+    formLayout->addWidget(appearance);
 
     auto *kindRow = new QHBoxLayout;
     kindBox = new QComboBox;
@@ -83,7 +90,7 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     kindLabel->setBuddy(kindBox);
     kindRow->addWidget(kindLabel);
     kindRow->addWidget(kindBox, 1);
-    mainLayout->addLayout(kindRow);
+    formLayout->addLayout(kindRow);
 
     pages = new QStackedWidget;
     auto *googlePage = new QWidget;
@@ -148,7 +155,7 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     sourceLayout->addWidget(sourceRememberBox);
     sourceLayout->addStretch(1);
     pages->addWidget(sourcePage);
-    mainLayout->addWidget(pages);
+    formLayout->addWidget(pages);
     connect(kindBox, &QComboBox::currentIndexChanged, this, &ConnectDialog::showKind);
 
     auto *proxyBox = new QGroupBox(tr("Proxy settings"));
@@ -177,7 +184,15 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     proxyGrid->addWidget(proxyPortEdit, 1, 1);
     proxyLayout->addLayout(proxyGrid);
     proxyBox->setLayout(proxyLayout);
-    mainLayout->addWidget(proxyBox);
+    formLayout->addWidget(proxyBox);
+
+    formScroll = new QScrollArea;
+    formScroll->setObjectName(QStringLiteral("formScroll"));
+    formScroll->setFrameShape(QFrame::NoFrame);
+    formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    formScroll->setWidgetResizable(true);
+    formScroll->setWidget(formWidget);
+    mainLayout->addWidget(formScroll, 1);
 
     buttonBox =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal);
@@ -191,6 +206,8 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     statusLabel = new QLabel;
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
     statusLabel->setWordWrap(true);
+    // It names the server or file fetched from.
+    statusLabel->setTextFormat(Qt::PlainText);
     statusRow->addWidget(statusIcon, 0, Qt::AlignTop);
     statusRow->addWidget(statusLabel, 1);
     statusIcon->hide();
@@ -217,6 +234,51 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     shownSourceKind = kind();
     showKind();
     addressEdit->setFocus();
+}
+
+void ConnectDialog::setVisible(bool visible)
+{
+    if (visible)
+        fitScreen();
+    QDialog::setVisible(visible);
+}
+
+void ConnectDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fitScreen();
+}
+
+void ConnectDialog::fitScreen()
+{
+    // Sized in the style and fonts it is shown in.
+    ensurePolished();
+    // Its fields as they are now, not as the layout last found them.
+    formWidget->layout()->invalidate();
+    const QSize whole = formWidget->minimumSizeHint().expandedTo(formWidget->sizeHint());
+    // What the window frame, the margins, the status and the buttons take.
+    const QScreen *shownOn = parentWidget() ? parentWidget()->screen() : screen();
+    const QRect area = shownOn ? shownOn->availableGeometry() : QRect();
+    const QMargins margins = layout()->contentsMargins();
+    // The window manager's frame: as it is once shown, a title bar's height before.
+    const int frame = frameGeometry().height() > height()
+                          ? frameGeometry().height() - height()
+                          : style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int rest = margins.top() + margins.bottom() + 2 * layout()->spacing() +
+                     buttonBox->sizeHint().height() +
+                     (statusLabel->isVisible() ? statusLabel->sizeHint().height() : 0) + frame;
+    const int room = area.isValid() ? area.height() - rest : whole.height();
+    const bool scrolls = whole.height() > room;
+    formScroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn
+                                                   : Qt::ScrollBarAlwaysOff);
+    const int bar = scrolls ? formScroll->verticalScrollBar()->sizeHint().width() : 0;
+    formScroll->setMinimumSize(whole.width() + bar, scrolls ? qMax(0, room) : whole.height());
+    if (scrolls) {
+        formScroll->setMaximumHeight(qMax(0, room));
+        adjustSize();
+    } else {
+        formScroll->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
 }
 
 void ConnectDialog::accept()

@@ -12,6 +12,7 @@ class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 
 // Form for the calendar to connect: first its kind (a calendar address, a
@@ -84,7 +85,18 @@ signals:
     // Cancel was pressed while busy: the caller stops the connection.
     void cancelRequested();
 
+public:
+    // Fits the form to the screen before the dialog is placed on it.
+    void setVisible(bool visible) override;
+
+protected:
+    // Fits it again in the sizes of its style, which comes with the showing.
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // The form as high as the screen's work area allows, scrolling beyond:
+    // OK and Cancel stay on the screen.
+    void fitScreen();
     struct SourceFields
     {
         QString address;
@@ -107,6 +119,8 @@ private:
     QColor chosenColor;
     QComboBox *kindBox;
     QStackedWidget *pages;
+    QWidget *formWidget;
+    QScrollArea *formScroll;
     QLabel *addressLabel;
     QLineEdit *addressEdit;
     QPushButton *browseButton;

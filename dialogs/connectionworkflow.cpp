@@ -9,6 +9,7 @@
 #include "calendars/calendarlist.h"
 #include "dialogs/connectdialog.h"
 #include "dialogs/settingswarning.h"
+#include "gadget/showntext.h"
 #include "keyring/passwordkeeper.h"
 #include "module/sourcemodule.h"
 #include "module/sourcemoduleloader.h"
@@ -84,8 +85,9 @@ void ConnectionWorkflow::run(const QString &key, const QString &ownName, QWidget
 
     SourceModule *module = SourceModuleLoader::module();
     if (!module) {
-        warn(host, tr("<b>Datewick cannot connect to a calendar.</b><br>") +
-                       SourceModuleLoader::errorString().toHtmlEscaped());
+        warn(host,
+             tr("<b>Datewick cannot connect to a calendar.</b><br>") +
+                 ShownText::escaped(SourceModuleLoader::errorString(), ShownText::MessageLength));
     } else if (!module->supportsTls()) {
         warn(host, tr("<b>Datewick</b> requires SSL support \r\n") + tr("to connect with Google!"));
     } else if (key.isEmpty() || !calendars->entry(key).key.isEmpty()) {
@@ -219,7 +221,7 @@ ConnectionWorkflow::tryConnect(SourceModule *module, ConnectDialog &dialog, cons
         const QString name = other.name.isEmpty() ? shownTarget(other.source.address) : other.name;
         warn(host,
              tr("<b>This calendar is in the list already.</b>") +
-                 (name.isEmpty() ? QString() : QStringLiteral("<br>") + name.toHtmlEscaped()));
+                 (name.isEmpty() ? QString() : QStringLiteral("<br>") + ShownText::escaped(name)));
         return Outcome::Failed;
     }
 
@@ -247,8 +249,8 @@ ConnectionWorkflow::tryConnect(SourceModule *module, ConnectDialog &dialog, cons
 
     EventSource *candidate = module->createSource(config, this);
     const QPointer<EventSource> alive(candidate);
-    const QString from =
-        google ? tr("the Google account %1").arg(config.username) : shownTarget(config.address);
+    const QString from = google ? tr("the Google account %1").arg(ShownText::plain(config.username))
+                                : ShownText::plain(shownTarget(config.address));
     if (!waitForConnection(candidate, dialog, from)) {
         if (!alive)
             return Outcome::Cancelled;
@@ -256,9 +258,10 @@ ConnectionWorkflow::tryConnect(SourceModule *module, ConnectDialog &dialog, cons
         delete candidate;
         if (closing())
             return Outcome::Cancelled;
-        warn(host, google
-                       ? tr("<b>Google connection error: </b>") + why
-                       : tr("<b>The calendar could not be connected: </b>") + why.toHtmlEscaped());
+        warn(host, google ? tr("<b>Google connection error: </b>") +
+                                ShownText::escaped(why, ShownText::MessageLength)
+                          : tr("<b>The calendar could not be connected: </b>") +
+                                ShownText::escaped(why, ShownText::MessageLength));
         return Outcome::Failed;
     }
 
@@ -287,9 +290,9 @@ void ConnectionWorkflow::tellNotKept(const QString &key, const QString &problem)
     if (!calendars || closing())
         return;
     const bool google = calendars->entry(key).source.kind == QLatin1String("google");
-    warn(window, google
-                     ? tr("<b>The account is not remembered.</b><br>") + problem.toHtmlEscaped() +
-                           tr("<br>This login uses the password as typed.")
-                     : tr("<b>The calendar's account is not remembered.</b><br>") +
-                           problem.toHtmlEscaped());
+    warn(window, google ? tr("<b>The account is not remembered.</b><br>") +
+                              ShownText::escaped(problem, ShownText::MessageLength) +
+                              tr("<br>This login uses the password as typed.")
+                        : tr("<b>The calendar's account is not remembered.</b><br>") +
+                              ShownText::escaped(problem, ShownText::MessageLength));
 }

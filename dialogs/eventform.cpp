@@ -17,6 +17,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "gadget/showntext.h"
+
 namespace {
 
 QIcon swatch(const QColor &color)
@@ -88,12 +90,15 @@ EventForm::EventForm(const QList<CalendarChoice> &calendars, const QString &last
     }
     auto *calendarModel = new QStandardItemModel(calendarBox);
     for (const CalendarChoice &choice : ordered) {
-        auto *item = new QStandardItem(swatch(choice.color), choice.name);
+        // Names and reasons come from the calendar and its server.
+        const QString name = ShownText::plain(choice.name);
+        auto *item = new QStandardItem(swatch(choice.color), name);
         item->setData(choice.key, Qt::UserRole);
         if (!choice.readOnlyReason.isEmpty()) {
             item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-            item->setText(tr("%1 (read only)").arg(choice.name));
-            item->setToolTip(choice.readOnlyReason.toHtmlEscaped());
+            item->setText(tr("%1 (read only)").arg(name));
+            item->setToolTip(ShownText::toolTip(
+                {ShownText::plain(choice.readOnlyReason, ShownText::MessageLength)}));
             item->setData(choice.readOnlyReason, Qt::AccessibleDescriptionRole);
         }
         calendarModel->appendRow(item);
@@ -151,9 +156,11 @@ EventForm::EventForm(const QList<CalendarChoice> &calendars, const QString &last
     form->addRow(tr("Re&minder:"), reminderBox);
     form->addRow(scopeLabel, scopeBox);
     // The labels' mnemonics lead to the first control of their row.
-    if (auto *label = qobject_cast<QLabel *>(form->labelForField(form->itemAt(3, QFormLayout::FieldRole)->widget())))
+    if (auto *label = qobject_cast<QLabel *>(
+            form->labelForField(form->itemAt(3, QFormLayout::FieldRole)->widget())))
         label->setBuddy(startDateEdit);
-    if (auto *label = qobject_cast<QLabel *>(form->labelForField(form->itemAt(4, QFormLayout::FieldRole)->widget())))
+    if (auto *label = qobject_cast<QLabel *>(
+            form->labelForField(form->itemAt(4, QFormLayout::FieldRole)->widget())))
         label->setBuddy(endDateEdit);
 
     auto *layout = new QVBoxLayout(this);
@@ -210,8 +217,8 @@ void EventForm::setDraft(const EventDraft &draft)
 {
     titleEdit->setText(draft.title);
     const int calendar = calendarBox->findData(draft.calendarKey, Qt::UserRole);
-    if (calendar >= 0 && (calendarBox->model()->flags(calendarBox->model()->index(calendar, 0)) &
-                          Qt::ItemIsEnabled))
+    if (calendar >= 0 &&
+        (calendarBox->model()->flags(calendarBox->model()->index(calendar, 0)) & Qt::ItemIsEnabled))
         calendarBox->setCurrentIndex(calendar);
     // The start first, without moving the end along.
     shownStart = QDateTime();
@@ -250,14 +257,14 @@ EventDraft EventForm::draft() const
 
 QDateTime EventForm::startTime() const
 {
-    return QDateTime(startDateEdit->date(), allDayBox->isChecked() ? QTime(0, 0)
-                                                                   : startTimeEdit->time());
+    return QDateTime(startDateEdit->date(),
+                     allDayBox->isChecked() ? QTime(0, 0) : startTimeEdit->time());
 }
 
 QDateTime EventForm::endTime() const
 {
-    return QDateTime(endDateEdit->date(), allDayBox->isChecked() ? QTime(0, 0)
-                                                                 : endTimeEdit->time());
+    return QDateTime(endDateEdit->date(),
+                     allDayBox->isChecked() ? QTime(0, 0) : endTimeEdit->time());
 }
 
 void EventForm::setReadOnly(const QString &reason)
@@ -265,12 +272,12 @@ void EventForm::setReadOnly(const QString &reason)
     readOnly = true;
     readOnlyLabel->setText(reason);
     readOnlyLabel->show();
-    for (QWidget *field : {static_cast<QWidget *>(calendarBox), static_cast<QWidget *>(allDayBox),
-                           static_cast<QWidget *>(startDateEdit),
-                           static_cast<QWidget *>(startTimeEdit),
-                           static_cast<QWidget *>(endDateEdit), static_cast<QWidget *>(endTimeEdit),
-                           static_cast<QWidget *>(repeatBox), static_cast<QWidget *>(reminderBox),
-                           static_cast<QWidget *>(scopeBox)})
+    for (QWidget *field :
+         {static_cast<QWidget *>(calendarBox), static_cast<QWidget *>(allDayBox),
+          static_cast<QWidget *>(startDateEdit), static_cast<QWidget *>(startTimeEdit),
+          static_cast<QWidget *>(endDateEdit), static_cast<QWidget *>(endTimeEdit),
+          static_cast<QWidget *>(repeatBox), static_cast<QWidget *>(reminderBox),
+          static_cast<QWidget *>(scopeBox)})
         field->setEnabled(false);
     titleEdit->setReadOnly(true);
     locationEdit->setReadOnly(true);

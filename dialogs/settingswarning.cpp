@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QTextStream>
 
+#include "gadget/showntext.h"
 #include "settings/safefile.h"
 #include "settings/settings.h"
 
@@ -27,7 +28,7 @@ bool SettingsWarning::showOnce(QWidget *window)
         show(window, tr("<b>Datewick cannot save its settings</b>: %1.<p>Until this is "
                         "mended, the window's place and size and the account you "
                         "connect are lost when Datewick ends.</p>")
-                         .arg(problem.toHtmlEscaped()));
+                         .arg(ShownText::escaped(problem, ShownText::MessageLength)));
         return true;
     }
     const QString full = SafeFile::diskFullProblem();
@@ -37,7 +38,7 @@ bool SettingsWarning::showOnce(QWidget *window)
     QTextStream(stderr) << "datewick: " << full << '\n';
     show(window, tr("<b>The disk is full</b>: %1.<p>Datewick keeps the last good copies of "
                     "its files; what it could not save is lost when it ends.</p>")
-                     .arg(full.toHtmlEscaped()));
+                     .arg(ShownText::escaped(full, ShownText::MessageLength)));
     return true;
 }
 

@@ -38,6 +38,7 @@ Button::Button(QWidget *parent) : QLabel(parent)
     auto *release = new QEventTransition(this, QEvent::MouseButtonRelease);
     release->setTargetState(inside);
     pressed->addTransition(release);
+    pressed->addTransition(this, &Button::pressTaken, outside);
 
     machine->addState(outside);
     machine->addState(inside);
@@ -57,6 +58,15 @@ Button::Button(QWidget *parent) : QLabel(parent)
     // A caption's markup is held, sized and drawn through the shared cache,
     // so the label keeps no text document of its own.
     setTextFormat(Qt::PlainText);
+}
+
+void Button::leaveEvent(QEvent *event)
+{
+    QLabel::leaveEvent(event);
+    // A drag off the button keeps it pressed until the release; a menu the
+    // press opened gets the release itself.
+    if (state == Pressed && QApplication::activePopupWidget())
+        emit pressTaken();
 }
 
 Button::~Button()

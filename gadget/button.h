@@ -36,11 +36,15 @@ public:
 
 signals:
     void clicked();
+    // The pointer left for a popup (a menu the press opened), which takes
+    // the release: the press is over.
+    void pressTaken();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

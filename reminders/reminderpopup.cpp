@@ -29,6 +29,9 @@ ReminderPopup::ReminderPopup(QWidget *parent)
     summary->setFont(bold);
     summary->setTextFormat(Qt::PlainText);
     body->setTextFormat(Qt::PlainText);
+    // A long title takes more lines, not the screen's width.
+    summary->setWordWrap(true);
+    body->setWordWrap(true);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

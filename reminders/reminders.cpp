@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QWidget>
 
+#include "gadget/showntext.h"
 #include "model/clock.h"
 #include "reminders/notifier.h"
 #include "reminders/reminderpopup.h"
@@ -65,25 +66,27 @@ void Reminders::setLeadMinutes(int minutes)
 
 QString Reminders::summaryOf(const Alarm &alarm, const QDateTime &now)
 {
+    // The title as the calendar wrote it, of a size a notification can hold.
+    const QString title = ShownText::plain(alarm.title, ShownText::TitleLength);
     // Rounded up: a reminder at 9:50:30 for 10:00 says ten minutes.
     const qint64 seconds = now.secsTo(alarm.start);
     if (alarm.allDay) {
         const qint64 days = now.date().daysTo(alarm.start.date());
         if (days <= 0)
-            return tr("%1 — today").arg(alarm.title);
+            return tr("%1 — today").arg(title);
         if (days == 1)
-            return tr("%1 — tomorrow").arg(alarm.title);
-        return tr("%1 — in %n days", nullptr, int(days)).arg(alarm.title);
+            return tr("%1 — tomorrow").arg(title);
+        return tr("%1 — in %n days", nullptr, int(days)).arg(title);
     }
     if (seconds < 30)
-        return tr("%1 — now").arg(alarm.title);
+        return tr("%1 — now").arg(title);
     const qint64 minutes = (seconds + 59) / 60;
     // Without a translation the plural forms are the source's: one minute says so itself.
     if (minutes == 1)
-        return tr("%1 — in a minute").arg(alarm.title);
+        return tr("%1 — in a minute").arg(title);
     if (minutes < 120)
-        return tr("%1 — in %n minutes", nullptr, int(minutes)).arg(alarm.title);
-    return tr("%1 — in %n hours", nullptr, int(minutes / 60)).arg(alarm.title);
+        return tr("%1 — in %n minutes", nullptr, int(minutes)).arg(title);
+    return tr("%1 — in %n hours", nullptr, int(minutes / 60)).arg(title);
 }
 
 QString Reminders::bodyOf(const Alarm &alarm, const QDateTime &now)
@@ -97,7 +100,9 @@ QString Reminders::bodyOf(const Alarm &alarm, const QDateTime &now)
         when = locale.toString(start.time(), QLocale::ShortFormat);
     else
         when = locale.toString(start, QLocale::ShortFormat);
-    return alarm.calendarName.isEmpty() ? when : tr("%1, %2").arg(when, alarm.calendarName);
+    return alarm.calendarName.isEmpty()
+               ? when
+               : tr("%1, %2").arg(when, ShownText::plain(alarm.calendarName));
 }
 
 void Reminders::remind(const Alarm &alarm)
@@ -132,7 +137,7 @@ void Reminders::showSummary(const QString &title, const AlarmList &alarms)
         const QDateTime start = alarm.start.toLocalTime();
         lines << tr("%1 %2").arg(alarm.allDay ? locale.toString(start.date(), QLocale::ShortFormat)
                                               : locale.toString(start, QLocale::ShortFormat),
-                                 alarm.title);
+                                 ShownText::plain(alarm.title, ShownText::TitleLength));
     }
     Shown summary;
     summary.summary = title;

@@ -19,6 +19,22 @@
         <source>%1 asks for a user name and password in a way Datewick does not know (it answers Basic and Digest).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 asks for the password. %2 Enter the right one with Edit… in the calendars dialog.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 asks for the password of %2, and Datewick has none: enter it with Edit… in the calendars dialog.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 turned down each answer to its sign-in as out of date (a stale nonce) and asked again: Datewick stopped after %2 tries. Try again later; if it keeps happening, the server&apos;s clock or its sign-in settings are wrong.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 asks for a sign-in Datewick cannot give: Digest with %2 (Datewick answers Basic, and Digest with MD5). Ask the server&apos;s administrator to allow one of those, over https.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AuthService</name>
@@ -66,7 +82,7 @@
     </message>
     <message>
         <source>%1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">%1 (%2)</translation>
     </message>
     <message>
         <source>%1 does not answer as a CalDAV server: it names no calendar account at this address or at its well-known CalDAV address.</source>
@@ -95,16 +111,31 @@
     <message numerus="yes">
         <source>and %n more</source>
         <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
         </translation>
     </message>
     <message>
         <source>%1 lists %2 calendars with events; Datewick shows the first %3, in the order the server lists them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datewick has no password for %1, so it makes no login: enter the password with Edit… in the calendars dialog.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalDavWriter</name>
+    <message>
+        <source>Someone else changed the event meanwhile, and fetching their version failed (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The event was saved, but reading it back failed (%1).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -119,40 +150,8 @@
         <translation>الشهر التالي</translation>
     </message>
     <message>
-        <source>Connect a calendar</source>
-        <translation>ربط تقويم</translation>
-    </message>
-    <message>
-        <source>Datewick</source>
-        <translation>Datewick</translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;Datewick did not connect at start.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>&lt;b&gt;لم يتصل Datewick عند البدء.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;br&gt;Connect again with the G button.</source>
-        <translation>&lt;br&gt;اتصل مجددًا بالزر G.</translation>
-    </message>
-    <message>
         <source>About</source>
         <translation>حول</translation>
-    </message>
-    <message>
-        <source>No calendar connected</source>
-        <translation>لا يوجد تقويم مرتبط</translation>
-    </message>
-    <message>
-        <source>Last updated: %1</source>
-        <translation>آخر تحديث: %1</translation>
-    </message>
-    <message>
-        <source>Not updated yet</source>
-        <translation>لم يُحدَّث بعد</translation>
-    </message>
-    <message>
-        <source>Last error: %1</source>
-        <translation>آخر خطأ: %1</translation>
     </message>
     <message>
         <source>&amp;Refresh events</source>
@@ -203,24 +202,16 @@
         <translation>&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;البريد الإلكتروني: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
     <message>
-        <source>Fetching the calendar from %1…</source>
-        <translation>جارٍ جلب التقويم من %1…</translation>
-    </message>
-    <message>
-        <source>Right-click the calendar to cancel.</source>
-        <translation>انقر على التقويم بالزر الأيمن للإلغاء.</translation>
-    </message>
-    <message>
-        <source>Connected now: %1</source>
-        <translation>المتصل الآن: %1</translation>
-    </message>
-    <message>
         <source>&amp;Stop connecting</source>
         <translation>&amp;إيقاف الاتصال</translation>
     </message>
     <message>
         <source>Calen&amp;dars…</source>
-        <translation type="unfinished"></translation>
+        <translation>التقو&amp;يمات…</translation>
+    </message>
+    <message>
+        <source>Calendars</source>
+        <translation>التقويمات</translation>
     </message>
 </context>
 <context>
@@ -286,7 +277,7 @@
     </message>
     <message>
         <source>%1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">%1: %2. {1:?}</translation>
     </message>
     <message>
         <source>Repeating events in the %1 calendar cannot be followed here; only their first date is shown.</source>
@@ -354,6 +345,88 @@
     </message>
 </context>
 <context>
+    <name>CalendarFileWriter</name>
+    <message>
+        <source>%1 is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You may not change %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You may not change the folder of %1, where Datewick writes its new copy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds no calendar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a calendar in it is cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a line in it is too long to be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an event in it is cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datewick could not read all of %1, so it does not change the file: what it set aside would be lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The event was removed from %1 meanwhile, so Datewick did not change it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The event was changed in %1 meanwhile, so Datewick did not write over it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datewick does not change %1: %2, and what it could not read would be lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalendarList</name>
+    <message>
+        <source>it names no kind (Kind=ical, caldav or google)</source>
+        <translation>لا يذكر نوعًا (Kind=ical أو caldav أو google)</translation>
+    </message>
+    <message>
+        <source>its kind &quot;%1&quot; is not known</source>
+        <translation>نوعه «%1» غير معروف</translation>
+    </message>
+    <message>
+        <source>it names no address</source>
+        <translation>لا يذكر عنوانًا</translation>
+    </message>
+    <message>
+        <source>it names no user name</source>
+        <translation>لا يذكر اسم مستخدم</translation>
+    </message>
+    <message>
+        <source>Calendar %1 in [Sources] of Settings.ini is left out: %2.</source>
+        <translation>التقويم %1 في [Sources] من Settings.ini متروك: %2.</translation>
+    </message>
+    <message>
+        <source>Calendar %1 in [Sources] of Settings.ini: the colour &quot;%2&quot; is not #rrggbb; it gets one of its own.</source>
+        <translation>التقويم %1 في [Sources] من Settings.ini: اللون «%2» ليس ‎#rrggbb؛ يُعطى لونًا خاصًا به.</translation>
+    </message>
+    <message>
+        <source>[Sources] of Settings.ini holds %1 calendars; only the first %2 are shown, the others are kept in the file as they are.</source>
+        <translation>يحوي [Sources] في Settings.ini عدد %1 من التقويمات؛ يظهر أول %2 منها فقط، ويبقى الباقي في الملف كما هو.</translation>
+    </message>
+    <message>
+        <source>%1 calendars in [Sources] of Settings.ini lie past its size=%2 and are left out; they are kept in the file as they are.</source>
+        <translation>%1 من التقويمات في [Sources] من Settings.ini تقع بعد size=%2 فتُترك؛ وتبقى في الملف كما هي.</translation>
+    </message>
+</context>
+<context>
     <name>CalendarService</name>
     <message>
         <source>A login is already under way.</source>
@@ -365,102 +438,149 @@
     </message>
 </context>
 <context>
-    <name>CalendarsDialog</name>
+    <name>CalendarSet</name>
     <message>
-        <source>Calendars</source>
-        <translation type="unfinished"></translation>
+        <source>Not connected: the password is not remembered.</source>
+        <translation>غير متصل: كلمة المرور غير محفوظة.</translation>
     </message>
     <message>
-        <source>Calendar</source>
-        <translation type="unfinished"></translation>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
     <message>
-        <source>Kind</source>
-        <translation type="unfinished"></translation>
+        <source>1 calendar</source>
+        <translation>تقويم واحد</translation>
     </message>
     <message>
-        <source>State</source>
-        <translation type="unfinished"></translation>
+        <source>%1 calendars</source>
+        <translation>التقويمات: %1</translation>
     </message>
     <message>
-        <source>&amp;Add…</source>
-        <translation type="unfinished"></translation>
+        <source>%1 (%2 hidden)</source>
+        <translation>%1 (%2 مخفية)</translation>
     </message>
     <message>
-        <source>&amp;Edit…</source>
-        <translation type="unfinished"></translation>
+        <source>%1, updated %2</source>
+        <translation>%1، حُدّثت %2</translation>
     </message>
     <message>
-        <source>&amp;Remove</source>
-        <translation type="unfinished"></translation>
+        <source>%1, not updated yet</source>
+        <translation>%1، لم تُحدَّث بعد</translation>
     </message>
     <message>
-        <source>CalDAV account</source>
-        <translation type="unfinished"></translation>
+        <source>The password is not remembered, so Datewick makes no login: enter it with Edit… in the calendars dialog, and tick Remember me to keep it.</source>
+        <translation>كلمة المرور غير محفوظة، لذا لا يسجّل Datewick الدخول: أدخلها عبر «تحرير…» في نافذة التقويمات، وضع علامة على «تذكرني» للاحتفاظ بها.</translation>
     </message>
     <message>
-        <source>Google (classic)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Calendar file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Calendar address</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Shown: uncheck to hide it</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Hidden: check to show it</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1, shown</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1, hidden</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Calendar of the account</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Updating…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Updated %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Not updated yet</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Last updated %1, shown as then.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Remove a calendar</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Remove the calendar &quot;%1&quot; from Datewick?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Its events are no longer shown; the calendar itself stays as it is, and it can be added again.</source>
-        <translation type="unfinished"></translation>
+        <source>%1 Datewick makes no login without it: enter the password again with Edit… in the calendars dialog.</source>
+        <translation>%1 لا يسجّل Datewick الدخول دونها: أدخل كلمة المرور مرة أخرى عبر «تحرير…» في نافذة التقويمات.</translation>
     </message>
     <message>
         <source>%1 at %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 على %2</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarsDialog</name>
+    <message>
+        <source>Calendars</source>
+        <translation>التقويمات</translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation>التقويم</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>النوع</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>الحالة</translation>
+    </message>
+    <message>
+        <source>&amp;Add…</source>
+        <translation>إ&amp;ضافة…</translation>
+    </message>
+    <message>
+        <source>&amp;Edit…</source>
+        <translation>ت&amp;حرير…</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>إ&amp;زالة</translation>
+    </message>
+    <message>
+        <source>CalDAV account</source>
+        <translation>حساب CalDAV</translation>
+    </message>
+    <message>
+        <source>Google (classic)</source>
+        <translation>Google (التقليدي)</translation>
+    </message>
+    <message>
+        <source>Calendar file</source>
+        <translation>ملف تقويم</translation>
+    </message>
+    <message>
+        <source>Calendar address</source>
+        <translation>عنوان تقويم</translation>
+    </message>
+    <message>
+        <source>Shown: uncheck to hide it</source>
+        <translation>ظاهر: أزل العلامة لإخفائه</translation>
+    </message>
+    <message>
+        <source>Hidden: check to show it</source>
+        <translation>مخفي: ضع العلامة لإظهاره</translation>
+    </message>
+    <message>
+        <source>%1, shown</source>
+        <translation>%1، ظاهر</translation>
+    </message>
+    <message>
+        <source>%1, hidden</source>
+        <translation>%1، مخفي</translation>
+    </message>
+    <message>
+        <source>Calendar of the account</source>
+        <translation>تقويم من الحساب</translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation>جارٍ التحديث…</translation>
+    </message>
+    <message>
+        <source>Updated %1</source>
+        <translation>حُدّث %1</translation>
+    </message>
+    <message>
+        <source>Not updated yet</source>
+        <translation>لم يُحدَّث بعد</translation>
+    </message>
+    <message>
+        <source>Last updated %1, shown as then.</source>
+        <translation>آخر تحديث %1، ويظهر كما كان حينها.</translation>
+    </message>
+    <message>
+        <source>Remove a calendar</source>
+        <translation>إزالة تقويم</translation>
+    </message>
+    <message>
+        <source>Remove the calendar &quot;%1&quot; from Datewick?</source>
+        <translation>هل تُزال التقويم «%1» من Datewick؟</translation>
+    </message>
+    <message>
+        <source>Its events are no longer shown; the calendar itself stays as it is, and it can be added again.</source>
+        <translation>لن تظهر أحداثه بعد الآن؛ يبقى التقويم نفسه كما هو، ويمكن إضافته مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 على %2</translation>
+    </message>
+    <message>
+        <source>No calendar yet: Add… connects a calendar address, a calendar file or an account.</source>
+        <translation>لا تقويم بعد: «إضافة…» توصل عنوان تقويم أو ملف تقويم أو حسابًا.</translation>
     </message>
 </context>
 <context>
@@ -586,7 +706,7 @@
     </message>
     <message>
         <source>Connect a calendar</source>
-        <translation type="unfinished">ربط تقويم</translation>
+        <translation>توصيل تقويم</translation>
     </message>
     <message>
         <source>Enter the user name of the Google account.</source>
@@ -610,23 +730,23 @@
     </message>
     <message>
         <source>&amp;Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>الا&amp;سم:</translation>
     </message>
     <message>
         <source>C&amp;hoose…</source>
-        <translation type="unfinished"></translation>
+        <translation>ا&amp;ختيار…</translation>
     </message>
     <message>
         <source>Colo&amp;ur:</source>
-        <translation type="unfinished"></translation>
+        <translation>الل&amp;ون:</translation>
     </message>
     <message>
         <source>Edit a calendar</source>
-        <translation type="unfinished"></translation>
+        <translation>تحرير تقويم</translation>
     </message>
     <message>
         <source>The calendar&apos;s colour</source>
-        <translation type="unfinished"></translation>
+        <translation>لون التقويم</translation>
     </message>
 </context>
 <context>
@@ -646,7 +766,7 @@
     </message>
     <message>
         <source>to connect with Google!</source>
-        <translation type="unfinished"></translation>
+        <translation>للاتصال بـ Google!</translation>
     </message>
     <message>
         <source>Fetching the calendar from %1…</source>
@@ -654,7 +774,7 @@
     </message>
     <message>
         <source>the Google account %1</source>
-        <translation type="unfinished"></translation>
+        <translation>حساب Google ‏%1</translation>
     </message>
     <message>
         <source>&lt;b&gt;Google connection error: &lt;/b&gt;</source>
@@ -678,7 +798,7 @@
     </message>
     <message>
         <source>&lt;b&gt;This calendar is in the list already.&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;هذا التقويم موجود في القائمة بالفعل.&lt;/b&gt;</translation>
     </message>
 </context>
 <context>
@@ -709,11 +829,7 @@
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Could not reach %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">%1: %2</translation>
     </message>
     <message>
         <source>%1 redirected to no valid address.</source>
@@ -743,6 +859,10 @@
         <source>%1 refused the request (%2).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 could not be reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DavMultiStatus</name>
@@ -763,13 +883,13 @@
     </message>
     <message numerus="yes">
         <source>and %n more</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
         </translation>
     </message>
 </context>
@@ -781,9 +901,28 @@
     </message>
 </context>
 <context>
-    <name>EventSource</name>
+    <name>DesktopNotifier</name>
     <message>
-        <source>Connecting was interrupted.</source>
+        <source>Snooze 5 minutes</source>
+        <translation type="unfinished">غفوة 5 دقائق</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation type="unfinished">تجاهل</translation>
+    </message>
+</context>
+<context>
+    <name>EventEditor</name>
+    <message>
+        <source>The event ends before it starts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file holds no calendar to add the event to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The event is no longer in the calendar.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -968,6 +1107,60 @@
     </message>
 </context>
 <context>
+    <name>EventPresenter</name>
+    <message>
+        <source>Datewick</source>
+        <translation>Datewick</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick did not connect at start.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;لم يتصل Datewick عند البدء.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;Connect again with the G button.</source>
+        <translation>&lt;br&gt;اتصل مرة أخرى بالزر G.</translation>
+    </message>
+    <message>
+        <source>Fetching the calendar from %1…</source>
+        <translation>جارٍ جلب التقويم من %1…</translation>
+    </message>
+    <message>
+        <source>Right-click the calendar to cancel.</source>
+        <translation>انقر التقويم بالزر الأيمن للإلغاء.</translation>
+    </message>
+    <message>
+        <source>Connected now: %1</source>
+        <translation>متصل الآن: %1</translation>
+    </message>
+    <message>
+        <source>Connect a calendar</source>
+        <translation>توصيل تقويم</translation>
+    </message>
+    <message>
+        <source>No calendar connected</source>
+        <translation>لا تقويم متصل</translation>
+    </message>
+    <message>
+        <source>Last updated: %1</source>
+        <translation>آخر تحديث: %1</translation>
+    </message>
+    <message>
+        <source>Not updated yet</source>
+        <translation>لم يُحدَّث بعد</translation>
+    </message>
+    <message>
+        <source>Last error: %1</source>
+        <translation>آخر خطأ: %1</translation>
+    </message>
+</context>
+<context>
+    <name>EventSource</name>
+    <message>
+        <source>Connecting was interrupted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Gadget</name>
     <message>
         <source>Close</source>
@@ -982,6 +1175,41 @@
     </message>
 </context>
 <context>
+    <name>NetworkFailure</name>
+    <message>
+        <source>The server %1 was not found. Check the address and the network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 refused the connection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 did not answer in time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 closed the connection before its answer had arrived.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 does not speak https at this address: it answered in plain http. Check the address (its port, above all).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not prove that it is the server it claims to be, so nothing was fetched (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The proxy did not pass the request on to %1 (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be reached (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PasswordKeeper</name>
     <message>
         <source>No password is stored, neither in Settings.ini nor in the desktop&apos;s keyring.</source>
@@ -989,6 +1217,14 @@
     </message>
     <message>
         <source>No password is stored in Settings.ini, and the desktop&apos;s keyring, which may hold it, cannot be used: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password is longer than %1 characters, more than any server takes, so Datewick does not send it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password in the desktop&apos;s keyring cannot be used: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1130,6 +1366,119 @@
         <translation>تعذّرت إعادة مُدخل البدء التلقائي.
 %1</translation>
     </message>
+    <message>
+        <source>Remind me of events that have alarms</source>
+        <translation>ذكّرني بالأحداث التي لها تنبيهات</translation>
+    </message>
+    <message>
+        <source>Also remind before timed events without alarms:</source>
+        <translation>ذكّرني أيضًا قبل الأحداث المؤقتة التي بلا تنبيهات:</translation>
+    </message>
+    <message>
+        <source> minutes before</source>
+        <translation> دقيقة قبلها</translation>
+    </message>
+</context>
+<context>
+    <name>ReminderPopup</name>
+    <message>
+        <source>Snooze 5 minutes</source>
+        <translation>غفوة 5 دقائق</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>تجاهل</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+</context>
+<context>
+    <name>Reminders</name>
+    <message>
+        <source>%1 — today</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — tomorrow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — in %n days</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 — now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — in a minute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — in %n minutes</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — in %n hours</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation type="unfinished">%1: %2 {1,?}</translation>
+    </message>
+    <message>
+        <source>…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reminders missed while Datewick was not running</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reminders at once</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SafeFile</name>
@@ -1251,11 +1600,11 @@
     <name>SettingsWarning</name>
     <message>
         <source>&lt;b&gt;Datewick cannot save its settings&lt;/b&gt;: %1.&lt;p&gt;Until this is mended, the window&apos;s place and size and the account you connect are lost when Datewick ends.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;لا يستطيع Datewick حفظ إعداداته&lt;/b&gt;: %1.&lt;p&gt;إلى أن يُصلَح هذا، يضيع موضع النافذة وحجمها والحساب الذي توصله عند انتهاء Datewick.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>&lt;b&gt;The disk is full&lt;/b&gt;: %1.&lt;p&gt;Datewick keeps the last good copies of its files; what it could not save is lost when it ends.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;القرص ممتلئ&lt;/b&gt;: %1.&lt;p&gt;يحتفظ Datewick بآخر نسخ سليمة من ملفاته؛ وما لم يستطع حفظه يضيع عند انتهائه.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Datewick</source>
@@ -1323,30 +1672,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The server %1 was not found: check the address and the network.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 refused the connection.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 did not answer in time.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 could not prove it is the server it claims to be, so the calendar was not fetched: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 closed the connection before the calendar had arrived.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The calendar could not be fetched from %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The calendar file %1 does not exist.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1368,6 +1693,14 @@
     </message>
     <message>
         <source>This is not a calendar Datewick can read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is not an iCalendar file: it does not begin with BEGIN:VCALENDAR.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What arrived is not an iCalendar calendar: it does not begin with BEGIN:VCALENDAR.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1394,14 +1727,18 @@
     </message>
     <message numerus="yes">
         <source>and %n more</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
+            <numerusform>و%Ln غيرها</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>

@@ -125,6 +125,17 @@
     </message>
 </context>
 <context>
+    <name>CalDavWriter</name>
+    <message>
+        <source>Someone else changed the event meanwhile, and fetching their version failed (%1).</source>
+        <translation>Jemand anderes hat den Termin inzwischen geändert, und seine Fassung ließ sich nicht abrufen (%1).</translation>
+    </message>
+    <message>
+        <source>The event was saved, but reading it back failed (%1).</source>
+        <translation>Der Termin wurde gespeichert, ließ sich aber nicht wieder lesen (%1).</translation>
+    </message>
+</context>
+<context>
     <name>Calendar</name>
     <message>
         <source>Previous month</source>
@@ -151,10 +162,6 @@
         <translation>Jahr: %1, anderes wählen</translation>
     </message>
     <message>
-        <source>Datewick</source>
-        <translation>Datewick</translation>
-    </message>
-    <message>
         <source>About Datewick</source>
         <translation>Über Datewick</translation>
     </message>
@@ -165,34 +172,6 @@
     <message>
         <source>&lt;p&gt;Developed using &lt;a href=&quot;https://www.qt.io/&quot;&gt;Qt </source>
         <translation>&lt;p&gt;Entwickelt mit dem &lt;a href=&quot;https://www.qt.io/&quot;&gt;Qt </translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;Datewick did not connect at start.&lt;/b&gt;&lt;br&gt;</source>
-        <translation>&lt;b&gt;Datewick hat sich beim Start nicht verbunden.&lt;/b&gt;&lt;br&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;br&gt;Connect again with the G button.</source>
-        <translation>&lt;br&gt;Verbinden Sie sich erneut mit der Schaltfläche G.</translation>
-    </message>
-    <message>
-        <source>No calendar connected</source>
-        <translation>Kein Kalender verbunden</translation>
-    </message>
-    <message>
-        <source>Last updated: %1</source>
-        <translation>Zuletzt aktualisiert: %1</translation>
-    </message>
-    <message>
-        <source>Not updated yet</source>
-        <translation>Noch nicht aktualisiert</translation>
-    </message>
-    <message>
-        <source>Last error: %1</source>
-        <translation>Letzter Fehler: %1</translation>
-    </message>
-    <message>
-        <source>Connect a calendar</source>
-        <translation>Einen Kalender verbinden</translation>
     </message>
     <message>
         <source>&amp;Refresh events</source>
@@ -217,18 +196,6 @@
     <message>
         <source> framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;Email: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</source>
         <translation>-Framework&lt;/a&gt;.&lt;/p&gt;&lt;p&gt;E-Mail: &lt;a href=&quot;mailto:%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</translation>
-    </message>
-    <message>
-        <source>Fetching the calendar from %1…</source>
-        <translation>Der Kalender wird von %1 geholt…</translation>
-    </message>
-    <message>
-        <source>Right-click the calendar to cancel.</source>
-        <translation>Zum Abbrechen mit der rechten Maustaste auf den Kalender klicken.</translation>
-    </message>
-    <message>
-        <source>Connected now: %1</source>
-        <translation>Jetzt verbunden: %1</translation>
     </message>
     <message>
         <source>&amp;Stop connecting</source>
@@ -358,6 +325,88 @@
     </message>
 </context>
 <context>
+    <name>CalendarFileWriter</name>
+    <message>
+        <source>%1 is missing.</source>
+        <translation>%1 fehlt.</translation>
+    </message>
+    <message>
+        <source>You may not change %1.</source>
+        <translation>Sie dürfen %1 nicht ändern.</translation>
+    </message>
+    <message>
+        <source>You may not change the folder of %1, where Datewick writes its new copy.</source>
+        <translation>Sie dürfen den Ordner von %1 nicht ändern, in den Datewick die neue Fassung schreibt.</translation>
+    </message>
+    <message>
+        <source>it holds no calendar</source>
+        <translation>sie enthält keinen Kalender</translation>
+    </message>
+    <message>
+        <source>a calendar in it is cut short</source>
+        <translation>ein Kalender darin bricht ab</translation>
+    </message>
+    <message>
+        <source>a line in it is too long to be read</source>
+        <translation>eine Zeile darin ist zu lang zum Lesen</translation>
+    </message>
+    <message>
+        <source>an event in it is cut short</source>
+        <translation>ein Termin darin bricht ab</translation>
+    </message>
+    <message>
+        <source>Datewick could not read all of %1, so it does not change the file: what it set aside would be lost.</source>
+        <translation>Datewick konnte %1 nicht ganz lesen und ändert die Datei deshalb nicht: was es beiseitegelassen hat, ginge verloren.</translation>
+    </message>
+    <message>
+        <source>The event was removed from %1 meanwhile, so Datewick did not change it.</source>
+        <translation>Der Termin wurde inzwischen aus %1 entfernt, daher hat Datewick ihn nicht geändert.</translation>
+    </message>
+    <message>
+        <source>The event was changed in %1 meanwhile, so Datewick did not write over it.</source>
+        <translation>Der Termin wurde inzwischen in %1 geändert, daher hat Datewick ihn nicht überschrieben.</translation>
+    </message>
+    <message>
+        <source>Datewick does not change %1: %2, and what it could not read would be lost.</source>
+        <translation>Datewick ändert %1 nicht: %2, und was es nicht lesen konnte, ginge verloren.</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarList</name>
+    <message>
+        <source>it names no kind (Kind=ical, caldav or google)</source>
+        <translation>sie nennt keine Art (Kind=ical, caldav oder google)</translation>
+    </message>
+    <message>
+        <source>its kind &quot;%1&quot; is not known</source>
+        <translation>ihre Art „%1“ ist unbekannt</translation>
+    </message>
+    <message>
+        <source>it names no address</source>
+        <translation>sie nennt keine Adresse</translation>
+    </message>
+    <message>
+        <source>it names no user name</source>
+        <translation>sie nennt keinen Benutzernamen</translation>
+    </message>
+    <message>
+        <source>Calendar %1 in [Sources] of Settings.ini is left out: %2.</source>
+        <translation>Kalender %1 in [Sources] der Settings.ini wird ausgelassen: %2.</translation>
+    </message>
+    <message>
+        <source>Calendar %1 in [Sources] of Settings.ini: the colour &quot;%2&quot; is not #rrggbb; it gets one of its own.</source>
+        <translation>Kalender %1 in [Sources] der Settings.ini: Die Farbe „%2“ ist nicht #rrggbb; er bekommt eine eigene.</translation>
+    </message>
+    <message>
+        <source>[Sources] of Settings.ini holds %1 calendars; only the first %2 are shown, the others are kept in the file as they are.</source>
+        <translation>[Sources] der Settings.ini enthält %1 Kalender; nur die ersten %2 werden gezeigt, die übrigen bleiben unverändert in der Datei.</translation>
+    </message>
+    <message>
+        <source>%1 calendars in [Sources] of Settings.ini lie past its size=%2 and are left out; they are kept in the file as they are.</source>
+        <translation>%1 Kalender in [Sources] der Settings.ini liegen hinter deren size=%2 und werden ausgelassen; sie bleiben unverändert in der Datei.</translation>
+    </message>
+</context>
+<context>
     <name>CalendarService</name>
     <message>
         <source>A login is already under way.</source>
@@ -366,6 +415,49 @@
     <message>
         <source>The session request was interrupted.</source>
         <translation>Die Sitzungsanfrage wurde unterbrochen.</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarSet</name>
+    <message>
+        <source>Not connected: the password is not remembered.</source>
+        <translation>Nicht verbunden: Das Passwort ist nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>1 calendar</source>
+        <translation>1 Kalender</translation>
+    </message>
+    <message>
+        <source>%1 calendars</source>
+        <translation>%1 Kalender</translation>
+    </message>
+    <message>
+        <source>%1 (%2 hidden)</source>
+        <translation>%1 (%2 ausgeblendet)</translation>
+    </message>
+    <message>
+        <source>%1, updated %2</source>
+        <translation>%1, aktualisiert %2</translation>
+    </message>
+    <message>
+        <source>%1, not updated yet</source>
+        <translation>%1, noch nicht aktualisiert</translation>
+    </message>
+    <message>
+        <source>The password is not remembered, so Datewick makes no login: enter it with Edit… in the calendars dialog, and tick Remember me to keep it.</source>
+        <translation>Das Passwort ist nicht gespeichert, daher meldet sich Datewick nicht an: Geben Sie es mit Bearbeiten… im Kalenderdialog ein und kreuzen Sie Angemeldet bleiben an, um es zu behalten.</translation>
+    </message>
+    <message>
+        <source>%1 Datewick makes no login without it: enter the password again with Edit… in the calendars dialog.</source>
+        <translation>%1 Ohne es meldet sich Datewick nicht an: Geben Sie das Passwort mit Bearbeiten… im Kalenderdialog erneut ein.</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 auf %2</translation>
     </message>
 </context>
 <context>
@@ -465,6 +557,10 @@
     <message>
         <source>%1 at %2</source>
         <translation>%1 bei %2</translation>
+    </message>
+    <message>
+        <source>No calendar yet: Add… connects a calendar address, a calendar file or an account.</source>
+        <translation>Noch kein Kalender: Hinzufügen… verbindet eine Kalenderadresse, eine Kalenderdatei oder ein Konto.</translation>
     </message>
 </context>
 <context>
@@ -717,10 +813,6 @@
         <translation>%1: %2</translation>
     </message>
     <message>
-        <source>Could not reach %1: %2</source>
-        <translation>%1 war nicht erreichbar: %2</translation>
-    </message>
-    <message>
         <source>%1 redirected to no valid address.</source>
         <translation>%1 hat auf keine gültige Adresse weitergeleitet.</translation>
     </message>
@@ -747,6 +839,10 @@
     <message>
         <source>%1 refused the request (%2).</source>
         <translation>%1 hat die Anfrage abgelehnt (%2).</translation>
+    </message>
+    <message>
+        <source>%1 could not be reached.</source>
+        <translation>%1 war nicht erreichbar.</translation>
     </message>
 </context>
 <context>
@@ -793,10 +889,18 @@
     </message>
 </context>
 <context>
-    <name>EventSource</name>
+    <name>EventEditor</name>
     <message>
-        <source>Connecting was interrupted.</source>
-        <translation>Das Verbinden wurde unterbrochen.</translation>
+        <source>The event ends before it starts.</source>
+        <translation>Der Termin endet, bevor er beginnt.</translation>
+    </message>
+    <message>
+        <source>The file holds no calendar to add the event to.</source>
+        <translation>Die Datei enthält keinen Kalender, in den der Termin eingetragen werden könnte.</translation>
+    </message>
+    <message>
+        <source>The event is no longer in the calendar.</source>
+        <translation>Der Termin ist nicht mehr im Kalender.</translation>
     </message>
 </context>
 <context>
@@ -980,6 +1084,60 @@
     </message>
 </context>
 <context>
+    <name>EventPresenter</name>
+    <message>
+        <source>Datewick</source>
+        <translation>Datewick</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datewick did not connect at start.&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Datewick hat sich beim Start nicht verbunden.&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;Connect again with the G button.</source>
+        <translation>&lt;br&gt;Verbinden Sie sich erneut mit der Schaltfläche G.</translation>
+    </message>
+    <message>
+        <source>Fetching the calendar from %1…</source>
+        <translation>Der Kalender wird von %1 geholt…</translation>
+    </message>
+    <message>
+        <source>Right-click the calendar to cancel.</source>
+        <translation>Rechtsklick auf den Kalender bricht ab.</translation>
+    </message>
+    <message>
+        <source>Connected now: %1</source>
+        <translation>Jetzt verbunden: %1</translation>
+    </message>
+    <message>
+        <source>Connect a calendar</source>
+        <translation>Einen Kalender verbinden</translation>
+    </message>
+    <message>
+        <source>No calendar connected</source>
+        <translation>Kein Kalender verbunden</translation>
+    </message>
+    <message>
+        <source>Last updated: %1</source>
+        <translation>Zuletzt aktualisiert: %1</translation>
+    </message>
+    <message>
+        <source>Not updated yet</source>
+        <translation>Noch nicht aktualisiert</translation>
+    </message>
+    <message>
+        <source>Last error: %1</source>
+        <translation>Letzter Fehler: %1</translation>
+    </message>
+</context>
+<context>
+    <name>EventSource</name>
+    <message>
+        <source>Connecting was interrupted.</source>
+        <translation>Das Verbinden wurde unterbrochen.</translation>
+    </message>
+</context>
+<context>
     <name>Gadget</name>
     <message>
         <source>Close</source>
@@ -991,6 +1149,41 @@
     <message>
         <source>Google account %1</source>
         <translation>Google-Konto %1</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkFailure</name>
+    <message>
+        <source>The server %1 was not found. Check the address and the network.</source>
+        <translation>Der Server %1 wurde nicht gefunden. Prüfen Sie die Adresse und das Netzwerk.</translation>
+    </message>
+    <message>
+        <source>%1 refused the connection.</source>
+        <translation>%1 hat die Verbindung abgelehnt.</translation>
+    </message>
+    <message>
+        <source>%1 did not answer in time.</source>
+        <translation>%1 hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>%1 closed the connection before its answer had arrived.</source>
+        <translation>%1 hat die Verbindung geschlossen, bevor seine Antwort angekommen war.</translation>
+    </message>
+    <message>
+        <source>%1 does not speak https at this address: it answered in plain http. Check the address (its port, above all).</source>
+        <translation>%1 spricht unter dieser Adresse kein https: Es hat mit einfachem http geantwortet. Prüfen Sie die Adresse (vor allem ihren Port).</translation>
+    </message>
+    <message>
+        <source>%1 could not prove that it is the server it claims to be, so nothing was fetched (%2).</source>
+        <translation>%1 konnte nicht nachweisen, dass es der Server ist, der es zu sein vorgibt; darum wurde nichts geholt (%2).</translation>
+    </message>
+    <message>
+        <source>The proxy did not pass the request on to %1 (%2).</source>
+        <translation>Der Proxy hat die Anfrage nicht an %1 weitergegeben (%2).</translation>
+    </message>
+    <message>
+        <source>%1 could not be reached (%2).</source>
+        <translation>%1 war nicht erreichbar (%2).</translation>
     </message>
 </context>
 <context>
@@ -1440,30 +1633,6 @@
         <translation>%1 antwortete mit %2 %3 statt mit dem Kalender.</translation>
     </message>
     <message>
-        <source>The server %1 was not found: check the address and the network.</source>
-        <translation>Der Server %1 wurde nicht gefunden: Prüfen Sie die Adresse und das Netzwerk.</translation>
-    </message>
-    <message>
-        <source>%1 refused the connection.</source>
-        <translation>%1 hat die Verbindung abgelehnt.</translation>
-    </message>
-    <message>
-        <source>%1 did not answer in time.</source>
-        <translation>%1 hat nicht rechtzeitig geantwortet.</translation>
-    </message>
-    <message>
-        <source>%1 could not prove it is the server it claims to be, so the calendar was not fetched: %2</source>
-        <translation>%1 konnte nicht nachweisen, der Server zu sein, der er vorgibt zu sein, daher wurde der Kalender nicht geholt: %2</translation>
-    </message>
-    <message>
-        <source>%1 closed the connection before the calendar had arrived.</source>
-        <translation>%1 hat die Verbindung geschlossen, bevor der Kalender angekommen war.</translation>
-    </message>
-    <message>
-        <source>The calendar could not be fetched from %1: %2</source>
-        <translation>Der Kalender konnte nicht von %1 geholt werden: %2</translation>
-    </message>
-    <message>
         <source>The calendar file %1 does not exist.</source>
         <translation>Die Kalenderdatei %1 existiert nicht.</translation>
     </message>
@@ -1516,6 +1685,10 @@
             <numerusform>und %n weitere</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>TransferLimits</name>
@@ -1541,41 +1714,6 @@
     <message>
         <source>No calendar connected</source>
         <translation>Kein Kalender verbunden</translation>
-    </message>
-</context>
-<context>
-    <name>NetworkFailure</name>
-    <message>
-        <source>The server %1 was not found. Check the address and the network.</source>
-        <translation>Der Server %1 wurde nicht gefunden. Prüfen Sie die Adresse und das Netzwerk.</translation>
-    </message>
-    <message>
-        <source>%1 refused the connection.</source>
-        <translation>%1 hat die Verbindung abgelehnt.</translation>
-    </message>
-    <message>
-        <source>%1 did not answer in time.</source>
-        <translation>%1 hat nicht rechtzeitig geantwortet.</translation>
-    </message>
-    <message>
-        <source>%1 closed the connection before its answer had arrived.</source>
-        <translation>%1 hat die Verbindung geschlossen, bevor seine Antwort angekommen war.</translation>
-    </message>
-    <message>
-        <source>%1 does not speak https at this address: it answered in plain http. Check the address (its port, above all).</source>
-        <translation>%1 spricht unter dieser Adresse kein https: Es hat mit einfachem http geantwortet. Prüfen Sie die Adresse (vor allem ihren Port).</translation>
-    </message>
-    <message>
-        <source>%1 could not prove that it is the server it claims to be, so nothing was fetched (%2).</source>
-        <translation>%1 konnte nicht nachweisen, dass es der Server ist, der es zu sein vorgibt; darum wurde nichts geholt (%2).</translation>
-    </message>
-    <message>
-        <source>The proxy did not pass the request on to %1 (%2).</source>
-        <translation>Der Proxy hat die Anfrage nicht an %1 weitergegeben (%2).</translation>
-    </message>
-    <message>
-        <source>%1 could not be reached (%2).</source>
-        <translation>%1 war nicht erreichbar (%2).</translation>
     </message>
 </context>
 </TS>

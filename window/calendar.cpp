@@ -17,12 +17,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
 
+#include "calendars/calendarlist.h"
 #include "dialogs/calendarsdialog.h"
 #include "dialogs/connectionworkflow.h"
 #include "dialogs/settingswarning.h"
@@ -39,6 +42,7 @@
 #include "settings/sourceconfig.h"
 #include "sources/eventsource.h"
 #include "window/accessiblecell.h"
+#include "window/calendarheader.h"
 #include "window/daystable.h"
 #include "window/eventpresenter.h"
 #include "window/fontscale.h"
@@ -46,30 +50,8 @@
 
 namespace {
 
-const QString captionFormat =
-    QStringLiteral("<font size=\"5\" color=\"black\" face=\"Verdana\">%1</font></color>");
 const QString clockFormat =
     QStringLiteral("<font size=\"4\" color=\"black\" face=\"Verdana\">%1</font></color>");
-
-// A month entry carries its month only as the locale's name. Languages with a
-// separate nominative form (Russian, Polish) may show either, so both count.
-int monthFromName(const QString &name)
-{
-    const QLocale locale = QLocale::system();
-    for (int month = 1; month <= 12; ++month) {
-        if (name == locale.monthName(month) || name == locale.standaloneMonthName(month))
-            return month;
-    }
-    return 0;
-}
-
-// Years in the locale's digits, without a group separator: "2026", "٢٠٢٦".
-QLocale yearLocale()
-{
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
 
 // The size the fonts are made for; they follow the window from a little
 // below it up to the largest screens (a window is kept within its work area).
@@ -104,37 +86,12 @@ Calendar::Calendar()
     QAccessible::installFactory(&AccessibleCell::create);
 
     auto *mainLayout = new QVBoxLayout;
-    auto *headerLayout = new QHBoxLayout;
-
-    prevMonthButton = new Button(this);
-    prevMonthButton->setObjectName(QStringLiteral("prevMonthButton"));
-    // Right to left, the previous month lies to the right and its arrow points there.
-    const bool mirrored = layoutDirection() == Qt::RightToLeft;
-    prevMonthButton->setImage(ImageLoader::pixmap(mirrored ? QStringLiteral(":/NextMonth.png")
-                                                           : QStringLiteral(":/PrevMonth.png")));
-    prevMonthButton->setSize(25, 25);
-    prevMonthButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    prevMonthButton->setAccessibleName(tr("Previous month"));
-
-    monthButton = new Button(this);
-    monthButton->setObjectName(QStringLiteral("monthButton"));
-    monthButton->setAlignment(Qt::AlignCenter);
-    monthButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    monthButton->setSize(0, 25);
-
-    yearButton = new Button(this);
-    yearButton->setObjectName(QStringLiteral("yearButton"));
-    yearButton->setAlignment(Qt::AlignCenter);
-    yearButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    yearButton->setSize(70, 25);
-
-    nextMonthButton = new Button(this);
-    nextMonthButton->setObjectName(QStringLiteral("nextMonthButton"));
-    nextMonthButton->setImage(ImageLoader::pixmap(mirrored ? QStringLiteral(":/PrevMonth.png")
-                                                           : QStringLiteral(":/NextMonth.png")));
-    nextMonthButton->setSize(25, 25);
-    nextMonthButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    nextMonthButton->setAccessibleName(tr("Next month"));
+    header = new CalendarHeader(this);
+    connect(header, &CalendarHeader::previousMonth, this, &Calendar::goToPrevMonth);
+    connect(header, &CalendarHeader::nextMonth, this, &Calendar::goToNextMonth);
+    connect(header, &CalendarHeader::monthChosen, this, &Calendar::goToMonth);
+    connect(header, &CalendarHeader::yearChosen, this, &Calendar::showYear);
+    connect(header, &CalendarHeader::menuHidden, this, &Calendar::aboutToHideMenu);
 
     daysTable = new DaysTable(this);
     daysTable->setObjectName(QStringLiteral("daysTable"));
@@ -197,35 +154,12 @@ Calendar::Calendar()
     buttons.append(connectButton);
     buttons.append(aboutButton);
 
-    monthsMenu = new QMenu(this);
-    monthsMenu->setObjectName(QStringLiteral("monthsMenu"));
-    yearsMenu = new QMenu(this);
-    yearsMenu->setObjectName(QStringLiteral("yearsMenu"));
-    connect(monthsMenu, &QMenu::aboutToHide, this, &Calendar::aboutToHideMenu);
-    connect(yearsMenu, &QMenu::aboutToHide, this, &Calendar::aboutToHideMenu);
-    const QLocale locale = QLocale::system();
-    for (int month = 1; month <= 12; ++month) {
-        QAction *action = monthsMenu->addAction(locale.standaloneMonthName(month));
-        action->setCheckable(true);
-        connect(action, &QAction::triggered, this, &Calendar::goToMonth);
-    }
-
-    headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->setSpacing(2);
     mainLayout->setSpacing(6);
-    headerLayout->addWidget(prevMonthButton);
-    headerLayout->addWidget(monthButton);
-    headerLayout->addWidget(yearButton);
-    headerLayout->addWidget(nextMonthButton);
-    mainLayout->addLayout(headerLayout);
+    mainLayout->addWidget(header);
     mainLayout->addWidget(daysTable);
     mainLayout->addWidget(currentButton);
     setGadgetLayout(mainLayout);
 
-    connect(prevMonthButton, &Button::clicked, this, &Calendar::goToPrevMonth);
-    connect(nextMonthButton, &Button::clicked, this, &Calendar::goToNextMonth);
-    connect(monthButton, &Button::clicked, this, &Calendar::showMonths);
-    connect(yearButton, &Button::clicked, this, &Calendar::showYears);
     connect(currentButton, &Button::clicked, this, &Calendar::goToToday);
 
     // A desktop gadget must not take the keyboard from the window the user is
@@ -269,27 +203,16 @@ void Calendar::ensureMinimumSize()
 
 QSize Calendar::smallestSize()
 {
-    const QString month = monthButton->text();
     const double previous = fontScale;
     applyFontScale(smallestFontScale);
 
     // The month caption at its widest; the clock line shortens to what it gets.
-    const QLocale locale = QLocale::system();
-    const QFontMetrics metrics(currentButton->font());
-    const auto widest = [&metrics](const QStringList &names) {
-        return *std::max_element(
-            names.cbegin(), names.cend(), [&](const QString &a, const QString &b) {
-                return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
-            });
-    };
-    QStringList months;
-    for (int m = 1; m <= 12; ++m)
-        months.append(locale.standaloneMonthName(m));
-    monthButton->setText(captionFormat.arg(widest(months)));
-    layout()->invalidate();
-    const QSize smallest = layout()->totalMinimumSize();
+    QSize smallest;
+    header->withWidestMonth([&] {
+        layout()->invalidate();
+        smallest = layout()->totalMinimumSize();
+    });
 
-    monthButton->setText(month);
     applyFontScale(previous);
     return smallest;
 }
@@ -556,8 +479,8 @@ void Calendar::scaleFonts()
     if (ratio != 1.0)
         ensureMinimumSize();
     const double before = fontScale;
-    applyFontScale(FontScale::largestFitting(
-        ratio, smallestFontScale, largestFontScale, [this](double scale) {
+    applyFontScale(
+        FontScale::largestFitting(ratio, smallestFontScale, largestFontScale, [this](double scale) {
             applyFontScale(scale);
             const QSize needed = layout()->totalMinimumSize();
             return needed.width() <= width() && needed.height() <= height();
@@ -589,31 +512,18 @@ void Calendar::applyFontScale(double scale)
     const double grow = qMax(1.0, scale);
     const int rowHeight = qRound(25 * grow);
     const int picture = qRound(20 * grow);
+    header->applyScale(grow, picture);
     if (picture != pictureSize) {
         pictureSize = picture;
-        const bool mirrored = layoutDirection() == Qt::RightToLeft;
-        prevMonthButton->setImage(ImageLoader::picture(mirrored ? QStringLiteral(":/NextMonth.png")
-                                                                : QStringLiteral(":/PrevMonth.png"),
-                                                       picture));
-        nextMonthButton->setImage(ImageLoader::picture(mirrored ? QStringLiteral(":/PrevMonth.png")
-                                                                : QStringLiteral(":/NextMonth.png"),
-                                                       picture));
         // Kept for the blink while a calendar is fetched.
         connectImage = ImageLoader::picture(QStringLiteral(":/Google.png"), picture);
         if (!blinkFaded)
             connectButton->setImage(connectImage);
         aboutButton->setImage(ImageLoader::picture(QStringLiteral(":/About.png"), picture));
     }
-    for (Button *arrow : {prevMonthButton, nextMonthButton}) {
-        arrow->setSize(rowHeight, rowHeight);
-        arrow->updateGeometry();
-    }
     setChromeScale(grow);
-    monthButton->setSize(0, rowHeight);
-    yearButton->setSize(qRound(70 * grow), rowHeight);
     currentButton->setSize(qRound(299 * grow), rowHeight);
-    for (Button *button : {monthButton, yearButton, currentButton})
-        button->updateGeometry();
+    currentButton->updateGeometry();
     layout()->invalidate();
 }
 
@@ -655,12 +565,7 @@ void Calendar::showClock()
 
 void Calendar::updateDisplay()
 {
-    const QString month = QLocale::system().standaloneMonthName(displayedDate.month());
-    const QString year = yearLocale().toString(displayedDate.year());
-    monthButton->setText(captionFormat.arg(month));
-    monthButton->setAccessibleName(tr("Month: %1, choose another").arg(month));
-    yearButton->setText(captionFormat.arg(year));
-    yearButton->setAccessibleName(tr("Year: %1, choose another").arg(year));
+    header->showDate(displayedDate);
     daysTable->displayDate(displayedDate);
 }
 
@@ -678,54 +583,11 @@ void Calendar::goToNextMonth()
     updateDisplay();
 }
 
-void Calendar::showMonths()
+void Calendar::goToMonth(int month)
 {
-    const QList<QAction *> months = monthsMenu->actions();
-    for (int i = 0; i < months.size(); ++i)
-        months.at(i)->setChecked(i + 1 == displayedDate.month());
-    monthsMenu->popup(mapToGlobal(monthButton->pos()));
-}
-
-void Calendar::showYears()
-{
-    yearsMenu->clear();
-    // Counted the way QDate counts, which has no year 0: from year 3, three
-    // years back is 1 BC, shown as -1.
-    const QDate year(displayedDate.year(), 1, 1);
-    for (const int offset : {-20, -10, -3, -2, -1, 0, 1, 2, 3, 10, 20}) {
-        const QDate entry = year.addYears(offset);
-        if (!entry.isValid())
-            continue;
-        QAction *action = yearsMenu->addAction(yearLocale().toString(entry.year()));
-        action->setCheckable(true);
-        action->setChecked(offset == 0);
-        connect(action, &QAction::triggered, this, &Calendar::goToYear);
-    }
-    yearsMenu->popup(mapToGlobal(yearButton->pos()));
-}
-
-void Calendar::goToMonth()
-{
-    const auto *action = qobject_cast<QAction *>(sender());
-    if (!action)
-        return;
-    const int month = monthFromName(action->text());
-    if (month == 0)
-        return;
     daysTable->slideDown();
     displayedDate = clampedDate(displayedDate.year(), month, displayedDate.day());
     updateDisplay();
-}
-
-void Calendar::goToYear()
-{
-    const auto *action = qobject_cast<QAction *>(sender());
-    if (!action)
-        return;
-    bool ok = false;
-    const int year = yearLocale().toInt(action->text(), &ok);
-    if (ok)
-        showYear(year);
 }
 
 void Calendar::goToToday()
@@ -746,9 +608,61 @@ void Calendar::showCalendars()
         calendarsDialog = new CalendarsDialog(events->list(), events->set(), connection, this);
         calendarsDialog->setObjectName(QStringLiteral("calendarsDialog"));
     }
+    if (!calendarsDialog->isVisible())
+        placeBeside(calendarsDialog);
     calendarsDialog->show();
     calendarsDialog->raise();
     calendarsDialog->activateWindow();
+    // Nothing to list yet: the first thing to do is to add a calendar.
+    if (events->list()->entries().isEmpty())
+        QTimer::singleShot(0, calendarsDialog, &CalendarsDialog::addCalendar);
+}
+
+void Calendar::placeBeside(QWidget *dialog) const
+{
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return;
+    const QRect area = shownOn->availableGeometry();
+    const QRect window = frameGeometry();
+    dialog->ensurePolished();
+    if (!dialog->testAttribute(Qt::WA_Resized))
+        dialog->adjustSize();
+    // The window manager's frame, once the dialog has been shown; before,
+    // room for a title bar and thin borders.
+    const QRect framed = dialog->frameGeometry();
+    const int border = 4;
+    const QSize frame =
+        framed.size() != dialog->size()
+            ? framed.size()
+            : dialog->size() +
+                  QSize(2 * border, border + dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight,
+                                                                          nullptr, dialog));
+    const int gap = 8;
+    // Right of the window, left of it, below, above: the first that the
+    // work area holds without covering the window; else the one that covers
+    // the least of it.
+    const QList<QPoint> sides{{window.right() + 1 + gap, window.top()},
+                              {window.left() - gap - frame.width(), window.top()},
+                              {window.left(), window.bottom() + 1 + gap},
+                              {window.left(), window.top() - gap - frame.height()}};
+    QPoint at;
+    qint64 least = -1;
+    for (QPoint side : sides) {
+        side.setX(
+            qBound(area.left(), side.x(), qMax(area.left(), area.right() + 1 - frame.width())));
+        side.setY(
+            qBound(area.top(), side.y(), qMax(area.top(), area.bottom() + 1 - frame.height())));
+        const QRect covered = QRect(side, frame).intersected(window);
+        const qint64 overlap = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (least < 0 || overlap < least) {
+            least = overlap;
+            at = side;
+        }
+        if (overlap == 0)
+            break;
+    }
+    dialog->move(at);
 }
 
 void Calendar::showAbout()
@@ -778,6 +692,8 @@ void Calendar::showPreferences()
     } else {
         preferencesDialog->load();
     }
+    if (!preferencesDialog->isVisible())
+        placeBeside(preferencesDialog);
     preferencesDialog->show();
     preferencesDialog->raise();
     preferencesDialog->activateWindow();

@@ -9,6 +9,7 @@
 #include "window/minutetimer.h"
 
 class Button;
+class CalendarHeader;
 class CalendarsDialog;
 class ConnectionWorkflow;
 class DaysTable;
@@ -57,10 +58,8 @@ protected slots:
     void updateDisplay();
     void goToPrevMonth();
     void goToNextMonth();
-    void showMonths();
-    void showYears();
-    void goToMonth();
-    void goToYear();
+    // A month (1 to 12) of the year shown.
+    void goToMonth(int month);
     void goToToday();
     void showConnect();
     void showCalendars();
@@ -71,16 +70,11 @@ protected slots:
     void applyReminderPreferences();
 
 protected:
+    CalendarHeader *header = nullptr;
     DaysTable *daysTable = nullptr;
     Button *currentButton = nullptr;
-    Button *nextMonthButton = nullptr;
-    Button *prevMonthButton = nullptr;
-    Button *monthButton = nullptr;
-    Button *yearButton = nullptr;
     Button *connectButton = nullptr;
     Button *aboutButton = nullptr;
-    QMenu *monthsMenu = nullptr;
-    QMenu *yearsMenu = nullptr;
     QMenu *contextMenu = nullptr;
     PreferencesDialog *preferencesDialog = nullptr;
     CalendarsDialog *calendarsDialog = nullptr;
@@ -101,6 +95,9 @@ private:
     void moveFocus(int days);
     // Sets the text size for the window's size, as large as fits.
     void scaleFonts();
+    // Moves `dialog`, about to be shown, beside the window where the work
+    // area has room, so that its changes show on the window as they are made.
+    void placeBeside(QWidget *dialog) const;
     void applyFontScale(double scale);
     // The window's minimum: its widest texts at the smallest text size.
     QSize smallestSize();
@@ -119,7 +116,7 @@ private:
     int wheelRemainder = 0;
     // 1 is the application's font, inherited as it is.
     double fontScale = 1.0;
-    // The side of the button pictures now shown.
+    // The side of the side buttons' pictures now shown.
     int pictureSize = 20;
     bool minimumKnown = false;
     bool sourceWaitsForFrame = false;

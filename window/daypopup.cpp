@@ -5,11 +5,14 @@
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "gadget/popuplook.h"
+#include "gadget/showntext.h"
 
 namespace {
 
@@ -39,6 +42,14 @@ DayPopup::DayPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(4);
     layout->addWidget(heading);
+    scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("rows"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    // The popup's pale yellow behind the rows.
+    scroll->viewport()->setAutoFillBackground(false);
+    layout->addWidget(scroll);
     setLayout(layout);
 }
 
@@ -53,8 +64,8 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     // All-day events first, then by the time of day; ties keep the source's order.
     std::stable_sort(sorted.begin(), sorted.end(), Event::startsBefore);
 
-    delete rows;
-    rows = new QWidget(this);
+    auto *rows = new QWidget;
+    rows->setAutoFillBackground(false);
     auto *grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(10);
@@ -65,6 +76,14 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
         return p;
     }();
     int more = 0; // events of the day the list was cut short of
+    // A long title or name wraps, within so many letters' width.
+    const int letter = fontMetrics().averageCharWidth();
+    const auto wrapLong = [letter](QLabel *label, int letters) {
+        if (label->text().size() > letters) {
+            label->setWordWrap(true);
+            label->setMaximumWidth(letters * letter);
+        }
+    };
     // Where several calendars are shown, each event carries its calendar's colour.
     const int swatchSize = qMax(6, fontMetrics().ascent() * 2 / 3);
     for (int i = 0; i < sorted.size(); ++i) {
@@ -86,9 +105,13 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
                                  ? locale.toString(event.time(), QLocale::ShortFormat)
                                  : tr("All day");
         grid->addWidget(plainLabel(when, "time", rows), i, 1, Qt::AlignTop);
-        grid->addWidget(plainLabel(event.title(), "title", rows), i, 2, Qt::AlignTop);
+        QLabel *title =
+            plainLabel(ShownText::plain(event.title(), ShownText::TitleLength), "title", rows);
+        wrapLong(title, 60);
+        grid->addWidget(title, i, 2, Qt::AlignTop);
         if (!event.calendarName().isEmpty()) {
-            QLabel *calendar = plainLabel(event.calendarName(), "calendar", rows);
+            QLabel *calendar = plainLabel(ShownText::plain(event.calendarName()), "calendar", rows);
+            wrapLong(calendar, 30);
             calendar->setPalette(dim);
             grid->addWidget(calendar, i, 3, Qt::AlignTop);
         }
@@ -100,21 +123,42 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     }
     grid->setColumnStretch(2, 1);
     rows->setLayout(grid);
-    layout->addWidget(rows);
+    // Deletes the rows of before.
+    scroll->setWidget(rows);
 
-    adjustSize();
-    // Right of the cell, or left of it where the right runs off the work area;
-    // always wholly inside it.
     const QScreen *screen = QGuiApplication::screenAt(cell.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(cell.topLeft(), size());
+    // The rows at their own size where the work area holds them; else as
+    // high as it allows, scrolling.
+    const QMargins margins = layout->contentsMargins();
+    const int frame = 2 * frameWidth();
+    const QSize around(margins.left() + margins.right() + frame,
+                       margins.top() + margins.bottom() + frame + heading->sizeHint().height() +
+                           layout->spacing());
+    const int room = qMax(0, area.height() - around.height());
+    int wide = qMin(rows->sizeHint().width(), area.width() - around.width());
+    int high = rows->hasHeightForWidth() ? rows->heightForWidth(wide) : rows->sizeHint().height();
+    const bool scrolls = high > room;
+    scroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (scrolls) {
+        high = room;
+        wide = qMin(wide + scroll->verticalScrollBar()->sizeHint().width(),
+                    area.width() - around.width());
+    }
+    scroll->setFixedSize(qMax(wide, heading->sizeHint().width()), high);
+    scroll->verticalScrollBar()->setValue(0);
+    adjustSize();
+    // Right of the cell, or left of it where the right runs off the work area;
+    // always wholly inside it.
     QPoint at(cell.right() + 3, cell.top());
     if (at.x() + width() > area.right() + 1)
         at.setX(cell.left() - 2 - width());
     at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - width())));
     at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - height())));
-    move(at);
+    // The popup itself there: a popup has no frame of the window manager's.
+    setGeometry(QRect(at, size()));
     show();
 }
 

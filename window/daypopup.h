@@ -6,6 +6,7 @@
 #include "model/event.h"
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 // The events of one day in a small popup beside its cell: the time of a
@@ -20,7 +21,8 @@ public:
     ~DayPopup() override;
 
     // Lists `events` (those of `date`) and shows the popup beside `cell`, a
-    // rectangle in global coordinates, inside the screen's work area.
+    // rectangle in global coordinates, inside the screen's work area: a list
+    // too long for it scrolls.
     void showEvents(const QDate &date, const EventList &events, const QRect &cell);
 
 signals:
@@ -31,6 +33,7 @@ protected:
 
 private:
     QLabel *heading;
-    QWidget *rows = nullptr;
+    // The rows scroll where the day holds more than the screen's height.
+    QScrollArea *scroll;
     QVBoxLayout *layout;
 };

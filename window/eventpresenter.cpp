@@ -8,6 +8,7 @@
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "gadget/button.h"
+#include "gadget/showntext.h"
 #include "module/sourcemodule.h"
 #include "module/sourcemoduleloader.h"
 #include "preferences/preferences.h"
@@ -77,7 +78,8 @@ void EventPresenter::reportNotStarted(const QString &problem, bool connectAgain)
             return;
         QMessageBox::warning(
             window, tr("Datewick"),
-            tr("<b>Datewick did not connect at start.</b><br>") + problem.toHtmlEscaped() +
+            tr("<b>Datewick did not connect at start.</b><br>") +
+                ShownText::escaped(problem, ShownText::MessageLength) +
                 (connectAgain ? tr("<br>Connect again with the G button.") : QString()),
             QMessageBox::Ok, QMessageBox::NoButton);
     });
@@ -137,16 +139,18 @@ void EventPresenter::updateTip()
     if (!merged)
         return;
     const auto show = [this](const QStringList &lines) {
-        connectButton->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
-                                      .arg(lines.join(QLatin1String("<br>"))));
+        connectButton->setToolTip(ShownText::richToolTip(lines));
     };
     QStringList lines;
     const QString what = merged->description();
     if (!pendingTarget.isEmpty()) {
-        lines << tr("Fetching the calendar from %1…").arg(pendingTarget).toHtmlEscaped()
+        lines << tr("Fetching the calendar from %1…")
+                     .arg(ShownText::plain(pendingTarget))
+                     .toHtmlEscaped()
               << tr("Right-click the calendar to cancel.");
         if (hasSources() && !what.isEmpty())
-            lines << tr("Connected now: %1").arg(what.toHtmlEscaped());
+            lines
+                << tr("Connected now: %1").arg(ShownText::escaped(what, ShownText::MessageLength));
         show(lines);
         return;
     }
@@ -156,10 +160,10 @@ void EventPresenter::updateTip()
     }
     if (calendars->entries().size() > 1) {
         // Several: the sum of them, and what failed, calendar by calendar.
-        for (const QString &part : merged->summary().split(QStringLiteral("; ")))
-            lines << part.toHtmlEscaped();
+        for (const QString &part : merged->summaryLines())
+            lines << ShownText::escaped(part, ShownText::MessageLength);
         for (const QString &note : merged->notes())
-            lines << note.toHtmlEscaped();
+            lines << ShownText::escaped(note, ShownText::MessageLength);
         show(lines);
         return;
     }
@@ -167,15 +171,17 @@ void EventPresenter::updateTip()
         connectButton->setToolTip(tr("Connect a calendar"));
         return;
     }
-    lines << (what.isEmpty() ? tr("No calendar connected") : what).toHtmlEscaped();
+    lines << ShownText::escaped(what.isEmpty() ? tr("No calendar connected") : what,
+                                ShownText::MessageLength);
     const QDateTime updated = merged->lastUpdated();
     lines << (updated.isValid()
                   ? tr("Last updated: %1")
                         .arg(QLocale::system().toString(updated, QLocale::ShortFormat))
                   : tr("Not updated yet"));
     if (!merged->lastError().isEmpty())
-        lines << tr("Last error: %1").arg(merged->lastError().toHtmlEscaped());
+        lines << tr("Last error: %1")
+                     .arg(ShownText::escaped(merged->lastError(), ShownText::MessageLength));
     for (const QString &note : merged->notes())
-        lines << note.toHtmlEscaped();
+        lines << ShownText::escaped(note, ShownText::MessageLength);
     show(lines);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "gadget/showntext.h"
 #include "model/clock.h"
 
 namespace {
@@ -159,17 +160,18 @@ QString Token::eventsToolTip() const
     tip = QString(tipHeading).arg(tr("Events:").toHtmlEscaped());
     for (const Event *listed : sorted) {
         const Event &event = *listed;
-        QString title = event.title();
+        // Titles are plain text from the feed; escape them so they show as written.
+        QString title = ShownText::plain(event.title(), ShownText::TitleLength);
         if (event.time().isValid())
             title = locale.toString(event.time(), QLocale::ShortFormat) + QLatin1Char(' ') + title;
-        // Titles are plain text from the feed; escape them so they show as written.
         QString item = title.toHtmlEscaped();
         // The calendar is named where several are shown, each with its colour.
         if (event.color().isValid()) {
             item = QString(tipSwatch).arg(event.color().name()) + item;
             if (!event.calendarName().isEmpty()) {
-                item += QString(tipCalendar).arg(event.calendarName().toHtmlEscaped());
-                title = tr("%1 (%2)").arg(title, event.calendarName());
+                const QString calendar = ShownText::plain(event.calendarName());
+                item += QString(tipCalendar).arg(calendar.toHtmlEscaped());
+                title = tr("%1 (%2)").arg(title, calendar);
             }
         }
         titles.append(title);

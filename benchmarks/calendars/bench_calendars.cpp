@@ -118,30 +118,6 @@ int measure(int argc, char *argv[])
     return 0;
 }
 
-// Runs a child in a fresh folder with the calendar files `bodies`; its output.
-QByteArray runChild(const QString &folder, const QList<QByteArray> &bodies)
-{
-    QDir().mkpath(folder + QStringLiteral("/home"));
-    QByteArray list = "[Sources]\nsize=" + QByteArray::number(bodies.size()) + "\n";
-    for (int i = 0; i < bodies.size(); ++i) {
-        const QString path = folder + QStringLiteral("/calendar-%1.ics").arg(i + 1);
-        QFile calendarFile(path);
-        calendarFile.open(QIODevice::WriteOnly);
-        calendarFile.write(bodies.at(i));
-        calendarFile.close();
-        const QByteArray n = QByteArray::number(i + 1);
-        list += n + "\\Kind=ical\n" + n + "\\Address=" + path.toUtf8() + "\n";
-    }
-    QFile settingsFile(folder + QStringLiteral("/Settings.ini"));
-    settingsFile.open(QIODevice::WriteOnly);
-    settingsFile.write("[Calendar]\nPosition=@Point(10 10)\nSize=@Size(350 250)\n"
-                       "[Source]\nTimedEvents=true\n" +
-                       list);
-    settingsFile.close();
-
-    return BenchmarkCalendar::runChild(folder, QStringLiteral("calendars"));
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -159,8 +135,9 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         // In turn, so a drift of the machine's speed touches both alike.
         for (int l = 0; l < 2; ++l) {
-            const QByteArray output =
-                runChild(scratch.filePath(QStringLiteral("run-%1-%2").arg(run).arg(l)), layouts[l]);
+            const QByteArray output = BenchmarkCalendar::runChildOverFiles(
+                scratch.filePath(QStringLiteral("run-%1-%2").arg(run).arg(l)), layouts[l],
+                QStringLiteral("calendars"));
             if (output.isEmpty()) {
                 std::fprintf(stderr, "a measuring run failed\n");
                 return 1;

@@ -118,28 +118,6 @@ int measure(int argc, char *argv[])
     return 0;
 }
 
-QByteArray runChild(const QString &folder, const QList<QByteArray> &bodies)
-{
-    QDir().mkpath(folder + QStringLiteral("/home"));
-    QByteArray list = "[Sources]\nsize=" + QByteArray::number(bodies.size()) + "\n";
-    for (int i = 0; i < bodies.size(); ++i) {
-        const QString path = folder + QStringLiteral("/calendar-%1.ics").arg(i + 1);
-        QFile calendarFile(path);
-        calendarFile.open(QIODevice::WriteOnly);
-        calendarFile.write(bodies.at(i));
-        calendarFile.close();
-        const QByteArray n = QByteArray::number(i + 1);
-        list += n + "\\Kind=ical\n" + n + "\\Address=" + path.toUtf8() + "\n";
-    }
-    QFile settingsFile(folder + QStringLiteral("/Settings.ini"));
-    settingsFile.open(QIODevice::WriteOnly);
-    settingsFile.write("[Calendar]\nPosition=@Point(10 10)\nSize=@Size(350 250)\n"
-                       "[Source]\nTimedEvents=true\n" +
-                       list);
-    settingsFile.close();
-    return BenchmarkCalendar::runChild(folder, QStringLiteral("memory"));
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -164,8 +142,9 @@ int main(int argc, char *argv[])
     QMap<QString, std::vector<double>> values[kindCount];
     for (int run = 0; run < runs; ++run) {
         for (int k = 0; k < kindCount; ++k) {
-            const QByteArray output = runChild(
-                scratch.filePath(QStringLiteral("run-%1-%2").arg(run).arg(k)), kinds[k].bodies);
+            const QByteArray output = BenchmarkCalendar::runChildOverFiles(
+                scratch.filePath(QStringLiteral("run-%1-%2").arg(run).arg(k)), kinds[k].bodies,
+                QStringLiteral("memory"));
             if (output.isEmpty()) {
                 std::fprintf(stderr, "a measuring run failed\n");
                 return 1;

@@ -129,6 +129,32 @@ inline QByteArray runChild(const QString &folder, const QString &role)
     return child.readAllStandardOutput();
 }
 
+// Writes the calendar files `bodies` into `folder`, with a Settings.ini that
+// lists them (timed events shown, the window at its usual size), and runs the
+// child there as runChild() does.
+inline QByteArray runChildOverFiles(const QString &folder, const QList<QByteArray> &bodies,
+                                    const QString &role)
+{
+    QDir().mkpath(folder + QStringLiteral("/home"));
+    QByteArray list = "[Sources]\nsize=" + QByteArray::number(bodies.size()) + "\n";
+    for (int i = 0; i < bodies.size(); ++i) {
+        const QString path = folder + QStringLiteral("/calendar-%1.ics").arg(i + 1);
+        QFile calendarFile(path);
+        calendarFile.open(QIODevice::WriteOnly);
+        calendarFile.write(bodies.at(i));
+        calendarFile.close();
+        const QByteArray n = QByteArray::number(i + 1);
+        list += n + "\\Kind=ical\n" + n + "\\Address=" + path.toUtf8() + "\n";
+    }
+    QFile settingsFile(folder + QStringLiteral("/Settings.ini"));
+    settingsFile.open(QIODevice::WriteOnly);
+    settingsFile.write("[Calendar]\nPosition=@Point(10 10)\nSize=@Size(350 250)\n"
+                       "[Source]\nTimedEvents=true\n" +
+                       list);
+    settingsFile.close();
+    return runChild(folder, role);
+}
+
 // Adds a child's lines, each a measure's name and its times, to `times`.
 template <typename Times> void addTimes(const QByteArray &output, Times &times)
 {

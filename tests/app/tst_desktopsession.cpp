@@ -145,17 +145,25 @@ double opacity(const QString &window)
 }
 
 // The connect button (the second of the side column) opens the calendars
-// dialog, whose Add… (Alt+A) opens the connect dialog; empty when it did not
-// come.
+// dialog, and over it the connect dialog while there is no calendar yet;
+// else the list's Add… (Alt+A) opens it. Empty when it did not come.
 QString openConnectDialog(const QRect &frame)
 {
     click(frame.topLeft() + QPoint(frame.width() - 15, 40));
     const QString calendars = waitForWindow(titled(QStringLiteral("Calendars")));
-    // Keys sent before it has the focus would be lost.
-    if (calendars.isEmpty() || !QTest::qWaitFor([&] { return hasFocus(calendars); }, patience))
+    if (calendars.isEmpty())
         return QString();
+    const QStringList connect = titled(QStringLiteral("Connect a calendar"));
+    QString dialog;
+    // Keys sent before the list has the focus would be lost.
+    if (!QTest::qWaitFor(
+            [&] { return !(dialog = findWindow(connect)).isEmpty() || hasFocus(calendars); },
+            patience))
+        return QString();
+    if (!dialog.isEmpty())
+        return dialog;
     xdotool({QStringLiteral("key"), QStringLiteral("alt+a")});
-    return waitForWindow(titled(QStringLiteral("Connect a calendar")));
+    return waitForWindow(connect);
 }
 
 // Closes the calendars dialog once it has the keys back, so that it covers

@@ -177,6 +177,8 @@ private slots:
     void failureStoresNothing_data();
     void failureStoresNothing();
     void sameCalendarIsNotAddedTwice();
+    void enterOnARowEditsIt_data();
+    void enterOnARowEditsIt();
     void addressVariantsAreOneCalendar_data();
     void addressVariantsAreOneCalendar();
     void picture();
@@ -202,12 +204,20 @@ void TestCalendarsDialog::opensFromTheButtonAndTheMenu()
 {
     Calendar calendar;
     calendar.show();
+    Answerer answerer;
     QTest::mouseClick(calendar.findChild<Button *>(QStringLiteral("connectButton")),
                       Qt::LeftButton);
     auto *dialog = calendar.findChild<CalendarsDialog *>();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QCOMPARE(treeOf(dialog)->topLevelItemCount(), 0);
+    // With no calendar yet the connect dialog opens at once, over the list,
+    // and the empty list says how to add one.
+    QTRY_COMPARE(answerer.shownAgain.size(), 1);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    const auto *hint = dialog->findChild<QLabel *>(QStringLiteral("detailsLabel"));
+    QVERIFY(hint->isVisible());
+    QVERIFY2(hint->text().contains(QStringLiteral("Add…")), qPrintable(hint->text()));
     // Nothing chosen, nothing to edit or remove.
     QVERIFY(buttonOf(dialog, "addButton")->isEnabled());
     QVERIFY(!buttonOf(dialog, "editButton")->isEnabled());
@@ -460,6 +470,43 @@ void TestCalendarsDialog::sameCalendarIsNotAddedTwice()
              qPrintable(answerer.messages.constFirst()));
     QCOMPARE(treeOf(dialog)->topLevelItemCount(), 1);
     QCOMPARE(stored(QStringLiteral("Sources/size")).toInt(), 1);
+}
+
+void TestCalendarsDialog::enterOnARowEditsIt_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+// Enter on a row opens Edit… for it, and only that: the calendars dialog stays.
+void TestCalendarsDialog::enterOnARowEditsIt()
+{
+    QFETCH(int, key);
+    const QString path =
+        writeFile(QStringLiteral("enter.ics"), calendarNamed("Enter", QDate::currentDate(), "A"));
+    Room room;
+    CalendarsDialog *dialog = room.dialog;
+    Answerer answerer;
+    answerer.then(typeFile(path));
+    QTest::mouseClick(buttonOf(dialog, "addButton"), Qt::LeftButton);
+    QTreeWidget *tree = treeOf(dialog);
+    QCOMPARE(tree->topLevelItemCount(), 1);
+
+    QString edited;
+    answerer.then([&edited](QWidget *modal) {
+        auto *edit = qobject_cast<ConnectDialog *>(modal);
+        if (!edit)
+            return false;
+        edited = edit->address();
+        edit->reject();
+        return true;
+    });
+    tree->setFocus();
+    tree->setCurrentItem(tree->topLevelItem(0));
+    QTest::keyClick(tree, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(edited, path);
+    QVERIFY(dialog->isVisible());
 }
 
 void TestCalendarsDialog::addressVariantsAreOneCalendar_data()

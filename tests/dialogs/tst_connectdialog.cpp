@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -102,6 +105,8 @@ private slots:
     void sourceFieldsRoundTrip();
     void oneSizeAndOwnFieldsPerKind();
     void browseFillsTheAddress();
+    void fitsTheScreen_data();
+    void fitsTheScreen();
 };
 
 void TestConnectDialog::freshDialog()
@@ -540,6 +545,60 @@ void TestConnectDialog::browseFillsTheAddress()
     QVERIFY(chosen);
     QCOMPARE(openedIn, folder.path());
     QCOMPARE(dialog.address(), path);
+}
+
+void TestConnectDialog::fitsTheScreen_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::newRow("connect") << false;
+    // With the name and colour above the fields, the highest.
+    QTest::newRow("edit") << true;
+}
+
+// The dialog, OK and Cancel included, stays on the screen's work area; on a
+// screen too low for its fields they scroll (run at twice the pixels on a
+// 1280 × 800 screen as well).
+void TestConnectDialog::fitsTheScreen()
+{
+    QFETCH(bool, edit);
+    QWidget window;
+    window.setGeometry(40, 40, 350, 250);
+    window.show();
+    ConnectDialog dialog(&window);
+    dialog.setKind(QStringLiteral("caldav"));
+    if (edit)
+        dialog.offerAppearance(QStringLiteral("Club"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    const QRect area = dialog.screen()->availableGeometry();
+    QVERIFY2(dialog.height() <= area.height(),
+             qPrintable(QStringLiteral("%1 high on %2").arg(dialog.height()).arg(area.height())));
+    const auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    for (const QDialogButtonBox::StandardButton which :
+         {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
+        const QAbstractButton *button = buttons->button(which);
+        const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+        QVERIFY2(area.contains(at), qPrintable(button->text()));
+    }
+    // Every field can be reached; only where they do not fit is there a scroll bar.
+    auto *scroll = dialog.findChild<QScrollArea *>(QStringLiteral("formScroll"));
+    QVERIFY(scroll);
+    QCOMPARE(scroll->verticalScrollBar()->isVisible(),
+             scroll->widget()->height() > scroll->viewport()->height());
+    if (area.height() >= 600)
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    // The proxy's port, at the bottom of the form.
+    QLineEdit *last = nullptr;
+    for (QLineEdit *field : dialog.findChildren<QLineEdit *>()) {
+        if (field->validator())
+            last = field;
+    }
+    QVERIFY(last);
+    scroll->ensureWidgetVisible(last);
+    QVERIFY(scroll->viewport()->rect().contains(
+        QRect(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size())));
 }
 
 QTEST_MAIN(TestConnectDialog)

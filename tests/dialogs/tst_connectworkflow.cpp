@@ -38,7 +38,7 @@ const char mailDomain[] = "example.org";
 QString dataFile(const char *name)
 {
     // The service suites' test certificates.
-    return QDir::cleanPath(QStringLiteral(DATEWICK_TEST_DATA_DIR "/../../service/data/") +
+    return QDir::cleanPath(QStringLiteral(DATEWICK_TEST_DATA_DIR "/../../sources/classic/data/") +
                            QLatin1String(name));
 }
 

@@ -2,8 +2,8 @@
 # Builds a libFuzzer target with clang-14 and runs it for a bounded time.
 #   tests/fuzz/run.sh [seconds=60] [build-dir=build-fuzz] [target=fuzz_feedparser]
 # fuzz_feedparser starts from tests/fuzz/seeds, the project's own feeds
-# (tests/service/data/gdata), the recorded feeds (DATEWICK_FIXTURES_DIR/gdata) when they are
-# there and the kept inputs tests/service/data/fuzz-*; fuzz_calendardata from the calendar
+# (tests/sources/classic/data/gdata), the recorded feeds (DATEWICK_FIXTURES_DIR/gdata) when they are
+# there and the kept inputs tests/sources/classic/data/fuzz-*; fuzz_calendardata from the calendar
 # fixtures tests/model/data (kept inputs fuzz-* there). New corpus entries collect in
 # <build-dir>/corpus (feed parser) or <build-dir>/corpus-<target>. A crash, hang or failed check
 # leaves its input in <build-dir>/artifacts and makes the script fail.
@@ -32,9 +32,9 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 
 case "$target" in
 fuzz_feedparser)
-    seeds=("$here/seeds" "$root/tests/service/data/gdata")
+    seeds=("$here/seeds" "$root/tests/sources/classic/data/gdata")
     [ -d "$fixtures/gdata" ] && seeds+=("$fixtures/gdata")
-    regressions="$root/tests/service/data"
+    regressions="$root/tests/sources/classic/data"
     dict="$here/xml.dict"
     corpus="$build/corpus"
     ;;

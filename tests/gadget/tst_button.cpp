@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QMenu>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -96,6 +97,11 @@ void TestButton::stateFollowsPointer_data()
     QTest::newRow("right press") << steps("enter rightPress") << int(Button::Pressed) << 0;
     QTest::newRow("right click")
         << steps("enter rightPress rightRelease") << int(Button::Inside) << 0;
+    // The press opened a menu, which gets the release.
+    QTest::newRow("left for a menu")
+        << steps("enter rightPress menu leave") << int(Button::Outside) << 0;
+    QTest::newRow("back from a menu")
+        << steps("enter rightPress menu leave closeMenu enter") << int(Button::Inside) << 0;
     // A press without a prior Enter does not move the machine, yet the
     // release still is a left release inside.
     QTest::newRow("press while outside") << steps("press") << int(Button::Outside) << 0;
@@ -118,6 +124,8 @@ void TestButton::stateFollowsPointer()
     QCoreApplication::processEvents(); // lets the machine enter its first state
 
     const QPoint inside(10, 10);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Refresh"));
     for (const QString &step : steps) {
         if (step == u"enter")
             sendEnter(&button);
@@ -133,12 +141,17 @@ void TestButton::stateFollowsPointer()
             QTest::mousePress(&button, Qt::RightButton, {}, inside);
         else if (step == u"rightRelease")
             QTest::mouseRelease(&button, Qt::RightButton, {}, inside);
+        else if (step == u"menu")
+            menu.popup(QPoint(100, 100));
+        else if (step == u"closeMenu")
+            menu.close();
         else if (step == u"doubleClick")
             QTest::mouseDClick(&button, Qt::LeftButton, {}, inside);
         else
             QFAIL(qPrintable(step));
     }
 
+    QCoreApplication::processEvents(); // lets the machine take the last step
     QCOMPARE(int(button.getState()), state);
     QCOMPARE(button.property("state").toInt(), state);
     QCOMPARE(clicked.count(), clicks);

@@ -37,7 +37,7 @@ const QDate last(2026, 4, 5);
 
 QString certificate(const char *name)
 {
-    return QDir::cleanPath(QStringLiteral(DATEWICK_TEST_DATA_DIR "/../../service/data/") +
+    return QDir::cleanPath(QStringLiteral(DATEWICK_TEST_DATA_DIR "/../../sources/classic/data/") +
                            QLatin1String(name));
 }
 

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSequentialAnimationGroup>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,6 +31,7 @@
 #include "sources/eventsource.h"
 #include "tests/support/contrast.h"
 #include "window/calendar.h"
+#include "window/calendarheader.h"
 #include "window/daystable.h"
 #include "window/focusring.h"
 #include "window/token.h"
@@ -45,8 +47,11 @@ public:
     using Calendar::daysTable;
     using Calendar::displayedDate;
     using Calendar::minute;
-    using Calendar::monthsMenu;
-    using Calendar::yearsMenu;
+    using Calendar::showCalendars;
+    using Calendar::showPreferences;
+    // The header's menus.
+    QMenu *const monthsMenu = findChild<QMenu *>(QStringLiteral("monthsMenu"));
+    QMenu *const yearsMenu = findChild<QMenu *>(QStringLiteral("yearsMenu"));
 
     void showMonth(const QDate &date)
     {
@@ -114,6 +119,8 @@ private slots:
     void storedGeometryOffTheScreen_data();
     void storedGeometryOffTheScreen();
     void aboutBox();
+    void dialogsOpenBesideTheWindow_data();
+    void dialogsOpenBesideTheWindow();
     void geometryRestoredAndStoredAtTheFinalClose();
 
 private:
@@ -226,7 +233,9 @@ void TestCalendar::layout()
     calendar->resize(size);
     QTRY_COMPARE(calendar->size(), size);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        const QRect actual = child<QWidget>(qPrintable(it.key()))->geometry();
+        // In the window's coordinates, whichever row holds it.
+        const QWidget *widget = child<QWidget>(qPrintable(it.key()));
+        const QRect actual(widget->mapTo(calendar, QPoint(0, 0)), widget->size());
         QVERIFY2(actual == it.value(), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
                                                       .arg(it.key())
                                                       .arg(actual.x())
@@ -330,8 +339,8 @@ void TestCalendar::quickClicksDropTheSecondSlide()
 void TestCalendar::menuSlotsNeedAMenuEntry_data()
 {
     QTest::addColumn<QByteArray>("slot");
-    QTest::newRow("goToMonth") << QByteArray("goToMonth");
-    QTest::newRow("goToYear") << QByteArray("goToYear");
+    QTest::newRow("pickMonth") << QByteArray("pickMonth");
+    QTest::newRow("pickYear") << QByteArray("pickYear");
 }
 
 void TestCalendar::menuSlotsNeedAMenuEntry()
@@ -341,7 +350,9 @@ void TestCalendar::menuSlotsNeedAMenuEntry()
     waitForSlide();
     QSignalSpy requests(calendar->daysTable, &DaysTable::requestEvents);
 
-    QVERIFY(QMetaObject::invokeMethod(calendar, slot.constData()));
+    auto *header = calendar->findChild<CalendarHeader *>();
+    QVERIFY(header);
+    QVERIFY(QMetaObject::invokeMethod(header, slot.constData()));
 
     QCOMPARE(calendar->displayedDate, QDate(2011, 7, 4));
     QCOMPARE(requests.count(), 0);
@@ -402,7 +413,7 @@ void TestCalendar::menusPopUpOverTheirButtons()
     QTest::mouseClick(opener, Qt::LeftButton);
 
     QVERIFY(menu->isVisible());
-    QCOMPARE(menu->pos(), calendar->mapToGlobal(opener->pos()));
+    QCOMPARE(menu->pos(), opener->mapToGlobal(QPoint(0, 0)));
     QCOMPARE(menu->activeAction(), nullptr);
     menu->hide();
 }
@@ -1297,7 +1308,8 @@ void TestCalendar::yearsBeforeTheFirst()
 
     // An entry for a year that does not exist changes nothing.
     QAction yearZero(QStringLiteral("0"));
-    connect(&yearZero, SIGNAL(triggered()), calendar, SLOT(goToYear()));
+    connect(&yearZero, SIGNAL(triggered()), calendar->findChild<CalendarHeader *>(),
+            SLOT(pickYear()));
     waitForSlide();
     yearZero.trigger();
     QCOMPARE(calendar->displayedDate, QDate(-1, 7, 15));
@@ -1373,6 +1385,52 @@ void TestCalendar::storedGeometryOffTheScreen()
     QCOMPARE(calendar->geometry(), expected);
     // What is stored changes only at the final close.
     QCOMPARE(Settings::calendarPosition(), position);
+}
+
+void TestCalendar::dialogsOpenBesideTheWindow_data()
+{
+    QTest::addColumn<QString>("dialog");
+    // The dialogs are wider than the room on either side of the window.
+    QTest::addColumn<bool>("atTheRight");
+    for (const char *dialog : {"preferencesDialog", "calendarsDialog"}) {
+        QTest::addRow("%s, window at the left", dialog) << QString::fromLatin1(dialog) << false;
+        QTest::addRow("%s, window at the right", dialog) << QString::fromLatin1(dialog) << true;
+    }
+}
+
+// Preferences and Calendars open beside the window they change, inside the
+// work area, on the side that has room.
+void TestCalendar::dialogsOpenBesideTheWindow()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, atTheRight);
+    const QRect area = calendar->screen()->availableGeometry();
+    calendar->move(atTheRight ? area.right() + 1 - calendar->frameGeometry().width() - 10
+                              : area.left() + 10,
+                   area.top() + 100);
+    // With no calendar yet, the connect dialog comes over the list: it is closed.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            modal->reject();
+    });
+    closer.start(20);
+    if (dialog == QLatin1String("preferencesDialog"))
+        calendar->showPreferences();
+    else
+        calendar->showCalendars();
+    auto *shown = calendar->findChild<QDialog *>(dialog);
+    QVERIFY(shown && shown->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    const QRect placed = shown->frameGeometry();
+    const QRect window = calendar->frameGeometry();
+    QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1, %2 %3 × %4")
+                                                   .arg(placed.x())
+                                                   .arg(placed.y())
+                                                   .arg(placed.width())
+                                                   .arg(placed.height())));
+    QVERIFY(!placed.intersects(window));
+    shown->close();
 }
 
 QTEST_MAIN(TestCalendar)

@@ -36,7 +36,7 @@ namespace {
 
 QString serviceData(const char *name)
 {
-    return QDir::cleanPath(QStringLiteral(DATEWICK_TEST_DATA_DIR "/../../service/data/") + QLatin1String(name));
+    return QDir::cleanPath(QStringLiteral(DATEWICK_TEST_DATA_DIR "/../../sources/classic/data/") + QLatin1String(name));
 }
 
 } // namespace

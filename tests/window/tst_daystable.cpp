@@ -2,6 +2,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSequentialAnimationGroup>
 #include <QSignalSpy>
 #include <QTest>
@@ -216,6 +218,8 @@ private slots:
     void dayPopup_data();
     void dayPopup();
     void dayPopupShowsCalendars();
+    void dayPopupFitsTheWorkArea_data();
+    void dayPopupFitsTheWorkArea();
     void noPopup_data();
     void noPopup();
 };
@@ -603,6 +607,58 @@ void TestDaysTable::dayPopupShowsCalendars()
     for (const QFrame *swatch : popup->findChildren<QFrame *>(QStringLiteral("swatch")))
         swatches << swatch->palette().color(QPalette::Window);
     QCOMPARE(swatches, (QList<QColor>{colourOf(u'B'), colourOf(u'A'), colourOf(u'A')}));
+    popup->close();
+}
+
+void TestDaysTable::dayPopupFitsTheWorkArea_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("a few") << 3 << false;
+    // As many as the model lists for a day, and more left out.
+    QTest::newRow("a full day") << 50 << true;
+}
+
+// The popup stays within the work area; a day of more events than it holds
+// scrolls, down to its "and N more".
+void TestDaysTable::dayPopupFitsTheWorkArea()
+{
+    QFETCH(int, count);
+    QFETCH(bool, scrolls);
+    DaysTable table(nullptr);
+    table.resize(299, 158);
+    table.displayDate(QDate(2010, 5, 1));
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("12 A");
+    EventList events = calendarEvents(lines);
+    events.last().setMoreCount(10);
+    table.displayEvents(events);
+    table.showDayEvents(16);
+
+    auto *popup = table.findChild<DayPopup *>();
+    QVERIFY(popup && popup->isVisible());
+    const QRect area = popup->screen()->availableGeometry();
+    // A popup has no frame of the window manager's.
+    QVERIFY2(area.contains(popup->geometry()), qPrintable(QStringLiteral("%1 × %2 at %3, %4")
+                                                              .arg(popup->width())
+                                                              .arg(popup->height())
+                                                              .arg(popup->geometry().x())
+                                                              .arg(popup->geometry().y())));
+    auto *rows = popup->findChild<QScrollArea *>(QStringLiteral("rows"));
+    QVERIFY(rows);
+    QCOMPARE(rows->verticalScrollBar()->isVisible(), scrolls);
+    QLabel *more = popup->findChild<QLabel *>(QStringLiteral("more"));
+    QVERIFY(more);
+    rows->ensureWidgetVisible(more);
+    const QRect shown(more->mapTo(popup, QPoint(0, 0)), more->size());
+    QVERIFY(popup->rect().contains(shown));
+    // Every title keeps its whole width.
+    QVERIFY(!rows->horizontalScrollBar()->isVisible());
+    for (const QLabel *title : popup->findChildren<QLabel *>(QStringLiteral("title")))
+        QVERIFY(title->width() >= title->minimumSizeHint().width());
     popup->close();
 }
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -16,9 +17,14 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTranslator>
+#include <QTreeWidget>
 
 #include "app/translations.h"
+#include "calendars/calendarlist.h"
+#include "calendars/calendarset.h"
+#include "dialogs/calendarsdialog.h"
 #include "dialogs/connectdialog.h"
+#include "dialogs/connectionworkflow.h"
 #include "gadget/button.h"
 #include "model/clock.h"
 #include "model/event.h"
@@ -35,7 +41,7 @@ class CalendarProbe : public Calendar
 public:
     using Calendar::contextMenu;
     using Calendar::daysTable;
-    using Calendar::monthsMenu;
+    QMenu *const monthsMenu = findChild<QMenu *>(QStringLiteral("monthsMenu"));
 
     void showAt(const QDate &day, const QTime &time)
     {
@@ -227,7 +233,8 @@ void TestLocales::texts()
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
     const Token *today = qobject_cast<Token *>(calendar->daysTable->focusCell());
     QVERIFY(today);
-    QVERIFY2(plainText(today->eventsToolTip()).startsWith(events), qPrintable(today->eventsToolTip()));
+    QVERIFY2(plainText(today->eventsToolTip()).startsWith(events),
+             qPrintable(today->eventsToolTip()));
     QCOMPARE(calendar->findChild<Button *>(QString(), Qt::FindDirectChildrenOnly)->toolTip(),
              close);
 
@@ -331,8 +338,8 @@ void TestLocales::connectDialog()
     dialog.offerCalDav();
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    for (const QString &kind : {QStringLiteral("ical"), QStringLiteral("caldav"),
-                                QStringLiteral("google")}) {
+    for (const QString &kind :
+         {QStringLiteral("ical"), QStringLiteral("caldav"), QStringLiteral("google")}) {
         dialog.setKind(kind);
         QCoreApplication::processEvents();
         dialog.grab().save(QStringLiteral("connect-%1-%2.png").arg(kind, locale));
@@ -422,9 +429,43 @@ QStringList shownTexts(QWidget *dialog)
         else if (const auto *box = qobject_cast<const QComboBox *>(child)) {
             for (int i = 0; i < box->count(); ++i)
                 texts << box->itemText(i);
+        } else if (const auto *tree = qobject_cast<const QTreeWidget *>(child)) {
+            // The headers and the kinds; the names are the calendars' own.
+            for (int column = 0; column < tree->columnCount(); ++column)
+                texts << tree->headerItem()->text(column);
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                texts << tree->topLevelItem(i)->text(1) << tree->topLevelItem(i)->toolTip(0);
         }
     }
     texts.removeAll(QString());
+    return texts;
+}
+
+// The calendars dialog and the connect button's summary, over two calendar
+// files, one of them hidden.
+QStringList calendarsTexts(QWidget *parent)
+{
+    QStringList texts;
+    {
+        CalendarList list;
+        for (const char *name : {"club.ics", "family.ics"}) {
+            CalendarEntry entry;
+            entry.source.kind = QStringLiteral("ical");
+            entry.source.address = QDir::current().absoluteFilePath(QLatin1String(name));
+            entry.shown = qstrcmp(name, "club.ics") == 0;
+            list.add(entry);
+        }
+        CalendarSet set(&list);
+        ConnectionWorkflow workflow(parent, [] { return false; });
+        CalendarsDialog dialog(&list, &set, &workflow, parent);
+        texts << shownTexts(&dialog);
+        CalendarEntry third;
+        third.source.kind = QStringLiteral("ical");
+        third.source.address = QDir::current().absoluteFilePath(QStringLiteral("work.ics"));
+        list.add(third);
+        texts << set.summary();
+    }
+    settings.remove(QStringLiteral("Sources"));
     return texts;
 }
 
@@ -442,30 +483,40 @@ QStringList connectDialogTexts(QWidget *parent)
 
 } // namespace
 
-// In German every text of the dialogs is German: built once with the
-// translations and once without, no text is the same, but for the few that
-// are German as well.
+// In German and in Arabic every text of the dialogs is the language's own:
+// built once with the translations and once without, no text is the same,
+// but for the few that are the same in both languages.
 void TestLocales::nothingLeftInEnglish()
 {
-    if (QLocale::system().name() != QLatin1String("de_DE"))
-        QSKIP("runs in German");
+    const QString language = QLocale::system().name();
+    if (language != QLatin1String("de_DE") && language != QLatin1String("ar_EG"))
+        QSKIP("runs in German and in Arabic");
     const QList<QTranslator *> translators = qApp->findChildren<QTranslator *>();
     QVERIFY(!translators.isEmpty());
-    const QStringList german = connectDialogTexts(calendar) + [this] {
+    const QStringList german = connectDialogTexts(calendar) + calendarsTexts(calendar) + [this] {
         PreferencesDialog dialog(calendar);
         return shownTexts(&dialog);
     }();
     for (QTranslator *translator : translators)
         QCoreApplication::removeTranslator(translator);
-    const QStringList english = connectDialogTexts(calendar) + [this] {
+    const QStringList english = connectDialogTexts(calendar) + calendarsTexts(calendar) + [this] {
         PreferencesDialog dialog(calendar);
         return shownTexts(&dialog);
     }();
     for (QTranslator *translator : translators)
         QCoreApplication::installTranslator(translator);
 
-    QVERIFY(german.contains(QStringLiteral("Kein Proxy")));
-    QVERIFY(german.contains(QStringLiteral("HTTP-Proxy")));
+    if (language == QLatin1String("de_DE")) {
+        QVERIFY(german.contains(QStringLiteral("Kein Proxy")));
+        QVERIFY(german.contains(QStringLiteral("HTTP-Proxy")));
+        QVERIFY2(german.contains(QStringLiteral("2 Kalender (1 ausgeblendet), noch nicht "
+                                                "aktualisiert")),
+                 qPrintable(german.join(QLatin1Char('|'))));
+    } else {
+        // Its digits as well.
+        QVERIFY2(german.contains(QStringLiteral("التقويمات: ٢ (١ مخفية)، لم تُحدَّث بعد")),
+                 qPrintable(german.join(QLatin1Char('|'))));
+    }
     // German as well, or the locale's own day names.
     QStringList alike{QStringLiteral("Port:"), QStringLiteral("https://"), QStringLiteral("OK"),
                       QStringLiteral("Datewick")};
