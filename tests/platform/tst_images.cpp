@@ -76,11 +76,16 @@ void TestImages::embedded()
 
 void TestImages::readyPixelsAreTheFiles_data()
 {
-    embedded_data();
+    QTest::addColumn<QString>("path");
+    for (const char *name : {"Close", "About", "PrevMonth", "NextMonth", "Google"}) {
+        QTest::newRow(name) << QStringLiteral(":/%1.png").arg(QLatin1String(name));
+        QTest::newRow(qPrintable(QStringLiteral("%1@2x").arg(QLatin1String(name))))
+            << QStringLiteral(":/%1@2x.png").arg(QLatin1String(name));
+    }
 }
 
-// The loader copies the pixels made from each file at build time instead of
-// decoding it: they are the file's, pixel for pixel.
+// The loader copies the pixels made from each button picture at build time
+// instead of decoding it: they are the file's, pixel for pixel.
 void TestImages::readyPixelsAreTheFiles()
 {
     QFETCH(QString, path);
