@@ -28,8 +28,8 @@ QImage readyPixels(const QString &path)
     std::memcpy(header, data + 4, sizeof header);
     const int width = int(header[1]);
     const int height = int(header[2]);
-    if (std::memcmp(data, "DWPX", 4) != 0 || header[0] != 0x01020304 || width <= 0 ||
-        height <= 0 || resource.size() != 16 + qint64(width) * height * 4)
+    if (std::memcmp(data, "DWPX", 4) != 0 || header[0] != 0x01020304 || width <= 0 || height <= 0 ||
+        resource.size() != 16 + qint64(width) * height * 4)
         return {};
     // Used where they lie when they are aligned for 32-bit pixels, copied otherwise.
     const uchar *pixels = data + 16;

@@ -98,9 +98,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "mapwatch: the X server has no damage extension\n");
         return 2;
     }
-    xcb_discard_reply(c, xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION,
-                                                  XCB_DAMAGE_MINOR_VERSION)
-                             .sequence);
+    xcb_discard_reply(
+        c,
+        xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION).sequence);
     const uint8_t damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
     xcb_flush(c);
 

@@ -239,8 +239,8 @@ int writePixels(const QString &folder, const QStringList &pictures)
         data.append(reinterpret_cast<const char *>(header), sizeof header);
         for (int y = 0; y < image.height(); ++y)
             data.append(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4);
-        QFile out(QDir(folder).filePath(QFileInfo(path).completeBaseName() +
-                                        QStringLiteral(".pixels")));
+        QFile out(
+            QDir(folder).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pixels")));
         if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
             return 1;
     }

@@ -90,14 +90,13 @@ void TestImages::readyPixelsAreTheFiles()
 {
     QFETCH(QString, path);
 
-    const QString ready = QStringLiteral(":/pixels/%1.pixels").arg(QFileInfo(path).completeBaseName());
+    const QString ready =
+        QStringLiteral(":/pixels/%1.pixels").arg(QFileInfo(path).completeBaseName());
     QVERIFY2(QResource(ready).isValid(), qPrintable(ready));
     QCOMPARE(QResource(ready).compressionAlgorithm(), QResource::NoCompression);
-    const QImage decoded =
-        QImage(path, "png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage loaded = ImageLoader::pixmap(path, 1.0)
-                              .toImage()
-                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage decoded = QImage(path, "png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage loaded = ImageLoader::pixmap(path, 1.0).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
     QCOMPARE(loaded.size(), decoded.size());
     QCOMPARE(loaded, decoded);
 }
@@ -112,8 +111,10 @@ void TestImages::loaderPicksTheScreensVariant_data()
     QTest::newRow("1x screen") << QStringLiteral(":/Close.png") << 1.0 << QSize(20, 20) << 1.0;
     QTest::newRow("2x screen") << QStringLiteral(":/Close.png") << 2.0 << QSize(40, 40) << 2.0;
     QTest::newRow("1.5x screen") << QStringLiteral(":/Google.png") << 1.5 << QSize(40, 40) << 2.0;
-    QTest::newRow("no @2x file") << QStringLiteral(":/AppIcon.png") << 2.0 << QSize(257, 257) << 1.0;
-    QTest::newRow("application ratio") << QStringLiteral(":/NextMonth.png") << 0.0 << QSize(40, 40) << 2.0;
+    QTest::newRow("no @2x file") << QStringLiteral(":/AppIcon.png") << 2.0 << QSize(257, 257)
+                                 << 1.0;
+    QTest::newRow("application ratio")
+        << QStringLiteral(":/NextMonth.png") << 0.0 << QSize(40, 40) << 2.0;
 }
 
 void TestImages::loaderPicksTheScreensVariant()
