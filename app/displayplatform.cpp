@@ -19,9 +19,18 @@ QByteArray DisplayPlatform::choose(const QByteArray &qpaPlatform, const QByteArr
 
 void DisplayPlatform::apply()
 {
-    const QByteArray platform =
-        choose(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
-               qgetenv("XDG_SESSION_TYPE"), qgetenv("DISPLAY"));
+    const QByteArray platform = choose(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
+                                       qgetenv("XDG_SESSION_TYPE"), qgetenv("DISPLAY"));
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
+}
+
+QByteArray DisplayPlatform::unsupportedWord(const QString &platformName)
+{
+    if (!platformName.startsWith(QLatin1String("wayland")))
+        return QByteArray();
+    return QByteArrayLiteral(
+        "native Wayland is not supported: Wayland lets no program place its window or keep it "
+        "on every desktop, so the window opens where the compositor puts it and cannot be "
+        "dragged; run it through XWayland (leave QT_QPA_PLATFORM unset, or set it to xcb)");
 }

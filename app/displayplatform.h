@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 // Picks the Qt platform plugin before the application object exists. Under
 // Wayland a client cannot place its own window or keep it above the desktop,
@@ -13,4 +14,7 @@ public:
                              const QByteArray &sessionType, const QByteArray &x11Display);
     // Reads the environment and sets QT_QPA_PLATFORM when choose() says so.
     static void apply();
+    // The one line told on the terminal when the platform chosen is one
+    // Datewick does not support (native Wayland), empty otherwise.
+    static QByteArray unsupportedWord(const QString &platformName);
 };

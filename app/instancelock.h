@@ -5,8 +5,8 @@
 
 // Keeps a second copy of the program away from a working directory in which
 // one already runs: both would write the one Settings.ini, and one could read
-// it half-written. The lock is taken during static initialisation, before the
-// settings object reads the file, and held until the process ends.
+// it half-written. The lock is taken first thing in main (app/Process), before the
+// settings are read, and held until the process ends.
 class InstanceLock
 {
 public:
@@ -26,5 +26,3 @@ private:
     bool heldElsewhere = false;
     QString refusal;
 };
-
-extern const InstanceLock instanceLock;

@@ -1,27 +1,29 @@
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTextStream>
 #include <QTimer>
 
 #include "app/displayplatform.h"
-#include "app/instancelock.h"
+#include "app/eventpresenter.h"
+#include "app/process.h"
 #include "app/terminationhandler.h"
 #include "app/translations.h"
 #include "dialogs/settingswarning.h"
-#include "settings/commandline.h"
-#include "settings/settingsfolder.h"
 #include "window/calendar.h"
-
-extern const bool readsProcessCommandLine = true;
 
 int main(int argc, char *argv[])
 {
-    // First of all, so that help and version need no display.
+    // First of all, so that help and version need no display and leave no
+    // file behind; then the settings folder, its lock and the settings.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const CommandLine commandLine(arguments);
+    Process process(arguments);
+    const CommandLine &commandLine = process.commandLine();
+    const SettingsFolder &settingsFolder = process.settingsFolder();
+    const InstanceLock &instanceLock = process.instanceLock();
     if (commandLine.action() != CommandLine::Action::Run) {
         QTextStream(commandLine.action() == CommandLine::Action::Fail ? stderr : stdout)
             << commandLine.output();
@@ -37,6 +39,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationDomain(QStringLiteral(DATEWICK_ORGANIZATION_DOMAIN));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.7"));
     Translations::install(&application);
+    if (const QByteArray word = DisplayPlatform::unsupportedWord(QGuiApplication::platformName());
+        !word.isEmpty())
+        QTextStream(stderr) << "datewick: " << word << '\n';
 
     // Before anything is built: a logout during a slow start-up (the login
     // waits for the service) must still end the program cleanly.
@@ -56,7 +61,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    Calendar calendar;
+    // The window owns what presents the calendars' events in it.
+    Calendar calendar(new EventPresenter);
     if (termination.isRequested())
         return 0;
     calendar.show();

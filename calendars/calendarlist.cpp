@@ -37,7 +37,7 @@ QString textOf(const QVariant &value)
 
 QVariant valueOf(const QString &group, const char *name)
 {
-    return settings.value(group + QLatin1Char('/') + QLatin1String(name));
+    return Settings::instance().value(group + QLatin1Char('/') + QLatin1String(name));
 }
 
 QString textOf(const QString &group, const char *name)
@@ -55,18 +55,18 @@ bool isKnownKind(const QString &kind)
 QMap<QString, QVariant> rawValues(const QString &group)
 {
     QMap<QString, QVariant> values;
-    settings.beginGroup(group);
-    const QStringList keys = settings.allKeys();
+    Settings::instance().beginGroup(group);
+    const QStringList keys = Settings::instance().allKeys();
     for (const QString &key : keys)
-        values.insert(key, settings.value(key));
-    settings.endGroup();
+        values.insert(key, Settings::instance().value(key));
+    Settings::instance().endGroup();
     return values;
 }
 
 void writeValues(const QString &group, const QMap<QString, QVariant> &values)
 {
     for (auto value = values.cbegin(); value != values.cend(); ++value)
-        settings.setValue(group + QLatin1Char('/') + value.key(), value.value());
+        Settings::instance().setValue(group + QLatin1Char('/') + value.key(), value.value());
 }
 
 } // namespace
@@ -102,8 +102,8 @@ void CalendarList::setPasswordKeeper(PasswordKeeper *passwordKeeper)
 
 void CalendarList::read()
 {
-    if (!settings.contains(arrayName + QStringLiteral("/size")) &&
-        !settings.childGroups().contains(arrayName)) {
+    if (!Settings::instance().contains(arrayName + QStringLiteral("/size")) &&
+        !Settings::instance().childGroups().contains(arrayName)) {
         readLegacy();
         fillColors();
         return;
@@ -112,10 +112,10 @@ void CalendarList::read()
     // The numbered groups, in order; without a size (written by hand) they
     // are all entries, with one those past it are not. Nothing of the group
     // is lost when the list is saved: what is not read is written back.
-    settings.beginGroup(arrayName);
-    const QStringList groupNames = settings.childGroups();
-    const QStringList keyNames = settings.childKeys();
-    settings.endGroup();
+    Settings::instance().beginGroup(arrayName);
+    const QStringList groupNames = Settings::instance().childGroups();
+    const QStringList keyNames = Settings::instance().childKeys();
+    Settings::instance().endGroup();
     QList<int> numbers;
     for (const QString &name : groupNames) {
         bool number = false;
@@ -127,11 +127,11 @@ void CalendarList::read()
     }
     for (const QString &name : keyNames) {
         if (name != QLatin1String("size"))
-            otherKeys.insert(name, settings.value(arrayName + QLatin1Char('/') + name));
+            otherKeys.insert(name, Settings::instance().value(arrayName + QLatin1Char('/') + name));
     }
     std::sort(numbers.begin(), numbers.end());
     bool sized = false;
-    const int size = settings.value(arrayName + QStringLiteral("/size")).toInt(&sized);
+    const int size = Settings::instance().value(arrayName + QStringLiteral("/size")).toInt(&sized);
 
     const QRegularExpression hexColor(QStringLiteral("^#[0-9a-fA-F]{6}$"));
     int valid = 0;
@@ -194,7 +194,7 @@ void CalendarList::read()
         const QString given = textOf(group, "PaletteColor");
         if (hexColor.match(given).hasMatch())
             item.given = QColor(given);
-        if (settings.contains(group + QStringLiteral("/Password")))
+        if (Settings::instance().contains(group + QStringLiteral("/Password")))
             entry.source.password = Settings::sealedPassword(group + QStringLiteral("/Password"));
         entry.key = newKey();
         groups.insert(entry.key, group);
@@ -476,7 +476,7 @@ void CalendarList::keepPassword(const CalendarEntry &kept)
         Settings::setSealedPassword(group + QStringLiteral("/Password"), kept.source.password,
                                     &problem);
     if (!problem.isEmpty() && !group.isEmpty())
-        settings.remove(group + QStringLiteral("/Password"));
+        Settings::instance().remove(group + QStringLiteral("/Password"));
     stored(problem);
 }
 
@@ -488,7 +488,7 @@ void CalendarList::forgetPassword(const CalendarEntry &forgotten)
     }
     const QString group = groupOf(forgotten.key);
     if (!group.isEmpty())
-        settings.remove(group + QStringLiteral("/Password"));
+        Settings::instance().remove(group + QStringLiteral("/Password"));
 }
 
 void CalendarList::save()
@@ -497,11 +497,12 @@ void CalendarList::save()
     QStringList sealed;
     for (const Held &item : std::as_const(held)) {
         const QString group = groupOf(item.entry.key);
-        sealed << (group.isEmpty()
-                       ? QString()
-                       : settings.value(group + QStringLiteral("/Password")).toString());
+        sealed
+            << (group.isEmpty()
+                    ? QString()
+                    : Settings::instance().value(group + QStringLiteral("/Password")).toString());
     }
-    settings.remove(arrayName);
+    Settings::instance().remove(arrayName);
     groups.clear();
     for (int i = 0; i < held.size(); ++i) {
         groups.insert(held.at(i).entry.key, entryGroup(i));
@@ -509,27 +510,30 @@ void CalendarList::save()
         // What the list does not read first, so that what it does read wins.
         writeValues(entryGroup(i), held.at(i).unknown);
         const QString group = entryGroup(i) + QLatin1Char('/');
-        settings.setValue(group + QStringLiteral("Kind"), entry.source.kind);
+        Settings::instance().setValue(group + QStringLiteral("Kind"), entry.source.kind);
         if (!entry.source.address.isEmpty())
-            settings.setValue(group + QStringLiteral("Address"), entry.source.address);
+            Settings::instance().setValue(group + QStringLiteral("Address"), entry.source.address);
         if (!entry.source.username.isEmpty())
-            settings.setValue(group + QStringLiteral("Username"), entry.source.username);
+            Settings::instance().setValue(group + QStringLiteral("Username"),
+                                          entry.source.username);
         if (!sealed.at(i).trimmed().isEmpty())
-            settings.setValue(group + QStringLiteral("Password"), sealed.at(i));
-        settings.setValue(group + QStringLiteral("IsRemembered"), entry.source.remembered);
+            Settings::instance().setValue(group + QStringLiteral("Password"), sealed.at(i));
+        Settings::instance().setValue(group + QStringLiteral("IsRemembered"),
+                                      entry.source.remembered);
         if (!entry.name.isEmpty())
-            settings.setValue(group + QStringLiteral("Name"), entry.name);
+            Settings::instance().setValue(group + QStringLiteral("Name"), entry.name);
         if (held.at(i).chosen.isValid())
-            settings.setValue(group + QStringLiteral("Color"),
-                              held.at(i).chosen.name(QColor::HexRgb));
+            Settings::instance().setValue(group + QStringLiteral("Color"),
+                                          held.at(i).chosen.name(QColor::HexRgb));
         else if (held.at(i).given.isValid())
-            settings.setValue(group + QStringLiteral("PaletteColor"),
-                              held.at(i).given.name(QColor::HexRgb));
-        settings.setValue(group + QStringLiteral("Shown"), entry.shown);
+            Settings::instance().setValue(group + QStringLiteral("PaletteColor"),
+                                          held.at(i).given.name(QColor::HexRgb));
+        Settings::instance().setValue(group + QStringLiteral("Shown"), entry.shown);
         if (!entry.hidden.isEmpty())
-            settings.setValue(group + QStringLiteral("Hidden"), entry.hidden);
+            Settings::instance().setValue(group + QStringLiteral("Hidden"), entry.hidden);
         if (held.at(i).ownTimedEvents)
-            settings.setValue(group + QStringLiteral("TimedEvents"), *held.at(i).ownTimedEvents);
+            Settings::instance().setValue(group + QStringLiteral("TimedEvents"),
+                                          *held.at(i).ownTimedEvents);
     }
     // The calendars past the cap, those that could not be read, then those
     // past the size, each as the file held it.
@@ -537,7 +541,7 @@ void CalendarList::save()
     for (const QList<QMap<QString, QVariant>> *kept : {&pastCap, &damaged})
         for (const QMap<QString, QVariant> &values : *kept)
             writeValues(entryGroup(index++), values);
-    settings.setValue(arrayName + QStringLiteral("/size"), index);
+    Settings::instance().setValue(arrayName + QStringLiteral("/size"), index);
     for (const QMap<QString, QVariant> &values : std::as_const(pastSize))
         writeValues(entryGroup(index++), values);
     for (auto other = others.cbegin(); other != others.cend(); ++other)
@@ -548,11 +552,11 @@ void CalendarList::save()
     // [Source] is the program's own and stays.
     if (legacyGroup == QLatin1String("Source")) {
         for (const char *name : {"Kind", "Address", "Username", "Password", "IsRemembered"})
-            settings.remove(QStringLiteral("Source/") + QLatin1String(name));
+            Settings::instance().remove(QStringLiteral("Source/") + QLatin1String(name));
     } else if (legacyGroup == QLatin1String("Google")) {
-        settings.setValue(QStringLiteral("Google/Username"), QString());
-        settings.setValue(QStringLiteral("Google/Password"), QString());
-        settings.setValue(QStringLiteral("Google/IsRemembered"), false);
+        Settings::instance().setValue(QStringLiteral("Google/Username"), QString());
+        Settings::instance().setValue(QStringLiteral("Google/Password"), QString());
+        Settings::instance().setValue(QStringLiteral("Google/IsRemembered"), false);
     }
     legacyGroup.clear();
     written = true;

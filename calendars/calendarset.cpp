@@ -16,9 +16,6 @@
 
 namespace {
 
-// As the model lists a day: at most this many events, the last one saying
-// how many more there are.
-constexpr int dayCap = 50;
 // How long alarms already answered wait for the sources still to answer.
 constexpr int alarmsWaitMilliseconds = 2000;
 // Answers that come one after the other are merged at most once a frame:
@@ -512,7 +509,8 @@ void CalendarSet::merge()
                                       shown > 1 ? colorOf(key, address) : QColor()});
         return *found;
     };
-    // At most dayCap a day; the last one kept tells how many more the day holds.
+    // At most Event::dayCap a day; the last one kept tells how many more the
+    // day holds, its calendars' own counts of those they left out included.
     EventList capped;
     capped.reserve(qsizetype(order.size()));
     for (size_t i = 0; i < order.size();) {
@@ -523,7 +521,7 @@ void CalendarSet::merge()
             total += 1 + eventAt(order[end]).moreCount();
             ++end;
         }
-        const size_t kept = std::min<size_t>(end - i, dayCap);
+        const size_t kept = std::min<size_t>(end - i, Event::dayCap);
         for (size_t k = i; k < i + kept; ++k) {
             Event &event = capped.emplaceBack(eventAt(order[k]));
             const Part &part = parts.at(order[k].first);

@@ -249,8 +249,9 @@ bool EngineWorker::makeReady(Client &client, const Ask &ask)
 
 bool EngineWorker::answer(quint64 clientId, Client &client, const Ask &ask)
 {
+    // Each calendar's events in its own start order, one calendar after the
+    // other: the calendar set merges them with those of the other sources.
     EventList events;
-    int parts = 0;
     for (const quint64 set : ask.sets) {
         const auto found = client.sets.find(set);
         if (found == client.sets.end())
@@ -271,7 +272,6 @@ bool EngineWorker::answer(quint64 clientId, Client &client, const Ask &ask)
             }
         }
         events += part;
-        ++parts;
         if (quitting) {
             leaveIfAbandoned();
             return true;
@@ -279,8 +279,6 @@ bool EngineWorker::answer(quint64 clientId, Client &client, const Ask &ask)
         if (interrupt)
             return false;
     }
-    if (parts > 1)
-        std::stable_sort(events.begin(), events.end(), Event::startsBefore);
     emit pageDone(clientId, ask.number, client.generation, ask.sets, ask.page.first, ask.page.last,
                   ask.timed, events, notesOf(client));
     return true;

@@ -1,6 +1,7 @@
 #include "gadget/compositing.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QWidget>
 
 #if defined(DATEWICK_X11_PINNING)
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "gadget/displayconnection.h"
+#include "gadget/x11pinning.h"
 #endif
 
 bool Compositing::isActive(const QWidget *window)
@@ -42,4 +44,18 @@ bool Compositing::isActive(const QWidget *window)
     Q_UNUSED(window);
     return true;
 #endif
+}
+
+bool Compositing::readsWindowOpacity()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")))
+        return false;
+#if defined(DATEWICK_X11_PINNING)
+    if (platform == QLatin1String("xcb")) {
+        const QByteArray manager = X11Pinning::windowManagerName();
+        return manager != "Weston WM" && manager != "wlroots wm";
+    }
+#endif
+    return true;
 }

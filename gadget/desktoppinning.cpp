@@ -9,6 +9,8 @@
 #include "gadget/x11pinning.h"
 #endif
 
+QList<QWidget *> DesktopPinning::registry;
+
 void DesktopPinning::registerGadget(QWidget *gadget, Hook &hook)
 {
     registry.append(gadget);
@@ -63,5 +65,26 @@ QRect DesktopPinning::workArea(const QScreen *screen)
     return X11Pinning::workArea(screen);
 #else
     return screen ? screen->availableGeometry() : QRect();
+#endif
+}
+
+std::optional<QPoint> DesktopPinning::serverPosition(QWidget *gadget)
+{
+#if defined(DATEWICK_X11_PINNING)
+    return X11Pinning::serverPosition(gadget);
+#else
+    Q_UNUSED(gadget);
+    return std::nullopt;
+#endif
+}
+
+void DesktopPinning::setFrameOpacity(Hook hook, double opacity)
+{
+#if defined(DATEWICK_X11_PINNING)
+    if (hook)
+        static_cast<X11Pinning *>(hook)->setFrameOpacity(opacity);
+#else
+    Q_UNUSED(hook);
+    Q_UNUSED(opacity);
 #endif
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QRect>
+
+#include <optional>
 
 class QScreen;
 class QWidget;
@@ -23,6 +26,13 @@ public:
     // The part of `screen` that windows may take, without the task bar and
     // panels.
     static QRect workArea(const QScreen *screen);
+    // Where the window system has the gadget's window, which a window manager
+    // that ignores a client's moves keeps from Qt; nothing where it cannot be
+    // asked.
+    static std::optional<QPoint> serverPosition(QWidget *gadget);
+    // Tells the window manager's frames around the gadget the opacity the
+    // window takes, at each step of a fade (under X11; nothing elsewhere).
+    static void setFrameOpacity(Hook hook, double opacity);
 
 private:
     static QList<QWidget *> registry;

@@ -14,6 +14,7 @@
 #include <QPropertyAnimation>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -22,6 +23,7 @@
 #include "gadget/displayconnection.h"
 #include "gadget/imageloader.h"
 #include "gadget/othercopies.h"
+#include "gadget/paintedopacity.h"
 
 namespace {
 
@@ -68,14 +70,39 @@ Gadget::Gadget()
     // A desktop gadget is hardly ever the active window; its tooltips (the
     // days' events, the side buttons) must show all the same.
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    setWindowOpacity(0.0);
+    if (Compositing::readsWindowOpacity()) {
+        setWindowOpacity(0.0);
+    } else {
+        // Painted with alpha: the see-through corners are, on every desktop.
+        painted = new PaintedOpacity(this);
+        painted->setOpacity(0.0);
+        setGraphicsEffect(painted);
+    }
     resize(200, 200);
 
     backgroundColor = QColor::fromRgb(255, 255, 180, 255);
 
-    animation = new QPropertyAnimation(this, "windowOpacity", this);
+    animation = new QPropertyAnimation(this, "shownOpacity", this);
+}
+
+void Gadget::setShownOpacity(double opacity)
+{
+    opacityNow = opacity;
+    if (painted) {
+        painted->setOpacity(opacity);
+        return;
+    }
+    setWindowOpacity(opacity);
+    // Compositors that read the window manager's frame fade with it too: the
+    // step is written there as it is, never read back.
+    DesktopPinning::setFrameOpacity(hook, opacity);
     // Each step of a fade goes out to the compositor as it is made.
-    connect(animation, &QVariantAnimation::valueChanged, this, [] { DisplayConnection::flush(); });
+    DisplayConnection::flush();
+}
+
+QPoint Gadget::placeOnScreen() const
+{
+    return DesktopPinning::serverPosition(const_cast<Gadget *>(this)).value_or(pos());
 }
 
 Gadget::~Gadget()
@@ -118,7 +145,7 @@ void Gadget::animate(int time, double desiredOpacity)
 {
     // A running fade keeps its clock and just takes the new values.
     animation->setDuration(time);
-    animation->setStartValue(windowOpacity());
+    animation->setStartValue(opacityNow);
     animation->setEndValue(desiredOpacity);
     animation->start(QAbstractAnimation::KeepWhenStopped);
 }
@@ -139,6 +166,12 @@ void Gadget::aboutToHideMenu()
 
 bool Gadget::event(QEvent *event)
 {
+    if (positionStale &&
+        (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverMove)) {
+        // The window manager's move has ended: the pointer moves over the window again.
+        positionStale = false;
+        syncPosition();
+    }
     if (event->type() == QEvent::HoverEnter) {
         // A compositor started or stopped since: the next pointing fixes the look.
         if (shaped == Compositing::isActive(this))
@@ -214,6 +247,10 @@ void Gadget::mousePressEvent(QMouseEvent *event)
         // Panels may have come or gone since the last drag.
         dragScreen = nullptr;
         placing = false;
+        if (dragging && !movesHonoured && !movesIgnored) {
+            pressPlace = placeOnScreen();
+            askedElsewhere.invalidate();
+        }
     }
     QWidget::mousePressEvent(event);
 }
@@ -234,7 +271,11 @@ void Gadget::mouseMoveEvent(QMouseEvent *event)
         resizing = false;
     }
     const QPoint position = event->position().toPoint();
-    if (dragging) {
+    if (dragging && movesIgnored) {
+        // No snapping there: the window manager moves it.
+        if (position != pressPosition)
+            startSystemMove();
+    } else if (dragging) {
         QPoint p = pos() + position - pressPosition;
         // The work area of the screen the window is being dragged onto; a
         // panel at the top or left moves its edges away from 0.
@@ -265,11 +306,54 @@ void Gadget::mouseMoveEvent(QMouseEvent *event)
             p.setY(qMax(minY, qMin(p.y(), maxY)));
         }
         move(p);
+        if (!movesHonoured)
+            probeMoves();
     } else if (resizing) {
         const QPoint delta = position - pressPosition;
         resize(pressSize + QSize(delta.x(), delta.y()));
     }
     QWidget::mouseMoveEvent(event);
+}
+
+void Gadget::probeMoves()
+{
+    if (pos() == pressPlace)
+        return;
+    // A window manager has had time enough to act on the first request.
+    constexpr int patience = 300;
+    if (!askedElsewhere.isValid()) {
+        askedElsewhere.start();
+        return;
+    }
+    if (askedElsewhere.elapsed() < patience)
+        return;
+    const std::optional<QPoint> real = DesktopPinning::serverPosition(this);
+    if (!real || *real != pressPlace) {
+        movesHonoured = true;
+        return;
+    }
+    movesIgnored = true;
+    // Asked for again where it is, which the window manager leaves alone too,
+    // so that Qt knows the place: menus and popups open beside it.
+    move(*real);
+    startSystemMove();
+}
+
+void Gadget::startSystemMove()
+{
+    dragging = false;
+    QWindow *window = windowHandle();
+    if (window && window->startSystemMove())
+        positionStale = true;
+}
+
+void Gadget::syncPosition()
+{
+    if (!movesIgnored)
+        return;
+    const std::optional<QPoint> real = DesktopPinning::serverPosition(this);
+    if (real && *real != pos())
+        move(*real);
 }
 
 bool Gadget::inResizeCorner(const QPoint &position) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPoint>
 #include <QRegion>
@@ -13,6 +14,7 @@ class QLayout;
 class QScreen;
 class QPropertyAnimation;
 class Button;
+class PaintedOpacity;
 
 // A frameless translucent desktop window that paints its own frame, fades
 // its opacity with the pointer, can be dragged and resized, and carries a
@@ -20,6 +22,9 @@ class Button;
 class Gadget : public QWidget
 {
     Q_OBJECT
+    // What the window shows of itself, faded: the window's opacity where the
+    // desktop reads it, painted with alpha where it does not.
+    Q_PROPERTY(double shownOpacity READ shownOpacity WRITE setShownOpacity)
 
 public:
     Gadget();
@@ -28,6 +33,14 @@ public:
     // The window's outline at `size`, as the frame's body is drawn: what
     // shows of it without a compositor.
     static QRegion outline(const QSize &size);
+
+    double shownOpacity() const { return opacityNow; }
+    // Whether the window paints its opacity itself, the desktop ignoring the
+    // window's own.
+    bool paintsOpacity() const { return painted != nullptr; }
+    // Where the window is on the screen: as the window system has it, which
+    // a window manager that ignores the program's moves keeps from Qt.
+    QPoint placeOnScreen() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -74,7 +87,13 @@ protected slots:
 private:
     Q_DISABLE_COPY_MOVE(Gadget)
 
+    void setShownOpacity(double opacity);
+
     QPropertyAnimation *animation;
+    // The window's content at the opacity shown, where the desktop ignores
+    // the window's opacity; null elsewhere.
+    PaintedOpacity *painted = nullptr;
+    double opacityNow = 0.0;
 
 protected:
     // Side buttons, top to bottom; children of the gadget, not owned here.
@@ -100,6 +119,14 @@ private:
     // The bottom-right square a press resizes from, its last pixels included.
     bool inResizeCorner(const QPoint &position) const;
     QRect gripArea() const;
+    // Learns in the first drag whether the window manager moves the window
+    // where the program asks: asked elsewhere for a while, and still where
+    // the press found it, it is not moved.
+    void probeMoves();
+    // The rest of the drag is the window manager's own move.
+    void startSystemMove();
+    // Tells Qt where the window really is, once it knows moves are ignored.
+    void syncPosition();
 
     DesktopPinning::Hook hook;
     // The work area of the screen under a drag, asked once per screen and drag.
@@ -113,6 +140,13 @@ private:
     double idle = 0.1;
     bool shaped = false;
     double chrome = 1.0;
+    // What the window manager does with the program's moves, once seen.
+    bool movesHonoured = false;
+    bool movesIgnored = false;
+    // Qt may not have heard of the window manager's own move.
+    bool positionStale = false;
+    QPoint pressPlace;
+    QElapsedTimer askedElsewhere;
     // The pointer is over the window, and over its resize corner.
     bool hovered = false;
     bool overGrip = false;

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr quint32 allDesktops = 0xFFFFFFFF;
+constexpr quint32 netWmStateRemove = 0;
 constexpr quint32 netWmStateAdd = 1;
 constexpr quint32 sourceApplication = 1;
 constexpr quint32 withdrawnState = 0;
@@ -32,7 +33,7 @@ xcb_connection_t *connection()
 struct Atoms
 {
     xcb_atom_t showingDesktop, workArea, wmState, netWmState, hidden, opacity, windowType, dock,
-        strutPartial, strut;
+        strutPartial, strut, demandsAttention;
 };
 
 Atoms atomsOf(xcb_connection_t *c)
@@ -40,9 +41,10 @@ Atoms atomsOf(xcb_connection_t *c)
     const std::vector<xcb_atom_t> names = DisplayConnection::atoms(
         c, {"_NET_SHOWING_DESKTOP", "_NET_WORKAREA", "WM_STATE", "_NET_WM_STATE",
             "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_OPACITY", "_NET_WM_WINDOW_TYPE",
-            "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"});
-    return {names[0], names[1], names[2], names[3], names[4],
-            names[5], names[6], names[7], names[8], names[9]};
+            "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT",
+            "_NET_WM_STATE_DEMANDS_ATTENTION"});
+    return {names[0], names[1], names[2], names[3], names[4], names[5],
+            names[6], names[7], names[8], names[9], names[10]};
 }
 
 struct Property
@@ -192,10 +194,10 @@ bool X11Pinning::nativeEventFilter(const QByteArray &eventType, void *message, q
                     finishRemanage();
             } else if (notify->atom == atoms.netWmState) {
                 settle.start();
-            } else if (notify->atom == atoms.opacity) {
-                copyOpacityToFrames();
             }
-        } else if (notify->atom == atoms.opacity &&
+            // The window's own opacity is the program's doing: each step of a
+            // fade changes it, and the frames are given each step as well.
+        } else if (notify->atom == atoms.opacity && frameOpacity &&
                    std::find(frames.begin(), frames.end(), notify->window) != frames.end()) {
             if (ownFrameChanges > 0) {
                 --ownFrameChanges;
@@ -203,11 +205,9 @@ bool X11Pinning::nativeEventFilter(const QByteArray &eventType, void *message, q
             }
             // A window manager that writes its own value on its frame (Fluxbox
             // does at every focus change) would leave the gadget opaque.
-            const std::optional<Property> ours = property(c, window, atoms.opacity);
             const std::optional<Property> theirs = property(c, notify->window, atoms.opacity);
-            if ((ours ? ours->values : std::vector<quint32>()) !=
-                (theirs ? theirs->values : std::vector<quint32>()))
-                copyOpacityToFrames(true);
+            if (!theirs || theirs->values != std::vector<quint32>{*frameOpacity})
+                writeFrameOpacity();
         }
         break;
     }
@@ -225,7 +225,7 @@ bool X11Pinning::nativeEventFilter(const QByteArray &eventType, void *message, q
         if (static_cast<const xcb_reparent_notify_event_t *>(message)->window == window) {
             findFrames();
             ownFrameChanges = 0;
-            copyOpacityToFrames(true);
+            copyOpacityToFrames();
         }
         break;
     default:
@@ -242,7 +242,10 @@ void X11Pinning::reconsider()
     const Atoms atoms = atomsOf(c);
     const bool showing = cardinal(c, root, atoms.showingDesktop) == 1;
     const bool mapped = isMapped(c, window);
-    const bool hidden = !mapped || contains(atomList(c, window, atoms.netWmState), atoms.hidden);
+    const std::vector<xcb_atom_t> states = atomList(c, window, atoms.netWmState);
+    const bool hidden = !mapped || contains(states, atoms.hidden);
+    if (mapped && contains(states, atoms.demandsAttention))
+        dropAttention();
     if (showing && hidden && !docked) {
         remanage(true);
     } else if (!showing && docked) {
@@ -324,38 +327,100 @@ void X11Pinning::findFrames()
     }
 }
 
-void X11Pinning::copyOpacityToFrames(bool readBack)
+void X11Pinning::copyOpacityToFrames()
+{
+    xcb_connection_t *c = connection();
+    if (!c || frames.empty())
+        return;
+    if (!frameOpacity) {
+        // Before the first fade: what the window itself asks for.
+        const std::optional<Property> ours = property(c, window, atomsOf(c).opacity);
+        if (ours && !ours->values.empty())
+            frameOpacity = ours->values.front();
+    }
+    writeFrameOpacity();
+}
+
+void X11Pinning::setFrameOpacity(double opacity)
+{
+    // Rounded as Qt rounds the window's own value.
+    const auto value = quint32(qRound64(qBound(0.0, opacity, 1.0) * 0xffffffffu));
+    if (frameOpacity == value)
+        return;
+    frameOpacity = value;
+    writeFrameOpacity();
+}
+
+void X11Pinning::writeFrameOpacity()
 {
     xcb_connection_t *c = connection();
     if (!c || frames.empty())
         return;
     const xcb_atom_t opacity = atomsOf(c).opacity;
-    std::optional<quint32> value;
-    const QWindow *handle = gadget ? gadget->windowHandle() : nullptr;
-    if (readBack || !handle) {
-        const std::optional<Property> ours = property(c, window, opacity);
-        if (ours && !ours->values.empty())
-            value = ours->values.front();
-    } else {
-        // As Qt writes it for the window (the widget keeps it in 255 steps only).
-        value = quint32(qRound64(qBound(0.0, handle->opacity(), 1.0) * 0xffffffff));
-    }
-    // Each step of a fade comes here once: the frames are told only what changed.
-    if (!readBack && framesGiven && value == framesOpacity)
-        return;
     // The frames tell of each change as of anyone's: those of ours are let pass.
-    if (value || (framesGiven && framesOpacity))
-        ownFrameChanges += int(frames.size());
-    framesGiven = true;
-    framesOpacity = value;
+    ownFrameChanges += int(frames.size());
     for (const xcb_window_t frame : frames) {
-        if (value)
+        if (frameOpacity)
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, frame, opacity, XCB_ATOM_CARDINAL, 32, 1,
-                                &*value);
+                                &*frameOpacity);
         else
             xcb_delete_property(c, frame, opacity);
     }
     xcb_flush(c);
+}
+
+void X11Pinning::dropAttention()
+{
+    // KWin marks every ordinary window it maps without focusing it, and a
+    // gadget is shown without taking the keyboard; it never asks for
+    // attention itself.
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    sendToRoot(c, root, window, atomsOf(c).netWmState, netWmStateRemove,
+               atomsOf(c).demandsAttention, 0, sourceApplication);
+    xcb_flush(c);
+}
+
+std::optional<QPoint> X11Pinning::serverPosition(QWidget *gadget)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !gadget || !gadget->windowHandle())
+        return std::nullopt;
+    const auto window = xcb_window_t(gadget->winId());
+    const xcb_window_t root = DisplayConnection::rootOf(c, window);
+    if (root == XCB_WINDOW_NONE)
+        return std::nullopt;
+    xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
+    if (!reply)
+        return std::nullopt;
+    const QPoint device(reply->dst_x, reply->dst_y);
+    std::free(reply);
+    // In Qt's pixels, as pos() has them.
+    const qreal ratio = gadget->devicePixelRatioF();
+    return QPoint(qRound(device.x() / ratio), qRound(device.y() / ratio));
+}
+
+QByteArray X11Pinning::windowManagerName()
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return QByteArray();
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const std::vector<xcb_atom_t> names =
+        DisplayConnection::atoms(c, {"_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME", "UTF8_STRING"});
+    const std::optional<Property> check = property(c, screen->root, names[0]);
+    if (!check || check->values.empty())
+        return QByteArray();
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, check->values.front(), names[1], names[2], 0, 256), nullptr);
+    QByteArray name;
+    if (reply && reply->format == 8)
+        name = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                          xcb_get_property_value_length(reply));
+    std::free(reply);
+    return name;
 }
 
 void X11Pinning::applyDesktopStates(QWidget *gadget)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
@@ -19,8 +21,11 @@ class QWidget;
 // which every one of them leaves in view, and afterwards as an ordinary
 // window again. A gadget the window manager hides on its own (a minimise) is
 // brought back. Its opacity is also put on the window manager's frame, where
-// compositors of reparenting window managers read it. Everything here does
-// nothing unless the application runs on the xcb platform.
+// compositors of reparenting window managers read it: each step of a fade as
+// it is made, written without reading the frames back, and the frames'
+// notices of those writes passed over. KWin's mark of a window it mapped without focusing
+// it ("demands attention") is taken off again. Everything here does nothing
+// unless the application runs on the xcb platform.
 class X11Pinning : public QAbstractNativeEventFilter
 {
 public:
@@ -40,6 +45,19 @@ public:
     // struts of the panels on it (i3, or no window manager).
     static QRect workArea(const QScreen *screen);
 
+    // Where the window is on the screen as the X server has it, which is not
+    // always where Qt asked for it: some window managers (those of Wayland
+    // compositors in XWayland) leave a client's moves undone without a word.
+    // Nothing when it cannot be read.
+    static std::optional<QPoint> serverPosition(QWidget *gadget);
+    // The name the window manager gives itself (_NET_WM_NAME of its
+    // _NET_SUPPORTING_WM_CHECK window); empty without one.
+    static QByteArray windowManagerName();
+
+    // Puts `opacity` on the window manager's frames, as the window's own
+    // property gets it; a value they hold already is not written again.
+    void setFrameOpacity(double opacity);
+
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
@@ -54,22 +72,23 @@ private:
     void finishRemanage();
     // The window manager's frames around the window, up to the root.
     void findFrames();
-    // Gives the frames the window's opacity: the one the gadget set (a fade's
-    // step needs no question to the X server), or with `readBack` the one the
-    // window carries.
-    void copyOpacityToFrames(bool readBack = false);
+    // Writes the window's own opacity on the frames once the window manager
+    // reparented it, or the last one a fade wrote.
+    void copyOpacityToFrames();
+    void writeFrameOpacity();
+    // Asks the window manager to drop a "demands attention" it set itself.
+    void dropAttention();
 
     QPointer<QWidget> gadget;
     unsigned window;
     unsigned root;
     void (*desktopShown)();
     std::vector<unsigned> frames;
-    // The opacity the frames were last given, as the property's value (none: opaque).
-    std::optional<quint32> framesOpacity;
-    bool framesGiven = false;
     // Property changes of the frames that are our own writes, still to come.
     int ownFrameChanges = 0;
     std::vector<unsigned> madeTypes;
+    // What the frames were given last, as _NET_WM_WINDOW_OPACITY has it.
+    std::optional<quint32> frameOpacity;
     QTimer settle;
     QTimer withdrawal;
     bool seenMapped = false;

@@ -21,7 +21,8 @@ QString passwordKey(const QString &group)
 
 bool hasSealed(const QString &group)
 {
-    return !group.isEmpty() && !settings.value(passwordKey(group)).toString().trimmed().isEmpty();
+    return !group.isEmpty() &&
+           !Settings::instance().value(passwordKey(group)).toString().trimmed().isEmpty();
 }
 
 QString sealed(const QString &group)
@@ -32,7 +33,7 @@ QString sealed(const QString &group)
 void removeSealed(const QString &group)
 {
     if (!group.isEmpty())
-        settings.remove(passwordKey(group));
+        Settings::instance().remove(passwordKey(group));
 }
 
 // Why the classic account's stored password cannot be had; a calendar's
@@ -142,7 +143,8 @@ void PasswordKeeper::load(const SourceConfig &account, const Group &group, QObje
         return;
     }
     const bool remembered =
-        !where.isEmpty() && settings.value(where + QStringLiteral("/IsRemembered")).toBool();
+        !where.isEmpty() &&
+        Settings::instance().value(where + QStringLiteral("/IsRemembered")).toBool();
     if (!remembered || !usesKeyring(account)) {
         loaded(QString(), isGoogle(account) && !where.isEmpty()
                               ? Settings::sealedPasswordProblem(passwordKey(where))

@@ -6,9 +6,6 @@
 
 namespace {
 
-// Events listed for one day at most; the last one kept counts the rest.
-constexpr int dayCap = 50;
-
 QString tr(const char *text)
 {
     return QCoreApplication::translate("CalendarData", text);
@@ -130,7 +127,10 @@ EventList CalendarData::events(const QDate &first, const QDate &last, bool timed
             addMarks(event, event.firstDay, event.lastDay, event.localTime, event.sortKey, first,
                      last, marks);
     }
-    // Within a day: all-day events first, then by start.
+    // By day (the expansion comes out by event), and within a day all-day
+    // events first, then by start: what the set merges, and what the cap
+    // below keeps. Only the first of a day can be shown, whatever the other
+    // calendars hold, so no more cross to the window's thread.
     std::sort(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) {
         if (a.day != b.day)
             return a.day < b.day;
@@ -146,7 +146,7 @@ EventList CalendarData::events(const QDate &first, const QDate &last, bool timed
     for (size_t i = 0; i < marks.size(); ++i) {
         const Mark &mark = marks[i];
         onDay = i > 0 && marks[i - 1].day == mark.day ? onDay + 1 : 1;
-        if (onDay > dayCap) {
+        if (onDay > Event::dayCap) {
             list.last().setMoreCount(list.last().moreCount() + 1);
             continue;
         }

@@ -43,6 +43,10 @@ public:
     // Start order: by day, a day's all-day events before its timed ones, then
     // by the time of day.
     static bool startsBefore(const Event &a, const Event &b);
+    // A day lists at most this many events: the calendar set keeps the first
+    // of all its calendars in start order, each calendar's model no more of
+    // its own than could be among them.
+    static constexpr int dayCap = 50;
     // On the last event listed for a day whose list was cut short: how many
     // more events that day holds. 0 everywhere else.
     int moreCount() const { return m_moreCount; }

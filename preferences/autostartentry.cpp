@@ -90,7 +90,7 @@ QString AutostartEntry::filePath()
 
 QString AutostartEntry::workingDirectory()
 {
-    return QFileInfo(settings.fileName()).absolutePath();
+    return QFileInfo(Settings::instance().fileName()).absolutePath();
 }
 
 QString AutostartEntry::startsIn()

@@ -18,13 +18,13 @@ const QString leadKey = QStringLiteral("Preferences/ReminderLeadMinutes");
 int boundedNumber(const QString &key, int fallback, int low, int high)
 {
     bool ok = false;
-    const int value = settings.value(key).toString().trimmed().toInt(&ok);
+    const int value = Settings::instance().value(key).toString().trimmed().toInt(&ok);
     return ok ? qBound(low, value, high) : fallback;
 }
 
 bool flag(const QString &key, bool fallback)
 {
-    const QString text = settings.value(key).toString().trimmed().toLower();
+    const QString text = Settings::instance().value(key).toString().trimmed().toLower();
     if (text == QLatin1String("true"))
         return true;
     if (text == QLatin1String("false"))
@@ -42,12 +42,13 @@ int Preferences::idleOpacity()
 
 void Preferences::setIdleOpacity(int percent)
 {
-    settings.setValue(idleOpacityKey, qBound(minimumIdleOpacity, percent, maximumIdleOpacity));
+    Settings::instance().setValue(idleOpacityKey,
+                                  qBound(minimumIdleOpacity, percent, maximumIdleOpacity));
 }
 
 Preferences::WeekStart Preferences::weekStart()
 {
-    const QString text = settings.value(weekStartKey).toString().trimmed().toLower();
+    const QString text = Settings::instance().value(weekStartKey).toString().trimmed().toLower();
     if (text == QLatin1String("sunday"))
         return SundayFirst;
     if (text == QLatin1String("locale"))
@@ -58,7 +59,7 @@ Preferences::WeekStart Preferences::weekStart()
 void Preferences::setWeekStart(WeekStart start)
 {
     static const char *const names[] = {"monday", "sunday", "locale"};
-    settings.setValue(weekStartKey, QString::fromLatin1(names[start]));
+    Settings::instance().setValue(weekStartKey, QString::fromLatin1(names[start]));
 }
 
 Qt::DayOfWeek Preferences::firstDayOfWeek()
@@ -81,7 +82,7 @@ bool Preferences::weekNumbersShown()
 
 void Preferences::setWeekNumbersShown(bool shown)
 {
-    settings.setValue(weekNumbersKey, shown);
+    Settings::instance().setValue(weekNumbersKey, shown);
 }
 
 int Preferences::refreshMinutes()
@@ -91,7 +92,8 @@ int Preferences::refreshMinutes()
 
 void Preferences::setRefreshMinutes(int minutes)
 {
-    settings.setValue(refreshKey, qBound(minimumRefreshMinutes, minutes, maximumRefreshMinutes));
+    Settings::instance().setValue(refreshKey,
+                                  qBound(minimumRefreshMinutes, minutes, maximumRefreshMinutes));
 }
 
 bool Preferences::remindersEnabled()
@@ -101,7 +103,7 @@ bool Preferences::remindersEnabled()
 
 void Preferences::setRemindersEnabled(bool enabled)
 {
-    settings.setValue(remindersKey, enabled);
+    Settings::instance().setValue(remindersKey, enabled);
 }
 
 int Preferences::reminderLeadMinutes()
@@ -111,5 +113,5 @@ int Preferences::reminderLeadMinutes()
 
 void Preferences::setReminderLeadMinutes(int minutes)
 {
-    settings.setValue(leadKey, qBound(0, minutes, maximumLeadMinutes));
+    Settings::instance().setValue(leadKey, qBound(0, minutes, maximumLeadMinutes));
 }

@@ -34,6 +34,10 @@ packages=(
     # for those that have none of their own (muffin reads the settings schemas
     # of cinnamon-settings-daemon at start)
     kwin-x11 mutter muffin cinnamon-settings-daemon xfwm4 fluxbox icewm i3-wm xcompmgr
+    # tests: the Wayland compositors that ignore a client's own placing and opacity,
+    # run nested on a virtual X server, with XWayland for the program (xhost lets
+    # the program in where the compositor runs as another user)
+    sway weston xwayland x11-xserver-utils
     # tests: a real keyring on a private bus, and a client reading it back
     gnome-keyring libsecret-tools
     # tests: a real notification server for the reminders, on a private bus

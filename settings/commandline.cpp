@@ -2,13 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QFile>
 #include <QFileInfo>
-
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#include <shellapi.h>
-#endif
 
 namespace {
 
@@ -90,27 +84,4 @@ CommandLine::CommandLine(const QStringList &arguments)
     } else {
         configFolder = parser.isSet(config);
     }
-}
-
-QStringList CommandLine::ofProcess()
-{
-    QStringList arguments;
-#if defined(Q_OS_LINUX)
-    QFile file(QStringLiteral("/proc/self/cmdline"));
-    if (file.open(QIODevice::ReadOnly)) {
-        QByteArray all = file.readAll();
-        if (all.endsWith('\0'))
-            all.chop(1);
-        for (const QByteArray &argument : all.split('\0'))
-            arguments << QString::fromLocal8Bit(argument);
-    }
-#elif defined(Q_OS_WIN)
-    int count = 0;
-    if (wchar_t **list = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 0; i < count; ++i)
-            arguments << QString::fromWCharArray(list[i]);
-        LocalFree(list);
-    }
-#endif
-    return arguments;
 }

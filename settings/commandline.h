@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// The program's own options, read before anything else happens: help and
+// The program's own options, read once, before anything else happens: help and
 // version must work without a display and leave no file behind, and the
 // settings folder must be known before the settings are opened.
 class CommandLine
@@ -24,10 +24,6 @@ public:
     // options (-platform, -style and the like) are accepted and left to Qt.
     explicit CommandLine(const QStringList &arguments);
 
-    // The arguments this process was started with, read from the system, so
-    // that they are known before main; empty where the system cannot tell.
-    static QStringList ofProcess();
-
     Action action() const { return chosen; }
     // --config-folder: the settings live in the user's configuration folder
     // rather than in the working folder.
@@ -45,8 +41,3 @@ private:
     bool configFolder = false;
     QString text;
 };
-
-// Whether the objects made before main follow the process's command line:
-// true in the program (main.cpp), false in the test programs, whose
-// arguments are the test runner's. Constant, so it is set before any of them.
-extern const bool readsProcessCommandLine;

@@ -58,7 +58,7 @@ bool keepFromOthers(const QString &fileName, QString &problem)
 QString unsealedValue(const QString &key)
 {
     QString problem;
-    const QString password = unsealPassword(settings.value(key).toString(), &problem);
+    const QString password = unsealPassword(Settings::instance().value(key).toString(), &problem);
     return problem.isEmpty() ? password : QString();
 }
 
@@ -68,10 +68,10 @@ bool storeSealed(const QString &key, const QString &password, QString *problem)
 {
     QString why;
     const QString sealed = sealPassword(password, &why);
-    if (!sealed.isEmpty() && !keepFromOthers(settings.fileName(), why))
-        settings.setValue(key, QString());
+    if (!sealed.isEmpty() && !keepFromOthers(Settings::instance().fileName(), why))
+        Settings::instance().setValue(key, QString());
     else
-        settings.setValue(key, sealed);
+        Settings::instance().setValue(key, sealed);
     if (problem)
         *problem = why;
     return why.isEmpty();
@@ -118,6 +118,8 @@ Settings::Settings(const QString &fileName, bool createMissing, const QString &r
     : QSettings(inMemory, QSettings::IniFormat), path(fileName), writable(createMissing),
       refusal(refused)
 {
+    Q_ASSERT(!opened);
+    opened = this;
     if (!refusal.isEmpty()) {
         writeDefaults();
         return;
@@ -129,9 +131,19 @@ Settings::Settings(const QString &fileName, bool createMissing, const QString &r
         writeDefaults();
 }
 
+Settings *Settings::opened = nullptr;
+
 Settings::~Settings()
 {
     commit();
+    opened = nullptr;
+}
+
+Settings &Settings::instance()
+{
+    if (!opened)
+        qFatal("Datewick: the settings are used before they are opened");
+    return *opened;
 }
 
 QString Settings::fileName() const
@@ -151,7 +163,7 @@ void Settings::sync()
 
 bool Settings::isFileRefused()
 {
-    return !settings.refusal.isEmpty();
+    return !instance().refusal.isEmpty();
 }
 
 bool Settings::event(QEvent *event)
@@ -291,34 +303,34 @@ void Settings::writeDefaults()
 // opens the window where and as large as a first run does.
 QPoint Settings::calendarPosition()
 {
-    const QVariant value = settings.value(QStringLiteral("Calendar/Position"));
+    const QVariant value = Settings::instance().value(QStringLiteral("Calendar/Position"));
     return value.isValid() ? value.toPoint() : defaultCalendarPosition;
 }
 
 void Settings::setCalendarPosition(const QPoint &position)
 {
-    settings.setValue(QStringLiteral("Calendar/Position"), position);
+    Settings::instance().setValue(QStringLiteral("Calendar/Position"), position);
 }
 
 QSize Settings::calendarSize()
 {
-    const QSize size = settings.value(QStringLiteral("Calendar/Size")).toSize();
+    const QSize size = Settings::instance().value(QStringLiteral("Calendar/Size")).toSize();
     return size.isValid() ? size : defaultCalendarSize;
 }
 
 void Settings::setCalendarSize(const QSize &size)
 {
-    settings.setValue(QStringLiteral("Calendar/Size"), size);
+    Settings::instance().setValue(QStringLiteral("Calendar/Size"), size);
 }
 
 QString Settings::username()
 {
-    return settings.value(QStringLiteral("Google/Username")).toString();
+    return Settings::instance().value(QStringLiteral("Google/Username")).toString();
 }
 
 void Settings::setUsername(const QString &username)
 {
-    settings.setValue(QStringLiteral("Google/Username"), username);
+    Settings::instance().setValue(QStringLiteral("Google/Username"), username);
 }
 
 QString Settings::password()
@@ -348,7 +360,7 @@ bool Settings::setSealedPassword(const QString &key, const QString &password, QS
 
 QString Settings::sealedPasswordProblem(const QString &key)
 {
-    const QString sealed = settings.value(key).toString();
+    const QString sealed = Settings::instance().value(key).toString();
     if (sealed.trimmed().isEmpty())
         return tr("No password is stored.");
     QString problem;
@@ -358,83 +370,88 @@ QString Settings::sealedPasswordProblem(const QString &key)
 
 bool Settings::hasPassword()
 {
-    return !settings.value(QStringLiteral("Google/Password")).toString().trimmed().isEmpty();
+    return !Settings::instance()
+                .value(QStringLiteral("Google/Password"))
+                .toString()
+                .trimmed()
+                .isEmpty();
 }
 
 void Settings::removePassword()
 {
-    settings.remove(QStringLiteral("Google/Password"));
+    Settings::instance().remove(QStringLiteral("Google/Password"));
 }
 
 bool Settings::isRemembered()
 {
-    return settings.value(QStringLiteral("Google/IsRemembered")).toBool();
+    return Settings::instance().value(QStringLiteral("Google/IsRemembered")).toBool();
 }
 
 void Settings::setRemembered(bool remembered)
 {
-    settings.setValue(QStringLiteral("Google/IsRemembered"), remembered);
+    Settings::instance().setValue(QStringLiteral("Google/IsRemembered"), remembered);
 }
 
 unsigned int Settings::proxyType()
 {
-    return settings.value(QStringLiteral("Connection/ProxyType")).toUInt();
+    return Settings::instance().value(QStringLiteral("Connection/ProxyType")).toUInt();
 }
 
 void Settings::setProxyType(int type)
 {
-    settings.setValue(QStringLiteral("Connection/ProxyType"), type);
+    Settings::instance().setValue(QStringLiteral("Connection/ProxyType"), type);
 }
 
 QString Settings::proxyAddress()
 {
-    return settings.value(QStringLiteral("Connection/ProxyAddress")).toString();
+    return Settings::instance().value(QStringLiteral("Connection/ProxyAddress")).toString();
 }
 
 void Settings::setProxyAddress(const QString &address)
 {
-    settings.setValue(QStringLiteral("Connection/ProxyAddress"), address);
+    Settings::instance().setValue(QStringLiteral("Connection/ProxyAddress"), address);
 }
 
 quint16 Settings::proxyPort()
 {
-    return static_cast<quint16>(settings.value(QStringLiteral("Connection/ProxyPort")).toUInt());
+    return static_cast<quint16>(
+        Settings::instance().value(QStringLiteral("Connection/ProxyPort")).toUInt());
 }
 
 void Settings::setProxyPort(quint16 port)
 {
-    settings.setValue(QStringLiteral("Connection/ProxyPort"), int(port));
+    Settings::instance().setValue(QStringLiteral("Connection/ProxyPort"), int(port));
 }
 
 QString Settings::sourceKind()
 {
-    const QString kind = settings.value(QStringLiteral("Source/Kind")).toString();
+    const QString kind = Settings::instance().value(QStringLiteral("Source/Kind")).toString();
     return kind.isEmpty() ? QStringLiteral("google") : kind;
 }
 
 void Settings::setSourceKind(const QString &kind)
 {
-    settings.setValue(QStringLiteral("Source/Kind"), kind);
+    Settings::instance().setValue(QStringLiteral("Source/Kind"), kind);
 }
 
 QString Settings::sourceAddress()
 {
-    return settings.value(QStringLiteral("Source/Address")).toString();
+    return Settings::instance().value(QStringLiteral("Source/Address")).toString();
 }
 
 void Settings::setSourceAddress(const QString &address)
 {
-    settings.setValue(QStringLiteral("Source/Address"), address);
+    Settings::instance().setValue(QStringLiteral("Source/Address"), address);
 }
 
 QString Settings::sourceUsername()
 {
-    return settings.value(QStringLiteral("Source/Username")).toString();
+    return Settings::instance().value(QStringLiteral("Source/Username")).toString();
 }
 
 void Settings::setSourceUsername(const QString &username)
 {
-    settings.setValue(QStringLiteral("Source/Username"), username);
+    Settings::instance().setValue(QStringLiteral("Source/Username"), username);
 }
 
 QString Settings::sourcePassword()
@@ -449,41 +466,45 @@ bool Settings::setSourcePassword(const QString &password, QString *problem)
 
 bool Settings::hasSourcePassword()
 {
-    return !settings.value(QStringLiteral("Source/Password")).toString().trimmed().isEmpty();
+    return !Settings::instance()
+                .value(QStringLiteral("Source/Password"))
+                .toString()
+                .trimmed()
+                .isEmpty();
 }
 
 void Settings::removeSourcePassword()
 {
-    settings.remove(QStringLiteral("Source/Password"));
+    Settings::instance().remove(QStringLiteral("Source/Password"));
 }
 
 bool Settings::isSourceRemembered()
 {
-    return settings.value(QStringLiteral("Source/IsRemembered")).toBool();
+    return Settings::instance().value(QStringLiteral("Source/IsRemembered")).toBool();
 }
 
 void Settings::setSourceRemembered(bool remembered)
 {
-    settings.setValue(QStringLiteral("Source/IsRemembered"), remembered);
+    Settings::instance().setValue(QStringLiteral("Source/IsRemembered"), remembered);
 }
 
 bool Settings::timedEvents()
 {
-    return settings.value(QStringLiteral("Source/TimedEvents")).toBool();
+    return Settings::instance().value(QStringLiteral("Source/TimedEvents")).toBool();
 }
 
 void Settings::setTimedEvents(bool timed)
 {
-    settings.setValue(QStringLiteral("Source/TimedEvents"), timed);
+    Settings::instance().setValue(QStringLiteral("Source/TimedEvents"), timed);
 }
 
 QString Settings::writeProblem()
 {
-    const QFileInfo file(settings.fileName());
+    const QFileInfo file(Settings::instance().fileName());
     const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
-    if (!settings.refusal.isEmpty())
+    if (!Settings::instance().refusal.isEmpty())
         return tr("%1; Datewick runs with the default settings and leaves the file as it is")
-            .arg(settings.refusal);
+            .arg(Settings::instance().refusal);
     if (file.isDir())
         return tr("%1 is a folder, not a file").arg(path);
     if (file.exists() && !file.isWritable())
@@ -494,5 +515,5 @@ QString Settings::writeProblem()
     if (!folder.isWritable())
         return tr("the folder %1 is read-only")
             .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
-    return settings.failure;
+    return Settings::instance().failure;
 }

@@ -9,7 +9,8 @@
 
 // The one store of everything the program keeps between runs ("Settings.ini" in
 // the working directory). Every value is read and written through the static
-// accessors, which work on the process-wide instance `settings`.
+// accessors, which work on the store the process opened: the one main makes
+// first (see app/Process), or a test program its own. One is open at a time.
 //
 // QSettings holds the values in memory only; the store reads the file after
 // checking what it is (a regular file of at most 1 MiB, no link of someone
@@ -28,6 +29,9 @@ public:
     explicit Settings(const QString &fileName, bool createMissing = true,
                       const QString &refused = QString());
     ~Settings() override;
+
+    // The store open now. Reaching for it while none is open is a fault.
+    static Settings &instance();
 
     static constexpr qint64 sizeCap = 1024 * 1024;
 
@@ -118,6 +122,6 @@ private:
     QMap<QString, QString> saved;
     QDateTime stamp;
     qint64 stampSize = -1;
-};
 
-extern Settings settings;
+    static Settings *opened;
+};

@@ -42,5 +42,3 @@ private:
     QString folder;
     QString why;
 };
-
-extern const SettingsFolder settingsFolder;

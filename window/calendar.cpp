@@ -34,6 +34,7 @@
 #include "gadget/imageloader.h"
 #include "keyring/passwordkeeper.h"
 #include "model/clock.h"
+#include "model/timetext.h"
 #include "module/sourcemodule.h"
 #include "module/sourcemoduleloader.h"
 #include "preferences/preferences.h"
@@ -44,9 +45,9 @@
 #include "window/accessiblecell.h"
 #include "window/calendarheader.h"
 #include "window/daystable.h"
-#include "window/eventpresenter.h"
 #include "window/fontscale.h"
 #include "window/textfit.h"
+#include "window/windowevents.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ QDate clampedDate(int year, int month, int day)
 
 } // namespace
 
-Calendar::Calendar()
+Calendar::Calendar(WindowEvents *presenter)
 {
     // The texts are set in Verdana. Where it is missing, its Latin letters come
     // from a proportional face like it rather than from the language's default
@@ -138,7 +139,8 @@ Calendar::Calendar()
     connect(connectButton, &Button::clicked, this, &Calendar::showCalendars);
     // The calendars' marks, reminders and the connect button's tooltip
     // (nothing connected yet); the sources follow at startSource().
-    events = new EventPresenter(this, daysTable, connectButton);
+    events = presenter;
+    events->attach(this, daysTable, connectButton);
     events->updateTip();
     // What the workflow connects goes into the list, its source to the set.
     connection->setCalendars(events->list());
@@ -294,7 +296,7 @@ void Calendar::showFetching(bool fetching)
 void Calendar::closeEvent(QCloseEvent *event)
 {
     if (closing) {
-        Settings::setCalendarPosition(pos());
+        Settings::setCalendarPosition(placeOnScreen());
         Settings::setCalendarSize(intendedSize.isValid() ? intendedSize : size());
         QCoreApplication::quit();
     }
@@ -554,10 +556,9 @@ void Calendar::showClock()
 {
     const QLocale locale = QLocale::system();
     const QString date = locale.toString(currentDate, QLocale::LongFormat);
-    const QStringList texts{clockFormat.arg(date + QLatin1Char(' ') +
-                                            locale.toString(currentTime, QLocale::ShortFormat)),
-                            clockFormat.arg(date),
-                            clockFormat.arg(locale.toString(currentDate, QLocale::ShortFormat))};
+    const QStringList texts{
+        clockFormat.arg(date + QLatin1Char(' ') + TimeText::shortTime(locale, currentTime)),
+        clockFormat.arg(date), clockFormat.arg(locale.toString(currentDate, QLocale::ShortFormat))};
     const int room = currentButton->contentsRect().width() - 4;
     currentButton->setText(texts.at(TextFit::firstFitting(texts, currentButton->font(), room)));
     currentButton->setAccessibleName(tr("Today: %1, go to today").arg(date));

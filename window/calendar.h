@@ -13,7 +13,6 @@ class CalendarHeader;
 class CalendarsDialog;
 class ConnectionWorkflow;
 class DaysTable;
-class EventPresenter;
 class EventSource;
 class PreferencesDialog;
 class QCloseEvent;
@@ -21,6 +20,7 @@ class QKeyEvent;
 class QContextMenuEvent;
 class QMenu;
 class SourceModule;
+class WindowEvents;
 
 // The program's one window: the displayed month between its paging buttons, the
 // month grid and a clock line, with the connect and about buttons at the side.
@@ -29,7 +29,8 @@ class Calendar : public Gadget
     Q_OBJECT
 
 public:
-    Calendar();
+    // Takes `events`, which presents the calendars' events in the window.
+    explicit Calendar(WindowEvents *events);
     ~Calendar() override;
 
     // Begins the start-up connection: a remembered account's login, a
@@ -84,7 +85,7 @@ protected:
     QTime currentTime;
     QDate displayedDate;
     // The calendars as the window shows them: marks, reminders, tooltip.
-    EventPresenter *events = nullptr;
+    WindowEvents *events = nullptr;
 
 private:
     Q_DISABLE_COPY_MOVE(Calendar)

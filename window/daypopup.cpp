@@ -9,10 +9,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 #include "gadget/popuplook.h"
 #include "gadget/showntext.h"
+#include "model/timetext.h"
 
 namespace {
 
@@ -60,10 +59,6 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     const QLocale locale = QLocale::system();
     heading->setText(locale.toString(date, QLocale::LongFormat));
 
-    EventList sorted = events;
-    // All-day events first, then by the time of day; ties keep the source's order.
-    std::stable_sort(sorted.begin(), sorted.end(), Event::startsBefore);
-
     auto *rows = new QWidget;
     rows->setAutoFillBackground(false);
     auto *grid = new QGridLayout;
@@ -86,8 +81,8 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     };
     // Where several calendars are shown, each event carries its calendar's colour.
     const int swatchSize = qMax(6, fontMetrics().ascent() * 2 / 3);
-    for (int i = 0; i < sorted.size(); ++i) {
-        const Event &event = sorted.at(i);
+    for (int i = 0; i < events.size(); ++i) {
+        const Event &event = events.at(i);
         more += event.moreCount();
         if (event.color().isValid()) {
             auto *swatch = new QFrame(rows);
@@ -101,9 +96,8 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
             swatch->setPalette(colours);
             grid->addWidget(swatch, i, 0, Qt::AlignCenter);
         }
-        const QString when = event.time().isValid()
-                                 ? locale.toString(event.time(), QLocale::ShortFormat)
-                                 : tr("All day");
+        const QString when =
+            event.time().isValid() ? TimeText::shortTime(locale, event.time()) : tr("All day");
         grid->addWidget(plainLabel(when, "time", rows), i, 1, Qt::AlignTop);
         QLabel *title =
             plainLabel(ShownText::plain(event.title(), ShownText::TitleLength), "title", rows);
@@ -119,7 +113,7 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     if (more > 0) {
         QLabel *rest = plainLabel(tr("and %n more", nullptr, more), "more", rows);
         rest->setPalette(dim);
-        grid->addWidget(rest, int(sorted.size()), 2, 1, 2, Qt::AlignTop);
+        grid->addWidget(rest, int(events.size()), 2, 1, 2, Qt::AlignTop);
     }
     grid->setColumnStretch(2, 1);
     rows->setLayout(grid);

@@ -20,7 +20,8 @@ public:
     explicit DayPopup(QWidget *parent);
     ~DayPopup() override;
 
-    // Lists `events` (those of `date`) and shows the popup beside `cell`, a
+    // Lists `events` (those of `date`, in the start order the calendar set
+    // gives them) and shows the popup beside `cell`, a
     // rectangle in global coordinates, inside the screen's work area: a list
     // too long for it scrolls.
     void showEvents(const QDate &date, const EventList &events, const QRect &cell);

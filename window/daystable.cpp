@@ -305,10 +305,10 @@ void DaysTable::displayEvents(EventList events)
 {
     // Each cell is handed its own day only, as a range of the shared list: a
     // page of a big calendar holds thousands of events, and every cell would
-    // walk them all, or copy its own.
-    const auto byDate = [](const Event &a, const Event &b) { return a.date() < b.date(); };
-    if (!std::is_sorted(std::as_const(events).begin(), std::as_const(events).end(), byDate))
-        std::stable_sort(events.begin(), events.end(), byDate);
+    // walk them all, or copy its own. The set hands them in start order, so
+    // each day's are together and in the order the cell lists them.
+    Q_ASSERT(std::is_sorted(std::as_const(events).cbegin(), std::as_const(events).cend(),
+                            [](const Event &a, const Event &b) { return a.date() < b.date(); }));
     shownEvents = events;
     answeredNumber = shownNumber;
     QList<DayRange> days(dayTokens.size());

@@ -47,6 +47,8 @@ public:
 
 public slots:
     void displayDate(QDate date);
+    // The page's events by day, each day's in start order (as the calendar
+    // set merges them); the cells list them so.
     void displayEvents(EventList events);
 
 signals:

@@ -12,6 +12,7 @@
 
 #include "gadget/showntext.h"
 #include "model/clock.h"
+#include "model/timetext.h"
 
 namespace {
 
@@ -147,23 +148,17 @@ QString Token::eventsToolTip() const
         return tip;
     }
 
-    // All-day events first, then by the time of day: several calendars come
-    // merged, each in its own start order.
-    std::vector<const Event *> sorted;
-    sorted.reserve(size_t(dayCount));
-    for (qsizetype i = dayFirst; i < dayFirst + dayCount; ++i)
-        sorted.push_back(&pageEvents.at(i));
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Event *a, const Event *b) { return Event::startsBefore(*a, *b); });
     QStringList titles;
     int more = 0; // events of the day the model left out of its list
     tip = QString(tipHeading).arg(tr("Events:").toHtmlEscaped());
-    for (const Event *listed : sorted) {
-        const Event &event = *listed;
+    // In the order the calendar set merged them: all-day events first, then
+    // by the time of day.
+    for (qsizetype i = dayFirst; i < dayFirst + dayCount; ++i) {
+        const Event &event = pageEvents.at(i);
         // Titles are plain text from the feed; escape them so they show as written.
         QString title = ShownText::plain(event.title(), ShownText::TitleLength);
         if (event.time().isValid())
-            title = locale.toString(event.time(), QLocale::ShortFormat) + QLatin1Char(' ') + title;
+            title = TimeText::shortTime(locale, event.time()) + QLatin1Char(' ') + title;
         QString item = title.toHtmlEscaped();
         // The calendar is named where several are shown, each with its colour.
         if (event.color().isValid()) {

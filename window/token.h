@@ -53,6 +53,7 @@ public:
     void setDay(const QDate &date, int month, bool look = true);
     bool hasEvents() const { return dayCount > 0; }
     void updateText(bool hasEvents);
+    // The day's events in start order, as the calendar set gives them.
     void setEvents(EventList events);
     // The same for events page[first] to page[first + count - 1], all of them
     // on this cell's day: the page's list is shared, not copied.

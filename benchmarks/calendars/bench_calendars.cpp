@@ -16,6 +16,8 @@
 #include <map>
 #include <vector>
 
+#include "app/eventpresenter.h"
+#include "app/process.h"
 #include "benchmarks/support/benchmarkcalendar.h"
 #include "calendars/calendarset.h"
 #include "sources/eventsource.h"
@@ -35,10 +37,12 @@ constexpr int events = 20000;
 // per measure: its name and the times in milliseconds.
 int measure(int argc, char *argv[])
 {
+    // As the program makes them first: the settings of the working folder.
+    Process process({QString::fromLocal8Bit(argv[0])});
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
     QCoreApplication::setOrganizationName(QStringLiteral("Home"));
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     if (!QTest::qWaitForWindowExposed(&calendar))
         return 1;

@@ -2,7 +2,7 @@
 // events: from the key press to the new page's marks on the cells and the
 // window repainted. Each calendar size runs in a process of its own, started
 // in turn from here in a scratch folder (the settings file is read from the
-// working folder before main); the figures are the medians over the runs.
+// working folder, first thing in main); the figures are the medians over the runs.
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/eventpresenter.h"
+#include "app/process.h"
 #include "benchmarks/support/benchmarkcalendar.h"
 #include "engine/engineclient.h"
 #include "sources/eventsource.h"
@@ -39,10 +41,12 @@ constexpr int presses = 6;
 // Prints one line per measure: its name and the times in milliseconds.
 int measure(int argc, char *argv[])
 {
+    // As the program makes them first: the settings of the working folder.
+    Process process({QString::fromLocal8Bit(argv[0])});
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
     QCoreApplication::setOrganizationName(QStringLiteral("Home"));
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     if (!QTest::qWaitForWindowExposed(&calendar))
         return 1;
@@ -135,12 +139,14 @@ int measure(int argc, char *argv[])
 // engine thread's CPU time over the following second.
 int measureHostile(int argc, char *argv[])
 {
+    // As the program makes them first: the settings of the working folder.
+    Process process({QString::fromLocal8Bit(argv[0])});
     QElapsedTimer sinceStart;
     sinceStart.start();
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
     QCoreApplication::setOrganizationName(QStringLiteral("Home"));
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     if (!QTest::qWaitForWindowExposed(&calendar))
         return 1;

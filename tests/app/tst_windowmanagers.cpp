@@ -257,6 +257,10 @@ void TestWindowManagers::aClickShowingTheDesktopAndAltF4()
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(opacity(window) - 0.1) < 0.001, patience);
     if (compositor)
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(opacity(outer) - 0.1) < 0.001, patience);
+    // Shown without the keyboard, not as a window that wants the user (KWin
+    // marks such a window at its map, long since done).
+    const QString states = xprop(window, "_NET_WM_STATE");
+    QVERIFY2(!states.contains(QLatin1String("DEMANDS_ATTENTION")), qPrintable(states));
 
     // A day of the grid; the click gives it the keyboard, which tells that
     // the click has been dealt with.

@@ -8,14 +8,15 @@
 #include "settings/settings.h"
 #include "tests/support/contrast.h"
 #include "tests/support/settingsfile.h"
+#include "tests/support/testprocess.h"
 
 namespace {
 
 // Settings.ini as the given bytes, read afresh.
 QByteArray fileContents()
 {
-    settings.sync();
-    QFile file(settings.fileName());
+    Settings::instance().sync();
+    QFile file(Settings::instance().fileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -44,6 +45,9 @@ QStringList described(const CalendarList &list)
 class TestCalendarList : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void readsSettings_data();
@@ -176,11 +180,11 @@ void TestCalendarList::writesOnlyOnChange()
         list.add(added);
         list.setShown(first, false);
     }
-    settings.sync();
-    QVERIFY(!settings.contains(QStringLiteral("Source/Kind")));
-    QVERIFY(!settings.contains(QStringLiteral("Source/Address")));
+    Settings::instance().sync();
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Source/Kind")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Source/Address")));
     QCOMPARE(Settings::timedEvents(), true);
-    QCOMPARE(settings.value(QStringLiteral("Sources/size")).toInt(), 2);
+    QCOMPARE(Settings::instance().value(QStringLiteral("Sources/size")).toInt(), 2);
     {
         const CalendarList list;
         QCOMPARE(described(list),
@@ -201,13 +205,13 @@ void TestCalendarList::writesOnlyOnChange()
         list.update(changed);
         list.setCalendarShown(first, QStringLiteral("https://x.example/cal/"), false);
     }
-    settings.sync();
-    QCOMPARE(settings.value(QStringLiteral("Sources/1/Color")).toString(),
+    Settings::instance().sync();
+    QCOMPARE(Settings::instance().value(QStringLiteral("Sources/1/Color")).toString(),
              QStringLiteral("#336699"));
-    QCOMPARE(settings.value(QStringLiteral("Sources/1/Hidden")).toStringList(),
+    QCOMPARE(Settings::instance().value(QStringLiteral("Sources/1/Hidden")).toStringList(),
              QStringList{"https://x.example/cal/"});
     // The entry that could not be read is kept for its writer to mend.
-    QCOMPARE(settings.value(QStringLiteral("Sources/2/Kind")).toString(), QStringLiteral("fax"));
+    QCOMPARE(Settings::instance().value(QStringLiteral("Sources/2/Kind")).toString(), QStringLiteral("fax"));
     QCOMPARE(CalendarList().notes().size(), 1);
 }
 
@@ -260,13 +264,13 @@ void TestCalendarList::everyStoredLineOutlivesASave()
         renamed.name = QStringLiteral("Renamed");
         list.update(renamed);
     }
-    settings.sync();
+    Settings::instance().sync();
     const QSettings before(original, QSettings::IniFormat);
-    QCOMPARE(settings.value(QStringLiteral("Sources/1/Name")).toString(),
+    QCOMPARE(Settings::instance().value(QStringLiteral("Sources/1/Name")).toString(),
              QStringLiteral("Renamed"));
     for (const QString &key : before.allKeys()) {
         if (key != u"Sources/1/Name")
-            QVERIFY2(settings.value(key) == before.value(key), qPrintable(key));
+            QVERIFY2(Settings::instance().value(key) == before.value(key), qPrintable(key));
     }
     QCOMPARE(CalendarList().entries().size(), shown);
 }
@@ -298,8 +302,8 @@ void TestCalendarList::timedEventsAreEachCalendarsOwn()
     list.update(fourth);
     QCOMPARE(timed(list), (QList<bool>{false, false, false, true}));
     QCOMPARE(Settings::timedEvents(), true);
-    QCOMPARE(settings.value(QStringLiteral("Sources/1/TimedEvents")).toBool(), false);
-    QVERIFY(!settings.contains(QStringLiteral("Sources/4/TimedEvents")));
+    QCOMPARE(Settings::instance().value(QStringLiteral("Sources/1/TimedEvents")).toBool(), false);
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Sources/4/TimedEvents")));
 
     Settings::setTimedEvents(false);
     QCOMPARE(timed(list), (QList<bool>{false, false, false, false}));
@@ -343,7 +347,7 @@ void TestCalendarList::passwordsStaySealedAndMoveWithTheirEntries()
     useSettingsFile("[Source]\nKind=caldav\nAddress=https://cloud.example.org\n"
                     "Username=alice\nIsRemembered=true\n");
     QVERIFY(Settings::setSourcePassword(firstPassword));
-    settings.sync();
+    Settings::instance().sync();
     PasswordKeeper keeper(nullptr);
     {
         CalendarList list;
@@ -359,23 +363,23 @@ void TestCalendarList::passwordsStaySealedAndMoveWithTheirEntries()
         added.source.password = secondPassword;
         added.source.remembered = true;
         const QString second = list.add(added);
-        QVERIFY(!settings.contains(QStringLiteral("Source/Password")));
+        QVERIFY(!Settings::instance().contains(QStringLiteral("Source/Password")));
         QCOMPARE(Settings::sealedPassword(QStringLiteral("Sources/1/Password")), firstPassword);
         QCOMPARE(Settings::sealedPassword(QStringLiteral("Sources/2/Password")), secondPassword);
 
         // Removing the first forgets its password; the second moves up with its own.
         list.remove(first);
-        QCOMPARE(settings.value(QStringLiteral("Sources/size")).toInt(), 1);
+        QCOMPARE(Settings::instance().value(QStringLiteral("Sources/size")).toInt(), 1);
         QCOMPARE(Settings::sealedPassword(QStringLiteral("Sources/1/Password")), secondPassword);
 
         // Not remembered any more: its password goes.
         CalendarEntry forgotten = list.entry(second);
         forgotten.source.remembered = false;
         list.update(forgotten);
-        QVERIFY(!settings.contains(QStringLiteral("Sources/1/Password")));
+        QVERIFY(!Settings::instance().contains(QStringLiteral("Sources/1/Password")));
         forgotten.source.remembered = true;
         list.update(forgotten);
-        QVERIFY(settings.contains(QStringLiteral("Sources/1/Password")));
+        QVERIFY(Settings::instance().contains(QStringLiteral("Sources/1/Password")));
     }
     const QByteArray written = fileContents();
     QVERIFY(!written.contains(firstPassword.toUtf8()));

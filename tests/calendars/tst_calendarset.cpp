@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
 #include "calendars/calendarset.h"
@@ -11,6 +13,7 @@
 #include "support/radicaleserver.h"
 #include "tests/support/contrast.h"
 #include "tests/support/settingsfile.h"
+#include "tests/support/testprocess.h"
 #include "window/daystable.h"
 #include "window/token.h"
 
@@ -73,11 +76,15 @@ class TestCalendarSet : public QObject
 {
     Q_OBJECT
 
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
+
 private slots:
     void init();
     void mergesTheShownCalendars();
     void hiddenCalendarsMarkNothing();
     void oneFailingCalendarKeepsTheOthers();
+    void dayKeepsItsCap_data();
     void dayKeepsItsCap();
     void oneCalendarLooksAsBefore();
     void calendarsOfAnAccountShowAndHideOnTheirOwn();
@@ -238,27 +245,56 @@ void TestCalendarSet::oneFailingCalendarKeepsTheOthers()
     QVERIFY2(summary.contains(QLatin1String("; missing.ics: ")), qPrintable(summary));
 }
 
-// Two calendars of 30 events on one day list 50, the last saying 10 more.
+void TestCalendarSet::dayKeepsItsCap_data()
+{
+    QTest::addColumn<int>("timedOfA");
+    QTest::addColumn<int>("allDayOfB");
+    QTest::addColumn<int>("more");
+    QTest::newRow("two under the cap") << 30 << 30 << 10;
+    // A's model keeps 50 of its 60 (B's come first, all-day): the count
+    // still holds those it left out.
+    QTest::newRow("one over the cap alone") << 60 << 5 << 15;
+    QTest::newRow("exactly the cap") << 45 << 5 << 0;
+}
+
+// A day lists the first 50 of all its calendars in start order (all-day
+// events first, whichever calendar holds them), the last saying how many
+// more the day holds.
 void TestCalendarSet::dayKeepsItsCap()
 {
-    QList<QByteArray> many;
-    for (int i = 0; i < 30; ++i)
-        many << allDay("20260318", "Event " + QByteArray::number(i));
+    QFETCH(int, timedOfA);
+    QFETCH(int, allDayOfB);
+    QFETCH(int, more);
+    QList<QByteArray> timedEvents;
+    for (int i = 0; i < timedOfA; ++i)
+        timedEvents << timed("20260318T" + QByteArray::number(100000 + i * 100),
+                             "A " + QByteArray::number(i));
+    QList<QByteArray> allDayEvents;
+    for (int i = 0; i < allDayOfB; ++i)
+        allDayEvents << allDay("20260318", "B " + QByteArray::number(i));
     const QString a = folder.filePath(QStringLiteral("many-a.ics"));
     const QString b = folder.filePath(QStringLiteral("many-b.ics"));
-    QVERIFY(writeFile(a, calendar("", many)));
-    QVERIFY(writeFile(b, calendar("", many)));
-    useSettingsFile(QStringLiteral("[Sources]\nsize=2\n1\\Kind=ical\n1\\Address=%1\n"
+    QVERIFY(writeFile(a, calendar("", timedEvents)));
+    QVERIFY(writeFile(b, calendar("", allDayEvents)));
+    useSettingsFile(QStringLiteral("[Source]\nTimedEvents=true\n[Sources]\nsize=2\n"
+                                   "1\\Kind=ical\n1\\Address=%1\n"
                                    "2\\Kind=ical\n2\\Address=%2\n")
                         .arg(a, b)
                         .toUtf8());
     CalendarList list;
     CalendarSet set(&list);
     set.start();
-    const EventList events = waitForPage(set, [](const EventList &e) { return e.size() == 50; });
-    QCOMPARE(events.size(), 50);
-    QCOMPARE(events.last().moreCount(), 10);
-    QCOMPARE(events.at(48).moreCount(), 0);
+    const int shown = std::min(timedOfA + allDayOfB, 50);
+    const EventList events =
+        waitForPage(set, [shown](const EventList &e) { return e.size() == shown; });
+    QCOMPARE(events.size(), shown);
+    QCOMPARE(events.last().moreCount(), more);
+    for (qsizetype i = 0; i + 1 < events.size(); ++i)
+        QCOMPARE(events.at(i).moreCount(), 0);
+    QVERIFY(std::is_sorted(events.cbegin(), events.cend(), Event::startsBefore));
+    for (int i = 0; i < allDayOfB; ++i)
+        QCOMPARE(events.at(i).title(), QStringLiteral("B %1").arg(i));
+    QCOMPARE(events.at(allDayOfB).title(), QStringLiteral("A 0"));
 }
 
 // The single calendar of [Source]: no colours, and the source's own words

@@ -19,6 +19,7 @@
 
 #include <functional>
 
+#include "app/eventpresenter.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
@@ -27,6 +28,7 @@
 #include "gadget/button.h"
 #include "settings/settings.h"
 #include "support/radicaleserver.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 
 namespace {
@@ -55,15 +57,15 @@ QString writeFile(const QString &name, const QByteArray &body)
 // Settings.ini as it lies on the disk, read by a reader of its own.
 QVariant stored(const QString &key)
 {
-    settings.sync();
-    const QSettings file(settings.fileName(), QSettings::IniFormat);
+    Settings::instance().sync();
+    const QSettings file(Settings::instance().fileName(), QSettings::IniFormat);
     return file.value(key);
 }
 
 QStringList storedGroups()
 {
-    settings.sync();
-    const QSettings file(settings.fileName(), QSettings::IniFormat);
+    Settings::instance().sync();
+    const QSettings file(Settings::instance().fileName(), QSettings::IniFormat);
     return file.childGroups();
 }
 
@@ -167,6 +169,9 @@ class TestCalendarsDialog : public QObject
 {
     Q_OBJECT
 
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
+
 private slots:
     void initTestCase();
     void init();
@@ -193,16 +198,16 @@ void TestCalendarsDialog::initTestCase()
 void TestCalendarsDialog::init()
 {
     // Each case from a settings file without calendars.
-    settings.remove(QStringLiteral("Sources"));
-    settings.remove(QStringLiteral("Source"));
-    settings.remove(QStringLiteral("Google"));
-    settings.sync();
+    Settings::instance().remove(QStringLiteral("Sources"));
+    Settings::instance().remove(QStringLiteral("Source"));
+    Settings::instance().remove(QStringLiteral("Google"));
+    Settings::instance().sync();
     QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
 }
 
 void TestCalendarsDialog::opensFromTheButtonAndTheMenu()
 {
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     Answerer answerer;
     QTest::mouseClick(calendar.findChild<Button *>(QStringLiteral("connectButton")),
@@ -563,10 +568,10 @@ void TestCalendarsDialog::addressVariantsAreOneCalendar()
     const QString link = QDir::current().absoluteFilePath(QStringLiteral("variants-link.ics"));
     QFile::remove(link);
     QVERIFY(QFile::link(file, link));
-    settings.setValue(QStringLiteral("Sources/size"), 1);
-    settings.setValue(QStringLiteral("Sources/1/Kind"), kind);
-    settings.setValue(QStringLiteral("Sources/1/Address"), listed);
-    settings.setValue(QStringLiteral("Sources/1/Username"), QStringLiteral("alice"));
+    Settings::instance().setValue(QStringLiteral("Sources/size"), 1);
+    Settings::instance().setValue(QStringLiteral("Sources/1/Kind"), kind);
+    Settings::instance().setValue(QStringLiteral("Sources/1/Address"), listed);
+    Settings::instance().setValue(QStringLiteral("Sources/1/Username"), QStringLiteral("alice"));
     Room room;
     Answerer answerer;
     answerer.then([&](QWidget *modal) {

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/eventpresenter.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
@@ -27,6 +28,7 @@
 #include "settings/settings.h"
 #include "sources/eventsource.h"
 #include "support/testserver.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 #include "window/daystable.h"
 #include "window/token.h"
@@ -86,7 +88,7 @@ QList<EventSource *> candidates(const Calendar &calendar)
 
 QList<CalendarEntry> storedCalendars()
 {
-    settings.sync();
+    Settings::instance().sync();
     return CalendarList().entries();
 }
 
@@ -242,6 +244,9 @@ class TestConnectWorkflow : public QObject
 {
     Q_OBJECT
 
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
+
 private slots:
     void initTestCase();
     void init();
@@ -292,8 +297,8 @@ void TestConnectWorkflow::init()
     QVERIFY(server->listen());
     qputenv("DATEWICK_SERVICE_HOST", server->authority().toLatin1());
     storeAccount(Entry());
-    settings.remove(QStringLiteral("Source"));
-    settings.remove(QStringLiteral("Sources"));
+    Settings::instance().remove(QStringLiteral("Source"));
+    Settings::instance().remove(QStringLiteral("Sources"));
     QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
 }
 
@@ -336,7 +341,7 @@ void TestConnectWorkflow::startUpLogin()
     server->enqueue(classicSessionOpened());
     server->enqueue(feedWith(today, "Dentist"));
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.startSource();
     // Nothing waits for the login: it follows from the event loop.
     QCOMPARE(server->requests().size(), 0);
@@ -372,7 +377,7 @@ void TestConnectWorkflow::startUpLoginUsesTheStoredProxy()
     storeAccount({QStringLiteral("alice"), QStringLiteral("s3cret"), true, 3,
                   QStringLiteral("127.0.0.1"), proxy.serverPort()});
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.startSource();
 
     // The silent login went to the proxy, not straight to the service.
@@ -426,16 +431,17 @@ void TestConnectWorkflow::unreadablePasswordSkipsStartUpLogin()
     else if (damage == QLatin1String("chmod"))
         QVERIFY(QFile::setPermissions(keyFile, keyMode | QFile::ReadGroup | QFile::ReadOther));
     else if (damage == QLatin1String("edit"))
-        settings.setValue(QStringLiteral("Google/Password"), QStringLiteral("12 x 999"));
+        Settings::instance().setValue(QStringLiteral("Google/Password"),
+                                      QStringLiteral("12 x 999"));
     else
-        settings.setValue(QStringLiteral("Google/Password"), QString());
+        Settings::instance().setValue(QStringLiteral("Google/Password"), QString());
     server->enqueue(classicLoginAccepted());
     server->enqueue(classicSessionOpened());
     ModalAnswerer answerer(Entry(), false);
 
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^Datewick: no connection at start: ")));
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     // Without a sealed password the keyring is asked when the source starts.
     calendar.startSource();
 
@@ -453,7 +459,7 @@ void TestConnectWorkflow::unreadablePasswordSkipsStartUpLogin()
 
 void TestConnectWorkflow::passwordWithoutStoredFormIsNotRemembered()
 {
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     server->enqueue(classicLoginAccepted());
     server->enqueue(classicSessionOpened());
     const QString password = QStringLiteral("pass\u20acword");
@@ -470,7 +476,7 @@ void TestConnectWorkflow::passwordWithoutStoredFormIsNotRemembered()
     QCOMPARE(added.size(), 1);
     QCOMPARE(added.constFirst().source.username, QStringLiteral("jane"));
     QVERIFY(!added.constFirst().source.remembered);
-    QVERIFY(!settings.contains(QStringLiteral("Sources/1/Password")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Sources/1/Password")));
     // The login itself uses what was typed.
     QVERIFY(!server->requests().isEmpty());
     QCOMPARE(QString::fromUtf8(server->requests().constFirst().formField("Passwd")), password);
@@ -481,7 +487,7 @@ void TestConnectWorkflow::cancelledDialogChangesNothing()
     const Entry stored{
         QStringLiteral("bob"), QStringLiteral("kept"), false, 3, QStringLiteral("proxy.lan"), 3128};
     storeAccount(stored);
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     ModalAnswerer answerer(
         {QStringLiteral("eve"), QStringLiteral("other"), true, 1, QStringLiteral("x"), 1}, false);
 
@@ -499,7 +505,7 @@ void TestConnectWorkflow::cancelledDialogChangesNothing()
     QCOMPARE(Settings::isRemembered(), false);
     QCOMPARE(Settings::proxyType(), 3u);
     QCOMPARE(Settings::proxyPort(), quint16(3128));
-    QVERIFY(!settings.contains(QStringLiteral("Sources/size")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Sources/size")));
     QCOMPARE(server->requests().size(), 0);
 }
 
@@ -539,7 +545,7 @@ void TestConnectWorkflow::acceptedDialog()
     QFETCH(QByteArray, email);
 
     storeAccount(stored);
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.startSource();
     // A remembered account's start-up login comes first, and fails (nothing queued).
     if (stored.remembered)
@@ -555,7 +561,7 @@ void TestConnectWorkflow::acceptedDialog()
     // Added beside a remembered account, which stays; its password is kept
     // once the keyring (none here) has answered.
     const QString sealedKey = QStringLiteral("Sources/%1/Password").arg(stored.remembered ? 2 : 1);
-    QTRY_COMPARE(settings.contains(sealedKey), !storedPassword.isEmpty());
+    QTRY_COMPARE(Settings::instance().contains(sealedKey), !storedPassword.isEmpty());
     const QList<CalendarEntry> entries = storedCalendars();
     QCOMPARE(entries.size(), stored.remembered ? 2 : 1);
     if (stored.remembered)
@@ -566,7 +572,7 @@ void TestConnectWorkflow::acceptedDialog()
     QCOMPARE(added.source.remembered, typed.remembered);
     // Sealed, never as typed.
     QCOMPARE(added.source.password, storedPassword);
-    const QString sealed = settings.value(sealedKey).toString();
+    const QString sealed = Settings::instance().value(sealedKey).toString();
     QVERIFY(sealed != storedPassword || sealed.isEmpty());
     QCOMPARE(Settings::proxyType(), storedProxyType);
     // The typed account logs in, remembered or not (after the start-up login of a
@@ -583,7 +589,7 @@ void TestConnectWorkflow::acceptedDialog()
 
 void TestConnectWorkflow::refusedLoginIsShown()
 {
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     server->enqueue(loginRefused());
     ModalAnswerer answerer({QStringLiteral("gina"), QStringLiteral("wrong"), true, 2, QString(), 0},
                            true);
@@ -594,7 +600,7 @@ void TestConnectWorkflow::refusedLoginIsShown()
              QStringList{QStringLiteral("<b>Google connection error: </b>BadAuthentication")});
     // Nothing is stored, and the dialog comes back with what was typed.
     QCOMPARE(storedCalendars().size(), 0);
-    QVERIFY(!settings.contains(QStringLiteral("Sources/size")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Sources/size")));
     QCOMPARE(Settings::username(), QString());
     QCOMPARE(answerer.dialogs, 2);
     QCOMPARE(answerer.usernameShownAgain, QStringLiteral("gina"));
@@ -608,7 +614,7 @@ void TestConnectWorkflow::acceptedProxyCarriesTheLogin()
 {
     RecordingProxy proxy;
     QVERIFY(proxy.listen(QHostAddress::LocalHost, 0));
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     ModalAnswerer answerer({QStringLiteral("hank"), QStringLiteral("pw"), false, 3,
                             QStringLiteral("127.0.0.1"), proxy.serverPort()},
                            true);
@@ -626,7 +632,7 @@ void TestConnectWorkflow::acceptedProxyCarriesTheLogin()
 
 void TestConnectWorkflow::clickDuringLoginIsIgnored()
 {
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     server->enqueue(ScriptedReply::silence());
     auto *button = calendar.findChild<Button *>(QStringLiteral("connectButton"));
     ModalAnswerer answerer({QStringLiteral("ivan"), QStringLiteral("pw"), false, 2, QString(), 0},
@@ -665,8 +671,8 @@ void TestConnectWorkflow::calendarAddressConnects()
     QFETCH(bool, remembered);
     const Entry kept{QStringLiteral("old"), QStringLiteral("oldpw"), true, 2, QString(), 0};
     storeAccount(kept);
-    settings.setValue(QStringLiteral("Google/IsRemembered"), false);
-    Calendar calendar;
+    Settings::instance().setValue(QStringLiteral("Google/IsRemembered"), false);
+    Calendar calendar(new EventPresenter);
     const QDate today = QDate::currentDate();
     server->enqueue(calendarReply(calendarWith(today, "Dentist & <b>co</b>")));
     const Entry typed{QStringLiteral("joe"), QStringLiteral("pw"), remembered, 2, QString(), 0};
@@ -681,7 +687,7 @@ void TestConnectWorkflow::calendarAddressConnects()
     // One fetch: the source that answered it is the one kept.
     QCOMPARE(server->requests().size(), 1);
     QCOMPARE(server->requests().constFirst().target, QByteArray("/private-secret/basic.ics"));
-    QTRY_COMPARE(settings.contains(QStringLiteral("Sources/1/Password")), remembered);
+    QTRY_COMPARE(Settings::instance().contains(QStringLiteral("Sources/1/Password")), remembered);
     // The classic account of before, not remembered, is left alone.
     const QList<CalendarEntry> entries = storedCalendars();
     QCOMPARE(entries.size(), 1);
@@ -692,7 +698,8 @@ void TestConnectWorkflow::calendarAddressConnects()
     QCOMPARE(added.source.remembered, remembered);
     QCOMPARE(added.source.username, typed.username);
     QCOMPARE(added.source.password, remembered ? typed.password : QString());
-    QVERIFY(settings.value(QStringLiteral("Sources/1/Password")).toString() != typed.password);
+    QVERIFY(Settings::instance().value(QStringLiteral("Sources/1/Password")).toString() !=
+            typed.password);
     QCOMPARE(Settings::timedEvents(), false);
 
     // Marked from memory; timed events stay out; the title shows as written.
@@ -725,7 +732,7 @@ void TestConnectWorkflow::slowConnectionShowsAndCancels()
     QFETCH(QString, kind);
     QFETCH(bool, fromTheMenu);
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     server->enqueue(ScriptedReply::silence());
     const QString address =
         QStringLiteral("https://%1/private-secret/basic.ics").arg(server->authority());
@@ -772,8 +779,8 @@ void TestConnectWorkflow::slowConnectionShowsAndCancels()
     QCOMPARE(answerer.messages, QStringList());
     QVERIFY(!calendar.findChild<CalendarSet *>()->findChild<EventSource *>());
     QVERIFY(candidates(calendar).isEmpty());
-    QVERIFY(!settings.contains(QStringLiteral("Source/Kind")));
-    QVERIFY(!settings.contains(QStringLiteral("Sources/size")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Source/Kind")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Sources/size")));
     QCOMPARE(Settings::username(), QString());
     QCOMPARE(button->toolTip(), QStringLiteral("Connect a calendar"));
     QVERIFY(calendar.findChild<ConnectDialog *>() == nullptr ||
@@ -820,7 +827,7 @@ void TestConnectWorkflow::unusableAddressChangesNothing()
         server->enqueue(reply);
         address = address.arg(server->authority());
     }
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     // Proxy fields typed along with the address are not stored either.
     const Entry typed{QString(), QString(), true, 2, QStringLiteral("proxy.lan"), 3128};
     ModalAnswerer answerer(typed, true, {QStringLiteral("ical"), address, false});
@@ -836,9 +843,9 @@ void TestConnectWorkflow::unusableAddressChangesNothing()
     // The dialog came back with what was typed; nothing was stored.
     QCOMPARE(answerer.dialogs, 2);
     QCOMPARE(answerer.addressShownAgain, address);
-    QVERIFY(!settings.contains(QStringLiteral("Source/Kind")));
-    QVERIFY(!settings.contains(QStringLiteral("Source/Address")));
-    QVERIFY(!settings.contains(QStringLiteral("Sources/size")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Source/Kind")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Source/Address")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Sources/size")));
     QCOMPARE(Settings::isRemembered(), false);
     QCOMPARE(Settings::proxyType(), 2u);
     QCOMPARE(Settings::proxyAddress(), QString());
@@ -855,14 +862,14 @@ void TestConnectWorkflow::storedCalendarAddress()
 {
     QFETCH(bool, timed);
     // As a user would write it by hand.
-    settings.setValue(QStringLiteral("Source/Kind"), QStringLiteral("ical"));
-    settings.setValue(QStringLiteral("Source/Address"),
-                      QStringLiteral("https://%1/cal.ics").arg(server->authority()));
-    settings.setValue(QStringLiteral("Source/TimedEvents"), timed);
+    Settings::instance().setValue(QStringLiteral("Source/Kind"), QStringLiteral("ical"));
+    Settings::instance().setValue(QStringLiteral("Source/Address"),
+                                  QStringLiteral("https://%1/cal.ics").arg(server->authority()));
+    Settings::instance().setValue(QStringLiteral("Source/TimedEvents"), timed);
     const QDate today = QDate::currentDate();
     server->enqueue(calendarReply(calendarWith(today, "Dentist")));
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.startSource();
     QCOMPARE(server->requests().size(), 0);
 
@@ -875,14 +882,15 @@ void TestConnectWorkflow::storedCalendarAddress()
 
 void TestConnectWorkflow::unknownKindIsSaid()
 {
-    settings.setValue(QStringLiteral("Source/Kind"), QStringLiteral("outlook"));
-    Calendar calendar;
+    Settings::instance().setValue(QStringLiteral("Source/Kind"), QStringLiteral("outlook"));
+    Calendar calendar(new EventPresenter);
     calendar.startSource();
     auto *button = calendar.findChild<Button *>(QStringLiteral("connectButton"));
     QTRY_VERIFY2(button->toolTip().contains(QLatin1String("does not know (&quot;outlook&quot;)")),
                  qPrintable(button->toolTip()));
     // The stored value is the user's: it stays until a calendar is connected.
-    QCOMPARE(settings.value(QStringLiteral("Source/Kind")).toString(), QStringLiteral("outlook"));
+    QCOMPARE(Settings::instance().value(QStringLiteral("Source/Kind")).toString(),
+             QStringLiteral("outlook"));
 }
 
 void TestConnectWorkflow::addressConnectedWhileTheStartUpLoginWaits()
@@ -891,7 +899,7 @@ void TestConnectWorkflow::addressConnectedWhileTheStartUpLoginWaits()
     server->enqueue(ScriptedReply::silence());
     const QDate today = QDate::currentDate();
     server->enqueue(calendarReply(calendarWith(today, "Dentist")));
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     ModalAnswerer answerer(Entry(), true,
                            {QStringLiteral("ical"),
                             QStringLiteral("https://%1/cal.ics").arg(server->authority()), false});

@@ -20,6 +20,7 @@
 #include <sys/prctl.h>
 #include <sys/types.h>
 
+#include "app/eventpresenter.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
@@ -30,6 +31,7 @@
 #include "settings/settings.h"
 #include "support/radicaleserver.h"
 #include "support/testserver.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 
 namespace {
@@ -140,6 +142,9 @@ void connectThroughButton(Calendar &calendar, bool edit = false)
 class TestKeyring : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void initTestCase();
@@ -275,7 +280,7 @@ void TestKeyring::init()
     server = new TestServer(dataFile("server.pem"), dataFile("server.key"), this);
     QVERIFY(server->listen());
     qputenv("DATEWICK_SERVICE_HOST", server->authority().toLatin1());
-    settings.clear();
+    Settings::instance().clear();
 }
 
 void TestKeyring::cleanup()
@@ -291,7 +296,7 @@ QString TestKeyring::googleKey(const QString &username) const
 
 QString TestKeyring::storedPassword(const QString &group)
 {
-    return settings.value(group + QLatin1String("/Password")).toString();
+    return Settings::instance().value(group + QLatin1String("/Password")).toString();
 }
 
 // Ticked Remember me: the password goes to the keyring, not to Settings.ini,
@@ -299,7 +304,7 @@ QString TestKeyring::storedPassword(const QString &group)
 void TestKeyring::rememberedPasswordIsKept()
 {
     {
-        Calendar calendar;
+        Calendar calendar(new EventPresenter);
         enqueueConnection(*server);
         ModalAnswerer answerer(QStringLiteral("alice"), QStringLiteral("pässwörd 1"), true);
         connectThroughButton(calendar);
@@ -313,13 +318,13 @@ void TestKeyring::rememberedPasswordIsKept()
             QTRY_VERIFY_WITH_TIMEOUT(!storedPassword(QStringLiteral("Sources/1")).isEmpty(),
                                      2 * SecretServiceKeyring::answerTimeoutMs);
     }
-    settings.sync();
-    QCOMPARE(settings.value(QStringLiteral("Sources/1/IsRemembered")).toBool(), true);
-    QCOMPARE(settings.value(QStringLiteral("Sources/1/Username")).toString(),
+    Settings::instance().sync();
+    QCOMPARE(Settings::instance().value(QStringLiteral("Sources/1/IsRemembered")).toBool(), true);
+    QCOMPARE(Settings::instance().value(QStringLiteral("Sources/1/Username")).toString(),
              QStringLiteral("alice"));
     if (keyringRuns) {
-        QVERIFY(!settings.contains(QStringLiteral("Sources/1/Password")));
-        QFile file(settings.fileName());
+        QVERIFY(!Settings::instance().contains(QStringLiteral("Sources/1/Password")));
+        QFile file(Settings::instance().fileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY2(!file.readAll().contains("Password"), "Settings.ini holds a password");
     } else {
@@ -330,7 +335,7 @@ void TestKeyring::rememberedPasswordIsKept()
 
     // The next start: the login waits for the keyring and uses its password.
     server->enqueue(classicLoginAccepted());
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.startSource();
     QTRY_COMPARE(loginPasswords(*server).size(), 2);
     QCOMPARE(loginPasswords(*server).at(1), QByteArray("pässwörd 1"));
@@ -350,11 +355,11 @@ void TestKeyring::sealedPasswordMoves()
     Settings::setRemembered(true);
     server->enqueue(classicLoginAccepted());
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.startSource();
     QTRY_COMPARE(loginPasswords(*server), QByteArrayList{"old secret"});
     if (keyringRuns) {
-        QTRY_VERIFY(!settings.contains(QStringLiteral("Google/Password")));
+        QTRY_VERIFY(!Settings::instance().contains(QStringLiteral("Google/Password")));
         QCOMPARE(keyringEntry(googleKey(QStringLiteral("bob"))), QStringLiteral("old secret"));
     } else {
         QTest::qWait(300);
@@ -379,7 +384,7 @@ void TestKeyring::forgottenAccountLeavesNoEntry()
     QFETCH(QString, username);
     QFETCH(bool, remembered);
     {
-        Calendar calendar;
+        Calendar calendar(new EventPresenter);
         enqueueConnection(*server);
         ModalAnswerer answerer(QStringLiteral("carol"), QStringLiteral("first"), true);
         connectThroughButton(calendar);
@@ -387,7 +392,7 @@ void TestKeyring::forgottenAccountLeavesNoEntry()
     }
 
     // Edited: the account of before leaves nothing behind.
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     enqueueConnection(*server);
     ModalAnswerer answerer(username, QStringLiteral("second"), remembered);
     connectThroughButton(calendar, true);
@@ -446,7 +451,7 @@ void TestKeyring::accountsOfEveryKind()
     QTRY_COMPARE(problem, QString());
     if (keyringRuns) {
         QCOMPARE(keyringEntry(key), account.password);
-        QVERIFY(!settings.contains(QStringLiteral("Source/Password")));
+        QVERIFY(!Settings::instance().contains(QStringLiteral("Source/Password")));
     } else {
         QCOMPARE(Settings::sourcePassword(), account.password);
     }
@@ -457,7 +462,7 @@ void TestKeyring::accountsOfEveryKind()
     QTRY_COMPARE(loaded, account.password);
 
     keeper.forget(account);
-    QVERIFY(!settings.contains(QStringLiteral("Source/Password")));
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Source/Password")));
     if (keyringRuns)
         QTRY_COMPARE(keyringEntry(key), QString());
 }
@@ -504,13 +509,13 @@ void TestKeyring::calDavAccountWithoutItsPassword()
     account.kind = QStringLiteral("caldav");
     account.address = radicale.url().toString();
     account.username = user;
-    settings.setValue(QStringLiteral("Sources/size"), 2);
-    settings.setValue(QStringLiteral("Sources/1/Kind"), account.kind);
-    settings.setValue(QStringLiteral("Sources/1/Address"), account.address);
-    settings.setValue(QStringLiteral("Sources/1/Username"), user);
-    settings.setValue(QStringLiteral("Sources/1/IsRemembered"), remembered);
-    settings.setValue(QStringLiteral("Sources/2/Kind"), QStringLiteral("ical"));
-    settings.setValue(QStringLiteral("Sources/2/Address"), notes.fileName());
+    Settings::instance().setValue(QStringLiteral("Sources/size"), 2);
+    Settings::instance().setValue(QStringLiteral("Sources/1/Kind"), account.kind);
+    Settings::instance().setValue(QStringLiteral("Sources/1/Address"), account.address);
+    Settings::instance().setValue(QStringLiteral("Sources/1/Username"), user);
+    Settings::instance().setValue(QStringLiteral("Sources/1/IsRemembered"), remembered);
+    Settings::instance().setValue(QStringLiteral("Sources/2/Kind"), QStringLiteral("ical"));
+    Settings::instance().setValue(QStringLiteral("Sources/2/Address"), notes.fileName());
     SecretServiceKeyring keyring;
     if (kept > 0) {
         bool stored = false;

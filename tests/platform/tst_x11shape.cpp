@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/eventpresenter.h"
 #include "gadget/compositing.h"
 #include "settings/settings.h"
 #include "tests/support/screengrab.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 
 // The calendar window on a real X server without a compositing manager, and
@@ -16,6 +18,9 @@
 class TestX11Shape : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void initTestCase();
@@ -93,7 +98,7 @@ xcb_atom_t TestX11Shape::atom(const char *name) const
 // as if over a grey desktop instead of showing black.
 void TestX11Shape::cutToItsOutlineWithoutACompositor()
 {
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&calendar, exposePatience));
     QVERIFY(!Compositing::isActive(&calendar));
@@ -136,7 +141,7 @@ void TestX11Shape::leftWholeUnderACompositor()
     xcb_set_selection_owner(display, owner, atom(name.constData()), XCB_CURRENT_TIME);
     xcb_flush(display);
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&calendar, exposePatience));
     QVERIFY(Compositing::isActive(&calendar));

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/eventpresenter.h"
 #include "preferences/autostartentry.h"
 #include "preferences/preferences.h"
 #include "preferences/preferencesdialog.h"
@@ -20,6 +21,7 @@
 #include "sources/eventsource.h"
 #include "tests/support/realprogram.h"
 #include "tests/support/settingsfile.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 #include "window/daystable.h"
 #include "window/token.h"
@@ -30,6 +32,8 @@ namespace {
 class CalendarProbe : public Calendar
 {
 public:
+    CalendarProbe() : Calendar(new EventPresenter) {}
+
     using Calendar::daysTable;
     using Calendar::showPreferences;
 
@@ -93,6 +97,9 @@ constexpr double opacityStep = 0.02;
 class TestPreferences : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void init();
@@ -199,8 +206,8 @@ void TestPreferences::storedValues()
     QCOMPARE(Preferences::weekNumbersShown(), weekNumbers);
     QCOMPARE(Settings::timedEvents(), timed);
     QCOMPARE(Preferences::refreshMinutes(), refresh);
-    settings.sync();
-    QFile file(settings.fileName());
+    Settings::instance().sync();
+    QFile file(Settings::instance().fileName());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().contains("[Preferences]"), group.contains("[Preferences]"));
 }

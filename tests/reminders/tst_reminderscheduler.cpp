@@ -19,6 +19,7 @@
 #include "reminders/reminderscheduler.h"
 #include "settings/settings.h"
 #include "sources/eventsource.h"
+#include "tests/support/testprocess.h"
 
 // The scheduler against a calendar read by the real model, on a clock the
 // test sets, in a private /etc whose /etc/localtime names Europe/Berlin
@@ -26,6 +27,9 @@
 class TestReminderScheduler : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void init();
@@ -262,14 +266,14 @@ void TestReminderScheduler::throughTheEngine()
 
     const QString path = dir.filePath(QStringLiteral("work.ics"));
     QVERIFY(writeCalendar(path, calendar));
-    settings.sync();
+    Settings::instance().sync();
     {
-        QFile file(settings.fileName());
+        QFile file(Settings::instance().fileName());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(
             QStringLiteral("[Sources]\nsize=1\n1\\Kind=ical\n1\\Address=%1\n").arg(path).toUtf8());
     }
-    settings.sync();
+    Settings::instance().sync();
     if (lastRun.isValid()) {
         QVERIFY(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
         QFile state(statePath());

@@ -2,11 +2,13 @@
 // then prints every value as the settings store reads it, one "name=value" a
 // line, and ends without running an event loop; "sync=1" saves at once.
 // Then, if there is one, why the settings cannot be saved. With "--file" it
-// prints instead what "Settings.ini" holds when main starts.
+// prints instead what "Settings.ini" holds once the process objects are made,
+// first thing in main, before any event loop could write it.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
+#include "app/process.h"
 #include "settings/settings.h"
 
 namespace {
@@ -48,7 +50,7 @@ bool set(const QString &name, const QString &value)
     else if (name == QLatin1String("timedEvents"))
         Settings::setTimedEvents(value == QLatin1String("true"));
     else if (name == QLatin1String("sync"))
-        settings.sync();
+        Settings::instance().sync();
     else
         return false;
     return true;
@@ -58,6 +60,9 @@ bool set(const QString &name, const QString &value)
 
 int main(int argc, char *argv[])
 {
+    // As the program would, started here without options: its own arguments
+    // are the probe's.
+    Process process({QString::fromLocal8Bit(argv[0])});
     if (argc == 2 && qstrcmp(argv[1], "--file") == 0) {
         QFile file(QStringLiteral("Settings.ini"));
         if (!file.open(QIODevice::ReadOnly))

@@ -110,7 +110,8 @@ QString TestSettings::runProbe(const QStringList &arguments)
 
 void TestSettings::freshDirectoryGetsDefaults()
 {
-    // Written before main starts, not left to the first event-loop pass.
+    // Written as the settings are opened, first thing in main, not left to
+    // the first event-loop pass.
     QCOMPARE(runProbe({QStringLiteral("--file")}),
              QString::fromUtf8(RealProgram::defaultSettingsFile));
     QCOMPARE(runProbe(), probeOutput(defaultValues));

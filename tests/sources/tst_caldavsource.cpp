@@ -20,6 +20,7 @@
 #include "sources/network/transferlimits.h"
 #include "support/radicaleserver.h"
 #include "support/testserver.h"
+#include "tests/support/testprocess.h"
 #include "tests/support/watchdog.h"
 
 Q_DECLARE_METATYPE(EventList)
@@ -154,6 +155,9 @@ QUrl addressOf(const TestServer &server)
 class TestCalDavSource : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void initTestCase();

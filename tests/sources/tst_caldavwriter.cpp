@@ -11,6 +11,7 @@
 #include "support/radicaleserver.h"
 #include "support/testserver.h"
 #include "support/xandikosserver.h"
+#include "tests/support/testprocess.h"
 
 namespace {
 
@@ -77,6 +78,9 @@ EventDraft dentist()
 class TestCalDavWriter : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void initTestCase();

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/eventpresenter.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
 #include "gadget/button.h"
@@ -16,12 +17,16 @@
 #include "settings/settings.h"
 #include "sources/eventsource.h"
 #include "tests/support/realprogram.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 
 // The cases run in order: the module, once loaded, stays loaded.
 class TestSourceModuleLoader : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void initTestCase();
@@ -105,7 +110,7 @@ void TestSourceModuleLoader::connectButtonSaysModuleIsMissing()
 {
     qputenv("DATEWICK_MODULE_DIR", scratch.filePath(QStringLiteral("missing")).toLocal8Bit());
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&calendar));
     QVERIFY(!SourceModuleLoader::isLoaded());
@@ -139,7 +144,7 @@ void TestSourceModuleLoader::storedCalendarWithoutModule()
     Settings::setSourceAddress(scratch.filePath(QStringLiteral("personal.ics")));
     const auto forget = qScopeGuard([] { Settings::setSourceKind(QStringLiteral("google")); });
 
-    Calendar calendar;
+    Calendar calendar(new EventPresenter);
     calendar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&calendar));
     // The message box runs its own loop: answered from a timer inside it.

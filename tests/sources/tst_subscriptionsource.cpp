@@ -27,6 +27,7 @@
 #include "sources/address/filewatch.h"
 #include "sources/caldav/caldavsource.h"
 #include "support/testserver.h"
+#include "tests/support/testprocess.h"
 #include "tests/support/watchdog.h"
 
 Q_DECLARE_METATYPE(TestServer::Scheme)
@@ -147,6 +148,9 @@ bool isRoot()
 class TestSubscriptionSource : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void initTestCase();

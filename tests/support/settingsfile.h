@@ -11,10 +11,10 @@
 // Replaces the settings file with `contents` and has the settings read it anew.
 inline void useSettingsFile(const QByteArray &contents)
 {
-    settings.sync();
-    QFile file(settings.fileName());
+    Settings::instance().sync();
+    QFile file(Settings::instance().fileName());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(contents);
     file.close();
-    settings.sync();
+    Settings::instance().sync();
 }

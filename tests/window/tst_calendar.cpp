@@ -21,6 +21,7 @@
 
 #include <functional>
 
+#include "app/eventpresenter.h"
 #include "calendars/calendarset.h"
 #include "dialogs/calendarsdialog.h"
 #include "gadget/button.h"
@@ -30,6 +31,7 @@
 #include "settings/settings.h"
 #include "sources/eventsource.h"
 #include "tests/support/contrast.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 #include "window/calendarheader.h"
 #include "window/daystable.h"
@@ -42,6 +44,8 @@ using Geometries = QMap<QString, QRect>;
 class CalendarProbe : public Calendar
 {
 public:
+    CalendarProbe() : Calendar(new EventPresenter) {}
+
     using Calendar::contextMenu;
     using Calendar::currentDate;
     using Calendar::daysTable;
@@ -63,6 +67,9 @@ public:
 class TestCalendar : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void initTestCase();
@@ -1217,7 +1224,7 @@ void TestCalendar::geometryRestoredAndStoredAtTheFinalClose()
     // A file without the group (a calendar written by hand) opens as a first
     // run does, and stores that at its close.
     delete calendar;
-    settings.remove(QStringLiteral("Calendar"));
+    Settings::instance().remove(QStringLiteral("Calendar"));
     calendar = new CalendarProbe;
     calendar->show();
     QVERIFY(QTest::qWaitForWindowExposed(calendar));
@@ -1225,7 +1232,7 @@ void TestCalendar::geometryRestoredAndStoredAtTheFinalClose()
     QCOMPARE(calendar->size(), QSize(350, 250));
     calendar->close();
     QTRY_VERIFY(!calendar->isVisible());
-    QCOMPARE(settings.value(QStringLiteral("Calendar/Size")).toSize(), QSize(350, 250));
+    QCOMPARE(Settings::instance().value(QStringLiteral("Calendar/Size")).toSize(), QSize(350, 250));
 }
 
 void TestCalendar::todayMovesAtMidnight_data()

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <algorithm>
+
 #include "window/daypopup.h"
 #include "window/daystable.h"
 #include "window/textfit.h"
@@ -64,6 +66,8 @@ QString tooltipFor(const QStringList &titles)
     return tip + QStringLiteral("</ul>");
 }
 
+// The marks in start order, ties as listed: the page as the calendar set
+// hands it to the grid.
 EventList eventList(const Marks &marks)
 {
     EventList events;
@@ -73,6 +77,7 @@ EventList eventList(const Marks &marks)
         event.setTitle(mark.second);
         events.append(event);
     }
+    std::stable_sort(events.begin(), events.end(), Event::startsBefore);
     return events;
 }
 
@@ -104,6 +109,8 @@ EventList calendarEvents(const QStringList &lines)
             events.append(event);
         }
     }
+    // In start order, as the calendar set hands the page to the grid.
+    std::stable_sort(events.begin(), events.end(), Event::startsBefore);
     return events;
 }
 
@@ -504,7 +511,7 @@ void TestDaysTable::dayPopup_data()
     QTest::newRow("keypad Enter") << QStringLiteral("Enter");
 }
 
-// A day's events beside its cell, all-day ones first, then by time; Escape
+// A day's events beside its cell, as the set orders them; Escape
 // closes the popup and says so.
 void TestDaysTable::dayPopup()
 {
@@ -527,12 +534,13 @@ void TestDaysTable::dayPopup()
         event.setCalendarName(calendar);
         events.append(event);
     };
+    // In start order, as the calendar set merges them.
+    add(QDate(2025, 6, 12), QStringLiteral("Team offsite"), QTime(), QStringLiteral("Work"));
     add(QDate(2025, 6, 12), QStringLiteral("Dentist <2>"), QTime(9, 30),
         QStringLiteral("Personal"));
     add(QDate(2025, 6, 13), QStringLiteral("Other day"), QTime(), QString());
-    add(QDate(2025, 6, 12), QStringLiteral("Team offsite"), QTime(), QStringLiteral("Work"));
-    // The model's list of the day stopped short of 12 more.
-    events[2].setMoreCount(12);
+    // The set's list of the day stopped short of 12 more.
+    events[1].setMoreCount(12);
     table.displayEvents(events);
 
     Token *cell = dayCell(table, 17);
@@ -589,11 +597,10 @@ void TestDaysTable::dayPopupShowsCalendars()
     table.displayDate(QDate(2010, 5, 1));
     table.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table));
-    // Merged from two calendars, each in its own start order.
-    EventList events = calendarEvents({"12 A", "12 B"});
-    events[0].setTime(QTime(14, 0));
-    events.append(calendarEvents({"12 A"}));
-    events.last().setTime(QTime(9, 0));
+    // Merged from two calendars in start order, as the set hands them.
+    EventList events = calendarEvents({"12 B", "12 A", "12 A"});
+    events[1].setTime(QTime(9, 0));
+    events[2].setTime(QTime(14, 0));
     table.displayEvents(events);
     table.showDayEvents(16);
 

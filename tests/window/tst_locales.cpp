@@ -19,6 +19,7 @@
 #include <QTranslator>
 #include <QTreeWidget>
 
+#include "app/eventpresenter.h"
 #include "app/translations.h"
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
@@ -30,6 +31,7 @@
 #include "model/event.h"
 #include "preferences/preferencesdialog.h"
 #include "settings/settings.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 #include "window/daystable.h"
 #include "window/textfit.h"
@@ -39,6 +41,8 @@
 class CalendarProbe : public Calendar
 {
 public:
+    CalendarProbe() : Calendar(new EventPresenter) {}
+
     using Calendar::contextMenu;
     using Calendar::daysTable;
     QMenu *const monthsMenu = findChild<QMenu *>(QStringLiteral("monthsMenu"));
@@ -61,6 +65,9 @@ public:
 class TestLocales : public QObject
 {
     Q_OBJECT
+
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
 
 private slots:
     void initTestCase();
@@ -465,7 +472,7 @@ QStringList calendarsTexts(QWidget *parent)
         list.add(third);
         texts << set.summary();
     }
-    settings.remove(QStringLiteral("Sources"));
+    Settings::instance().remove(QStringLiteral("Sources"));
     return texts;
 }
 

@@ -20,6 +20,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include "app/eventpresenter.h"
 #include "calendars/calendarlist.h"
 #include "dialogs/calendarsdialog.h"
 #include "dialogs/connectdialog.h"
@@ -29,6 +30,7 @@
 #include "reminders/reminders.h"
 #include "settings/settings.h"
 #include "support/testserver.h"
+#include "tests/support/testprocess.h"
 #include "window/calendar.h"
 #include "window/daypopup.h"
 #include "window/token.h"
@@ -168,6 +170,9 @@ class TestOutsideText : public QObject
 {
     Q_OBJECT
 
+    // Made first, gone last: the settings the code under test reads.
+    TestProcess process;
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -198,8 +203,8 @@ void TestOutsideText::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("Datewick"));
     TestServer::trustCertificate(dataFile("ca.pem"));
     qputenv("DATEWICK_TRANSFER_TIMEOUT_MS", "3000");
-    settings.remove(QStringLiteral("Sources"));
-    settings.remove(QStringLiteral("Source"));
+    Settings::instance().remove(QStringLiteral("Sources"));
+    Settings::instance().remove(QStringLiteral("Source"));
     QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
 
     // A picture to load, as large as the markup asks.
@@ -237,7 +242,7 @@ void TestOutsideText::initTestCase()
         list.add(entry);
     }
 
-    calendar = new Calendar;
+    calendar = new Calendar(new EventPresenter);
     calendar->show();
     calendar->startSource();
     QTRY_VERIFY(markedDay());

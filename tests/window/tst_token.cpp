@@ -384,8 +384,8 @@ void TestToken::tooltipCountsEventsLeftOut()
     QVERIFY(!cell.token->eventsToolTip().contains(QLatin1String("more")));
 }
 
-// Merged from several calendars, the day's events come in start order (all-day
-// first), each with its calendar's colour and name; "and N more" stays last.
+// Merged from several calendars (in start order, as the set hands them), each
+// event shows with its calendar's colour and name; "and N more" comes last.
 void TestToken::tooltipNamesCalendars()
 {
     Cell cell(QSize(37, 20));
@@ -403,11 +403,11 @@ void TestToken::tooltipNamesCalendars()
         event.setColor(colour);
         events.append(event);
     };
-    add("Review", QTime(14, 0), "Work", QColor(0x20, 0x50, 0xc0));
-    add("Standup", QTime(9, 0), "Work", QColor(0x20, 0x50, 0xc0));
     add("Fair", QTime(), "Club <&>", QColor(0x20, 0x90, 0x30));
     add("Gym", QTime(7, 30), "Club <&>", QColor(0x20, 0x90, 0x30));
-    events[1].setMoreCount(3);
+    add("Standup", QTime(9, 0), "Work", QColor(0x20, 0x50, 0xc0));
+    add("Review", QTime(14, 0), "Work", QColor(0x20, 0x50, 0xc0));
+    events.last().setMoreCount(3);
     cell.token->setEvents(events);
 
     const QString tip = cell.token->eventsToolTip();

@@ -1,4 +1,4 @@
-#include "window/eventpresenter.h"
+#include "app/eventpresenter.h"
 
 #include <QLocale>
 #include <QMessageBox>
@@ -17,11 +17,18 @@
 #include "sources/eventsource.h"
 #include "window/daystable.h"
 
-EventPresenter::EventPresenter(QWidget *parentWindow, DaysTable *daysTable, Button *button)
-    : QObject(parentWindow), window(parentWindow), grid(daysTable), connectButton(button)
+EventPresenter::EventPresenter()
 {
     calendars = new CalendarList(this);
     merged = new CalendarSet(calendars, this);
+}
+
+void EventPresenter::attach(QWidget *parentWindow, DaysTable *daysTable, Button *button)
+{
+    setParent(parentWindow);
+    window = parentWindow;
+    grid = daysTable;
+    connectButton = button;
     connect(grid, &DaysTable::requestEvents, merged, &CalendarSet::requestEvents);
     connect(merged, &EventSource::eventsAvailable, grid, &DaysTable::displayEvents);
     connect(merged, &EventSource::statusChanged, this, &EventPresenter::updateTip);
@@ -136,7 +143,7 @@ void EventPresenter::setPendingTarget(const QString &target)
 
 void EventPresenter::updateTip()
 {
-    if (!merged)
+    if (!merged || !connectButton)
         return;
     const auto show = [this](const QStringList &lines) {
         connectButton->setToolTip(ShownText::richToolTip(lines));
