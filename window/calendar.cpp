@@ -181,13 +181,6 @@ Calendar::Calendar(WindowEvents *presenter)
     setAttribute(Qt::WA_ShowWithoutActivating);
 
     setWindowTitle(QStringLiteral("Calendar"));
-    // From a picture already read: an icon given the path would probe the
-    // image format plugins for it. Only once the window is up: the window
-    // manager takes the icon in whenever it comes, and reading the large
-    // picture and handing it over would hold the window up.
-    QTimer::singleShot(0, this, [this] {
-        setWindowIcon(QIcon(ImageLoader::pixmap(QStringLiteral(":/AppIcon.png"), 1.0)));
-    });
 
     move(Settings::calendarPosition());
     const QSize storedSize = Settings::calendarSize();
@@ -270,6 +263,16 @@ void Calendar::paintEvent(QPaintEvent *event)
     // Queued: it runs once the frame painted now has gone out to the screen.
     if (sourceWaitsForFrame)
         QTimer::singleShot(0, this, &Calendar::startWaitingSource);
+    // From a picture already read: an icon given the path would probe the
+    // image format plugins for it. Only once the window is up: the window
+    // manager takes the icon in whenever it comes, and handing over the
+    // large picture (264 KiB of window property) would hold the frame up.
+    if (iconWaitsForFrame) {
+        iconWaitsForFrame = false;
+        QTimer::singleShot(0, this, [this] {
+            setWindowIcon(QIcon(ImageLoader::pixmap(QStringLiteral(":/AppIcon.png"), 1.0)));
+        });
+    }
 }
 
 Calendar::~Calendar()

@@ -124,6 +124,8 @@ private:
     int pictureSize = 20;
     bool minimumKnown = false;
     bool sourceWaitsForFrame = false;
+    // The window icon is handed to the window manager after the first frame.
+    bool iconWaitsForFrame = true;
     // The size last asked for, by the settings or a drag of the corner.
     QSize intendedSize;
 };

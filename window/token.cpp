@@ -198,6 +198,15 @@ QString Token::spokenName() const
 
 bool Token::event(QEvent *event)
 {
+    // As at a change of text: QLabel makes a text document, at polish, for a
+    // label that takes the focus, as if its text could be selected.
+    if (event->type() == QEvent::Polish && focusPolicy() != Qt::NoFocus) {
+        const Qt::FocusPolicy policy = focusPolicy();
+        setFocusPolicy(Qt::NoFocus);
+        const bool handled = QLabel::event(event);
+        setFocusPolicy(policy);
+        return handled;
+    }
     if (event->type() == QEvent::ToolTip && date.isValid()) {
         const QString text = eventsToolTip();
         if (toolTip() != text)
