@@ -14,6 +14,7 @@
 #include "preferences/preferences.h"
 #include "reminders/notifier.h"
 #include "reminders/reminders.h"
+#include "reminders/reminderscheduler.h"
 #include "sources/eventsource.h"
 #include "window/daystable.h"
 
@@ -115,6 +116,12 @@ void EventPresenter::ensureReminders()
     }
     applyReminderPreferences();
     reminding->setSource(merged);
+}
+
+void EventPresenter::reloadReminders()
+{
+    if (reminding)
+        reminding->scheduler()->reload();
 }
 
 void EventPresenter::applyReminderPreferences()

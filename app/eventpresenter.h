@@ -43,6 +43,7 @@ public:
     void refresh() override;
     void setTimedEvents(bool included) override;
     void applyReminderPreferences() override;
+    void reloadReminders() override;
     void setPendingTarget(const QString &target) override;
     void updateTip() override;
 

@@ -7,10 +7,12 @@
 static void registerImages()
 {
     Q_INIT_RESOURCE(images);
+    Q_INIT_RESOURCE(pixels);
 }
 
 static void unregisterImages()
 {
+    Q_CLEANUP_RESOURCE(pixels);
     Q_CLEANUP_RESOURCE(images);
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QUrl>
+#include <QUuid>
 
 #include <algorithm>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
 #include "keyring/passwordkeeper.h"
+#include "model/eventoverlay.h"
 #include "module/sourcemodule.h"
 #include "module/sourcemoduleloader.h"
 
@@ -212,6 +214,10 @@ void CalendarSet::wire(const QString &key, EventSource *source)
         found->events = events;
         found->answered = true;
         found->fresh = true;
+        // What the calendar confirmed is in what it says now.
+        found->pending.erase(std::remove_if(found->pending.begin(), found->pending.end(),
+                                            [](const Member::Pending &p) { return p.confirmed; }),
+                             found->pending.end());
         // Answered at once (a page known): merged with the others there.
         if (holding)
             return;
@@ -237,6 +243,8 @@ void CalendarSet::wire(const QString &key, EventSource *source)
                     mergeUpcoming();
             });
     connect(source, &EventSource::statusChanged, this, [this, key] { takeStatus(key); });
+    connect(source, &EventSource::written, this,
+            [this, key](const EventWrite &result) { takeWritten(key, result); });
     connect(source, &EventSource::alarmsAvailable, this,
             [this, key](const AlarmList &alarms, bool whole) {
                 const auto found = members.find(key);
@@ -531,6 +539,9 @@ std::optional<EventList> CalendarSet::merged(EventList Member::*eventsOf, bool M
     QList<Part> parts;
     std::vector<std::pair<qsizetype, qsizetype>> order; // part, event
     bool any = false;
+    // The events of members with writes not yet answered, shown with them.
+    std::vector<EventList> ahead;
+    ahead.reserve(size_t(members.size()));
     for (const CalendarEntry *held : list->heldEntries()) {
         const CalendarEntry &entry = *held;
         const auto found = members.constFind(entry.key);
@@ -538,10 +549,15 @@ std::optional<EventList> CalendarSet::merged(EventList Member::*eventsOf, bool M
             continue;
         any = true;
         const qsizetype part = parts.size();
-        const EventList &events = *found.*eventsOf;
-        parts.append({&events, entry.key, isCalDav(entry)});
-        for (qsizetype i = 0; i < events.size(); ++i) {
-            const QDate day = events.at(i).date();
+        const EventList *events = &(*found.*eventsOf);
+        // Changes not yet confirmed show on the page.
+        if (eventsOf == &Member::events && !found->pending.isEmpty()) {
+            ahead.push_back(withPending(*found));
+            events = &ahead.back();
+        }
+        parts.append({events, entry.key, isCalDav(entry)});
+        for (qsizetype i = 0; i < events->size(); ++i) {
+            const QDate day = events->at(i).date();
             // An answer for the page before still marks the days both share.
             if (day >= first && day <= last)
                 order.emplace_back(part, i);
@@ -698,8 +714,14 @@ QString CalendarSet::description() const
         if (entry.shown && found != members.cend() && found->source)
             shown << &*found;
     }
-    if (shown.size() == 1 && list->entries().size() == 1)
-        return shown.first()->source->description();
+    if (shown.size() == 1 && list->entries().size() == 1) {
+        const int waiting = int(unsaved().size());
+        if (waiting == 0)
+            return shown.first()->source->description();
+        return tr("%1; %2").arg(shown.first()->source->description(),
+                                waiting == 1 ? tr("1 change not yet saved")
+                                             : tr("%1 changes not yet saved").arg(waiting));
+    }
     if (list->entries().isEmpty())
         return QString();
     return summary();
@@ -744,7 +766,40 @@ QStringList CalendarSet::summaryLines() const
     } else if (shown > 0) {
         line = tr("%1, not updated yet").arg(line);
     }
-    return QStringList{line} + errors;
+    const int waiting = int(unsaved().size());
+    if (waiting > 0)
+        line = tr("%1, %2").arg(line, waiting == 1 ? tr("1 change not yet saved")
+                                                   : tr("%1 changes not yet saved").arg(waiting));
+    return QStringList{line} + errors + unsaved();
+}
+
+QStringList CalendarSet::unsaved() const
+{
+    QStringList lines;
+    if (!list)
+        return lines;
+    for (const CalendarEntry *held : list->heldEntries()) {
+        const auto found = members.constFind(held->key);
+        if (found != members.cend() && found->source)
+            lines += found->source->unsaved();
+    }
+    return lines;
+}
+
+void CalendarSet::retryUnsaved()
+{
+    for (const Member &member : std::as_const(members)) {
+        if (member.source)
+            member.source->retryUnsaved();
+    }
+}
+
+void CalendarSet::discardUnsaved()
+{
+    for (const Member &member : std::as_const(members)) {
+        if (member.source)
+            member.source->discardUnsaved();
+    }
 }
 
 void CalendarSet::updateStatus(bool memberChanged)
@@ -784,4 +839,155 @@ void CalendarSet::updateStatus(bool memberChanged)
         setNotes(notes);
     }
     emit statusChanged();
+}
+
+std::pair<QString, QString> CalendarSet::splitKey(const QString &calendarKey)
+{
+    const qsizetype at = calendarKey.indexOf(QLatin1Char('\n'));
+    if (at < 0)
+        return {calendarKey, QString()};
+    return {calendarKey.left(at), calendarKey.mid(at + 1)};
+}
+
+QList<CalendarSet::Writable> CalendarSet::writableCalendars() const
+{
+    QList<Writable> choices;
+    if (!list)
+        return choices;
+    for (const CalendarEntry *held : list->heldEntries()) {
+        const CalendarEntry &entry = *held;
+        if (!entry.shown)
+            continue;
+        const auto found = members.constFind(entry.key);
+        const EventSource *source = found == members.cend() ? nullptr : found->source.data();
+        if (isCalDav(entry) && found != members.cend() && !found->state.calendars.isEmpty()) {
+            for (const Calendar &calendar : found->state.calendars) {
+                if (!calendar.shown)
+                    continue;
+                const QString key = entry.key + QLatin1Char('\n') + calendar.address;
+                choices.append({key, nameOf(entry.key, calendar.address),
+                                colorOf(entry.key, calendar.address), writeProblem(key)});
+            }
+            continue;
+        }
+        QString why;
+        if (entry.source.kind == QLatin1String("google"))
+            why = classicReadOnly();
+        else if (!source)
+            why = tr("Not connected yet.");
+        else if (isCalDav(entry))
+            why = tr("The server has not listed its calendars yet.");
+        else
+            why = source->writeProblem(QString());
+        choices.append({entry.key, nameOf(entry.key), colorOf(entry.key), why});
+    }
+    return choices;
+}
+
+QString CalendarSet::writeProblem(const QString &calendarKey) const
+{
+    const auto [key, address] = splitKey(calendarKey);
+    const CalendarEntry *held = list ? list->find(key) : nullptr;
+    if (!held)
+        return tr("This calendar is no longer in the list.");
+    if (held->source.kind == QLatin1String("google"))
+        return classicReadOnly();
+    const auto found = members.constFind(key);
+    if (found == members.cend() || !found->source)
+        return tr("Not connected yet.");
+    return found->source->writeProblem(address);
+}
+
+std::optional<EventDraft> CalendarSet::draftOf(const QString &calendarKey, const QString &uid,
+                                               const QDateTime &occurrence) const
+{
+    const auto [key, address] = splitKey(calendarKey);
+    const auto found = members.constFind(key);
+    if (found == members.cend() || !found->source)
+        return std::nullopt;
+    std::optional<EventDraft> draft = found->source->draftOf(address, uid, occurrence);
+    if (draft)
+        draft->calendarKey = calendarKey;
+    return draft;
+}
+
+bool CalendarSet::isOrganisedByOthers(const QString &calendarKey, const QString &uid) const
+{
+    const auto [key, address] = splitKey(calendarKey);
+    const auto found = members.constFind(key);
+    return found != members.cend() && found->source &&
+           found->source->isOrganisedByOthers(address, uid);
+}
+
+void CalendarSet::write(const QString &calendarKey, const EventChange &change, quint64 number)
+{
+    const auto [key, address] = splitKey(calendarKey);
+    EventChange sent = change;
+    if (sent.kind == EventChange::Kind::Create && sent.uid.isEmpty())
+        sent.uid = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@datewick");
+    const auto found = members.find(key);
+    const QString why = writeProblem(calendarKey);
+    if (found == members.end() || !found->source || !why.isEmpty()) {
+        EventWrite refused;
+        refused.number = number;
+        refused.status = EventWrite::Status::Failed;
+        refused.uid = sent.uid;
+        refused.problem = why;
+        emit written(refused);
+        return;
+    }
+    found->pending.append({number, address, sent, false});
+    writes.insert(number, key);
+    merge();
+    // A file answers at once, a server later.
+    found->source->write(address, sent, number);
+}
+
+void CalendarSet::resolve(quint64 number, bool keepMine)
+{
+    const QString key = writes.value(number);
+    const auto found = members.find(key);
+    if (key.isEmpty() || found == members.end() || !found->source) {
+        EventSource::resolve(number, keepMine);
+        return;
+    }
+    found->source->resolve(number, keepMine);
+}
+
+void CalendarSet::takeWritten(const QString &key, const EventWrite &result)
+{
+    const auto found = members.find(key);
+    if (found != members.end()) {
+        for (qsizetype i = 0; i < found->pending.size(); ++i) {
+            Member::Pending &pending = found->pending[i];
+            if (pending.number != result.number)
+                continue;
+            switch (result.status) {
+            case EventWrite::Status::Done:
+                pending.confirmed = true;
+                break;
+            case EventWrite::Status::Waiting:
+            case EventWrite::Status::Conflict:
+            case EventWrite::Status::Failed:
+                // Nothing was written: the calendar's own events stand, with
+                // what its source keeps to send later.
+                found->pending.removeAt(i);
+                break;
+            }
+            break;
+        }
+    }
+    if (result.status != EventWrite::Status::Conflict &&
+        result.status != EventWrite::Status::Waiting)
+        writes.remove(result.number);
+    merge();
+    emit written(result);
+}
+
+EventList CalendarSet::withPending(const Member &member)
+{
+    EventList events = member.events;
+    for (const Member::Pending &pending : member.pending)
+        EventOverlay::apply(events, pending.address, pending.change);
+    return events;
 }

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 #include "sources/eventsource.h"
 
@@ -87,6 +88,37 @@ public:
     // the connect dialog), in place of making one.
     void adopt(const QString &key, EventSource *source);
 
+    // Writing. A calendar is named by the key its events carry (an entry's
+    // key, or for a CalDAV account's calendar the entry's key, a line break
+    // and its address); the write goes to that entry's source.
+    struct Writable
+    {
+        QString key;
+        QString name;
+        QColor color;
+        // Empty when events may be written to it; else why not.
+        QString readOnlyReason;
+    };
+    // The shown calendars, in the list's order, each with why it cannot be
+    // written where it cannot.
+    QList<Writable> writableCalendars() const;
+    QString writeProblem(const QString &calendarKey) const override;
+    std::optional<EventDraft> draftOf(const QString &calendarKey, const QString &uid,
+                                      const QDateTime &occurrence) const override;
+    bool isOrganisedByOthers(const QString &calendarKey, const QString &uid) const override;
+    // Shown on the page at once, marked as not yet saved, until the calendar
+    // answers; written() follows. A Create without a UID is given one here.
+    void write(const QString &calendarKey, const EventChange &change, quint64 number) override;
+    void resolve(quint64 number, bool keepMine) override;
+    // What every shown calendar keeps to send later, and sends or gives up.
+    QStringList unsaved() const override;
+    void retryUnsaved() override;
+    void discardUnsaved() override;
+    // Numbers for write(), each new.
+    quint64 nextWriteNumber() { return ++writeNumbers; }
+    // Where the calendar key names it, the entry and the CalDAV calendar's address.
+    static std::pair<QString, QString> splitKey(const QString &calendarKey);
+
 public slots:
     // Makes and starts the sources of the shown entries (waiting for a
     // remembered password in the keyring as a login waits for the network).
@@ -127,7 +159,21 @@ private:
         QStringList hidden;
         // Whether the source includes timed events.
         bool timedEvents = false;
+        // Writes shown ahead of the calendar's answer, with the address of
+        // the account's calendar they go to; `confirmed` once the calendar
+        // holds them, until its events come again.
+        struct Pending
+        {
+            quint64 number = 0;
+            QString address;
+            EventChange change;
+            bool confirmed = false;
+        };
+        QList<Pending> pending;
     };
+    // The member's events with the writes not yet answered shown on them.
+    static EventList withPending(const Member &member);
+    void takeWritten(const QString &key, const EventWrite &result);
 
     void sync();
     void make(const QString &key);
@@ -176,4 +222,7 @@ private:
     // hands over the source it connected right after adding.
     QTimer syncLater;
     QTimer mergeLater;
+    quint64 writeNumbers = 0;
+    // The entry each write still unanswered went to.
+    QHash<quint64, QString> writes;
 };

@@ -234,8 +234,20 @@ void EventForm::setDraft(const EventDraft &draft)
     showTimes();
     locationEdit->setText(draft.location);
     notesEdit->setPlainText(draft.notes);
+    // What the form cannot show (every second week, an e-mail alarm) is
+    // offered as it is, so that accepting the form keeps it.
+    const int otherRepeat = int(EventDraft::Repeat::Other);
+    if (draft.repeat == EventDraft::Repeat::Other && repeatBox->count() <= otherRepeat)
+        repeatBox->addItem(tr("As set elsewhere"));
+    else if (draft.repeat != EventDraft::Repeat::Other && repeatBox->count() > otherRepeat)
+        repeatBox->removeItem(otherRepeat);
     describeRepeats();
     repeatBox->setCurrentIndex(int(draft.repeat));
+    const int otherReminder = reminderBox->findData(EventDraft::OtherReminder);
+    if (draft.reminderMinutes == EventDraft::OtherReminder && otherReminder < 0)
+        reminderBox->addItem(tr("As set elsewhere"), EventDraft::OtherReminder);
+    else if (draft.reminderMinutes != EventDraft::OtherReminder && otherReminder >= 0)
+        reminderBox->removeItem(otherReminder);
     const int reminder = reminderBox->findData(draft.reminderMinutes);
     reminderBox->setCurrentIndex(reminder >= 0 ? reminder : 0);
 }

@@ -76,6 +76,10 @@ void EngineWorker::load(quint64 clientId, quint64 set, quint64 number,
     const CalendarData *held = client.sets.count(set) ? client.sets[set].get() : nullptr;
     emit loadDone(clientId, number, client.generation, ok, error,
                   held ? held->refreshHintSeconds() : 0, notesOf(client));
+    // Reading left behind what it parsed (about 1 MiB for 2,000 events) and,
+    // on a reload, the calendar it replaced: once the answer is on its way,
+    // that goes back to the system instead of staying in this thread's heap.
+    giveBackMemory();
 }
 
 void EngineWorker::askAlarms(quint64 clientId, quint64 number, const QList<quint64> &sets,

@@ -121,9 +121,13 @@ QSize Button::sizeHint() const
     return preferredSize;
 }
 
-// What QLabel gives its text, from the cache.
+// What QLabel gives its text, from the cache. A picture without a caption
+// needs no room for a line of text: QLabel would ask for an empty line in
+// the application's font, loading a face that nothing on the window shows.
 QSize Button::minimumSizeHint() const
 {
+    if (text().isEmpty())
+        return QSize(0, 0);
     return RichTextCache::showsMarkup(this) ? RichTextCache::labelSize(this)
                                             : QLabel::minimumSizeHint();
 }

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QtMath>
 
 namespace {
@@ -47,12 +48,16 @@ struct Store
     QCache<Key, QSize> sizes{capacity};
     QCache<Key, QStaticText> texts{capacity};
     QCache<Key, Look> looks{capacity};
+    QCache<Key, QFont> lookFonts{capacity};
 };
 
 // The markup around the text of `markup`, with a mark where the text goes,
-// when the text is one run of ASCII digits (a day or a week number) and
-// nothing else in it is text; otherwise empty.
-QString digitsLook(const QString &markup, QStringView *digits)
+// when the text is one run between the tags and nothing else in it is text;
+// otherwise empty. With `digitsOnly` the run must be ASCII digits (a day or a
+// week number); otherwise it may be any text that rich text shows as it
+// stands: no entities, and no white space but single spaces between words,
+// which the markup would fold or drop.
+QString lookAround(const QString &markup, QStringView *text, bool digitsOnly)
 {
     const qsizetype close = markup.indexOf(QLatin1Char('>'));
     if (close < 0 || !markup.startsWith(QLatin1Char('<')))
@@ -65,11 +70,25 @@ QString digitsLook(const QString &markup, QStringView *digits)
             return {};
         start = end + 1;
     }
+    const auto belongs = [digitsOnly](QChar c) {
+        if (digitsOnly)
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (c == QLatin1Char('<') || c == QLatin1Char('&') || c == QLatin1Char('>'))
+            return false;
+        const QChar::Category category = c.category();
+        return c == QLatin1Char(' ') ||
+               (!c.isSpace() && category != QChar::Other_Control &&
+                category != QChar::Other_Format && category != QChar::Separator_Line &&
+                category != QChar::Separator_Paragraph);
+    };
     qsizetype stop = start;
-    while (stop < markup.size() && markup.at(stop) >= QLatin1Char('0') &&
-           markup.at(stop) <= QLatin1Char('9'))
+    while (stop < markup.size() && belongs(markup.at(stop)))
         ++stop;
     if (stop == start || stop == markup.size() || markup.at(stop) != QLatin1Char('<'))
+        return {};
+    const QStringView run = QStringView(markup).mid(start, stop - start);
+    if (run.startsWith(QLatin1Char(' ')) || run.endsWith(QLatin1Char(' ')) ||
+        run.contains(QLatin1String("  ")))
         return {};
     // Nothing but tags behind it.
     for (qsizetype i = stop; i < markup.size(); ++i) {
@@ -79,7 +98,7 @@ QString digitsLook(const QString &markup, QStringView *digits)
         if (i < 0)
             return {};
     }
-    *digits = QStringView(markup).mid(start, stop - start);
+    *text = run;
     return markup.left(start) + QChar(0xFFFC) + markup.mid(stop);
 }
 
@@ -125,7 +144,9 @@ QSize RichTextCache::textSize(const QString &markup, const QFont &font)
 
     QSize result;
     QStringView digits;
-    const QString look = digitsLook(markup, &digits);
+    QStringView plain;
+    const QString look = lookAround(markup, &digits, true);
+    const QString plainLook = look.isEmpty() ? lookAround(markup, &plain, false) : QString();
     if (!look.isEmpty()) {
         // Digits lie on one line in the look's own font, as wide as their
         // advances and as high as that line for any digits: the document is
@@ -141,6 +162,30 @@ QSize RichTextCache::textSize(const QString &markup, const QFont &font)
         }
         result = QSize(qCeil(QFontMetricsF(found->font).horizontalAdvance(digits.toString())),
                        found->height);
+    } else if (!plainLook.isEmpty()) {
+        // Other plain text in a look (a day's name, a caption) is laid out
+        // on its own line in the look's font, as the document would lay it
+        // out. The look's document is only parsed, for its font: laying it
+        // out would load the faces of every size it is asked at.
+        const Key lookKey{plainLook, font, -1, 0};
+        QFont *lookFont = store->lookFonts.object(lookKey);
+        if (!lookFont) {
+            QTextDocument document;
+            document.setUndoRedoEnabled(false);
+            document.setDefaultFont(font);
+            document.setHtml(QString(plainLook).replace(QChar(0xFFFC), QLatin1Char('0')));
+            lookFont = new QFont(document.begin().begin().fragment().charFormat().font());
+            store->lookFonts.insert(lookKey, lookFont);
+        }
+        QTextLayout layout(plain.toString(), *lookFont);
+        QTextOption option;
+        option.setWrapMode(QTextOption::ManualWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6); // one line, whatever its length
+        layout.endLayout();
+        result = QSize(qCeil(line.naturalTextWidth()), qCeil(line.height()));
     } else {
         QTextDocument document;
         setUp(document, markup, font);

@@ -103,6 +103,29 @@ void CalendarData::clear()
     d->calendarSystems.clear();
 }
 
+namespace {
+
+// What opens the occurrence again: its original start, as RECURRENCE-ID
+// names it; invalid for an event that does not repeat.
+QDateTime originalStart(const Mark &mark)
+{
+    const VEvent &event = *mark.event;
+    if (event.recurring()) {
+        return event.allDay ? QDateTime(QDate::fromJulianDay(mark.key), QTime(0, 0))
+                            : QDateTime::fromMSecsSinceEpoch(mark.key);
+    }
+    if (!event.isOverride)
+        return QDateTime();
+    const Instant &id = event.recurrenceId;
+    if (id.dateOnly)
+        return QDateTime(id.date, QTime(0, 0));
+    if (id.zoned)
+        return QDateTime::fromSecsSinceEpoch(id.utc);
+    return QDateTime(id.date, QTime(0, 0).addSecs(int(id.wall % 86400)));
+}
+
+} // namespace
+
 bool CalendarData::isEmpty() const
 {
     return d->events.empty();
@@ -158,6 +181,8 @@ EventList CalendarData::events(const QDate &first, const QDate &last, bool timed
         event.setCalendarName(d->calendarNames.value(mark.event->calendar));
         event.setDurationSeconds(mark.event->durationSecs);
         event.setDetails(mark.event->details);
+        event.setUid(mark.event->uid);
+        event.setOccurrence(originalStart(mark));
     }
     return list;
 }

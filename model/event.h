@@ -69,6 +69,16 @@ public:
     // says nothing more. Shared by the occurrences of a series.
     const EventDetails *details() const { return m_details.get(); }
     void setDetails(std::shared_ptr<const EventDetails> details) { m_details = std::move(details); }
+    // What opens the event again: its UID and, for an occurrence of a
+    // series (an override among them), the occurrence's original start
+    // (an all-day series: its date at midnight); invalid for a single event.
+    QString uid() const { return m_uid; }
+    void setUid(const QString &uid) { m_uid = uid; }
+    QDateTime occurrence() const { return m_occurrence; }
+    void setOccurrence(const QDateTime &occurrence) { m_occurrence = occurrence; }
+    // Shown before the calendar confirmed it: a change not yet saved.
+    bool isPending() const { return m_pending; }
+    void setPending(bool pending) { m_pending = pending; }
 
 private:
     QDate m_date;
@@ -82,6 +92,9 @@ private:
     int m_moreCount = 0;
     qint64 m_duration = 0;
     std::shared_ptr<const EventDetails> m_details;
+    QString m_uid;
+    QDateTime m_occurrence;
+    bool m_pending = false;
 };
 
 using EventList = QList<Event>;

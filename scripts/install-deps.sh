@@ -10,6 +10,8 @@ packages=(
     # translations: lupdate/lrelease and the CMake rules for them; Qt's own texts translated
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libxcb1-dev libx11-dev
+    # the start-up benchmark: a window's first paint, seen through the X damage extension
+    libxcb-damage0-dev
     # reading iCalendar calendars
     libical-dev
     # remembered passwords in the desktop's keyring (Secret Service)

@@ -241,11 +241,16 @@ void Settings::commit()
         if (whole)
             break;
     }
-    const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
     if (!whole) {
-        failure = tr("%1 could not be written").arg(shown);
+        failure =
+            tr("%1 could not be written").arg(QDir::toNativeSeparators(file.absoluteFilePath()));
         return;
     }
+    writeFile(text, values);
+}
+
+void Settings::writeFile(const QByteArray &text, const QMap<QString, QString> &values)
+{
     QString why;
     if (SafeFile::write(path, text, SafeFile::Mode::KeepExisting, &why) != SafeFile::Status::Done) {
         failure = why;
@@ -260,6 +265,10 @@ void Settings::commit()
 
 void Settings::writeDefaults()
 {
+    // A first start holds nothing else: its file is known word for word, as
+    // QSettings writes it, and needs neither the scratch folder nor reading
+    // back (both cost more than the rest of the start-up's file work).
+    const bool alone = allKeys().isEmpty();
     setValue(QStringLiteral("Calendar/Position"), defaultCalendarPosition);
     setValue(QStringLiteral("Calendar/Size"), defaultCalendarSize);
     setValue(QStringLiteral("Google/Username"), QString());
@@ -270,6 +279,23 @@ void Settings::writeDefaults()
     setValue(QStringLiteral("Connection/ProxyPort"), 0);
     // No event loop runs yet to write them, so a first run would otherwise
     // find its defaults on disk only at exit.
+    if (alone && writable && refusal.isEmpty() && !QFileInfo::exists(path)) {
+        writeFile(QByteArrayLiteral("[Calendar]\n"
+                                    "Position=@Point(10 10)\n"
+                                    "Size=@Size(350 250)\n"
+                                    "\n"
+                                    "[Connection]\n"
+                                    "ProxyAddress=\n"
+                                    "ProxyPort=0\n"
+                                    "ProxyType=2\n"
+                                    "\n"
+                                    "[Google]\n"
+                                    "IsRemembered=false\n"
+                                    "Password=\n"
+                                    "Username=\n"),
+                  valuesOf(*this));
+        return;
+    }
     commit();
 }
 

@@ -111,6 +111,8 @@ private:
     // False when there is no file to read, or it is refused.
     bool load();
     void commit();
+    // Replaces the file with `text`, which holds `values`.
+    void writeFile(const QByteArray &text, const QMap<QString, QString> &values);
 
     QString path;
     bool writable;

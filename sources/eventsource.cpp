@@ -40,6 +40,58 @@ void EventSource::requestAlarms(const QDateTime &from, const QDateTime &to, int 
     emit alarmsAvailable(AlarmList(), true);
 }
 
+QString EventSource::writeProblem(const QString &calendarAddress) const
+{
+    Q_UNUSED(calendarAddress);
+    return tr("Datewick only reads this calendar.");
+}
+
+std::optional<EventDraft> EventSource::draftOf(const QString &calendarAddress, const QString &uid,
+                                               const QDateTime &occurrence) const
+{
+    Q_UNUSED(calendarAddress);
+    Q_UNUSED(uid);
+    Q_UNUSED(occurrence);
+    return std::nullopt;
+}
+
+bool EventSource::isOrganisedByOthers(const QString &calendarAddress, const QString &uid) const
+{
+    Q_UNUSED(calendarAddress);
+    Q_UNUSED(uid);
+    return false;
+}
+
+void EventSource::write(const QString &calendarAddress, const EventChange &change, quint64 number)
+{
+    EventWrite result;
+    result.number = number;
+    result.status = EventWrite::Status::Failed;
+    result.uid = change.uid;
+    result.problem = writeProblem(calendarAddress);
+    emit written(result);
+}
+
+void EventSource::resolve(quint64 number, bool keepMine)
+{
+    Q_UNUSED(keepMine);
+    EventWrite result;
+    result.number = number;
+    result.status = EventWrite::Status::Failed;
+    result.problem = tr("There is nothing to choose between any more.");
+    emit written(result);
+}
+
+QString EventSource::addressReadOnly()
+{
+    return tr("A calendar address is read only: it is published for reading.");
+}
+
+QString EventSource::classicReadOnly()
+{
+    return tr("The classic account is read only in Datewick.");
+}
+
 void EventSource::setUpdated(const QDateTime &when)
 {
     updated = when;

@@ -8,8 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "model/alarm.h"
 #include "model/event.h"
+#include "model/eventchange.h"
+#include "model/eventdraft.h"
+#include "model/eventwrite.h"
 
 // Where the calendar window's events come from: the classic service, a
 // calendar address, a CalDAV account. The window talks to this interface
@@ -65,6 +70,32 @@ public:
     // Sources of one calendar leave it.
     virtual void setHiddenCalendars(const QStringList &addresses) { Q_UNUSED(addresses); }
 
+    // Writing events. `calendarAddress` names one of a CalDAV account's
+    // calendars; sources of one calendar leave it empty.
+    // Empty when events may be written to the calendar; else why not, in
+    // plain words. Sources that only read say so.
+    virtual QString writeProblem(const QString &calendarAddress) const;
+    // The event `uid` (the occurrence `occurrence` of it, where valid) as the
+    // event form shows it, from what was read last; none where not known.
+    virtual std::optional<EventDraft> draftOf(const QString &calendarAddress, const QString &uid,
+                                              const QDateTime &occurrence) const;
+    // Someone else organised the event: it is answered, not changed, here.
+    virtual bool isOrganisedByOthers(const QString &calendarAddress, const QString &uid) const;
+    // Writes `change`; written() answers with `number`, at once or later.
+    virtual void write(const QString &calendarAddress, const EventChange &change, quint64 number);
+    // After a Conflict: sends the user's change against the server's version
+    // (keepMine), or gives it up and shows the server's. written() answers.
+    virtual void resolve(quint64 number, bool keepMine);
+    // Changes kept to be sent later (offline), in plain words each.
+    virtual QStringList unsaved() const { return {}; }
+    // A kept change: sent again now, or given up.
+    virtual void retryUnsaved() {}
+    virtual void discardUnsaved() {}
+
+    // The reason used for calendars Datewick only reads.
+    static QString addressReadOnly();
+    static QString classicReadOnly();
+
 public slots:
     // Begins connecting (login, first fetch, cached copy). Returns at once.
     virtual void start() = 0;
@@ -90,6 +121,8 @@ public slots:
     virtual void requestAlarms(const QDateTime &from, const QDateTime &to, int defaultLeadMinutes);
 
 signals:
+    // What came of write() or resolve().
+    void written(const EventWrite &result);
     // The events of the last range asked for, one Event per marked day.
     void eventsAvailable(EventList events);
     // The events of the last upcoming range asked for, as eventsAvailable().

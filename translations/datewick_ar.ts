@@ -127,6 +127,34 @@
         <source>Datewick has no password for %1, so it makes no login: enter the password with Edit… in the calendars dialog.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>“%1” is not yet saved</source>
+        <translation>«%1» لم يُحفظ بعد</translation>
+    </message>
+    <message>
+        <source>The server has not listed this calendar yet.</source>
+        <translation>لم يُدرج الخادم هذا التقويم بعد.</translation>
+    </message>
+    <message>
+        <source>The server does not let you change the events of this calendar.</source>
+        <translation>لا يسمح لك الخادم بتغيير أحداث هذا التقويم.</translation>
+    </message>
+    <message>
+        <source>Someone else changed the event meanwhile.</source>
+        <translation>غيّر شخص آخر الحدث في أثناء ذلك.</translation>
+    </message>
+    <message>
+        <source>“%1” was refused: %2</source>
+        <translation>رُفض «%1»: %2</translation>
+    </message>
+    <message>
+        <source>%1 The change is kept: send it again or give it up from the menu.</source>
+        <translation>%1 التغيير محفوظ: أرسله مرة أخرى أو تخلَّ عنه من القائمة.</translation>
+    </message>
+    <message>
+        <source>Datewick has not fetched this event from the server yet: try again once the calendar has been updated.</source>
+        <translation>لم يجلب Datewick هذا الحدث من الخادم بعد: حاول مرة أخرى بعد تحديث التقويم.</translation>
+    </message>
 </context>
 <context>
     <name>CalDavWriter</name>
@@ -214,8 +242,32 @@
         <translation>التقويمات</translation>
     </message>
     <message>
-        <source>Coming &amp;up</source>
+        <source>Co&amp;ming up</source>
         <translation>ال&amp;قادم</translation>
+    </message>
+    <message>
+        <source>Send &amp;unsaved changes again</source>
+        <translation>إرسال التغييرات غير المحفوظة &amp;مجددًا</translation>
+    </message>
+    <message>
+        <source>Unsaved changes</source>
+        <translation>تغييرات غير محفوظة</translation>
+    </message>
+    <message>
+        <source>&amp;Give up unsaved changes…</source>
+        <translation>التخلي عن التغييرات &amp;غير المحفوظة…</translation>
+    </message>
+    <message>
+        <source>Give up these changes? They will not reach the calendar.
+
+%1</source>
+        <translation>التخلي عن هذه التغييرات؟ لن تصل إلى التقويم.
+
+%1</translation>
+    </message>
+    <message>
+        <source>&amp;New event…</source>
+        <translation>حدث &amp;جديد…</translation>
     </message>
 </context>
 <context>
@@ -482,6 +534,34 @@
     <message>
         <source>%1 at %2</source>
         <translation>%1 على %2</translation>
+    </message>
+    <message>
+        <source>The server has not listed its calendars yet.</source>
+        <translation>لم يُدرج الخادم تقويماته بعد.</translation>
+    </message>
+    <message>
+        <source>1 change not yet saved</source>
+        <translation>تغيير واحد لم يُحفظ بعد</translation>
+    </message>
+    <message>
+        <source>This calendar is no longer in the list.</source>
+        <translation>لم يعد هذا التقويم في القائمة.</translation>
+    </message>
+    <message>
+        <source>Not connected yet.</source>
+        <translation>لم يتصل بعد.</translation>
+    </message>
+    <message>
+        <source>%1; %2</source>
+        <translation>%1؛ %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1، %2</translation>
+    </message>
+    <message>
+        <source>%1 changes not yet saved</source>
+        <translation>تغييرات لم تُحفظ بعد: %1</translation>
     </message>
 </context>
 <context>
@@ -896,6 +976,34 @@
             <numerusform>و%Ln غيرها</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&amp;Undo: %1</source>
+        <translation>&amp;تراجع: %1</translation>
+    </message>
+    <message>
+        <source>%1, not yet saved</source>
+        <translation>%1، لم يُحفظ بعد</translation>
+    </message>
+    <message>
+        <source>&amp;New event…</source>
+        <translation>حدث &amp;جديد…</translation>
+    </message>
+    <message>
+        <source>Undo: %1</source>
+        <translation>تراجع: %1</translation>
+    </message>
+    <message>
+        <source>Enter opens the event, Delete removes it.</source>
+        <translation>Enter يفتح الحدث، وDelete يحذفه.</translation>
+    </message>
+    <message>
+        <source>Not yet saved. Enter opens the event, Delete removes it.</source>
+        <translation>لم يُحفظ بعد. Enter يفتح الحدث، وDelete يحذفه.</translation>
+    </message>
+    <message>
+        <source>not yet saved</source>
+        <translation>لم يُحفظ بعد</translation>
+    </message>
 </context>
 <context>
     <name>DaysTable</name>
@@ -1113,6 +1221,10 @@
         <comment>day of a yearly event</comment>
         <translation>d MMMM</translation>
     </message>
+    <message>
+        <source>As set elsewhere</source>
+        <translation>كما ضُبط في مكان آخر</translation>
+    </message>
 </context>
 <context>
     <name>EventPresenter</name>
@@ -1166,6 +1278,125 @@
     <message>
         <source>Connecting was interrupted.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A calendar address is read only: it is published for reading.</source>
+        <translation>عنوان التقويم للقراءة فقط: إنه منشور للقراءة.</translation>
+    </message>
+    <message>
+        <source>Datewick only reads this calendar.</source>
+        <translation>يقرأ Datewick هذا التقويم فقط.</translation>
+    </message>
+    <message>
+        <source>The classic account is read only in Datewick.</source>
+        <translation>الحساب الكلاسيكي للقراءة فقط في Datewick.</translation>
+    </message>
+    <message>
+        <source>There is nothing to choose between any more.</source>
+        <translation>لم يعد هناك ما يُختار بينه.</translation>
+    </message>
+</context>
+<context>
+    <name>EventWriting</name>
+    <message>
+        <source>Datewick has not read this event from its calendar yet: it can be changed once the calendar has been updated.</source>
+        <translation>لم يقرأ Datewick هذا الحدث من تقويمه بعد: يمكن تغييره بعد تحديث التقويم.</translation>
+    </message>
+    <message>
+        <source>the event</source>
+        <translation>الحدث</translation>
+    </message>
+    <message>
+        <source>Yours</source>
+        <translation>نسختك</translation>
+    </message>
+    <message>
+        <source>This &amp;occurrence</source>
+        <translation>هذا &amp;الموعد فقط</translation>
+    </message>
+    <message>
+        <source>Someone else removed “%1” from the calendar meanwhile.</source>
+        <translation>حذف شخص آخر «%1» من التقويم في أثناء ذلك.</translation>
+    </message>
+    <message>
+        <source>(removed)</source>
+        <translation>(محذوف)</translation>
+    </message>
+    <message>
+        <source>In the calendar now</source>
+        <translation>في التقويم الآن</translation>
+    </message>
+    <message>
+        <source>The event was not saved.</source>
+        <translation>لم يُحفظ الحدث.</translation>
+    </message>
+    <message>
+        <source>&amp;Take theirs</source>
+        <translation>&amp;اعتماد نسختهم</translation>
+    </message>
+    <message>
+        <source>Yours:</source>
+        <translation>نسختك:</translation>
+    </message>
+    <message>
+        <source>The series of this event is no longer in its calendar.</source>
+        <translation>لم تعد سلسلة هذا الحدث في تقويمها.</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>حدث</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;حذف</translation>
+    </message>
+    <message>
+        <source>Invitations are answered in your mail calendar.</source>
+        <translation>يُرد على الدعوات في تقويم بريدك.</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>من %1 إلى %2</translation>
+    </message>
+    <message>
+        <source>In the calendar now:</source>
+        <translation>في التقويم الآن:</translation>
+    </message>
+    <message>
+        <source>“%1” repeats. Remove this occurrence only, or all of them?</source>
+        <translation>«%1» يتكرر. أتحذف هذا الموعد فقط أم كل المواعيد؟</translation>
+    </message>
+    <message>
+        <source>Remove “%1”?</source>
+        <translation>أتحذف «%1»؟</translation>
+    </message>
+    <message>
+        <source>Datewick has not read this event from its calendar yet: it can be removed once the calendar has been updated.</source>
+        <translation>لم يقرأ Datewick هذا الحدث من تقويمه بعد: يمكن حذفه بعد تحديث التقويم.</translation>
+    </message>
+    <message>
+        <source>Changed meanwhile</source>
+        <translation>تغيّر في أثناء ذلك</translation>
+    </message>
+    <message>
+        <source>Remove event</source>
+        <translation>حذف الحدث</translation>
+    </message>
+    <message>
+        <source>The event was not saved: %1</source>
+        <translation>لم يُحفظ الحدث: %1</translation>
+    </message>
+    <message>
+        <source>&amp;All occurrences</source>
+        <translation>&amp;كل المواعيد</translation>
+    </message>
+    <message>
+        <source>Someone else changed “%1” meanwhile. Nothing has been written over: choose which version stays.</source>
+        <translation>غيّر شخص آخر «%1» في أثناء ذلك. لم يُكتب فوق شيء: اختر النسخة التي تبقى.</translation>
+    </message>
+    <message>
+        <source>&amp;Keep mine</source>
+        <translation>&amp;الإبقاء على نسختي</translation>
     </message>
 </context>
 <context>
@@ -1711,6 +1942,10 @@
         <source>What arrived is not an iCalendar calendar: it does not begin with BEGIN:VCALENDAR.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The calendar file has not been read yet.</source>
+        <translation>لم يُقرأ ملف التقويم بعد.</translation>
+    </message>
 </context>
 <context>
     <name>Token</name>
@@ -1751,6 +1986,10 @@
     <message>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 (not yet saved)</source>
+        <translation>%1 (لم يُحفظ بعد)</translation>
     </message>
 </context>
 <context>

@@ -123,6 +123,34 @@
         <source>%1 answered the calendar query with %2 instead of a list of events.</source>
         <translation>%1 beantwortete die Kalenderabfrage mit %2 statt mit einer Liste von Terminen.</translation>
     </message>
+    <message>
+        <source>“%1” is not yet saved</source>
+        <translation>„%1“ ist noch nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>The server has not listed this calendar yet.</source>
+        <translation>Der Server hat diesen Kalender noch nicht aufgeführt.</translation>
+    </message>
+    <message>
+        <source>The server does not let you change the events of this calendar.</source>
+        <translation>Der Server erlaubt Ihnen nicht, die Termine dieses Kalenders zu ändern.</translation>
+    </message>
+    <message>
+        <source>Someone else changed the event meanwhile.</source>
+        <translation>Jemand anderes hat den Termin inzwischen geändert.</translation>
+    </message>
+    <message>
+        <source>“%1” was refused: %2</source>
+        <translation>„%1“ wurde abgelehnt: %2</translation>
+    </message>
+    <message>
+        <source>%1 The change is kept: send it again or give it up from the menu.</source>
+        <translation>%1 Die Änderung wird aufbewahrt: Senden Sie sie über das Menü erneut oder verwerfen Sie sie.</translation>
+    </message>
+    <message>
+        <source>Datewick has not fetched this event from the server yet: try again once the calendar has been updated.</source>
+        <translation>Datewick hat diesen Termin noch nicht vom Server geholt: Versuchen Sie es erneut, sobald der Kalender aktualisiert wurde.</translation>
+    </message>
 </context>
 <context>
     <name>CalDavWriter</name>
@@ -210,8 +238,32 @@
         <translation>Kalender</translation>
     </message>
     <message>
-        <source>Coming &amp;up</source>
+        <source>Co&amp;ming up</source>
         <translation>&amp;Demnächst</translation>
+    </message>
+    <message>
+        <source>Send &amp;unsaved changes again</source>
+        <translation>&amp;Ungespeicherte Änderungen erneut senden</translation>
+    </message>
+    <message>
+        <source>Unsaved changes</source>
+        <translation>Ungespeicherte Änderungen</translation>
+    </message>
+    <message>
+        <source>&amp;Give up unsaved changes…</source>
+        <translation>Ungespeicherte Änderungen ver&amp;werfen…</translation>
+    </message>
+    <message>
+        <source>Give up these changes? They will not reach the calendar.
+
+%1</source>
+        <translation>Diese Änderungen verwerfen? Sie erreichen den Kalender dann nicht.
+
+%1</translation>
+    </message>
+    <message>
+        <source>&amp;New event…</source>
+        <translation>&amp;Neuer Termin…</translation>
     </message>
 </context>
 <context>
@@ -462,6 +514,34 @@
     <message>
         <source>%1 at %2</source>
         <translation>%1 auf %2</translation>
+    </message>
+    <message>
+        <source>The server has not listed its calendars yet.</source>
+        <translation>Der Server hat seine Kalender noch nicht aufgeführt.</translation>
+    </message>
+    <message>
+        <source>1 change not yet saved</source>
+        <translation>1 Änderung noch nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>This calendar is no longer in the list.</source>
+        <translation>Dieser Kalender ist nicht mehr in der Liste.</translation>
+    </message>
+    <message>
+        <source>Not connected yet.</source>
+        <translation>Noch nicht verbunden.</translation>
+    </message>
+    <message>
+        <source>%1; %2</source>
+        <translation>%1; %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1 changes not yet saved</source>
+        <translation>%1 Änderungen noch nicht gespeichert</translation>
     </message>
 </context>
 <context>
@@ -873,6 +953,34 @@
             <numerusform>und %n weitere</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&amp;Undo: %1</source>
+        <translation>&amp;Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>%1, not yet saved</source>
+        <translation>%1, noch nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>&amp;New event…</source>
+        <translation>&amp;Neuer Termin…</translation>
+    </message>
+    <message>
+        <source>Undo: %1</source>
+        <translation>Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>Enter opens the event, Delete removes it.</source>
+        <translation>Eingabe öffnet den Termin, Entf entfernt ihn.</translation>
+    </message>
+    <message>
+        <source>Not yet saved. Enter opens the event, Delete removes it.</source>
+        <translation>Noch nicht gespeichert. Eingabe öffnet den Termin, Entf entfernt ihn.</translation>
+    </message>
+    <message>
+        <source>not yet saved</source>
+        <translation>noch nicht gespeichert</translation>
+    </message>
 </context>
 <context>
     <name>DaysTable</name>
@@ -1090,6 +1198,10 @@
         <comment>day of a yearly event</comment>
         <translation>d. MMMM</translation>
     </message>
+    <message>
+        <source>As set elsewhere</source>
+        <translation>Wie anderswo festgelegt</translation>
+    </message>
 </context>
 <context>
     <name>EventPresenter</name>
@@ -1143,6 +1255,125 @@
     <message>
         <source>Connecting was interrupted.</source>
         <translation>Das Verbinden wurde unterbrochen.</translation>
+    </message>
+    <message>
+        <source>A calendar address is read only: it is published for reading.</source>
+        <translation>Eine Kalenderadresse ist schreibgeschützt: Sie wird zum Lesen veröffentlicht.</translation>
+    </message>
+    <message>
+        <source>Datewick only reads this calendar.</source>
+        <translation>Datewick liest diesen Kalender nur.</translation>
+    </message>
+    <message>
+        <source>The classic account is read only in Datewick.</source>
+        <translation>Das klassische Konto ist in Datewick schreibgeschützt.</translation>
+    </message>
+    <message>
+        <source>There is nothing to choose between any more.</source>
+        <translation>Es gibt nichts mehr zu entscheiden.</translation>
+    </message>
+</context>
+<context>
+    <name>EventWriting</name>
+    <message>
+        <source>Datewick has not read this event from its calendar yet: it can be changed once the calendar has been updated.</source>
+        <translation>Datewick hat diesen Termin noch nicht aus seinem Kalender gelesen: Er kann geändert werden, sobald der Kalender aktualisiert wurde.</translation>
+    </message>
+    <message>
+        <source>the event</source>
+        <translation>den Termin</translation>
+    </message>
+    <message>
+        <source>Yours</source>
+        <translation>Ihre Fassung</translation>
+    </message>
+    <message>
+        <source>This &amp;occurrence</source>
+        <translation>Nur &amp;diesen Termin</translation>
+    </message>
+    <message>
+        <source>Someone else removed “%1” from the calendar meanwhile.</source>
+        <translation>Jemand anderes hat „%1“ inzwischen aus dem Kalender entfernt.</translation>
+    </message>
+    <message>
+        <source>(removed)</source>
+        <translation>(entfernt)</translation>
+    </message>
+    <message>
+        <source>In the calendar now</source>
+        <translation>Jetzt im Kalender</translation>
+    </message>
+    <message>
+        <source>The event was not saved.</source>
+        <translation>Der Termin wurde nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>&amp;Take theirs</source>
+        <translation>&amp;Deren Fassung übernehmen</translation>
+    </message>
+    <message>
+        <source>Yours:</source>
+        <translation>Ihre Fassung:</translation>
+    </message>
+    <message>
+        <source>The series of this event is no longer in its calendar.</source>
+        <translation>Die Serie dieses Termins ist nicht mehr in seinem Kalender.</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Termin</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>Invitations are answered in your mail calendar.</source>
+        <translation>Einladungen werden in Ihrem Mail-Kalender beantwortet.</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 bis %2</translation>
+    </message>
+    <message>
+        <source>In the calendar now:</source>
+        <translation>Jetzt im Kalender:</translation>
+    </message>
+    <message>
+        <source>“%1” repeats. Remove this occurrence only, or all of them?</source>
+        <translation>„%1“ wiederholt sich. Nur diesen Termin entfernen oder alle?</translation>
+    </message>
+    <message>
+        <source>Remove “%1”?</source>
+        <translation>„%1“ entfernen?</translation>
+    </message>
+    <message>
+        <source>Datewick has not read this event from its calendar yet: it can be removed once the calendar has been updated.</source>
+        <translation>Datewick hat diesen Termin noch nicht aus seinem Kalender gelesen: Er kann entfernt werden, sobald der Kalender aktualisiert wurde.</translation>
+    </message>
+    <message>
+        <source>Changed meanwhile</source>
+        <translation>Inzwischen geändert</translation>
+    </message>
+    <message>
+        <source>Remove event</source>
+        <translation>Termin entfernen</translation>
+    </message>
+    <message>
+        <source>The event was not saved: %1</source>
+        <translation>Der Termin wurde nicht gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>&amp;All occurrences</source>
+        <translation>&amp;Alle Termine der Serie</translation>
+    </message>
+    <message>
+        <source>Someone else changed “%1” meanwhile. Nothing has been written over: choose which version stays.</source>
+        <translation>Jemand anderes hat „%1“ inzwischen geändert. Nichts wurde überschrieben: Wählen Sie, welche Fassung bleibt.</translation>
+    </message>
+    <message>
+        <source>&amp;Keep mine</source>
+        <translation>&amp;Meine behalten</translation>
     </message>
 </context>
 <context>
@@ -1668,6 +1899,10 @@
         <source>What arrived is not an iCalendar calendar: it does not begin with BEGIN:VCALENDAR.</source>
         <translation>Was angekommen ist, ist kein iCalendar-Kalender: Es beginnt nicht mit BEGIN:VCALENDAR.</translation>
     </message>
+    <message>
+        <source>The calendar file has not been read yet.</source>
+        <translation>Die Kalenderdatei wurde noch nicht gelesen.</translation>
+    </message>
 </context>
 <context>
     <name>Token</name>
@@ -1700,6 +1935,10 @@
     <message>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 (not yet saved)</source>
+        <translation>%1 (noch nicht gespeichert)</translation>
     </message>
 </context>
 <context>

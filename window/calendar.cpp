@@ -51,6 +51,7 @@
 #include "settings/sourceconfig.h"
 #include "sources/eventsource.h"
 #include "window/calendarheader.h"
+#include "window/eventwriting.h"
 #include "window/fontscale.h"
 #include "window/windowevents.h"
 
@@ -163,12 +164,21 @@ Calendar::Calendar(WindowEvents *presenter)
         if (!Agenda::group(upcoming, Clock::now()).isEmpty())
             showAgendaAt(cell);
     });
-    connect(daysTable, &DaysTable::eventChosen, this, &Calendar::showEventAt);
     // What the workflow connects goes into the list, its source to the set.
     connection->setCalendars(events->list());
     connect(
         connection, &ConnectionWorkflow::connected, this,
         [this](const QString &key, EventSource *source) { events->takeConnected(key, source); });
+    // New events on a day, and the events of the day's popup opened or removed.
+    writing = new EventWriting(this, events->set());
+    connect(daysTable, &DaysTable::newEventRequested, writing, &EventWriting::newOn);
+    connect(daysTable, &DaysTable::eventActivated, writing, &EventWriting::open);
+    connect(daysTable, &DaysTable::eventRemoveRequested, writing, &EventWriting::remove);
+    connect(daysTable, &DaysTable::undoRequested, writing, &EventWriting::undo);
+    connect(writing, &EventWriting::undoChanged, this,
+            [this] { daysTable->setUndo(writing->undoText()); });
+    // A new event's reminder comes, a removed one's does not.
+    connect(writing, &EventWriting::written, this, [this] { events->reloadReminders(); });
 
     aboutButton = new Button(this);
     aboutButton->setObjectName(QStringLiteral("aboutButton"));
@@ -191,13 +201,6 @@ Calendar::Calendar(WindowEvents *presenter)
     setAttribute(Qt::WA_ShowWithoutActivating);
 
     setWindowTitle(QStringLiteral("Calendar"));
-    // From a picture already read: an icon given the path would probe the
-    // image format plugins for it. Only once the window is up: the window
-    // manager takes the icon in whenever it comes, and reading the large
-    // picture and handing it over would hold the window up.
-    QTimer::singleShot(0, this, [this] {
-        setWindowIcon(QIcon(ImageLoader::pixmap(QStringLiteral(":/AppIcon.png"), 1.0)));
-    });
 
     move(Settings::calendarPosition());
     const QSize storedSize = Settings::calendarSize();
@@ -282,6 +285,16 @@ void Calendar::paintEvent(QPaintEvent *event)
     // Queued: it runs once the frame painted now has gone out to the screen.
     if (sourceWaitsForFrame)
         QTimer::singleShot(0, this, &Calendar::startWaitingSource);
+    // From a picture already read: an icon given the path would probe the
+    // image format plugins for it. Only once the window is up: the window
+    // manager takes the icon in whenever it comes, and handing over the
+    // large picture (264 KiB of window property) would hold the frame up.
+    if (iconWaitsForFrame) {
+        iconWaitsForFrame = false;
+        QTimer::singleShot(0, this, [this] {
+            setWindowIcon(QIcon(ImageLoader::pixmap(QStringLiteral(":/AppIcon.png"), 1.0)));
+        });
+    }
 }
 
 Calendar::~Calendar()
@@ -411,6 +424,8 @@ void Calendar::keyPressEvent(QKeyEvent *event)
         moveFocus(7);
     else if (key == Qt::Key_Up && plain)
         moveFocus(-7);
+    else if (key == Qt::Key_Z && modifiers == Qt::ControlModifier)
+        writing->undo();
     else if ((key == Qt::Key_Q && modifiers == Qt::ControlModifier) ||
              (key == Qt::Key_F4 && modifiers == Qt::AltModifier))
         close();
@@ -464,8 +479,32 @@ void Calendar::contextMenuEvent(QContextMenuEvent *event)
         QAction *refresh =
             contextMenu->addAction(tr("&Refresh events"), this, &Calendar::refreshEvents);
         refresh->setObjectName(QStringLiteral("refreshAction"));
-        contextMenu->addAction(tr("Coming &up"), this, &Calendar::showAgenda)
+        QAction *newEvent = contextMenu->addAction(tr("&New event…"), this,
+                                                   [this] { writing->newOn(Clock::today()); });
+        newEvent->setObjectName(QStringLiteral("newEventAction"));
+        contextMenu->addAction(tr("Co&ming up"), this, &Calendar::showAgenda)
             ->setObjectName(QStringLiteral("agendaAction"));
+        QAction *retry = contextMenu->addAction(tr("Send &unsaved changes again"), this,
+                                                [this] { events->set()->retryUnsaved(); });
+        retry->setObjectName(QStringLiteral("retryUnsavedAction"));
+        QAction *discard = contextMenu->addAction(tr("&Give up unsaved changes…"), this, [this] {
+            const QStringList lost = events->set()->unsaved();
+            auto *box =
+                new QMessageBox(QMessageBox::Question, tr("Unsaved changes"),
+                                tr("Give up these changes? They will not reach the calendar.\n\n%1")
+                                    .arg(lost.join(QLatin1Char('\n'))),
+                                QMessageBox::Discard | QMessageBox::Cancel, this);
+            box->setObjectName(QStringLiteral("discardQuestion"));
+            box->setTextFormat(Qt::PlainText);
+            box->setDefaultButton(QMessageBox::Cancel);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            connect(box, &QMessageBox::finished, this, [this](int button) {
+                if (button == QMessageBox::Discard)
+                    events->set()->discardUnsaved();
+            });
+            box->open();
+        });
+        discard->setObjectName(QStringLiteral("discardUnsavedAction"));
         QAction *stop =
             contextMenu->addAction(tr("&Stop connecting"), connection, &ConnectionWorkflow::cancel);
         stop->setObjectName(QStringLiteral("stopConnectingAction"));
@@ -481,6 +520,10 @@ void Calendar::contextMenuEvent(QContextMenuEvent *event)
         ->setEnabled(events->hasSources());
     contextMenu->findChild<QAction *>(QStringLiteral("stopConnectingAction"))
         ->setVisible(!connection->pendingTarget().isEmpty());
+    // Changes kept to be sent later, once there are some.
+    const bool unsaved = !events->set()->unsaved().isEmpty();
+    contextMenu->findChild<QAction *>(QStringLiteral("retryUnsavedAction"))->setVisible(unsaved);
+    contextMenu->findChild<QAction *>(QStringLiteral("discardUnsavedAction"))->setVisible(unsaved);
     contextMenu->popup(event->globalPos());
 }
 
@@ -644,6 +687,9 @@ void Calendar::showEventAt(const Event &event, const QRect &anchor)
     if (!eventView) {
         eventView = new EventView(this);
         connect(eventView, &QDialog::finished, this, &Calendar::aboutToHideMenu);
+        // Changed in the event form, removed after asking, as from the day's popup.
+        eventView->setActions([this](const Event &shown) { writing->open(shown); },
+                              [this](const Event &shown) { writing->remove(shown); });
     }
     eventView->display(event, anchor);
 }

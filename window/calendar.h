@@ -18,6 +18,7 @@ class CalendarsDialog;
 class ConnectionWorkflow;
 class DaysTable;
 class EventSource;
+class EventWriting;
 class PreferencesDialog;
 class QCloseEvent;
 class QKeyEvent;
@@ -94,6 +95,8 @@ protected:
     QDate displayedDate;
     // The calendars as the window shows them: marks, reminders, tooltip.
     WindowEvents *events = nullptr;
+    // The event form, removals and their undo.
+    EventWriting *writing = nullptr;
 
 private:
     Q_DISABLE_COPY_MOVE(Calendar)
@@ -136,6 +139,8 @@ private:
     int pictureSize = 20;
     bool minimumKnown = false;
     bool sourceWaitsForFrame = false;
+    // The window icon is handed to the window manager after the first frame.
+    bool iconWaitsForFrame = true;
     // The size last asked for, by the settings or a drag of the corner.
     QSize intendedSize;
 };

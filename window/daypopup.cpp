@@ -1,11 +1,14 @@
 #include "window/daypopup.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -52,6 +55,80 @@ DayPopup::DayPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
     scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll);
     setLayout(layout);
+
+    // The day's actions stay below its events.
+    actions = new QWidget(this);
+    auto *buttons = new QHBoxLayout(actions);
+    buttons->setContentsMargins(0, 2, 0, 0);
+    auto *newButton = new QPushButton(tr("&New event…"), actions);
+    newButton->setObjectName(QStringLiteral("newEventButton"));
+    newButton->setFlat(true);
+    undoButton = new QPushButton(actions);
+    undoButton->setObjectName(QStringLiteral("undoButton"));
+    undoButton->setFlat(true);
+    undoButton->hide();
+    buttons->addWidget(newButton);
+    buttons->addStretch(1);
+    buttons->addWidget(undoButton);
+    layout->addWidget(actions);
+    connect(newButton, &QPushButton::clicked, this, [this] {
+        const QDate day = shownDate;
+        hide();
+        emit newEventRequested(day);
+    });
+    connect(undoButton, &QPushButton::clicked, this, [this] {
+        hide();
+        emit undoRequested();
+    });
+}
+
+void DayPopup::setUndo(const QString &what)
+{
+    undoText = what;
+    showUndo();
+}
+
+void DayPopup::showUndo()
+{
+    // The button's text is plain: a title in it is never a mnemonic or markup.
+    QString shown = ShownText::plain(undoText, ShownText::TitleLength);
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    undoButton->setText(tr("&Undo: %1").arg(shown));
+    undoButton->setAccessibleName(tr("Undo: %1").arg(undoText));
+    undoButton->setVisible(!undoText.isEmpty());
+}
+
+bool DayPopup::eventFilter(QObject *watched, QEvent *event)
+{
+    const qsizetype index = titles.indexOf(static_cast<QLabel *>(watched));
+    if (index < 0 || index >= shownEvents.size())
+        return QFrame::eventFilter(watched, event);
+    const Event chosen = shownEvents.at(index);
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // The focused event underlined, in the popup's own face.
+        auto *label = static_cast<QLabel *>(watched);
+        QFont font = label->font();
+        font.setUnderline(event->type() == QEvent::FocusIn);
+        label->setFont(font);
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            hide();
+            emit eventActivated(chosen);
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            hide();
+            emit eventRemoveRequested(chosen);
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        hide();
+        emit eventActivated(chosen);
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 DayPopup::~DayPopup() = default;
@@ -61,8 +138,9 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     const QLocale locale = QLocale::system();
     heading->setText(locale.toString(date, QLocale::LongFormat));
 
+    shownDate = date;
+    shownEvents.clear();
     titles.clear();
-    listed = events;
     auto *rows = new QWidget;
     rows->setAutoFillBackground(false);
     auto *grid = new QGridLayout;
@@ -106,10 +184,22 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
         QLabel *title =
             plainLabel(ShownText::plain(event.title(), ShownText::TitleLength), "title", rows);
         wrapLong(title, 60);
-        titles.append(title);
+        // Opened with Enter or a click, removed with Delete.
+        title->setFocusPolicy(Qt::StrongFocus);
+        title->setCursor(Qt::PointingHandCursor);
+        title->setAccessibleName(title->text());
+        title->setAccessibleDescription(
+            event.isPending() ? tr("Not yet saved. Enter opens the event, Delete removes it.")
+                              : tr("Enter opens the event, Delete removes it."));
+        title->installEventFilter(this);
         grid->addWidget(title, i, 2, Qt::AlignTop);
-        if (!event.calendarName().isEmpty()) {
-            QLabel *calendar = plainLabel(ShownText::plain(event.calendarName()), "calendar", rows);
+        titles.append(title);
+        shownEvents.append(event);
+        QString from = ShownText::plain(event.calendarName());
+        if (event.isPending())
+            from = from.isEmpty() ? tr("not yet saved") : tr("%1, not yet saved").arg(from);
+        if (!from.isEmpty()) {
+            QLabel *calendar = plainLabel(from, "calendar", rows);
             wrapLong(calendar, 30);
             calendar->setPalette(dim);
             grid->addWidget(calendar, i, 3, Qt::AlignTop);
@@ -121,17 +211,10 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
         grid->addWidget(rest, int(events.size()), 2, 1, 2, Qt::AlignTop);
     }
     grid->setColumnStretch(2, 1);
-    // A click on any part of an event's row opens it.
-    for (int i = 0; i < grid->count(); ++i) {
-        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-        grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
-        if (QWidget *widget = grid->itemAt(i)->widget(); widget && row < events.size())
-            widget->setProperty("eventIndex", row);
-    }
-    picked = -1;
     rows->setLayout(grid);
     // Deletes the rows of before.
     scroll->setWidget(rows);
+    showUndo();
 
     const QScreen *screen = QGuiApplication::screenAt(cell.center());
     if (!screen)
@@ -143,6 +226,7 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     const int frame = 2 * frameWidth();
     const QSize around(margins.left() + margins.right() + frame,
                        margins.top() + margins.bottom() + frame + heading->sizeHint().height() +
+                           layout->spacing() + actions->sizeHint().height() +
                            layout->spacing());
     const int room = qMax(0, area.height() - around.height());
     int wide = qMin(rows->sizeHint().width(), area.width() - around.width());
@@ -166,68 +250,29 @@ void DayPopup::showEvents(const QDate &date, const EventList &events, const QRec
     at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - height())));
     // The popup itself there: a popup has no frame of the window manager's.
     setGeometry(QRect(at, size()));
+    originCell = cell;
+    shownFor.start();
     show();
+    if (!titles.isEmpty())
+        titles.first()->setFocus(Qt::PopupFocusReason);
+}
+
+void DayPopup::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint global = event->globalPosition().toPoint();
+    if (event->button() == Qt::LeftButton && !rect().contains(event->position().toPoint()) &&
+        originCell.contains(global) && shownFor.isValid() &&
+        shownFor.elapsed() < QApplication::doubleClickInterval()) {
+        const QDate day = shownDate;
+        hide();
+        emit newEventRequested(day);
+        return;
+    }
+    QFrame::mousePressEvent(event);
 }
 
 void DayPopup::hideEvent(QHideEvent *event)
 {
     QFrame::hideEvent(event);
     emit hidden();
-}
-
-void DayPopup::pick(int index)
-{
-    if (index < 0 || index >= titles.size())
-        return;
-    if (picked >= 0 && picked < titles.size())
-        titles.at(picked)->setAutoFillBackground(false);
-    picked = index;
-    QLabel *title = titles.at(index);
-    QPalette colours = title->palette();
-    colours.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight));
-    colours.setColor(QPalette::WindowText,
-                     palette().color(QPalette::Active, QPalette::HighlightedText));
-    title->setPalette(colours);
-    title->setAutoFillBackground(true);
-    scroll->ensureWidgetVisible(title);
-}
-
-void DayPopup::choose(int index)
-{
-    if (index < 0 || index >= listed.size())
-        return;
-    const Event event = listed.at(index);
-    hide();
-    emit eventChosen(event);
-}
-
-void DayPopup::mouseReleaseEvent(QMouseEvent *event)
-{
-    for (QWidget *widget = childAt(event->position().toPoint()); widget && widget != this;
-         widget = widget->parentWidget()) {
-        const QVariant index = widget->property("eventIndex");
-        if (index.isValid()) {
-            choose(index.toInt());
-            return;
-        }
-    }
-    QFrame::mouseReleaseEvent(event);
-}
-
-void DayPopup::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Down:
-        pick(picked < 0 ? 0 : picked + 1);
-        break;
-    case Qt::Key_Up:
-        pick(picked < 0 ? int(titles.size()) - 1 : picked - 1);
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        choose(picked < 0 ? 0 : picked);
-        break;
-    default:
-        QFrame::keyPressEvent(event);
-    }
 }

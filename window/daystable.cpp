@@ -473,12 +473,33 @@ void DaysTable::showDayEvents(int index)
         popup = new DayPopup(this);
         popup->setObjectName(QStringLiteral("dayPopup"));
         connect(popup, &DayPopup::hidden, this, &DaysTable::dayEventsHidden);
-        connect(popup, &DayPopup::eventChosen, this, [this](const Event &event) {
-            emit eventChosen(event, popup->frameGeometry());
-        });
+        connect(popup, &DayPopup::newEventRequested, this, &DaysTable::newEventRequested);
+        connect(popup, &DayPopup::eventActivated, this, &DaysTable::eventActivated);
+        connect(popup, &DayPopup::eventRemoveRequested, this, &DaysTable::eventRemoveRequested);
+        connect(popup, &DayPopup::undoRequested, this, &DaysTable::undoRequested);
     }
+    popup->setUndo(undoText);
     const Token *cell = dayTokens.at(index);
     popup->showEvents(date, events, QRect(cell->mapToGlobal(QPoint(0, 0)), cell->size()));
+}
+
+void DaysTable::setUndo(const QString &what)
+{
+    undoText = what;
+    if (popup)
+        popup->setUndo(what);
+}
+
+void DaysTable::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const int day =
+        event->button() == Qt::LeftButton ? dayIndexAt(event->position().toPoint()) : -1;
+    if (day >= 0 && firstShownDay.isValid()) {
+        pressedDay = -1;
+        emit newEventRequested(firstShownDay.addDays(day));
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 int DaysTable::dayIndexAt(const QPoint &position) const
@@ -532,6 +553,13 @@ bool DaysTable::eventFilter(QObject *watched, QEvent *event)
         const qsizetype index = dayTokens.indexOf(static_cast<Token *>(watched));
         if (index >= 0 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             showDayEvents(int(index));
+            return true;
+        }
+        const Qt::KeyboardModifiers modifiers =
+            static_cast<QKeyEvent *>(event)->modifiers() & ~Qt::KeypadModifier;
+        if (index >= 0 && firstShownDay.isValid() && modifiers == Qt::NoModifier &&
+            (key == Qt::Key_N || key == Qt::Key_Insert)) {
+            emit newEventRequested(firstShownDay.addDays(index));
             return true;
         }
     }

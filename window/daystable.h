@@ -49,6 +49,8 @@ public:
     // Where a click or Enter on today's cell goes instead of the day popup
     // (the agenda): handed the cell, in global coordinates. None: the popup.
     void setTodayHandler(std::function<void(const QRect &cell)> handler);
+    // What the popup's "Undo" puts back; empty: nothing.
+    void setUndo(const QString &what);
 
 public slots:
     void displayDate(QDate date);
@@ -60,13 +62,19 @@ signals:
     void requestEvents(const QDate &newStartDate, const QDate &newEndDate);
     // The day popup closed.
     void dayEventsHidden();
-    // An event of the day popup was clicked, or picked with Enter.
-    void eventChosen(const Event &event, const QRect &popup);
+    // A new event on `date`: a double-click on its cell, n or Insert on the
+    // focused day, or the popup's "New event…".
+    void newEventRequested(const QDate &date);
+    // An event of the popup opened (Enter, a click), or to be removed (Delete).
+    void eventActivated(const Event &event);
+    void eventRemoveRequested(const Event &event);
+    void undoRequested();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -104,6 +112,7 @@ private:
     QLabel *leaving = nullptr;
     DayPopup *popup = nullptr;
     std::function<void(const QRect &)> todayHandler;
+    QString undoText;
 
     Qt::DayOfWeek firstDayOfWeek = Qt::Monday;
     QDate shownDate;

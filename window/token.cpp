@@ -161,6 +161,8 @@ QString Token::eventsToolTip() const
         QString title = ShownText::plain(event.title(), ShownText::TitleLength);
         if (event.time().isValid())
             title = TimeText::shortTime(locale, event.time()) + QLatin1Char(' ') + title;
+        if (event.isPending())
+            title = tr("%1 (not yet saved)").arg(title);
         QString item = title.toHtmlEscaped();
         // The calendar is named where several are shown, each with its colour.
         if (event.color().isValid()) {
@@ -198,6 +200,15 @@ QString Token::spokenName() const
 
 bool Token::event(QEvent *event)
 {
+    // As at a change of text: QLabel makes a text document, at polish, for a
+    // label that takes the focus, as if its text could be selected.
+    if (event->type() == QEvent::Polish && focusPolicy() != Qt::NoFocus) {
+        const Qt::FocusPolicy policy = focusPolicy();
+        setFocusPolicy(Qt::NoFocus);
+        const bool handled = QLabel::event(event);
+        setFocusPolicy(policy);
+        return handled;
+    }
     if (event->type() == QEvent::ToolTip && date.isValid()) {
         const QString text = eventsToolTip();
         if (toolTip() != text)

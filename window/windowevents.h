@@ -42,6 +42,8 @@ public:
     virtual void refresh() = 0;
     virtual void setTimedEvents(bool included) = 0;
     virtual void applyReminderPreferences() = 0;
+    // A calendar changed by a write from the window: its reminders are asked for anew.
+    virtual void reloadReminders() = 0;
     // Where the connect dialog now fetches a calendar from (empty: nowhere).
     virtual void setPendingTarget(const QString &target) = 0;
     virtual void updateTip() = 0;

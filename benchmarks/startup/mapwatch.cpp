@@ -1,9 +1,16 @@
 // Starts a program and reports how long it took until one of its top-level
-// windows was mapped and viewable, and the program's resident memory at that
-// moment:  mapwatch <program> [arguments]
-// Prints "<milliseconds> <RSS in KiB>" on stdout and leaves the program
-// running, its output going to /dev/null and its pid to our stderr as
-// "pid <n>"; exits 1 when no window appears within 20 s.
+// windows was mapped and viewable and until the program first drew into it,
+// and the program's resident memory then and two seconds after the launch:
+//   mapwatch <program> [arguments]
+// Prints "<ms to map> <RSS then, KiB> <ms to first paint> <RSS at 2 s, KiB>"
+// on stdout and leaves the program running, its output going to /dev/null
+// and its pid to our stderr as "pid <n>"; exits 1 when no window appears
+// and is painted within 20 s.
+//
+// The first paint is the first change to the window's pixels the X server
+// sees (the damage extension, at its "not empty" level, on every window
+// created): the frame the program puts there, whatever toolkit drew it.
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
@@ -86,6 +93,15 @@ int main(int argc, char *argv[])
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 11, "_NET_WM_PID"), nullptr);
     const xcb_atom_t pidAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(atom);
+    const xcb_query_extension_reply_t *damage = xcb_get_extension_data(c, &xcb_damage_id);
+    if (!damage || !damage->present) {
+        std::fprintf(stderr, "mapwatch: the X server has no damage extension\n");
+        return 2;
+    }
+    xcb_discard_reply(
+        c,
+        xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION).sequence);
+    const uint8_t damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
     xcb_flush(c);
 
     const double start = nowMs();
@@ -102,14 +118,24 @@ int main(int argc, char *argv[])
     }
     std::fprintf(stderr, "pid %d\n", int(pid));
 
+    double mappedMs = -1;
+    long mappedKiB = -1;
+    double paintedMs = -1;
     pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-    while (nowMs() - start < 20000) {
+    while (nowMs() - start < 20000 && (mappedMs < 0 || paintedMs < 0)) {
         xcb_generic_event_t *event;
         while ((event = xcb_poll_for_event(c))) {
             const uint8_t type = event->response_type & 0x7f;
             xcb_window_t created = XCB_NONE;
             xcb_window_t mapped = XCB_NONE;
-            if (type == XCB_CREATE_NOTIFY)
+            if (type == damageNotify) {
+                // Drawn into: the first time in one of the program's windows
+                // is its first frame.
+                const auto *notify = reinterpret_cast<xcb_damage_notify_event_t *>(event);
+                if (paintedMs < 0 && ownWindow(c, notify->drawable, pidAtom, pid))
+                    paintedMs = nowMs() - start;
+                xcb_damage_destroy(c, notify->damage);
+            } else if (type == XCB_CREATE_NOTIFY)
                 created = reinterpret_cast<xcb_create_notify_event_t *>(event)->window;
             else if (type == XCB_REPARENT_NOTIFY)
                 created = reinterpret_cast<xcb_reparent_notify_event_t *>(event)->window;
@@ -122,6 +148,9 @@ int main(int argc, char *argv[])
                 const uint32_t mask =
                     XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
                 xcb_change_window_attributes(c, created, XCB_CW_EVENT_MASK, &mask);
+                // Input-only windows refuse it with an error, which is passed over.
+                xcb_damage_create(c, xcb_generate_id(c), created,
+                                  XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
             }
             if (mapped != XCB_NONE) {
                 // A frame being mapped makes its client viewable; check both.
@@ -134,11 +163,9 @@ int main(int argc, char *argv[])
                         found = ownWindow(c, children[i], pidAtom, pid) && viewable(c, children[i]);
                     free(tree);
                 }
-                if (found) {
-                    const double elapsed = nowMs() - start;
-                    std::printf("%.1f %ld\n", elapsed, residentKiB(pid));
-                    xcb_disconnect(c);
-                    return 0;
+                if (found && mappedMs < 0) {
+                    mappedMs = nowMs() - start;
+                    mappedKiB = residentKiB(pid);
                 }
             }
         }
@@ -150,7 +177,19 @@ int main(int argc, char *argv[])
         }
         poll(&fd, 1, 5);
     }
-    std::fprintf(stderr, "mapwatch: no window within 20 s\n");
-    kill(pid, SIGTERM);
-    return 1;
+    if (mappedMs < 0 || paintedMs < 0) {
+        std::fprintf(stderr, "mapwatch: no window %s within 20 s\n",
+                     mappedMs < 0 ? "shown" : "painted");
+        kill(pid, SIGTERM);
+        return 1;
+    }
+    xcb_disconnect(c);
+    // What the program holds once its start is over: two seconds on.
+    const double wait = 2000 - (nowMs() - start);
+    if (wait > 0) {
+        const timespec pause{time_t(wait / 1000), long(wait * 1e6) % 1000000000L};
+        nanosleep(&pause, nullptr);
+    }
+    std::printf("%.1f %ld %.1f %ld\n", mappedMs, mappedKiB, paintedMs, residentKiB(pid));
+    return 0;
 }

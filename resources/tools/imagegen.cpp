@@ -1,5 +1,7 @@
 // Draws Datewick's pictures. The output is committed; run this only when a
 // picture changes:  cmake --build build --target datewick-images
+// The build runs it too, with --pixels, to turn the committed pictures into
+// the ready pixels the program embeds (see gadget/imageloader.cpp).
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -220,10 +222,42 @@ int mergeIcons(const QStringList &arguments)
     return out.open(QIODevice::WriteOnly) && out.write(icon) == icon.size() ? 0 : 1;
 }
 
+// Writes each PNG as ready pixels: "DWPX", a byte-order mark, the width and
+// the height (native 32-bit numbers), then the rows as premultiplied ARGB32,
+// the form a pixmap keeps on the raster backends, so that loading is a copy.
+int writePixels(const QString &folder, const QStringList &pictures)
+{
+    for (const QString &path : pictures) {
+        const QImage image =
+            QImage(path, "png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+            return 1;
+        }
+        QByteArray data("DWPX");
+        const quint32 header[3] = {0x01020304, quint32(image.width()), quint32(image.height())};
+        data.append(reinterpret_cast<const char *>(header), sizeof header);
+        for (int y = 0; y < image.height(); ++y)
+            data.append(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4);
+        QFile out(
+            QDir(folder).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pixels")));
+        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
+            return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Without a display: reading PNG files needs no application.
+    if (argc > 3 && qstrcmp(argv[1], "--pixels") == 0) {
+        QStringList pictures;
+        for (int i = 3; i < argc; ++i)
+            pictures << QString::fromLocal8Bit(argv[i]);
+        return writePixels(QString::fromLocal8Bit(argv[2]), pictures);
+    }
     QGuiApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() > 3 && arguments.at(1) == QLatin1String("--merge-ico"))
@@ -231,8 +265,10 @@ int main(int argc, char *argv[])
     if (arguments.size() < 2) {
         std::fprintf(stderr,
                      "usage: %s <resources folder> [<icon work folder>]\n"
-                     "       %s --merge-ico <out.ico> <in.ico>...\n",
-                     qPrintable(arguments.value(0)), qPrintable(arguments.value(0)));
+                     "       %s --merge-ico <out.ico> <in.ico>...\n"
+                     "       %s --pixels <out folder> <in.png>...\n",
+                     qPrintable(arguments.value(0)), qPrintable(arguments.value(0)),
+                     qPrintable(arguments.value(0)));
         return 2;
     }
     const QDir out(arguments.at(1));

@@ -19,7 +19,8 @@ namespace {
 // The file itself: written, closed after writing, its mode changed, removed or moved away.
 constexpr uint32_t fileEvents =
     IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
-// Its folder: an entry made, renamed into place, removed or renamed away.
+// Its folder, while the file is missing: an entry made, renamed into place,
+// removed or renamed away.
 constexpr uint32_t folderEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM |
                                   IN_ONLYDIR;
 #endif
@@ -77,8 +78,13 @@ void FileWatch::watch(const QString &path, QObject *owner, Changed changed)
         watched.folder = info.absolutePath();
         watched.name = info.fileName();
         found = files.insert(absolute, watched);
-        watchFolder(found->folder);
         watchFile(*found);
+        updateFolderWatch(watched.folder);
+        // Made while the folder's watch was being set up.
+        if (found->fileWatch < 0 && QFileInfo::exists(absolute)) {
+            watchFile(*found);
+            updateFolderWatch(watched.folder);
+        }
     }
     found->watchers << Watcher{owner, std::move(changed)};
     connect(owner, &QObject::destroyed, this, &FileWatch::forget, Qt::UniqueConnection);
@@ -101,7 +107,7 @@ void FileWatch::unwatch(const QString &path, QObject *owner)
     if (fallback)
         fallback->removePath(absolute);
     files.erase(found);
-    releaseFolderIfUnused(folder);
+    updateFolderWatch(folder);
 }
 
 int FileWatch::systemWatches() const
@@ -166,12 +172,25 @@ void FileWatch::watchFolder(const QString &folder)
         fallback->addPath(folder);
 }
 
-void FileWatch::releaseFolderIfUnused(const QString &folder)
+bool FileWatch::needsFolder(const Watched &watched) const
+{
+    // Qt's watcher tells a file's replacement only through its folder.
+    if (fallback)
+        return true;
+    return watched.fileWatch < 0 ||
+           QFileInfo(watched.folder + QLatin1Char('/') + watched.name).isSymLink();
+}
+
+void FileWatch::updateFolderWatch(const QString &folder)
 {
     for (const Watched &watched : std::as_const(files)) {
-        if (watched.folder == folder)
+        if (watched.folder == folder && needsFolder(watched)) {
+            watchFolder(folder);
             return;
+        }
     }
+    if (!folders.contains(folder))
+        return;
     const int descriptor = folders.take(folder);
 #ifdef Q_OS_LINUX
     if (inotify >= 0 && descriptor >= 0) {
@@ -231,11 +250,18 @@ void FileWatch::readEvents()
         auto found = files.find(path);
         if (found == files.end())
             continue;
-        // Replaced, made anew or gone: the watch follows what is at the path now.
+        // Replaced, made anew or gone: the watch follows what is at the path
+        // now, and the folder is watched while nothing is there.
         if (QFileInfo::exists(path))
             watchFile(*found);
         else if (found->fileWatch >= 0)
             dropFileWatch(std::exchange(found->fileWatch, -1), path);
+        updateFolderWatch(found->folder);
+        // Made while the folder's watch was being set up.
+        if (found->fileWatch < 0 && QFileInfo::exists(path)) {
+            watchFile(*found);
+            updateFolderWatch(found->folder);
+        }
         tell(path);
     }
 #endif

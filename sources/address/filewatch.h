@@ -15,9 +15,11 @@ class QSocketNotifier;
 // One watch on the calendar files of every source, however many there are:
 // a single inotify instance on Linux (a file watcher each would soon use up
 // the user's inotify instances and file descriptors), one QFileSystemWatcher
-// elsewhere. A file is watched itself, for writes, and in its folder for its
-// replacement by a rename or its removal; changes to the folder's other
-// entries are not passed on.
+// elsewhere. A file is watched itself, for writes, its replacement by a
+// rename and its removal; its folder only while the file is missing (or the
+// path is a link, which may be pointed elsewhere), for the file to appear. On
+// Linux the folder's other entries therefore never wake the process while the
+// file is there; elsewhere they are not passed on.
 class FileWatch : public QObject
 {
     Q_OBJECT
@@ -58,7 +60,10 @@ private:
     void watchFile(Watched &watched);
     void dropFileWatch(int descriptor, const QString &path);
     void watchFolder(const QString &folder);
-    void releaseFolderIfUnused(const QString &folder);
+    // Watches the folder while one of its watched files needs it, and lets
+    // the watch go once none does.
+    void updateFolderWatch(const QString &folder);
+    bool needsFolder(const Watched &watched) const;
     void readEvents();
     void tell(const QString &path);
     void forget(QObject *owner);

@@ -8,6 +8,8 @@
 
 #include "engine/engineclient.h"
 #include "keyring/accountcredentials.h"
+#include "model/calendarfilewriter.h"
+#include "model/eventeditor.h"
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
 #include "sources/address/filewatch.h"
@@ -390,8 +392,9 @@ void SubscriptionSource::read(Origin origin, const QByteArray &body, const QByte
     reading.number = engine->load(0, {body}, QString(), address.calendarName());
     reading.origin = origin;
     reading.own = CalendarProperties::read(body);
-    // Kept only until it is read, to be stored as the copy if it was fetched.
-    if (origin == Origin::Fetch)
+    // Kept only until it is read, to be stored as the copy if it was fetched,
+    // or kept as what a write to the file starts from.
+    if (origin == Origin::Fetch || origin == Origin::File)
         reading.body = body;
     reading.etag = bodyEtag;
     reading.lastModified = bodyLastModified;
@@ -452,6 +455,10 @@ void SubscriptionSource::bodyRead(quint64 number, bool ok, const QString &error,
     }
     loaded = true;
     refreshHint = hint;
+    if (reading.origin == Origin::File) {
+        fileText = reading.body;
+        fileWhole = CalendarFileWriter::incompleteness(fileText).isEmpty();
+    }
     if (reading.origin == Origin::Fetch) {
         etag = reading.etag;
         lastModified = reading.lastModified;
@@ -521,4 +528,64 @@ void SubscriptionSource::fail(const QString &why)
     setError(why);
     if (manager && address.isValid())
         refreshTimer->start(int(shortestRefreshSeconds * 1000));
+}
+
+QString SubscriptionSource::writeProblem(const QString &calendarAddress) const
+{
+    Q_UNUSED(calendarAddress);
+    if (!address.isFile())
+        return addressReadOnly();
+    if (fileText.isEmpty())
+        return tr("The calendar file has not been read yet.");
+    return CalendarFileWriter::writeProblem(address.filePath());
+}
+
+std::optional<EventDraft> SubscriptionSource::draftOf(const QString &calendarAddress,
+                                                      const QString &uid,
+                                                      const QDateTime &occurrence) const
+{
+    Q_UNUSED(calendarAddress);
+    if (!address.isFile() || fileText.isEmpty())
+        return std::nullopt;
+    return EventEditor::draftOf(fileText, uid, occurrence);
+}
+
+bool SubscriptionSource::isOrganisedByOthers(const QString &calendarAddress,
+                                             const QString &uid) const
+{
+    Q_UNUSED(calendarAddress);
+    // A file knows no address of its user: any organiser is someone else.
+    return EventEditor::isOrganisedByOthers(fileText, uid, QStringList());
+}
+
+void SubscriptionSource::write(const QString &calendarAddress, const EventChange &change,
+                               quint64 number)
+{
+    EventWrite result;
+    result.number = number;
+    result.uid = change.uid;
+    if (const QString why = writeProblem(calendarAddress); !why.isEmpty()) {
+        result.status = EventWrite::Status::Failed;
+        result.problem = why;
+        answer();
+        emit written(result);
+        return;
+    }
+    const CalendarFileWriter::Result done =
+        CalendarFileWriter::write(address.filePath(), fileText, fileWhole, change);
+    result.uid = done.uid;
+    if (done.status != CalendarFileWriter::Status::Done) {
+        result.status = EventWrite::Status::Failed;
+        result.problem = done.problem;
+        // What is on disk now, in place of what was shown at once.
+        readFile();
+        emit written(result);
+        return;
+    }
+    fileText = done.text;
+    const QFileInfo info(address.filePath());
+    fileStamp = info.lastModified();
+    fileSize = info.size();
+    read(Origin::File, done.text, QByteArray(), QByteArray(), QDateTime::currentDateTime());
+    emit written(result);
 }

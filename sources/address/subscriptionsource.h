@@ -47,6 +47,14 @@ public:
     // Where the last good copy of a fetched calendar is kept.
     QString cachePath() const { return cache.bodyPath(); }
 
+    // A calendar file the user may change is written through the safe
+    // writer, from the text read last; a calendar address only reads.
+    QString writeProblem(const QString &calendarAddress) const override;
+    std::optional<EventDraft> draftOf(const QString &calendarAddress, const QString &uid,
+                                      const QDateTime &occurrence) const override;
+    bool isOrganisedByOthers(const QString &calendarAddress, const QString &uid) const override;
+    void write(const QString &calendarAddress, const EventChange &change, quint64 number) override;
+
 public slots:
     void start() override;
     void requestEvents(const QDate &first, const QDate &last) override;
@@ -129,4 +137,7 @@ private:
     QDate upcomingLast;
     // What the body read last says of itself.
     Calendar own;
+    // A file: the text read last, and whether all of it could be read.
+    QByteArray fileText;
+    bool fileWhole = false;
 };

@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPointer>
 #include <QTimeZone>
+#include <QUuid>
 
 #include <algorithm>
 
 #include "engine/engineclient.h"
 #include "model/eventeditor.h"
+#include "model/eventoverlay.h"
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
 #include "sources/caldav/davmultistatus.h"
@@ -75,13 +78,18 @@ CalDavSource::CalDavSource(const QUrl &addressGiven, const QString &user, const 
     : EventSource(parent), client(new DavClient(addressGiven, user, password, this)),
       eventWriter(new CalDavWriter(client, this)), engine(new EngineClient(this)),
       cache(addressGiven, user), address(addressGiven.adjusted(QUrl::RemoveUserInfo)),
-      username(user), timedEvents(timed), refreshTimer(this), saveTimer(this)
+      username(user), timedEvents(timed), refreshTimer(this), saveTimer(this),
+      outbox(addressGiven, user)
 {
+    QString unread;
+    waiting = outbox.load(&unread);
+    if (!unread.isEmpty())
+        qWarning("Datewick: the changes not yet saved cannot be read: %s", qPrintable(unread));
     connect(&refreshTimer, &QTimer::timeout, this, &CalDavSource::refresh);
     saveTimer.setSingleShot(true);
     saveTimer.setInterval(0);
     connect(&saveTimer, &QTimer::timeout, this, &CalDavSource::save);
-    connect(engine, &EngineClient::pageReady, this, &EventSource::eventsAvailable);
+    connect(engine, &EngineClient::pageReady, this, &CalDavSource::showEvents);
     connect(engine, &EngineClient::upcomingReady, this, &EventSource::upcomingAvailable);
     connect(engine, &EngineClient::notesChanged, this, &CalDavSource::updateNotes);
     connect(engine, &EngineClient::alarmsReady, this,
@@ -212,6 +220,279 @@ void CalDavSource::noteWritten(const QString &calendarAddress, const QString &ui
         else
             calendar.resources.insert(uid, resource);
     }
+}
+
+QString CalDavSource::writeProblem(const QString &calendarAddress) const
+{
+    for (const Calendar &calendar : calendars) {
+        if (calendar.url.toString() != calendarAddress)
+            continue;
+        return calendar.writable
+                   ? QString()
+                   : tr("The server does not let you change the events of this calendar.");
+    }
+    return tr("The server has not listed this calendar yet.");
+}
+
+std::optional<EventDraft> CalDavSource::draftOf(const QString &calendarAddress, const QString &uid,
+                                                const QDateTime &occurrence) const
+{
+    const CalDavWriter::Resource held = resource(calendarAddress, uid);
+    if (held.body.isEmpty())
+        return std::nullopt;
+    return EventEditor::draftOf(held.body, uid, occurrence);
+}
+
+bool CalDavSource::isOrganisedByOthers(const QString &calendarAddress, const QString &uid) const
+{
+    const CalDavWriter::Resource held = resource(calendarAddress, uid);
+    QStringList own;
+    if (username.contains(QLatin1Char('@')))
+        own << QStringLiteral("mailto:") + username;
+    return !held.body.isEmpty() && EventEditor::isOrganisedByOthers(held.body, uid, own);
+}
+
+void CalDavSource::write(const QString &calendarAddress, const EventChange &change, quint64 number)
+{
+    Write sent{calendarAddress, change, {}, QString(), {}};
+    QString why = writeProblem(calendarAddress);
+    const CalDavWriter::Resource held = resource(calendarAddress, change.uid);
+    sent.resource = held;
+    if (why.isEmpty() && change.kind != EventChange::Kind::Create && held.url.isEmpty())
+        why = tr("Datewick has not fetched this event from the server yet: try again once the "
+                 "calendar has been updated.");
+    if (!why.isEmpty()) {
+        CalDavWriter::Result refused;
+        refused.outcome = CalDavWriter::Outcome::Failed;
+        refused.uid = change.uid;
+        refused.problem = why;
+        refused.status = -1;
+        writeAnswered(number, sent, refused);
+        return;
+    }
+    const QPointer<CalDavSource> alive(this);
+    eventWriter->write(QUrl(calendarAddress), held, change,
+                       [this, alive, number, sent](const CalDavWriter::Result &result) {
+                           if (alive)
+                               writeAnswered(number, sent, result);
+                       });
+}
+
+void CalDavSource::resolve(quint64 number, bool keepMine)
+{
+    const auto found = conflicts.find(number);
+    if (found == conflicts.end()) {
+        EventSource::resolve(number, keepMine);
+        return;
+    }
+    const Write pending = found.value();
+    conflicts.erase(found);
+    if (!keepMine) {
+        // The server's version stands, as fetched with the conflict.
+        noteWritten(pending.calendar, pending.change.uid, pending.conflict.server);
+        EventWrite result;
+        result.number = number;
+        result.uid = pending.change.uid;
+        emit written(result);
+        refresh();
+        return;
+    }
+    const QPointer<CalDavSource> alive(this);
+    eventWriter->keepMine(pending.conflict, pending.change,
+                          [this, alive, number, pending](const CalDavWriter::Result &result) {
+                              if (alive)
+                                  writeAnswered(number, pending, result);
+                          });
+}
+
+void CalDavSource::writeAnswered(quint64 number, const Write &write,
+                                 const CalDavWriter::Result &result)
+{
+    EventWrite told;
+    told.number = number;
+    told.uid = result.uid.isEmpty() ? write.change.uid : result.uid;
+    const auto entry =
+        std::find_if(waiting.begin(), waiting.end(), [&write](const CalDavOutbox::Entry &kept) {
+            return !write.outboxId.isEmpty() && kept.id == write.outboxId;
+        });
+    sending.remove(write.outboxId);
+    // A new event sent again after an answer that never came: its UID is
+    // Datewick's own, so a resource holding it is the one sent before.
+    const bool sentBefore = entry != waiting.end() &&
+                            result.outcome == CalDavWriter::Outcome::Conflict &&
+                            write.change.kind == EventChange::Kind::Create;
+    if (result.outcome == CalDavWriter::Outcome::Done || sentBefore) {
+        if (entry != waiting.end()) {
+            numbers.remove(entry->id);
+            waiting.erase(entry);
+            saveOutbox();
+        }
+        noteWritten(write.calendar, told.uid, sentBefore ? result.server : result.resource);
+        emit written(told);
+        // The calendar's ctag has changed: its events are asked for again.
+        refresh();
+        return;
+    }
+    if (entry != waiting.end()) {
+        // From the outbox: an answer that did not come leaves it waiting;
+        // anything else the server said is kept with it for the user.
+        if (result.status == 0)
+            return;
+        entry->refused = true;
+        entry->problem = result.outcome == CalDavWriter::Outcome::Conflict
+                             ? tr("Someone else changed the event meanwhile.")
+                             : result.problem;
+        saveOutbox();
+        told.status = EventWrite::Status::Failed;
+        told.problem = entry->problem;
+        emit written(told);
+        return;
+    }
+    if (result.outcome == CalDavWriter::Outcome::Failed && result.status >= 0) {
+        // Kept on disk: sent when the server answers again, or, refused,
+        // left for the user to send again or give up.
+        CalDavOutbox::Entry kept;
+        kept.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        kept.calendar = write.calendar;
+        kept.change = write.change;
+        kept.change.uid = told.uid;
+        kept.resource = write.resource;
+        kept.refused = result.status != 0;
+        kept.problem = result.problem;
+        waiting.append(kept);
+        numbers.insert(kept.id, number);
+        saveOutbox();
+        redeliver();
+        if (kept.refused) {
+            told.status = EventWrite::Status::Failed;
+            told.problem = tr("%1 The change is kept: send it again or give it up from the "
+                              "menu.")
+                               .arg(result.problem);
+        } else {
+            told.status = EventWrite::Status::Waiting;
+            told.problem = result.problem;
+        }
+        emit written(told);
+        return;
+    }
+    switch (result.outcome) {
+    case CalDavWriter::Outcome::Done:
+        return;
+    case CalDavWriter::Outcome::Conflict: {
+        Write waiting = write;
+        waiting.conflict = result;
+        conflicts.insert(number, waiting);
+        told.status = EventWrite::Status::Conflict;
+        told.serverRemoved = result.server.body.isEmpty();
+        if (!told.serverRemoved) {
+            const std::optional<EventDraft> theirs =
+                EventEditor::draftOf(result.server.body, write.change.uid, write.change.occurrence);
+            if (theirs)
+                told.server = *theirs;
+            else
+                told.serverRemoved = true;
+        }
+        emit written(told);
+        return;
+    }
+    case CalDavWriter::Outcome::Failed:
+        break;
+    }
+    told.status = EventWrite::Status::Failed;
+    told.problem = result.problem;
+    redeliver();
+    emit written(told);
+}
+
+void CalDavSource::flush()
+{
+    // One at a time, in the order they were made: a change may need what
+    // the one before it made.
+    if (!sending.isEmpty() || phase != Phase::Ready)
+        return;
+    for (const CalDavOutbox::Entry &entry : std::as_const(waiting)) {
+        const bool listed =
+            std::any_of(calendars.cbegin(), calendars.cend(), [&entry](const Calendar &calendar) {
+                return calendar.url.toString() == entry.calendar;
+            });
+        if (entry.refused || !listed)
+            continue;
+        // A change goes against the resource as fetched now, where it is known.
+        CalDavWriter::Resource target = resource(entry.calendar, entry.change.uid);
+        if (target.url.isEmpty())
+            target = entry.resource;
+        Write sent{entry.calendar, entry.change, {}, entry.id, target};
+        sending.insert(entry.id);
+        const quint64 number = numbers.value(entry.id);
+        const QPointer<CalDavSource> alive(this);
+        eventWriter->write(QUrl(entry.calendar), target, entry.change,
+                           [this, alive, number, sent](const CalDavWriter::Result &result) {
+                               if (!alive)
+                                   return;
+                               writeAnswered(number, sent, result);
+                               // The next one, unless the server is gone again.
+                               if (result.status != 0)
+                                   flush();
+                           });
+        return;
+    }
+}
+
+void CalDavSource::saveOutbox()
+{
+    QString problem;
+    if (!outbox.save(waiting, &problem))
+        qWarning("Datewick: the changes not yet saved cannot be kept: %s", qPrintable(problem));
+    emit statusChanged();
+}
+
+void CalDavSource::showEvents(EventList events)
+{
+    for (const CalDavOutbox::Entry &entry : std::as_const(waiting)) {
+        if (!hidden.contains(entry.calendar))
+            EventOverlay::apply(events, entry.calendar, entry.change);
+    }
+    emit eventsAvailable(events);
+}
+
+QStringList CalDavSource::unsaved() const
+{
+    QStringList lines;
+    for (const CalDavOutbox::Entry &entry : waiting) {
+        const QString title = entry.change.draft.title.isEmpty() ? entry.change.before.title
+                                                                 : entry.change.draft.title;
+        lines << (entry.refused ? tr("“%1” was refused: %2").arg(title, entry.problem)
+                                : tr("“%1” is not yet saved").arg(title));
+    }
+    return lines;
+}
+
+void CalDavSource::retryUnsaved()
+{
+    for (CalDavOutbox::Entry &entry : waiting) {
+        entry.refused = false;
+        entry.problem.clear();
+    }
+    saveOutbox();
+    flush();
+}
+
+void CalDavSource::discardUnsaved()
+{
+    QList<CalDavOutbox::Entry> kept;
+    for (const CalDavOutbox::Entry &entry : std::as_const(waiting)) {
+        if (sending.contains(entry.id))
+            kept.append(entry);
+    }
+    waiting = kept;
+    saveOutbox();
+    redeliver();
+}
+
+void CalDavSource::redeliver()
+{
+    delivered.clear();
+    deliver();
 }
 
 QStringList CalDavSource::calendarNames() const
@@ -557,6 +838,8 @@ void CalDavSource::calendarsListed(const DavClient::Answer &answer)
     scheduleSave();
     if (first)
         emit discoveryFinished(true);
+    // The server answers again: what waited goes now.
+    flush();
     if (wantedFirst.isValid()) {
         fetchWanted();
     } else {
@@ -757,7 +1040,7 @@ void CalDavSource::deliver()
     // Every calendar hidden: nothing marks.
     if (parts.isEmpty() && !hidden.isEmpty() && !calendars.isEmpty() && signature != delivered) {
         delivered = signature;
-        emit eventsAvailable({});
+        showEvents({});
         return;
     }
     if (parts.isEmpty() || signature == delivered)
@@ -770,7 +1053,7 @@ void CalDavSource::deliver()
     forgetUnused();
     EventList events;
     if (engine->page(sets, wantedFirst, wantedLast, timedEvents, false, &events))
-        emit eventsAvailable(events);
+        showEvents(events);
 }
 
 quint64 CalDavSource::handOver(const Calendar &calendar, Answer &answer)

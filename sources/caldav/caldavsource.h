@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "sources/caldav/caldavcache.h"
+#include "sources/caldav/caldavoutbox.h"
 #include "sources/caldav/caldavwriter.h"
 #include "sources/caldav/davclient.h"
 #include "sources/eventsource.h"
@@ -64,6 +65,23 @@ public:
     // The server's answer to a write: the resource as it is now (an empty body once removed).
     void noteWritten(const QString &calendarAddress, const QString &uid,
                      const CalDavWriter::Resource &resource);
+    // Writing through the account's client: to calendars that allow it, and
+    // changes only to events fetched in this run (their ETag is known).
+    QString writeProblem(const QString &calendarAddress) const override;
+    std::optional<EventDraft> draftOf(const QString &calendarAddress, const QString &uid,
+                                      const QDateTime &occurrence) const override;
+    // The account's user name, as a mailto: address, is the user's own.
+    bool isOrganisedByOthers(const QString &calendarAddress, const QString &uid) const override;
+    void write(const QString &calendarAddress, const EventChange &change, quint64 number) override;
+    void resolve(quint64 number, bool keepMine) override;
+    // Changes that could not reach the server wait in the outbox on disk and
+    // are sent once it answers again (the next refresh, the next start);
+    // those it refused stay there with its words until sent again or given up.
+    QStringList unsaved() const override;
+    void retryUnsaved() override;
+    void discardUnsaved() override;
+    // Where the outbox is kept.
+    QString outboxPath() const { return outbox.fileName(); }
     // The server confirmed the calendars in this run (not only the cache).
     bool isReady() const { return phase == Phase::Ready; }
     // Requests sent to the server so far.
@@ -160,6 +178,26 @@ private:
     void forgetUnused();
     void restartRefreshTimer();
 
+    // A change sent, a conflict waiting for the user.
+    struct Write
+    {
+        QString calendar;
+        EventChange change;
+        CalDavWriter::Result conflict;
+        // Sent from the outbox: the entry's id.
+        QString outboxId;
+        // What the change was made against, kept with it in the outbox.
+        CalDavWriter::Resource resource;
+    };
+    void writeAnswered(quint64 number, const Write &write, const CalDavWriter::Result &result);
+    // Sends what waits in the outbox (not what was refused).
+    void flush();
+    void saveOutbox();
+    // The events of a page with the changes of the outbox shown on them.
+    void showEvents(EventList events);
+    // Shows again what the calendars say, dropping what was shown ahead of them.
+    void redeliver();
+
     void loadCache();
     void scheduleSave();
     void save();
@@ -205,4 +243,12 @@ private:
     QString passwordProblem;
     // Calendars of events the server listed, shown or not.
     int listedCalendars = 0;
+    // Conflicts waiting for the user's choice, by the window's number.
+    QHash<quint64, Write> conflicts;
+    CalDavOutbox outbox;
+    QList<CalDavOutbox::Entry> waiting;
+    // The entries on their way to the server now, and the window's number
+    // of those asked for in this run.
+    QSet<QString> sending;
+    QHash<QString, quint64> numbers;
 };

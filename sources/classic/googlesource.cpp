@@ -30,6 +30,12 @@ GoogleSource::~GoogleSource()
     delete calendarService;
 }
 
+QString GoogleSource::writeProblem(const QString &calendarAddress) const
+{
+    Q_UNUSED(calendarAddress);
+    return classicReadOnly();
+}
+
 QString GoogleSource::kind() const
 {
     return QStringLiteral("google");

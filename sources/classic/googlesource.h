@@ -26,6 +26,7 @@ public:
 
     QString kind() const override;
     QString description() const override;
+    QString writeProblem(const QString &calendarAddress) const override;
     // Logs in and opens the session, waiting for both answers.
     bool connectNow() override;
 

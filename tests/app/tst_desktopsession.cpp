@@ -563,10 +563,11 @@ void TestDesktopSession::preferencesFromTheContextMenu()
             return !menu.isEmpty();
         }(),
         patience);
-    // Coming up, Connect…, Calendars…, Preferences… (Refresh events is off
+    // New event…, Coming up, Connect…, Calendars…, Preferences… (Refresh events is off
     // while nothing is connected)
     xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-             QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+             QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+             QStringLiteral("Return")});
     const QString dialog = waitForWindow(titled(QStringLiteral("Datewick Preferences")));
     QVERIFY2(!dialog.isEmpty(), "the preferences did not appear");
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(dialog), patience);

@@ -297,7 +297,9 @@ void TestWindowManagers::aClickShowingTheDesktopAndAltF4()
         qInfo("%s has no show desktop", qPrintable(manager));
     }
 
-    click(day);
+    // Another day: a second click on the first one this soon would be a
+    // double-click, which opens the event form.
+    click(day + QPoint(40, 0));
     QTRY_COMPARE_WITH_TIMEOUT(xdotool({QStringLiteral("getwindowfocus")}).trimmed(), window,
                               patience);
     xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});

@@ -211,7 +211,8 @@ void TestCalendarList::writesOnlyOnChange()
     QCOMPARE(Settings::instance().value(QStringLiteral("Sources/1/Hidden")).toStringList(),
              QStringList{"https://x.example/cal/"});
     // The entry that could not be read is kept for its writer to mend.
-    QCOMPARE(Settings::instance().value(QStringLiteral("Sources/2/Kind")).toString(), QStringLiteral("fax"));
+    QCOMPARE(Settings::instance().value(QStringLiteral("Sources/2/Kind")).toString(),
+             QStringLiteral("fax"));
     QCOMPARE(CalendarList().notes().size(), 1);
 }
 

@@ -1,20 +1,32 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
+
+#include <csignal>
 
 #include <algorithm>
 
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
 #include "calendars/calendarset.h"
+#include "dialogs/eventform.h"
 #include "settings/settings.h"
+#include "sources/caldav/caldavoutbox.h"
 #include "support/radicaleserver.h"
 #include "tests/support/contrast.h"
 #include "tests/support/settingsfile.h"
 #include "tests/support/testprocess.h"
 #include "window/daystable.h"
+#include "window/eventwriting.h"
 #include "window/token.h"
 
 namespace {
@@ -90,6 +102,13 @@ private slots:
     void oneCalendarLooksAsBefore();
     void calendarsOfAnAccountShowAndHideOnTheirOwn();
     void calendarsOfAnAccountAreMarkedApart();
+    void onlyWritableCalendarsAreOffered();
+    void fileWritesShowAtOnceAndKeepTheRest();
+    void accountWritesReachTheServer();
+    void outboxOutlivesAKill();
+    void refusedChangesWaitForTheUser();
+    void conflictShowsBothVersions_data();
+    void conflictShowsBothVersions();
 
 private:
     // The set's answer for the page once `done` holds for it.
@@ -524,5 +543,541 @@ void TestCalendarSet::calendarsOfAnAccountAreMarkedApart()
     QVERIFY(cell->hasMoreMarks());
 }
 
-QTEST_MAIN(TestCalendarSet)
+namespace {
+
+// The change the form makes of a new event.
+EventChange created(const QString &title, const QDateTime &start, int minutes = 60)
+{
+    EventChange change;
+    change.kind = EventChange::Kind::Create;
+    change.draft.title = title;
+    change.draft.start = start;
+    change.draft.end = start.addSecs(minutes * 60);
+    return change;
+}
+
+const Event *find(const EventList &events, const QString &title)
+{
+    for (const Event &event : events) {
+        if (event.title() == title)
+            return &event;
+    }
+    return nullptr;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Calendar addresses and the classic account only read: each is offered with
+// its reason, and a write to it is refused with that reason and shows nothing.
+void TestCalendarSet::onlyWritableCalendarsAreOffered()
+{
+    const QString mine = folder.filePath(QStringLiteral("mine.ics"));
+    QVERIFY(writeFile(mine, calendar("", {allDay("20260310", "Mine")})));
+    useSettingsFile(QStringLiteral("[Sources]\nsize=3\n"
+                                   "1\\Kind=ical\n1\\Address=%1\n"
+                                   "2\\Kind=ical\n2\\Address=https://127.0.0.1:9/feed.ics\n"
+                                   "3\\Kind=google\n3\\Username=ann@example.org\n")
+                        .arg(mine)
+                        .toUtf8());
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    waitForPage(set, [](const EventList &events) { return events.size() == 1; });
+    const QList<CalendarSet::Writable> offered = set.writableCalendars();
+    QCOMPARE(offered.size(), 3);
+    QCOMPARE(offered.at(0).readOnlyReason, QString());
+    QCOMPARE(offered.at(1).readOnlyReason, EventSource::addressReadOnly());
+    QCOMPARE(offered.at(2).readOnlyReason, EventSource::classicReadOnly());
+
+    for (int refused = 1; refused < 3; ++refused) {
+        QSignalSpy written(&set, &EventSource::written);
+        QSignalSpy shown(&set, &EventSource::eventsAvailable);
+        const quint64 number = set.nextWriteNumber();
+        set.write(offered.at(refused).key,
+                  created(QStringLiteral("Nope"), QDateTime(QDate(2026, 3, 12), QTime(9, 0))),
+                  number);
+        QCOMPARE(written.size(), 1);
+        const auto result = written.at(0).at(0).value<EventWrite>();
+        QCOMPARE(result.number, number);
+        QCOMPARE(result.status, EventWrite::Status::Failed);
+        QCOMPARE(result.problem, offered.at(refused).readOnlyReason);
+        for (const QList<QVariant> &answer : shown)
+            QVERIFY(!find(answer.at(0).value<EventList>(), QStringLiteral("Nope")));
+    }
+}
+
+// A new event is on the page the moment it is asked for, marked as not yet
+// saved, and then in the file with every other byte kept; it opens again
+// from what it carries, and a removal takes it off the page at once.
+void TestCalendarSet::fileWritesShowAtOnceAndKeepTheRest()
+{
+    const QString path = folder.filePath(QStringLiteral("home.ics"));
+    const QByteArray before = calendar(
+        "X-WR-CALNAME:Home\r\nX-ODD;P=1:kept as is\r\n",
+        {allDay("20260310", "Sprint") + "X-MINE:odd\r\n", timed("20260311T080000", "Gym")});
+    QVERIFY(writeFile(path, before));
+    useSettingsFile(QStringLiteral("[Source]\nTimedEvents=true\n[Sources]\nsize=1\n1\\Kind=ical\n"
+                                   "1\\Address=%1\n")
+                        .arg(path)
+                        .toUtf8());
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    waitForPage(set, [](const EventList &events) { return events.size() == 2; });
+    const QString key = list.entries().at(0).key;
+
+    EventList shownNow;
+    const QMetaObject::Connection watch = connect(&set, &EventSource::eventsAvailable, this,
+                                                  [&](const EventList &e) { shownNow = e; });
+    QSignalSpy written(&set, &EventSource::written);
+    set.write(key, created(QStringLiteral("Dentist"), QDateTime(QDate(2026, 3, 12), QTime(15, 0))),
+              set.nextWriteNumber());
+    // In the same turn of the event loop: no wait.
+    const Event *ahead = find(shownNow, QStringLiteral("Dentist"));
+    QVERIFY(ahead);
+    QCOMPARE(ahead->date(), QDate(2026, 3, 12));
+    QCOMPARE(ahead->time(), QTime(15, 0));
+    QVERIFY(ahead->isPending());
+    QCOMPARE(ahead->calendarKey(), key);
+    disconnect(watch);
+    QVERIFY(written.wait(5000) || !written.isEmpty());
+    QCOMPARE(written.at(0).at(0).value<EventWrite>().status, EventWrite::Status::Done);
+
+    const QByteArray after = contents(path);
+    QVERIFY(after.contains("SUMMARY:Dentist"));
+    // The file as it was, the new event put in before its end.
+    QVERIFY(after.startsWith(before.left(before.lastIndexOf("END:VCALENDAR"))));
+
+    const EventList read = waitForPage(set, [](const EventList &events) {
+        const Event *dentist = find(events, QStringLiteral("Dentist"));
+        return dentist && !dentist->isPending();
+    });
+    const Event *dentist = find(read, QStringLiteral("Dentist"));
+    QVERIFY(dentist && !dentist->uid().isEmpty());
+    const std::optional<EventDraft> draft =
+        set.draftOf(dentist->calendarKey(), dentist->uid(), dentist->occurrence());
+    QVERIFY(draft);
+    QCOMPARE(draft->title, QStringLiteral("Dentist"));
+    QCOMPARE(draft->start, QDateTime(QDate(2026, 3, 12), QTime(15, 0)));
+    QCOMPARE(draft->calendarKey, key);
+
+    EventChange removal;
+    removal.kind = EventChange::Kind::Remove;
+    removal.uid = dentist->uid();
+    removal.before = *draft;
+    shownNow.clear();
+    const QMetaObject::Connection again = connect(&set, &EventSource::eventsAvailable, this,
+                                                  [&](const EventList &e) { shownNow = e; });
+    set.write(key, removal, set.nextWriteNumber());
+    disconnect(again);
+    QCOMPARE(shownNow.size(), 2);
+    QVERIFY(!find(shownNow, QStringLiteral("Dentist")));
+    QCOMPARE(contents(path), before);
+}
+
+// Through a CalDAV account: a new event reaches the server; a change after
+// another client's meanwhile is a conflict that shows their version and
+// writes nothing until the user keeps theirs; an event organised by someone
+// else is said to be.
+void TestCalendarSet::accountWritesReachTheServer()
+{
+    QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
+    const QString user = QStringLiteral("bob@example.org");
+    const QString secret = QStringLiteral("bob-pass");
+    QVERIFY2(radicale.addUser(user, secret, &why) && radicale.start(&why), qPrintable(why));
+    const QString path = QStringLiteral("/bob@example.org/work/");
+    QVERIFY(radicale.makeCalendar(user, secret, path, QStringLiteral("Work")));
+    QVERIFY(radicale.put(
+        user, secret, path + QStringLiteral("invite.ics"),
+        calendar("", {allDay("20260310", "Invite") + "ORGANIZER:mailto:carol@example.org\r\n"
+                                                     "ATTENDEE:mailto:bob@example.org\r\n"})));
+    useSettingsFile(QStringLiteral("[Source]\nTimedEvents=true\n[Sources]\nsize=1\n1\\Kind=caldav\n"
+                                   "1\\Address=%1\n1\\Username=%2\n1\\IsRemembered=true\n")
+                        .arg(radicale.url().toString(), user)
+                        .toUtf8());
+    QVERIFY(Settings::setSealedPassword(QStringLiteral("Sources/1/Password"), secret));
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    const EventList first =
+        waitForPage(set, [](const EventList &events) { return events.size() == 1; });
+    QCOMPARE(first.size(), 1);
+    const QString calendarKey = first.at(0).calendarKey();
+    QVERIFY(calendarKey.contains(QLatin1Char('\n')));
+    QVERIFY(set.isOrganisedByOthers(calendarKey, first.at(0).uid()));
+    QCOMPARE(set.writableCalendars().value(0).readOnlyReason, QString());
+
+    QSignalSpy written(&set, &EventSource::written);
+    set.write(calendarKey,
+              created(QStringLiteral("Dentist"), QDateTime(QDate(2026, 3, 12), QTime(15, 0))),
+              set.nextWriteNumber());
+    QVERIFY(written.wait(10000));
+    const auto made = written.takeFirst().at(0).value<EventWrite>();
+    QCOMPARE(made.status, EventWrite::Status::Done);
+    QVERIFY(!set.isOrganisedByOthers(calendarKey, made.uid));
+    const EventList withNew = waitForPage(set, [](const EventList &events) {
+        const Event *dentist = find(events, QStringLiteral("Dentist"));
+        return dentist && !dentist->isPending();
+    });
+    const Event *dentist = find(withNew, QStringLiteral("Dentist"));
+    QVERIFY(dentist);
+    QCOMPARE(dentist->uid(), made.uid);
+    const std::optional<EventDraft> draft = set.draftOf(calendarKey, made.uid, QDateTime());
+    QVERIFY(draft);
+
+    // Another client renames it meanwhile.
+    const QString resource = path + made.uid + QStringLiteral(".ics");
+    const QByteArray theirs =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\nBEGIN:VEVENT\r\nUID:" +
+        made.uid.toUtf8() +
+        "\r\nDTSTAMP:20260301T000000Z\r\nDTSTART:20260312T150000\r\n"
+        "DTEND:20260312T160000\r\nSUMMARY:Dentist (moved by Ann)\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    const int status =
+        radicale.send("PUT", resource, user, secret, theirs, "text/calendar; charset=utf-8");
+    QVERIFY2(status == 204 || status == 201, qPrintable(QString::number(status)));
+    EventChange change;
+    change.kind = EventChange::Kind::Change;
+    change.uid = made.uid;
+    change.before = *draft;
+    change.draft = *draft;
+    change.draft.location = QStringLiteral("Main Street 1");
+    const quint64 number = set.nextWriteNumber();
+    set.write(calendarKey, change, number);
+    QVERIFY(written.wait(10000));
+    const auto conflict = written.takeFirst().at(0).value<EventWrite>();
+    QCOMPARE(conflict.status, EventWrite::Status::Conflict);
+    QCOMPARE(conflict.server.title, QStringLiteral("Dentist (moved by Ann)"));
+    set.resolve(number, true);
+    QVERIFY(written.wait(10000));
+    QCOMPARE(written.takeFirst().at(0).value<EventWrite>().status, EventWrite::Status::Done);
+    waitForPage(set, [](const EventList &events) {
+        return find(events, QStringLiteral("Dentist (moved by Ann)")) != nullptr;
+    });
+    const std::optional<EventDraft> kept = set.draftOf(calendarKey, made.uid, QDateTime());
+    QVERIFY(kept);
+    // Their title and my location: only what I changed was written over theirs.
+    QCOMPARE(kept->title, QStringLiteral("Dentist (moved by Ann)"));
+    QCOMPARE(kept->location, QStringLiteral("Main Street 1"));
+}
+
+// The program's side of the outbox test, run as a child of the suite: it
+// shows the account of the settings, says "ready" once its calendar is
+// known, adds an event when told (the server stopped by then), says
+// "queued" once the change waits in the outbox, and waits to be killed.
+int outboxChild()
+{
+    TestProcess process;
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    set.requestEvents(first, last);
+    QString key;
+    const bool known = QTest::qWaitFor(
+        [&] {
+            for (const CalendarSet::Writable &calendar : set.writableCalendars()) {
+                if (calendar.key.contains(QLatin1Char('\n')) && calendar.readOnlyReason.isEmpty())
+                    key = calendar.key;
+            }
+            return !key.isEmpty();
+        },
+        20000);
+    if (!known)
+        return 2;
+    QTextStream out(stdout);
+    out << "ready" << Qt::endl;
+    QTextStream in(stdin);
+    if (in.readLine() != QLatin1String("go"))
+        return 3;
+    bool waiting = false;
+    QObject::connect(&set, &EventSource::written, [&waiting](const EventWrite &result) {
+        waiting = result.status == EventWrite::Status::Waiting;
+    });
+    EventList shownNow;
+    QObject::connect(&set, &EventSource::eventsAvailable,
+                     [&shownNow](const EventList &events) { shownNow = events; });
+    set.write(key, created(QStringLiteral("Offline"), QDateTime(QDate(2026, 3, 12), QTime(9, 0))),
+              set.nextWriteNumber());
+    if (!QTest::qWaitFor([&waiting] { return waiting; }, 30000))
+        return 4;
+    // On the grid, and in the connect button's summary, as not yet saved.
+    const Event *shown = find(shownNow, QStringLiteral("Offline"));
+    if (!shown || !shown->isPending() ||
+        !set.summary().contains(QLatin1String("1 change not yet saved")))
+        return 6;
+    out << "queued" << Qt::endl;
+    QTest::qWait(600000);
+    return 5;
+}
+
+// A change made while the server cannot be reached waits on disk, for the
+// owner only, shown as not yet saved; the program killed (SIGKILL) and
+// started again once the server is back sends it, once.
+void TestCalendarSet::outboxOutlivesAKill()
+{
+    QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
+    const QString user = QStringLiteral("bob");
+    const QString secret = QStringLiteral("bob-pass");
+    QVERIFY2(radicale.addUser(user, secret, &why) && radicale.start(&why), qPrintable(why));
+    const QString path = QStringLiteral("/bob/work/");
+    QVERIFY(radicale.makeCalendar(user, secret, path, QStringLiteral("Work")));
+    useSettingsFile(QStringLiteral("[Source]\nTimedEvents=true\n[Sources]\nsize=1\n"
+                                   "1\\Kind=caldav\n1\\Address=%1\n"
+                                   "1\\Username=bob\n1\\IsRemembered=true\n")
+                        .arg(radicale.url().toString())
+                        .toUtf8());
+    QVERIFY(Settings::setSealedPassword(QStringLiteral("Sources/1/Password"), secret));
+    // The child reads the settings from the file.
+    Settings::instance().sync();
+    const QString outboxPath = CalDavOutbox(radicale.url(), user).fileName();
+    QFile::remove(outboxPath);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DATEWICK_OUTBOX_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    const auto said = [&child](const QByteArray &word) {
+        QByteArray heard;
+        while (!heard.contains(word)) {
+            if (!child.waitForReadyRead(30000))
+                return false;
+            heard += child.readAllStandardOutput();
+        }
+        return true;
+    };
+    QVERIFY(said("ready"));
+    radicale.stop();
+    child.write("go\n");
+    QVERIFY(said("queued"));
+    QVERIFY(QFile::exists(outboxPath));
+    QCOMPARE(QFile::permissions(outboxPath) &
+                 ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser | QFile::ReadOwner |
+                   QFile::WriteOwner | QFile::ExeOwner),
+             QFileDevice::Permissions());
+    ::kill(pid_t(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    QVERIFY2(radicale.start(&why), qPrintable(why));
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    // Shown from the outbox, not yet saved, then as the server has it.
+    const EventList sent = waitForPage(set, [](const EventList &events) {
+        const Event *offline = find(events, QStringLiteral("Offline"));
+        return offline && !offline->isPending();
+    });
+    const Event *offline = find(sent, QStringLiteral("Offline"));
+    QVERIFY(offline && !offline->isPending());
+    QCOMPARE(radicale.get(user, secret, path).count("SUMMARY:Offline"), 1);
+    QTRY_VERIFY(set.unsaved().isEmpty());
+    QVERIFY(!QFile::exists(outboxPath));
+}
+
+// A change the server refuses stays in the outbox with the server's words,
+// shown as not yet saved; sent again once the server takes it, it is there
+// once; given up, it is gone from the grid and the outbox.
+void TestCalendarSet::refusedChangesWaitForTheUser()
+{
+    QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
+    const QString user = QStringLiteral("bob");
+    const QString secret = QStringLiteral("bob-pass");
+    QVERIFY2(radicale.addUser(user, secret, &why) && radicale.start(&why), qPrintable(why));
+    const QString path = QStringLiteral("/bob/work/");
+    QVERIFY(radicale.makeCalendar(user, secret, path, QStringLiteral("Work")));
+    // From now on bodies over 2 KB are too large (413).
+    radicale.stop();
+    radicale.setMaxContentLength(2048);
+    QVERIFY2(radicale.start(&why), qPrintable(why));
+    useSettingsFile(QStringLiteral("[Sources]\nsize=1\n1\\Kind=caldav\n1\\Address=%1\n"
+                                   "1\\Username=bob\n1\\IsRemembered=true\n")
+                        .arg(radicale.url().toString())
+                        .toUtf8());
+    QVERIFY(Settings::setSealedPassword(QStringLiteral("Sources/1/Password"), secret));
+    const QString outboxPath = CalDavOutbox(radicale.url(), user).fileName();
+    QFile::remove(outboxPath);
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    QString key;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const CalendarSet::Writable &calendar : set.writableCalendars()) {
+                if (calendar.key.contains(QLatin1Char('\n')) && calendar.readOnlyReason.isEmpty())
+                    key = calendar.key;
+            }
+            return !key.isEmpty();
+        },
+        10000));
+    set.requestEvents(first, last);
+
+    QSignalSpy written(&set, &EventSource::written);
+    EventChange large =
+        created(QStringLiteral("Long notes"), QDateTime(QDate(2026, 3, 12), QTime(0, 0)));
+    large.draft.allDay = true;
+    large.draft.end = large.draft.start;
+    large.draft.notes = QString(3000, QLatin1Char('x'));
+    EventChange other = large;
+    other.draft.title = QStringLiteral("Given up");
+    set.write(key, large, set.nextWriteNumber());
+    QVERIFY(written.wait(10000));
+    const auto refused = written.takeFirst().at(0).value<EventWrite>();
+    QCOMPARE(refused.status, EventWrite::Status::Failed);
+    QVERIFY2(refused.problem.contains(QLatin1String("413")) ||
+                 refused.problem.contains(QLatin1String("large"), Qt::CaseInsensitive),
+             qPrintable(refused.problem));
+    set.write(key, other, set.nextWriteNumber());
+    QVERIFY(written.wait(10000));
+    QCOMPARE(set.unsaved().size(), 2);
+    QVERIFY2(set.unsaved().first().contains(QLatin1String("refused")),
+             qPrintable(set.unsaved().first()));
+    QVERIFY(set.summary().contains(QLatin1String("2 changes not yet saved")));
+    EventList shown = waitForPage(set, [](const EventList &events) {
+        const Event *kept = find(events, QStringLiteral("Long notes"));
+        return kept && kept->isPending();
+    });
+    QVERIFY(find(shown, QStringLiteral("Given up")));
+    QVERIFY(QFile::exists(outboxPath));
+    // Nothing reached the server.
+    QCOMPARE(radicale.get(user, secret, path).count("SUMMARY:"), 0);
+
+    // Sent again where the server takes it: once there.
+    radicale.stop();
+    radicale.setMaxContentLength(0);
+    QVERIFY2(radicale.start(&why), qPrintable(why));
+    set.retryUnsaved();
+    QTRY_VERIFY_WITH_TIMEOUT(set.unsaved().isEmpty(), 20000);
+    const QByteArray stored = radicale.get(user, secret, path);
+    QCOMPARE(stored.count("SUMMARY:Long notes"), 1);
+    QCOMPARE(stored.count("SUMMARY:Given up"), 1);
+    QVERIFY(!QFile::exists(outboxPath));
+
+    // Refused again, then given up: gone from the grid and the outbox.
+    radicale.stop();
+    radicale.setMaxContentLength(2048);
+    QVERIFY2(radicale.start(&why), qPrintable(why));
+    other.draft.title = QStringLiteral("Dropped");
+    set.write(key, other, set.nextWriteNumber());
+    QTRY_COMPARE_WITH_TIMEOUT(set.unsaved().size(), 1, 10000);
+    set.discardUnsaved();
+    QVERIFY(set.unsaved().isEmpty());
+    QVERIFY(!QFile::exists(outboxPath));
+    shown = waitForPage(set, [](const EventList &events) {
+        return find(events, QStringLiteral("Long notes")) &&
+               !find(events, QStringLiteral("Dropped"));
+    });
+    QVERIFY(!find(shown, QStringLiteral("Dropped")));
+    QCOMPARE(radicale.get(user, secret, path).count("SUMMARY:Dropped"), 0);
+}
+
+void TestCalendarSet::conflictShowsBothVersions_data()
+{
+    QTest::addColumn<bool>("keepMine");
+    QTest::newRow("keep mine") << true;
+    QTest::newRow("take theirs") << false;
+}
+
+// Changed through the window's form while another client changed it too:
+// both versions side by side, nothing written until the user chooses; kept,
+// theirs and mine are merged field by field; taken, theirs stands as it is.
+void TestCalendarSet::conflictShowsBothVersions()
+{
+    QFETCH(bool, keepMine);
+    QString why;
+    if (!RadicaleServer::isInstalled(&why))
+        QSKIP(qPrintable(why));
+    RadicaleServer radicale;
+    const QString user = QStringLiteral("bob");
+    const QString secret = QStringLiteral("bob-pass");
+    QVERIFY2(radicale.addUser(user, secret, &why) && radicale.start(&why), qPrintable(why));
+    const QString path = QStringLiteral("/bob/work/");
+    QVERIFY(radicale.makeCalendar(user, secret, path, QStringLiteral("Work")));
+    const auto event = [](const QByteArray &title, const QByteArray &more) {
+        return calendar("", {"DTSTAMP:20260301T000000Z\r\nDTSTART;VALUE=DATE:20260312\r\n"
+                             "SUMMARY:" +
+                             title + "\r\n" + more});
+    };
+    QVERIFY(radicale.put(user, secret, path + QStringLiteral("1.ics"), event("Dentist", "")));
+    useSettingsFile(QStringLiteral("[Sources]\nsize=1\n1\\Kind=caldav\n1\\Address=%1\n"
+                                   "1\\Username=bob\n1\\IsRemembered=true\n")
+                        .arg(radicale.url().toString())
+                        .toUtf8());
+    QVERIFY(Settings::setSealedPassword(QStringLiteral("Sources/1/Password"), secret));
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    const EventList shown =
+        waitForPage(set, [](const EventList &events) { return events.size() == 1; });
+    QCOMPARE(shown.size(), 1);
+
+    QWidget window;
+    EventWriting writing(&window, &set);
+    EventForm *form = writing.open(shown.first());
+    QVERIFY(form && !form->isReadOnly());
+    // Another client, meanwhile.
+    QVERIFY(radicale.put(user, secret, path + QStringLiteral("1.ics"),
+                         event("Dentist (Ann)", "LOCATION:Old Street\r\n")));
+    for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
+        if (edit->accessibleName() == QLatin1String("Location"))
+            edit->setText(QStringLiteral("Main Street 4"));
+    }
+    form->accept();
+
+    QDialog *conflict = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (conflict = window.findChild<QDialog *>(QStringLiteral("conflictDialog"))); },
+        10000));
+    const QString theirs = conflict->findChild<QLabel *>(QStringLiteral("theirs"))->text();
+    const QString mine = conflict->findChild<QLabel *>(QStringLiteral("mine"))->text();
+    QVERIFY2(theirs.contains(QLatin1String("Dentist (Ann)")) &&
+                 theirs.contains(QLatin1String("Old Street")),
+             qPrintable(theirs));
+    QVERIFY2(mine.contains(QLatin1String("Main Street 4")), qPrintable(mine));
+    for (const QLabel *label : conflict->findChildren<QLabel *>())
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    // Nothing written over theirs yet.
+    QVERIFY(radicale.get(user, secret, path + QStringLiteral("1.ics")).contains("Old Street"));
+
+    QSignalSpy written(&set, &EventSource::written);
+    conflict
+        ->findChild<QAbstractButton *>(keepMine ? QStringLiteral("keepMine")
+                                                : QStringLiteral("takeTheirs"))
+        ->click();
+    // Taking theirs writes nothing: told at once.
+    QVERIFY(!written.isEmpty() || written.wait(10000));
+    QCOMPARE(written.last().at(0).value<EventWrite>().status, EventWrite::Status::Done);
+    const QByteArray stored = radicale.get(user, secret, path + QStringLiteral("1.ics"));
+    QVERIFY(stored.contains("SUMMARY:Dentist (Ann)"));
+    QCOMPARE(stored.contains("LOCATION:Main Street 4"), keepMine);
+    QCOMPARE(stored.contains("LOCATION:Old Street"), !keepMine);
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("DATEWICK_OUTBOX_CHILD"))
+        return outboxChild();
+    TestCalendarSet test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_calendarset.moc"

@@ -118,6 +118,33 @@ private slots:
         QCOMPARE(form.draft(), allDay);
     }
 
+    // A rule or alarm the lists cannot show is offered as it is and comes back
+    // unchanged; an event without them does not offer the entry.
+    void keepsWhatItCannotShow_data()
+    {
+        QTest::addColumn<EventDraft::Repeat>("repeat");
+        QTest::addColumn<int>("reminder");
+        QTest::newRow("odd rule") << EventDraft::Repeat::Other << 15;
+        QTest::newRow("e-mail alarm") << EventDraft::Repeat::Weekly << EventDraft::OtherReminder;
+        QTest::newRow("both") << EventDraft::Repeat::Other << EventDraft::OtherReminder;
+    }
+
+    void keepsWhatItCannotShow()
+    {
+        QFETCH(EventDraft::Repeat, repeat);
+        QFETCH(int, reminder);
+        EventForm form(calendars(), QString());
+        EventDraft odd = timedDraft();
+        odd.repeat = repeat;
+        odd.reminderMinutes = reminder;
+        form.setDraft(odd);
+        QCOMPARE(form.draft(), odd);
+        form.setDraft(timedDraft());
+        QCOMPARE(form.draft(), timedDraft());
+        QCOMPARE(field<QComboBox>(form, "Repeats")->count(), 5);
+        QCOMPARE(field<QComboBox>(form, "Reminder")->findData(EventDraft::OtherReminder), -1);
+    }
+
     void durationKeptWhenStartMoves_data()
     {
         QTest::addColumn<bool>("allDay");

@@ -161,6 +161,8 @@ private slots:
     void refusals();
     void organisedByOthers_data();
     void organisedByOthers();
+    void eachMarkOpensItsOwnOccurrence_data();
+    void eachMarkOpensItsOwnOccurrence();
 };
 
 void TestEventEditor::createsEventsThatReadBack_data()
@@ -623,3 +625,87 @@ void TestEventEditor::organisedByOthers()
 
 QTEST_GUILESS_MAIN(TestEventEditor)
 #include "tst_eventeditor.moc"
+
+// What a mark carries (its UID and the occurrence's original start) opens that
+// occurrence and no other: the form shows it, and a change made from it lands on
+// that day alone. The series are written in another zone than the local one.
+void TestEventEditor::eachMarkOpensItsOwnOccurrence_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QStringList>("after");
+
+    const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
+    const QByteArray zone = "BEGIN:VTIMEZONE\r\nTZID:America/New_York\r\n"
+                            "BEGIN:STANDARD\r\nDTSTART:19701101T020000\r\n"
+                            "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\nTZOFFSETFROM:-0400\r\n"
+                            "TZOFFSETTO:-0500\r\nEND:STANDARD\r\n"
+                            "BEGIN:DAYLIGHT\r\nDTSTART:19700308T020000\r\n"
+                            "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\nTZOFFSETFROM:-0500\r\n"
+                            "TZOFFSETTO:-0400\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+    QTest::newRow("single event") << QByteArray(
+                                         head +
+                                         "BEGIN:VEVENT\r\nUID:one\r\nDTSTAMP:20240101T000000Z\r\n"
+                                         "DTSTART:20240305T090000Z\r\nDTEND:20240305T100000Z\r\n"
+                                         "SUMMARY:Talk\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                                  << QDate(2024, 3, 5) << QStringList{"2024-03-05|10:00|Opened"};
+    QTest::newRow("zoned weekly series")
+        << QByteArray(head + zone +
+                      "BEGIN:VEVENT\r\nUID:weekly\r\nDTSTAMP:20240101T000000Z\r\n"
+                      "DTSTART;TZID=America/New_York:20240305T180000\r\nDURATION:PT1H\r\n"
+                      "RRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:Talk\r\nEND:VEVENT\r\n"
+                      "END:VCALENDAR\r\n")
+        << QDate(2024, 3, 6)
+        << QStringList{"2024-03-06|00:00|Opened", "2024-03-12|23:00|Talk", "2024-03-19|23:00|Talk"};
+    QTest::newRow("all-day series")
+        << QByteArray(head + "BEGIN:VEVENT\r\nUID:daily\r\nDTSTAMP:20240101T000000Z\r\n"
+                             "DTSTART;VALUE=DATE:20240304\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+                             "SUMMARY:Talk\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+        << QDate(2024, 3, 5)
+        << QStringList{"2024-03-04|Talk", "2024-03-05|Opened", "2024-03-06|Talk"};
+    QTest::newRow("override moved to another day")
+        << QByteArray(head + zone +
+                      "BEGIN:VEVENT\r\nUID:moved\r\nDTSTAMP:20240101T000000Z\r\n"
+                      "DTSTART;TZID=America/New_York:20240305T080000\r\nDURATION:PT1H\r\n"
+                      "RRULE:FREQ=WEEKLY;COUNT=2\r\nSUMMARY:Talk\r\nEND:VEVENT\r\n"
+                      "BEGIN:VEVENT\r\nUID:moved\r\nDTSTAMP:20240101T000000Z\r\n"
+                      "RECURRENCE-ID;TZID=America/New_York:20240312T080000\r\n"
+                      "DTSTART;TZID=America/New_York:20240314T080000\r\nDURATION:PT1H\r\n"
+                      "SUMMARY:Talk moved\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+        << QDate(2024, 3, 14) << QStringList{"2024-03-05|14:00|Talk", "2024-03-14|13:00|Opened"};
+}
+
+void TestEventEditor::eachMarkOpensItsOwnOccurrence()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QDate, day);
+    QFETCH(QStringList, after);
+
+    CalendarData data;
+    QString error;
+    QVERIFY2(data.add(body, &error), qPrintable(error));
+    Event opened;
+    for (const Event &event : data.events(QDate(2024, 3, 1), QDate(2024, 3, 31), true)) {
+        if (event.date() == day)
+            opened = event;
+    }
+    QVERIFY(!opened.uid().isEmpty());
+
+    const std::optional<EventDraft> draft =
+        EventEditor::draftOf(body, opened.uid(), opened.occurrence());
+    QVERIFY(draft.has_value());
+    QCOMPARE(draft->start.toLocalTime().date(), day);
+    if (!opened.occurrence().isValid())
+        QCOMPARE(draft->start.toLocalTime().time(), opened.time());
+
+    EventChange change;
+    change.kind = opened.occurrence().isValid() ? Kind::ChangeOccurrence : Kind::Change;
+    change.uid = opened.uid();
+    change.occurrence = opened.occurrence();
+    change.before = *draft;
+    change.draft = *draft;
+    change.draft.title = QStringLiteral("Opened");
+    const EventEditor::Result written = EventEditor::apply(body, change, stamp);
+    QCOMPARE(written.status, EventEditor::Status::Done);
+    QCOMPARE(marks(written.text, QDate(2024, 3, 1), QDate(2024, 3, 31), QString()), after);
+}

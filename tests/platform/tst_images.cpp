@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QResource>
 #include <QTest>
@@ -37,6 +38,8 @@ class TestImages : public QObject
 private slots:
     void embedded_data();
     void embedded();
+    void readyPixelsAreTheFiles_data();
+    void readyPixelsAreTheFiles();
     void loaderPicksTheScreensVariant_data();
     void loaderPicksTheScreensVariant();
     void paintsSharpAtTwiceTheScale();
@@ -71,6 +74,33 @@ void TestImages::embedded()
     QCOMPARE(QPixmap(path).size(), QSize(pixels, pixels));
 }
 
+void TestImages::readyPixelsAreTheFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *name : {"Close", "About", "PrevMonth", "NextMonth", "Google"}) {
+        QTest::newRow(name) << QStringLiteral(":/%1.png").arg(QLatin1String(name));
+        QTest::newRow(qPrintable(QStringLiteral("%1@2x").arg(QLatin1String(name))))
+            << QStringLiteral(":/%1@2x.png").arg(QLatin1String(name));
+    }
+}
+
+// The loader copies the pixels made from each button picture at build time
+// instead of decoding it: they are the file's, pixel for pixel.
+void TestImages::readyPixelsAreTheFiles()
+{
+    QFETCH(QString, path);
+
+    const QString ready =
+        QStringLiteral(":/pixels/%1.pixels").arg(QFileInfo(path).completeBaseName());
+    QVERIFY2(QResource(ready).isValid(), qPrintable(ready));
+    QCOMPARE(QResource(ready).compressionAlgorithm(), QResource::NoCompression);
+    const QImage decoded = QImage(path, "png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage loaded = ImageLoader::pixmap(path, 1.0).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(loaded.size(), decoded.size());
+    QCOMPARE(loaded, decoded);
+}
+
 void TestImages::loaderPicksTheScreensVariant_data()
 {
     QTest::addColumn<QString>("path");
@@ -81,8 +111,10 @@ void TestImages::loaderPicksTheScreensVariant_data()
     QTest::newRow("1x screen") << QStringLiteral(":/Close.png") << 1.0 << QSize(20, 20) << 1.0;
     QTest::newRow("2x screen") << QStringLiteral(":/Close.png") << 2.0 << QSize(40, 40) << 2.0;
     QTest::newRow("1.5x screen") << QStringLiteral(":/Google.png") << 1.5 << QSize(40, 40) << 2.0;
-    QTest::newRow("no @2x file") << QStringLiteral(":/AppIcon.png") << 2.0 << QSize(257, 257) << 1.0;
-    QTest::newRow("application ratio") << QStringLiteral(":/NextMonth.png") << 0.0 << QSize(40, 40) << 2.0;
+    QTest::newRow("no @2x file") << QStringLiteral(":/AppIcon.png") << 2.0 << QSize(257, 257)
+                                 << 1.0;
+    QTest::newRow("application ratio")
+        << QStringLiteral(":/NextMonth.png") << 0.0 << QSize(40, 40) << 2.0;
 }
 
 void TestImages::loaderPicksTheScreensVariant()

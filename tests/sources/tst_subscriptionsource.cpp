@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,8 +23,8 @@
 #include "preferences/preferences.h"
 #include "settings/safefile.h"
 #include "sources/address/calendaraddress.h"
-#include "sources/address/subscriptionsource.h"
 #include "sources/address/filewatch.h"
+#include "sources/address/subscriptionsource.h"
 #include "sources/caldav/caldavsource.h"
 #include "support/testserver.h"
 #include "tests/support/testprocess.h"
@@ -177,6 +178,7 @@ private slots:
     void offlineStartShowsTheCachedCopy();
     void localFileIsReadAgainWhenItChanges();
     void manyFilesShareOneWatch();
+    void entriesBesideAFileWakeNothing();
     void failuresWordedAlikeForEveryKind_data();
     void failuresWordedAlikeForEveryKind();
     void calendarNameForThePopup_data();
@@ -689,6 +691,21 @@ int inotifyInstances()
     return count;
 }
 
+// Whether an inotify instance of this process has events queued: the
+// process would wake for them.
+bool inotifyPending()
+{
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &entry : descriptors.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (!QFile::symLinkTarget(entry.absoluteFilePath()).endsWith(QLatin1String("inotify")))
+            continue;
+        pollfd descriptor{entry.fileName().toInt(), POLLIN, 0};
+        if (::poll(&descriptor, 1, 0) > 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // However many calendar files there are, they share one watch: each is read
@@ -740,6 +757,50 @@ void TestSubscriptionSource::manyFilesShareOneWatch()
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     QTRY_VERIFY(told > 0);
     QCOMPARE(told, 1);
+}
+
+// While the file is there only the file itself is watched: entries made,
+// renamed and removed beside it (a download, a build) queue nothing to wake
+// the process for. While it is missing its folder is watched, so that it is
+// seen coming back by a rename, and then no longer.
+void TestSubscriptionSource::entriesBesideAFileWakeNothing()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("inotify is Linux's");
+#endif
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("team.ics"));
+    writeFile(path, calendar("Before"));
+    QObject owner;
+    int told = 0;
+    FileWatch::instance()->watch(path, &owner, [&told] { ++told; });
+    const auto churn = [&folder] {
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("build")));
+        writeFile(folder.filePath(QStringLiteral("build/part.o")), "object");
+        writeFile(folder.filePath(QStringLiteral("download.part")), "half");
+        QVERIFY(QFile::rename(folder.filePath(QStringLiteral("download.part")),
+                              folder.filePath(QStringLiteral("download.zip"))));
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("download.zip"))));
+        QVERIFY(QDir(folder.filePath(QStringLiteral("build"))).removeRecursively());
+    };
+    QCoreApplication::processEvents();
+    QVERIFY(!inotifyPending());
+    churn();
+    QVERIFY(!inotifyPending());
+
+    QVERIFY(QFile::remove(path));
+    QTRY_COMPARE(told, 1);
+    writeFile(folder.filePath(QStringLiteral("new.ics")), calendar("Back"));
+    QVERIFY(QFile::rename(folder.filePath(QStringLiteral("new.ics")), path));
+    QTRY_VERIFY(told >= 2);
+    QTRY_VERIFY(!inotifyPending());
+    const int back = told;
+    churn();
+    QVERIFY(!inotifyPending());
+    // Still followed where it came back.
+    writeFile(path, calendar("Written"));
+    QTRY_VERIFY(told > back);
 }
 
 void TestSubscriptionSource::failuresWordedAlikeForEveryKind_data()

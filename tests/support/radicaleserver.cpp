@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -101,8 +102,13 @@ bool RadicaleServer::start(QString *why)
         !addUser(QStringLiteral("nobody"), QStringLiteral("unused"), why))
         return false;
 
+    // Started again after stop(): on the same port, so that clients find it where it was.
     QString config = QStringLiteral("[server]\n"
-                                    "hosts = 127.0.0.1:0\n");
+                                    "hosts = 127.0.0.1:%1\n")
+                         .arg(listeningPort);
+    listeningPort = 0;
+    if (maxContentLength > 0)
+        config += QStringLiteral("max_content_length = %1\n").arg(maxContentLength);
     if (tls) {
         config += QStringLiteral("ssl = True\ncertificate = %1\nkey = %2\n").arg(certificate, key);
     }
@@ -130,6 +136,8 @@ bool RadicaleServer::start(QString *why)
     configFile.close();
 
     const QString logPath = dir.filePath(QStringLiteral("log"));
+    // What this start logs, not an earlier one.
+    const qint64 logStart = QFileInfo(logPath).size();
     process = new QProcess;
     process->setStandardOutputFile(logPath, QIODevice::Append);
     process->setStandardErrorFile(logPath, QIODevice::Append);
@@ -150,7 +158,7 @@ bool RadicaleServer::start(QString *why)
         QStringLiteral("Listening on '\\[127\\.0\\.0\\.1\\]:(\\d+)'"));
     QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
-        const QString text = readAll(logPath);
+        const QString text = readAll(logPath, logStart);
         const QRegularExpressionMatch match = listening.match(text);
         if (match.hasMatch() && text.contains(QStringLiteral("Radicale server ready"))) {
             listeningPort = quint16(match.captured(1).toUInt());
@@ -239,6 +247,27 @@ bool RadicaleServer::makeCalendar(const QString &user, const QString &password, 
         "</D:displayname><C:supported-calendar-component-set>" + comps +
         "</C:supported-calendar-component-set></D:prop></D:set></C:mkcalendar>";
     return send("MKCALENDAR", path, user, password, body, "application/xml; charset=utf-8") == 201;
+}
+
+QByteArray RadicaleServer::get(const QString &user, const QString &password, const QString &path)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url(path));
+    request.setRawHeader("Authorization",
+                         "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64());
+    if (tls) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(authorities);
+        request.setSslConfiguration(ssl);
+    }
+    request.setTransferTimeout(30000);
+    QNetworkReply *reply = manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray body = reply->readAll();
+    delete reply;
+    return body;
 }
 
 bool RadicaleServer::put(const QString &user, const QString &password, const QString &path,

@@ -26,11 +26,13 @@ public:
 
     // Serves over TLS with this certificate and key; clients must trust `caPath`.
     void useTls(const QString &certificatePath, const QString &keyPath, const QString &caPath);
+    // Before start(): requests with a larger body are refused (413); 0 for Radicale's own limit.
+    void setMaxContentLength(qint64 bytes) { maxContentLength = bytes; }
     // Before start().
     bool addUser(const QString &name, const QString &password, QString *why);
 
-    // Starts the server and waits until it answers; false (with why) when
-    // Radicale or htpasswd are missing or it does not come up.
+    // Starts the server (again after stop(): on the same port) and waits until it answers; false
+    // (with why) when Radicale or htpasswd are missing or it does not come up.
     bool start(QString *why);
     void stop();
 
@@ -48,6 +50,8 @@ public:
                       const QList<QByteArray> &components = {QByteArrayLiteral("VEVENT")});
     bool put(const QString &user, const QString &password, const QString &path,
              const QByteArray &icalendar);
+    // The body of a GET as `user` (of a calendar collection: all its events).
+    QByteArray get(const QString &user, const QString &password, const QString &path);
 
     // Requests with this method that reached the server since the last
     // markLog(), optionally only those whose path starts with `pathPrefix`.
@@ -63,6 +67,7 @@ private:
     quint16 listeningPort = 0;
     qint64 logMark = 0;
     bool tls = false;
+    qint64 maxContentLength = 0;
     QString certificate;
     QString key;
     QList<QSslCertificate> authorities;

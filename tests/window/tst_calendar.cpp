@@ -514,10 +514,16 @@ void TestCalendar::contextMenu()
 
     QStringList names;
     QList<QAction *> entries;
+    QAction *newEvent = nullptr;
     for (QAction *action : menu->actions()) {
         // "Stop connecting" shows only while a connection is made.
         if (action->isSeparator() || !action->isVisible())
             continue;
+        // Looked at on its own, below.
+        if (action->objectName() == QLatin1String("newEventAction")) {
+            newEvent = action;
+            continue;
+        }
         names << action->text().remove(QLatin1Char('&'));
         entries << action;
     }
@@ -531,6 +537,9 @@ void TestCalendar::contextMenu()
                                      QStringLiteral("About"), QStringLiteral("Close Datewick")}));
     }
     QCOMPARE(entries.size(), 7);
+    // A new event, for today, right after refreshing.
+    QVERIFY(newEvent && newEvent->isEnabled());
+    QCOMPARE(menu->actions().indexOf(newEvent), menu->actions().indexOf(entries.at(0)) + 1);
     menu->hide();
 
     QString modal;

@@ -227,8 +227,6 @@ private slots:
     void dayPopup_data();
     void dayPopup();
     void dayPopupShowsCalendars();
-    void dayPopupOpensAnEvent_data();
-    void dayPopupOpensAnEvent();
     void todayGoesToItsHandler();
     void dayPopupFitsTheWorkArea_data();
     void dayPopupFitsTheWorkArea();
@@ -592,55 +590,6 @@ void TestDaysTable::dayPopup()
     QTRY_VERIFY(popup->isVisible());
     QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
     QTRY_VERIFY(!popup->isVisible());
-}
-
-void TestDaysTable::dayPopupOpensAnEvent_data()
-{
-    QTest::addColumn<QList<int>>("keys"); // none: a click on the second title
-    QTest::addColumn<QString>("opened");
-    QTest::newRow("click") << QList<int>() << QStringLiteral("Dentist");
-    QTest::newRow("Enter") << QList<int>{Qt::Key_Return} << QStringLiteral("Team offsite");
-    QTest::newRow("Down, Down, Enter")
-        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter} << QStringLiteral("Dentist");
-    QTest::newRow("Up from none is the last")
-        << QList<int>{Qt::Key_Up, Qt::Key_Return} << QStringLiteral("Dentist");
-}
-
-// An event of the day popup opens whole: a click on it, or Enter on the one
-// picked with the arrows (the first one while none is).
-void TestDaysTable::dayPopupOpensAnEvent()
-{
-    QFETCH(QList<int>, keys);
-    QFETCH(QString, opened);
-
-    DaysTable table(nullptr);
-    table.resize(299, 158);
-    table.displayDate(QDate(2025, 6, 18));
-    table.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table));
-    EventList events;
-    for (const auto &[title, time] :
-         {std::pair{QStringLiteral("Dentist"), QTime(9, 30)}, {QStringLiteral("Team offsite"), QTime()}}) {
-        Event event;
-        event.setDate(QDate(2025, 6, 12));
-        event.setTitle(title);
-        event.setTime(time);
-        events.append(event);
-    }
-    table.displayEvents(events);
-    QSignalSpy chosen(&table, &DaysTable::eventChosen);
-    QTest::mouseClick(dayCell(table, 17), Qt::LeftButton);
-    auto *popup = table.findChild<DayPopup *>();
-    QTRY_VERIFY(popup && popup->isVisible());
-    if (keys.isEmpty()) {
-        QLabel *second = popup->findChildren<QLabel *>(QStringLiteral("title")).at(1);
-        QTest::mouseClick(second, Qt::LeftButton);
-    }
-    for (const int key : keys)
-        QTest::keyClick(popup, Qt::Key(key));
-    QCOMPARE(chosen.size(), 1);
-    QCOMPARE(chosen.at(0).at(0).value<Event>().title(), opened);
-    QVERIFY(!popup->isVisible());
 }
 
 // With a handler for today (the agenda), today's cell goes there, events or

@@ -583,7 +583,7 @@ void TestLocales::popupAndMenu()
     if (QLocale::system().name() != QLatin1String("en_US") &&
         QFile::exists(QStringLiteral(":/i18n/datewick_%1.qm")
                           .arg(QLocale::system().name().section(QLatin1Char('_'), 0, 0)))) {
-        const QStringList english{QStringLiteral("&Refresh events"), QStringLiteral("Coming &up"),
+        const QStringList english{QStringLiteral("&Refresh events"), QStringLiteral("Co&ming up"),
                                   QStringLiteral("&Connect…"),
                                   QStringLiteral("&Preferences…"), QStringLiteral("&About"),
                                   QStringLiteral("C&lose Datewick")};

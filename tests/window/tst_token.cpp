@@ -314,7 +314,13 @@ void TestToken::sizesAsALabel()
     for (int n = 1; n <= 53; ++n)
         texts << QString::number(n);
     texts << QLocale(QLocale::Arabic, QLocale::Egypt).toString(27) << QStringLiteral("Wednesday")
-          << QStringLiteral("1 &amp; 2") << QStringLiteral("12</font>3");
+          << QStringLiteral("1 &amp; 2")
+          << QStringLiteral("12</font>3")
+          // Plain text in other scripts, with fallback faces of their own lines.
+          << QString::fromUtf8("水曜日") << QString::fromUtf8("الأربعاء")
+          << QString::fromUtf8("Среда, 16 декабря") << QStringLiteral("Tue, Dec 15, 2026 9:41 AM")
+          << QStringLiteral("Tue  Dec") << QStringLiteral(" Dec")
+          << QString::fromUtf8("9:41\u202fAM");
     for (const QString &text : std::as_const(texts)) {
         const QString markup = look.arg(text);
         cell.token->setText(markup);
@@ -333,6 +339,9 @@ void TestToken::focusableDayKeepsNoTextDocument()
     cell.token->setFocusPolicy(Qt::TabFocus);
     const QDate day(2026, 12, 15);
     cell.token->setDay(day, 12);
+    cell.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell.window));
+    QVERIFY(!hasTextDocument(cell.token));
     Event event;
     event.setDate(day);
     event.setTitle(QStringLiteral("Dentist"));
