@@ -2363,5 +2363,13 @@
         <source>Notes</source>
         <translation>ملاحظات</translation>
     </message>
+    <message>
+        <source>&amp;Edit…</source>
+        <translation>&amp;تعديل…</translation>
+    </message>
+    <message>
+        <source>&amp;Remove…</source>
+        <translation>إ&amp;زالة…</translation>
+    </message>
 </context>
 </TS>

@@ -451,16 +451,22 @@ void DaysTable::setTodayHandler(std::function<void(const QRect &)> handler)
     todayHandler = std::move(handler);
 }
 
+void DaysTable::openDay(int index)
+{
+    if (todayHandler && index >= 0 && index < dayTokens.size() && firstShownDay.isValid() &&
+        firstShownDay.addDays(index) == Clock::today()) {
+        const Token *cell = dayTokens.at(index);
+        todayHandler(QRect(cell->mapToGlobal(QPoint(0, 0)), cell->size()));
+        return;
+    }
+    showDayEvents(index);
+}
+
 void DaysTable::showDayEvents(int index)
 {
     if (index < 0 || index >= dayTokens.size() || !firstShownDay.isValid())
         return;
     const QDate date = firstShownDay.addDays(index);
-    if (todayHandler && date == Clock::today()) {
-        const Token *cell = dayTokens.at(index);
-        todayHandler(QRect(cell->mapToGlobal(QPoint(0, 0)), cell->size()));
-        return;
-    }
     EventList events;
     for (const Event &event : std::as_const(shownEvents)) {
         if (event.date() == date)
@@ -541,7 +547,7 @@ void DaysTable::mouseReleaseEvent(QMouseEvent *event)
         const QPoint moved = event->globalPosition().toPoint() - pressPosition;
         if (moved.manhattanLength() < QApplication::startDragDistance() &&
             dayIndexAt(event->position().toPoint()) == day)
-            showDayEvents(day);
+            openDay(day);
     }
     QWidget::mouseReleaseEvent(event);
 }
@@ -552,7 +558,7 @@ bool DaysTable::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         const qsizetype index = dayTokens.indexOf(static_cast<Token *>(watched));
         if (index >= 0 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            showDayEvents(int(index));
+            openDay(int(index));
             return true;
         }
         const Qt::KeyboardModifiers modifiers =

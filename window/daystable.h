@@ -46,8 +46,9 @@ public:
     // Opens the popup with the events of day cell `index` (0 to 41, row by
     // row); a day without events opens nothing.
     void showDayEvents(int index);
-    // Where a click or Enter on today's cell goes instead of the day popup
-    // (the agenda): handed the cell, in global coordinates. None: the popup.
+    // Where a click or Enter on today's cell goes instead of its popup (the
+    // agenda): handed the cell, in global coordinates. None: the popup.
+    // showDayEvents() always opens the popup.
     void setTodayHandler(std::function<void(const QRect &cell)> handler);
     // What the popup's "Undo" puts back; empty: nothing.
     void setUndo(const QString &what);
@@ -81,6 +82,8 @@ protected:
 
 private:
     void labelHeader();
+    // What a click or Enter on day cell `index` opens.
+    void openDay(int index);
     int dayIndexAt(const QPoint &position) const;
 
     struct Run;

@@ -543,8 +543,7 @@ void TestLocales::nothingLeftInEnglish()
 void TestLocales::popupAndMenu()
 {
     const QDate day(2026, 12, 20);
-    // The day before is today: today's cell opens what comes next instead.
-    calendar->showAt(day.addDays(-1), QTime(6, 45));
+    calendar->showAt(day, QTime(6, 45));
     Event allDay;
     allDay.setDate(day);
     allDay.setTitle(QStringLiteral("Dentist"));
