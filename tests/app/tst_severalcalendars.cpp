@@ -113,19 +113,6 @@ int pixelsOf(const QImage &image, const QColor &color)
     return count;
 }
 
-int maroonPixels(const QImage &image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (pixel.red() > 90 && pixel.green() < 50 && pixel.blue() < 50)
-                ++count;
-        }
-    }
-    return count;
-}
-
 } // namespace
 
 void TestSeveralCalendars::initTestCase()
@@ -298,7 +285,7 @@ void TestSeveralCalendars::everyKindTogether()
                 if (pixelsOf(shown, colour) < 4)
                     return false;
             }
-            return maroonPixels(shown) > 60;
+            return ScreenGrab::maroonPixels(shown) > 60;
         }(),
         patience);
     grab(RealProgram::windowGeometry(window, patience))

@@ -43,20 +43,6 @@ namespace {
 using RealProgram::patience;
 using RealProgram::xdotool;
 
-// A day with events shows its number in maroon (one calendar: no coloured lanes).
-int maroonPixels(const QImage &image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (pixel.red() > 90 && pixel.green() < 50 && pixel.blue() < 50)
-                ++count;
-        }
-    }
-    return count;
-}
-
 } // namespace
 
 void TestWritingEvents::initTestCase()
@@ -147,7 +133,7 @@ void TestWritingEvents::doubleClickTitleEnter()
         "the calendar window did not appear", patience);
     // The account answered: its calendar is known, and may be written.
     QTRY_VERIFY_WITH_TIMEOUT(work.requestCount("REPORT") > 0, patience);
-    const int marked = maroonPixels(grid());
+    const int marked = ScreenGrab::maroonPixels(grid());
 
     // A day in the middle of the grid.
     const QRect frame = RealProgram::windowGeometry(window, patience);
@@ -174,14 +160,14 @@ void TestWritingEvents::doubleClickTitleEnter()
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("750")});
 
-    QTRY_VERIFY_WITH_TIMEOUT(maroonPixels(grid()) > marked, patience);
+    QTRY_VERIFY_WITH_TIMEOUT(ScreenGrab::maroonPixels(grid()) > marked, patience);
     QTRY_VERIFY_WITH_TIMEOUT(
         work.get(user, secret, QStringLiteral("/alice/work/")).count("SUMMARY:Dentist") == 1,
         patience);
     // Still there once the server's answer replaced what was shown at once.
     QTRY_VERIFY_WITH_TIMEOUT(work.requestCount("REPORT") > 1, patience);
     QTest::qWait(500);
-    QVERIFY(maroonPixels(grid()) > marked);
+    QVERIFY(ScreenGrab::maroonPixels(grid()) > marked);
     QCOMPARE(work.get(user, secret, QStringLiteral("/alice/work/")).count("SUMMARY:Dentist"), 1);
     ScreenGrab::grab(display, RealProgram::windowGeometry(window, patience))
         .save(QStringLiteral("written-event.png"));

@@ -2,6 +2,7 @@
 
 // What the suites on a real X server see of the screen.
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 
@@ -33,6 +34,20 @@ inline QImage grab(xcb_connection_t *display, const QRect &area)
     return QImage(xcb_get_image_data(reply.get()), visible.width(), visible.height(), bytesPerLine,
                   QImage::Format_RGB32)
         .copy();
+}
+
+// The pixels of `image` in the maroon of a day's number that has events.
+inline int maroonPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.red() > 90 && pixel.green() < 50 && pixel.blue() < 50)
+                ++count;
+        }
+    }
+    return count;
 }
 
 } // namespace ScreenGrab
