@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "calendars/calendarlist.h"
 #include "calendars/calendarset.h"
 #include "gadget/button.h"
@@ -22,6 +24,12 @@ EventPresenter::EventPresenter()
 {
     calendars = new CalendarList(this);
     merged = new CalendarSet(calendars, this);
+    // A calendar given its own choice may be the one that reminds, or the last.
+    for (auto signal : {&CalendarList::added, &CalendarList::changed, &CalendarList::removed})
+        connect(calendars, signal, this, [this] {
+            if (reminding)
+                reminding->setEnabled(anyReminds());
+        });
 }
 
 void EventPresenter::attach(QWidget *parentWindow, DaysTable *daysTable, Button *button)
@@ -124,12 +132,27 @@ void EventPresenter::reloadReminders()
         reminding->scheduler()->reload();
 }
 
+bool EventPresenter::anyReminds() const
+{
+    const QList<CalendarEntry> entries = calendars->entries();
+    if (entries.isEmpty())
+        return Preferences::remindersEnabled();
+    return std::any_of(entries.cbegin(), entries.cend(),
+                       [](const CalendarEntry &entry) { return entry.source.reminds; });
+}
+
 void EventPresenter::applyReminderPreferences()
 {
     if (!reminding)
         return;
-    reminding->setEnabled(Preferences::remindersEnabled());
+    // The preference is each calendar's unless it has its own: the
+    // reminders run while any calendar reminds, and ask the set anew, which
+    // leaves out the calendars that do not.
+    const bool any = anyReminds();
     reminding->setLeadMinutes(Preferences::reminderLeadMinutes());
+    if (any == reminding->scheduler()->isEnabled())
+        reminding->scheduler()->reload();
+    reminding->setEnabled(any);
 }
 
 void EventPresenter::refresh()

@@ -49,6 +49,8 @@ public:
 
 private:
     void ensureReminders();
+    // Whether any calendar reminds; with none, the program's preference.
+    bool anyReminds() const;
     void reportNotStarted(const QString &problem, bool connectAgain);
 
     QPointer<QWidget> window;

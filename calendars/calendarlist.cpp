@@ -7,6 +7,7 @@
 
 #include "calendars/calendarpalette.h"
 #include "gadget/showntext.h"
+#include "preferences/preferences.h"
 #include "settings/settings.h"
 
 namespace {
@@ -19,7 +20,7 @@ constexpr int mostEntries = 1000;
 // The keys of an entry the list reads; any other is kept as the file has it.
 const char *const knownKeys[] = {"Kind",         "Address",     "Username",    "Password",
                                  "IsRemembered", "Name",        "Color",       "Shown",
-                                 "Hidden",       "TimedEvents", "PaletteColor"};
+                                 "Hidden",       "TimedEvents", "PaletteColor", "Reminds"};
 
 QString entryGroup(int index)
 {
@@ -72,13 +73,19 @@ void writeValues(const QString &group, const QMap<QString, QVariant> &values)
 } // namespace
 
 // The program's own choices, the same for every calendar, and the calendar's
-// timed-events choice: its own, else the program's.
+// timed-events and reminding choices: its own, else the program's.
 void CalendarList::fillShared(const Held &item, SourceConfig &source)
 {
     source.proxyType = int(Settings::proxyType());
     source.proxyAddress = Settings::proxyAddress();
     source.proxyPort = Settings::proxyPort();
     source.timedEvents = timedEventsOf(item);
+    source.reminds = remindsOf(item);
+}
+
+bool CalendarList::remindsOf(const Held &item)
+{
+    return item.ownReminds ? *item.ownReminds : Preferences::remindersEnabled();
 }
 
 bool CalendarList::timedEventsOf(const Held &item)
@@ -191,6 +198,9 @@ void CalendarList::read()
         const QVariant timed = valueOf(group, "TimedEvents");
         if (timed.isValid())
             item.ownTimedEvents = timed.toBool();
+        const QVariant reminds = valueOf(group, "Reminds");
+        if (reminds.isValid())
+            item.ownReminds = reminds.toBool();
         const QString given = textOf(group, "PaletteColor");
         if (hexColor.match(given).hasMatch())
             item.given = QColor(given);
@@ -330,6 +340,8 @@ QString CalendarList::add(CalendarEntry added)
     // A choice other than the program's is the calendar's own.
     if (added.source.timedEvents != timedEventsOf(item))
         item.ownTimedEvents = added.source.timedEvents;
+    if (added.source.reminds != remindsOf(item))
+        item.ownReminds = added.source.reminds;
     held << item;
     fillColors();
     save();
@@ -349,6 +361,8 @@ void CalendarList::update(const CalendarEntry &updated)
     // from what the calendar had: the others keep theirs.
     if (item.ownTimedEvents || updated.source.timedEvents != timedEventsOf(item))
         item.ownTimedEvents = updated.source.timedEvents;
+    if (item.ownReminds || updated.source.reminds != remindsOf(item))
+        item.ownReminds = updated.source.reminds;
     if (!updated.color.isValid())
         item.chosen = QColor();
     else if (updated.color != before.color || item.chosen.isValid())
@@ -534,6 +548,9 @@ void CalendarList::save()
         if (held.at(i).ownTimedEvents)
             Settings::instance().setValue(group + QStringLiteral("TimedEvents"),
                                           *held.at(i).ownTimedEvents);
+        if (held.at(i).ownReminds)
+            Settings::instance().setValue(group + QStringLiteral("Reminds"),
+                                          *held.at(i).ownReminds);
     }
     // The calendars past the cap, those that could not be read, then those
     // past the size, each as the file held it.

@@ -21,7 +21,8 @@
 // in the file as it was; so are the entries past the first 1,000, those past
 // the array's size, and the keys of an entry the list does not know. A
 // calendar's timed-events choice is its own (N\TimedEvents) once it differs
-// from the program's (Source/TimedEvents), which the others follow.
+// from the program's (Source/TimedEvents), which the others follow; so is
+// whether it reminds (N\Reminds, else the program's reminders preference).
 //
 // Remembered passwords go through the PasswordKeeper, as the single calendar's
 // did: the desktop's keyring when one answers, else sealed in the entry's
@@ -88,12 +89,15 @@ private:
         QColor given;
         // Its own timed-events choice; none: the program's.
         std::optional<bool> ownTimedEvents;
+        // Whether it reminds, its own; none: the program's.
+        std::optional<bool> ownReminds;
         // Keys of its group the list does not read, as the file holds them.
         QMap<QString, QVariant> unknown;
     };
 
     static void fillShared(const Held &item, SourceConfig &source);
     static bool timedEventsOf(const Held &item);
+    static bool remindsOf(const Held &item);
 
     void read();
     void readLegacy();

@@ -71,6 +71,8 @@ CalendarSet::CalendarSet(CalendarList *calendarList, QObject *parent)
                 found->timedEvents = entry.source.timedEvents;
                 found->source->setTimedEvents(found->timedEvents);
             }
+            if (found->source && alarmsWanted && entry.source.reminds != found->reminds)
+                askAlarms(key);
         }
         syncLater.start();
         if (members.contains(key))
@@ -267,10 +269,8 @@ void CalendarSet::wire(const QString &key, EventSource *source)
     member.upcoming.clear();
     if (upcomingFirst.isValid())
         source->requestUpcoming(upcomingFirst, upcomingLast);
-    if (alarmsWanted) {
-        member.alarmsAnswered = false;
-        source->requestAlarms(alarmsFrom, alarmsTo, alarmsLead);
-    }
+    if (alarmsWanted)
+        askAlarms(key, false);
     takeStatus(key);
 }
 
@@ -651,16 +651,53 @@ void CalendarSet::requestAlarms(const QDateTime &from, const QDateTime &to, int 
     alarmsTo = to;
     alarmsLead = defaultLeadMinutes;
     QList<EventSource *> sources;
+    bool silent = false;
     for (auto it = members.begin(); it != members.end(); ++it) {
         it->alarmsAnswered = false;
-        if (it->source)
+        if (!it->source)
+            continue;
+        it->reminds = remindsOf(it.key());
+        if (it->reminds) {
             sources << it->source;
+        } else {
+            // Not asked, and answered: it has none.
+            it->alarms.clear();
+            it->alarmsAnswered = true;
+            it->alarmsWhole = true;
+            silent = true;
+        }
     }
-    if (sources.isEmpty())
+    if (sources.isEmpty()) {
+        if (silent)
+            mergeAlarms();
         return;
+    }
     alarmsWait.start();
     for (EventSource *source : std::as_const(sources))
         source->requestAlarms(from, to, defaultLeadMinutes);
+}
+
+bool CalendarSet::remindsOf(const QString &key) const
+{
+    return !list || list->entry(key).source.reminds;
+}
+
+void CalendarSet::askAlarms(const QString &key, bool mergeNow)
+{
+    const auto found = members.find(key);
+    if (found == members.end() || !found->source)
+        return;
+    found->reminds = remindsOf(key);
+    if (found->reminds) {
+        found->alarmsAnswered = false;
+        found->source->requestAlarms(alarmsFrom, alarmsTo, alarmsLead);
+        return;
+    }
+    found->alarms.clear();
+    found->alarmsAnswered = true;
+    found->alarmsWhole = true;
+    if (mergeNow)
+        mergeAlarms();
 }
 
 void CalendarSet::mergeAlarms()
@@ -671,7 +708,8 @@ void CalendarSet::mergeAlarms()
     AlarmList merged;
     bool whole = true;
     for (const CalendarEntry &entry : list->entries()) {
-        if (!entry.shown)
+        // One that does not remind has answered: it has none.
+        if (!entry.shown || !entry.source.reminds)
             continue;
         const auto found = members.constFind(entry.key);
         if (found == members.cend() || !found->source) {

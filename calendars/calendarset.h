@@ -29,7 +29,8 @@ class SourceModule;
 // break and that address. A hidden entry has no source at all, and a
 // hidden calendar of a CalDAV account is never asked for: neither marks nor
 // costs anything when paging. Alarms come from the shown calendars only, and
-// are whole once each of them has been read (or has failed) at least once.
+// are whole once each of them has been read (or has failed) at least once;
+// a calendar that does not remind is not asked and gives none.
 class CalendarSet : public EventSource
 {
     Q_OBJECT
@@ -159,6 +160,8 @@ private:
         QStringList hidden;
         // Whether the source includes timed events.
         bool timedEvents = false;
+        // Whether its alarms were asked for: one that does not remind has none.
+        bool reminds = true;
         // Writes shown ahead of the calendar's answer, with the address of
         // the account's calendar they go to; `confirmed` once the calendar
         // holds them, until its events come again.
@@ -189,6 +192,10 @@ private:
     std::optional<EventList> merged(EventList Member::*eventsOf, bool Member::*answeredOf,
                                     const QDate &first, const QDate &last) const;
     void mergeAlarms();
+    bool remindsOf(const QString &key) const;
+    // Asks the calendar's alarms once more, when it reminds; one that does
+    // not is answered with none (and merged at once with `mergeNow`).
+    void askAlarms(const QString &key, bool mergeNow = true);
     // Tells statusChanged() when the sum of it changed, or always after a
     // member's own status changed.
     void updateStatus(bool memberChanged = false);

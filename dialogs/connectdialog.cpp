@@ -150,6 +150,9 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     timedEventsBox = new QCheckBox(tr("Include timed events"));
     timedEventsBox->setObjectName(QStringLiteral("timedEventsBox"));
     sourceLayout->addWidget(timedEventsBox);
+    remindsBox = new QCheckBox(tr("Remind of its events"));
+    remindsBox->setObjectName(QStringLiteral("remindsBox"));
+    sourceLayout->addWidget(remindsBox);
     sourceRememberBox = new QCheckBox(tr("Remember me"));
     sourceRememberBox->setObjectName(QStringLiteral("sourceRememberBox"));
     sourceLayout->addWidget(sourceRememberBox);
@@ -583,4 +586,14 @@ bool ConnectDialog::timedEvents() const
 void ConnectDialog::setTimedEvents(bool timed)
 {
     timedEventsBox->setChecked(timed);
+}
+
+bool ConnectDialog::reminds() const
+{
+    return remindsBox->isChecked();
+}
+
+void ConnectDialog::setReminds(bool reminds)
+{
+    remindsBox->setChecked(reminds);
 }

@@ -71,6 +71,8 @@ public:
     void setSourceRemembered(bool remembered);
     bool timedEvents() const;
     void setTimedEvents(bool timed);
+    bool reminds() const;
+    void setReminds(bool reminds);
 
     // While a connection is made: the form is read-only, OK is off and
     // `text` says what is fetched; Cancel stays. An empty text ends it.
@@ -127,6 +129,7 @@ private:
     QLineEdit *sourceUsernameEdit;
     QLineEdit *sourcePasswordEdit;
     QCheckBox *timedEventsBox;
+    QCheckBox *remindsBox;
     QCheckBox *sourceRememberBox;
     QLineEdit *usernameEdit;
     QLineEdit *passwordEdit;

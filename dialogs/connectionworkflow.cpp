@@ -13,6 +13,7 @@
 #include "keyring/passwordkeeper.h"
 #include "module/sourcemodule.h"
 #include "module/sourcemoduleloader.h"
+#include "preferences/preferences.h"
 #include "settings/settings.h"
 #include "settings/sourceconfig.h"
 #include "sources/eventsource.h"
@@ -124,6 +125,8 @@ void ConnectionWorkflow::fill(ConnectDialog &dialog, const CalendarEntry &entry)
     // The calendar's own choice; a new one starts with the program's.
     dialog.setTimedEvents(entry.key.isEmpty() ? Settings::timedEvents()
                                               : entry.source.timedEvents);
+    dialog.setReminds(entry.key.isEmpty() ? Preferences::remindersEnabled()
+                                          : entry.source.reminds);
     if (entry.key.isEmpty()) {
         // Almost every calendar publishes an address.
         dialog.setKind(QStringLiteral("ical"));
@@ -204,12 +207,16 @@ ConnectionWorkflow::tryConnect(SourceModule *module, ConnectDialog &dialog, cons
         config.username = dialog.username();
         config.password = dialog.password();
         config.remembered = dialog.isRemembered();
+        // The box is on the calendar's page: the account keeps its choice.
+        config.reminds = key.isEmpty() ? Preferences::remindersEnabled()
+                                       : calendars->entry(key).source.reminds;
     } else {
         config.address = dialog.address();
         config.username = dialog.sourceUsername();
         config.password = dialog.sourcePassword();
         config.remembered = dialog.isSourceRemembered();
         config.timedEvents = dialog.timedEvents();
+        config.reminds = dialog.reminds();
     }
     config.proxyType = dialog.proxyType();
     config.proxyAddress = dialog.proxyAddress();

@@ -16,6 +16,8 @@ struct SourceConfig
     // google: log in at start (a remembered account).
     bool remembered = false;
     bool timedEvents = false;
+    // Whether its alarms remind.
+    bool reminds = true;
     // caldav, ical: why the account's password could not be had (a keyring
     // that cannot be read, Remember me unticked); no login is made then.
     QString passwordProblem;

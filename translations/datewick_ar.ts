@@ -729,6 +729,10 @@
         <translation>تضمين الأحداث المحددة بوقت</translation>
     </message>
     <message>
+        <source>Remind of its events</source>
+        <translation>التذكير بأحداثه</translation>
+    </message>
+    <message>
         <source>Proxy settings</source>
         <translation>إعدادات الوكيل</translation>
     </message>

@@ -721,6 +721,10 @@
         <translation>Termine mit Uhrzeit einbeziehen</translation>
     </message>
     <message>
+        <source>Remind of its events</source>
+        <translation>An seine Termine erinnern</translation>
+    </message>
+    <message>
         <source>CalDAV server</source>
         <translation>CalDAV-Server</translation>
     </message>

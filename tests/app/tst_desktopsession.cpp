@@ -1195,9 +1195,9 @@ void TestDesktopSession::calDavAccountFromTheDialog()
     xdotool({QStringLiteral("type"), calDavUser});
     xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
     xdotool({QStringLiteral("type"), password});
-    // Past "Include timed events" to "Remember me", then OK.
+    // Past "Include timed events" and "Remind of its events" to "Remember me", then OK.
     xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Tab"),
-             QStringLiteral("space"), QStringLiteral("Return")});
+             QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Return")});
 
     if (right) {
         QTRY_VERIFY_WITH_TIMEOUT(findWindow(titled(QStringLiteral("Connect a calendar"))).isEmpty(),
@@ -1236,6 +1236,8 @@ void TestDesktopSession::calDavAccountFromTheDialog()
     QCOMPARE(stored.value(QStringLiteral("Sources/1/Address")).toString(), address);
     QCOMPARE(stored.value(QStringLiteral("Sources/1/Username")).toString(), calDavUser);
     QCOMPARE(stored.value(QStringLiteral("Sources/1/IsRemembered")).toBool(), true);
+    // Left as the preference has it, whether it reminds is not stored.
+    QVERIFY(!stored.contains(QStringLiteral("Sources/1/Reminds")));
     const QString sealed = stored.value(QStringLiteral("Sources/1/Password")).toString();
     QVERIFY(!sealed.contains(QLatin1String("p&ss")));
     QCOMPARE(unsealPassword(sealed), calDavPassword);

@@ -5,6 +5,7 @@
 #include "calendars/calendarlist.h"
 #include "calendars/calendarpalette.h"
 #include "keyring/passwordkeeper.h"
+#include "preferences/preferences.h"
 #include "settings/settings.h"
 #include "tests/support/contrast.h"
 #include "tests/support/settingsfile.h"
@@ -56,6 +57,7 @@ private slots:
     void everyStoredLineOutlivesASave_data();
     void everyStoredLineOutlivesASave();
     void timedEventsAreEachCalendarsOwn();
+    void remindingIsEachCalendarsOwn();
     void passwordsStaySealedAndMoveWithTheirEntries_data();
     void passwordsStaySealedAndMoveWithTheirEntries();
     void colorsFromThePalette();
@@ -329,6 +331,58 @@ void TestCalendarList::timedEventsAreEachCalendarsOwn()
     QCOMPARE(timed(list), (QList<bool>{false, true, false, false, false, false}));
     Settings::setTimedEvents(true);
     QCOMPARE(timed(list), (QList<bool>{false, true, false, true, true, false}));
+}
+
+// Whether a calendar reminds is its own once it differs from the program's
+// reminders preference, which the others follow at once.
+void TestCalendarList::remindingIsEachCalendarsOwn()
+{
+    useSettingsFile("[Sources]\nsize=3\n"
+                    "1\\Kind=ical\n1\\Address=/tmp/a.ics\n"
+                    "2\\Kind=ical\n2\\Address=/tmp/b.ics\n2\\Reminds=false\n"
+                    "3\\Kind=google\n3\\Username=dave\n");
+    const auto reminds = [](const CalendarList &list) {
+        QList<bool> flags;
+        for (const CalendarEntry &entry : list.entries())
+            flags << entry.source.reminds;
+        return flags;
+    };
+    CalendarList list;
+    QCOMPARE(reminds(list), (QList<bool>{true, false, true}));
+
+    // Renamed only, the first keeps following the preference.
+    CalendarEntry first = list.entries().at(0);
+    first.name = QStringLiteral("Team");
+    list.update(first);
+    QVERIFY(!Settings::instance().contains(QStringLiteral("Sources/1/Reminds")));
+    QCOMPARE(Settings::instance().value(QStringLiteral("Sources/2/Reminds")).toBool(), false);
+    Preferences::setRemindersEnabled(false);
+    QCOMPARE(reminds(list), (QList<bool>{false, false, false}));
+
+    // Given the other choice, the google account keeps it; the preference
+    // stays as it was.
+    CalendarEntry third = list.entries().at(2);
+    third.source.reminds = true;
+    list.update(third);
+    Preferences::setRemindersEnabled(true);
+    QCOMPARE(reminds(list), (QList<bool>{true, false, true}));
+    Preferences::setRemindersEnabled(false);
+    QCOMPARE(reminds(CalendarList()), (QList<bool>{false, false, true}));
+    QCOMPARE(Preferences::remindersEnabled(), false);
+
+    // One added with the preference follows it; one added with the other keeps it.
+    CalendarEntry added;
+    added.source.kind = QStringLiteral("ical");
+    added.source.address = QStringLiteral("/tmp/e.ics");
+    added.source.reminds = false;
+    list.add(added);
+    added.source.address = QStringLiteral("/tmp/f.ics");
+    added.source.reminds = true;
+    list.add(added);
+    Preferences::setRemindersEnabled(true);
+    QCOMPARE(reminds(list), (QList<bool>{true, false, true, true, true}));
+    Preferences::setRemindersEnabled(false);
+    QCOMPARE(reminds(list), (QList<bool>{false, false, true, false, true}));
 }
 
 void TestCalendarList::passwordsStaySealedAndMoveWithTheirEntries_data()

@@ -94,6 +94,7 @@ class TestCalendarSet : public QObject
 private slots:
     void init();
     void mergesTheShownCalendars();
+    void onlyCalendarsThatRemindGiveAlarms();
     void upcomingDaysBesideThePage();
     void hiddenCalendarsMarkNothing();
     void oneFailingCalendarKeepsTheOthers();
@@ -194,6 +195,46 @@ void TestCalendarSet::mergesTheShownCalendars()
     QCOMPARE(got.size(), 1);
     QCOMPARE(got.first().title, QStringLiteral("Standup"));
     QCOMPARE(got.first().calendarName, QStringLiteral("Work"));
+}
+
+// A calendar that does not remind gives no alarms and is not waited for; it
+// gives its own once it is made to remind.
+void TestCalendarSet::onlyCalendarsThatRemindGiveAlarms()
+{
+    const QByteArray alarm = "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT5M\r\n"
+                             "DESCRIPTION:x\r\nEND:VALARM\r\n";
+    const QString work = folder.filePath(QStringLiteral("work.ics"));
+    const QString family = folder.filePath(QStringLiteral("family.ics"));
+    QVERIFY(writeFile(work, calendar("", {timed("20260310T090000", "Standup", alarm)})));
+    QVERIFY(writeFile(family, calendar("", {timed("20260310T073000", "School run", alarm)})));
+    useSettingsFile(QStringLiteral("[Source]\nTimedEvents=true\n[Sources]\nsize=2\n"
+                                   "1\\Kind=ical\n1\\Address=%1\n"
+                                   "2\\Kind=ical\n2\\Address=%2\n2\\Reminds=false\n")
+                        .arg(work, family)
+                        .toUtf8());
+    CalendarList list;
+    CalendarSet set(&list);
+    set.start();
+    waitForPage(set, [](const EventList &events) { return events.size() == 2; });
+
+    QSignalSpy alarms(&set, &EventSource::alarmsAvailable);
+    set.requestAlarms(QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
+                      QDateTime(QDate(2026, 3, 31), QTime(0, 0)), 0);
+    QVERIFY(alarms.wait(1500));
+    const auto titles = [&alarms] {
+        QStringList shown;
+        for (const Alarm &got : alarms.last().at(0).value<AlarmList>())
+            shown << got.title;
+        return shown;
+    };
+    QCOMPARE(titles(), QStringList{"Standup"});
+    QVERIFY(alarms.last().at(1).toBool());
+
+    CalendarEntry second = list.entries().at(1);
+    second.source.reminds = true;
+    list.update(second);
+    QTRY_COMPARE_WITH_TIMEOUT(titles(), (QStringList{"School run", "Standup"}), 5000);
+    QVERIFY(alarms.last().at(1).toBool());
 }
 
 // The agenda's days are answered beside the page, whichever page is shown,
